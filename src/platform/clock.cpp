@@ -1,0 +1,92 @@
+#include "platform/clock.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+
+namespace tarsel {
+namespace {
+
+struct ClockState {
+    double scale = -1;  // unread
+    QDateTime fixed;
+};
+
+ClockState& state() {
+    static ClockState s;
+    return s;
+}
+
+QElapsedTimer& monotonic() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+
+// One pass of the nested loop: let queued events run, then sleep briefly
+// until the next one (bounded by what is left of the deadline).
+void pump(qint64 leftMs) {
+    if (QCoreApplication::instance()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (leftMs > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(static_cast<int>(std::min<qint64>(leftMs, 2)), &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::AllEvents);
+        }
+    } else if (leftMs > 0) {
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(leftMs, 2)));
+    }
+}
+
+}  // namespace
+
+QDateTime now() {
+    const auto& f = state().fixed;
+    return f.isValid() ? f : QDateTime::currentDateTime();
+}
+
+void setFixedNow(const QDateTime& fixed) { state().fixed = fixed; }
+
+qint64 monotonicMs() { return monotonic().elapsed(); }
+
+double waitScale() {
+    auto& s = state();
+    if (s.scale < 0) {
+        bool ok = false;
+        double v = qEnvironmentVariable("TARSEL_WAIT_SCALE").toDouble(&ok);
+        s.scale = (ok && v >= 0) ? v : 1.0;
+    }
+    return s.scale;
+}
+
+void setWaitScale(double scale) { state().scale = scale < 0 ? 0 : scale; }
+
+int scaledMs(int ms) {
+    if (ms <= 0) return 0;
+    double v = std::ceil(ms * waitScale());
+    return v > 2e9 ? 2000000000 : static_cast<int>(v);
+}
+
+void waitMs(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const qint64 deadline = monotonicMs() + scaledMs(timeoutMs);
+    for (;;) {
+        if (done()) return true;
+        qint64 left = deadline - monotonicMs();
+        if (left <= 0) return done();
+        pump(left);
+    }
+}
+
+}  // namespace tarsel

@@ -1,0 +1,32 @@
+#pragma once
+// The one place where the program reads the clock and waits.
+//
+// Everything runs on the GUI thread; a wait lets queued events run (nested
+// event processing) until its deadline. Tests shorten long pauses through
+// setWaitScale() so a 1000 ms pause of the protocol costs them a few ms.
+#include <QDateTime>
+#include <functional>
+
+namespace tarsel {
+
+// Wall-clock time of the machine (local time).
+QDateTime now();
+// Monotonic milliseconds, for deadlines.
+qint64 monotonicMs();
+
+// Lets pending events run for `ms` milliseconds (scaled), then returns.
+void waitMs(int ms);
+// Lets pending events run until `done` returns true or `timeoutMs`
+// (scaled) has passed. Returns the last value of `done`.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs);
+
+// Multiplies every pause of waitMs / waitUntil; 1.0 by default. Also read
+// from the environment variable TARSEL_WAIT_SCALE at first use.
+void setWaitScale(double scale);
+double waitScale();
+int scaledMs(int ms);
+
+// Test hook: makes now() return `fixed` (invalid = real clock again).
+void setFixedNow(const QDateTime& fixed);
+
+}  // namespace tarsel

@@ -1,0 +1,48 @@
+#pragma once
+// The program's message, input and choice boxes. Every call goes through
+// this one service: it writes the TARSEL_TRACE line, answers at once under
+// TARSEL_AUTOANSWER, and otherwise hands the call to the installed
+// presenter (the shell's own box window in the GUI program, a console
+// presenter in tarselctl). Each call gets its own answer, also when calls
+// nest.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace tarsel {
+
+// Answers: 1 OK, 6 Yes, 7 No, 0 closed (double-click or window manager).
+enum MsgAnswer { kAnswerClosed = 0, kAnswerOk = 1, kAnswerYes = 6, kAnswerNo = 7 };
+
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+    virtual int message(const QString& text, int style, const QString& title) = 0;
+    // "" when answered No or closed.
+    virtual QString input(const QString& text, const QString& title) = 0;
+    // `items` already split at "//" (stopping at the first empty item).
+    virtual QString choice(const QString& text, const QString& title, const QStringList& items) = 0;
+};
+
+void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter);
+std::shared_ptr<MessagePresenter> messagePresenter();
+
+int myMsg(const QString& text, int style, const QString& title);
+QString myInput(const QString& text, int style, const QString& title);
+QString myDialog(const QString& text, int style, const QString& title, const QString& items);
+
+// The plain platform box used for a few diagnostics (start-up failure).
+int platformMessage(const QString& text, const QString& title = QString());
+
+// Splits "A//B////C" into {"A","B"}: stops at the first empty field.
+QStringList splitDialogItems(const QString& items);
+
+// ---- automatic (unattended) runs -------------------------------------
+// Automatic runs never block on a box: the error is kept as the run's last
+// error text and appended to acquisition.log in the work folder.
+void setAcquisitionLogFolder(const QString& folder);
+void logAutomaticError(const QString& text);
+QString lastAutomaticError();
+
+}  // namespace tarsel

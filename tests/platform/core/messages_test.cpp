@@ -1,0 +1,107 @@
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/textcodec.h"
+#include "platform/trace.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace tarsel;
+
+namespace {
+
+// Answers each box after letting a nested box run first, so the answers of
+// nested calls can be told apart.
+class NestingPresenter : public MessagePresenter {
+public:
+    int depth = 0;
+    int message(const QString& text, int, const QString&) override {
+        ++depth;
+        int inner = -1;
+        if (text == "outer") inner = myMsg("inner", 36, "t");
+        --depth;
+        return text == "outer" ? (inner == kAnswerNo ? kAnswerYes : -1) : kAnswerNo;
+    }
+    QString input(const QString&, const QString&) override { return "typed"; }
+    QString choice(const QString&, const QString&, const QStringList& items) override { return items.join(","); }
+};
+
+}  // namespace
+
+TEST(Messages, NestedBoxesGetTheirOwnAnswers) {
+    qunsetenv("TARSEL_AUTOANSWER");
+    auto p = std::make_shared<NestingPresenter>();
+    setMessagePresenter(p);
+    EXPECT_EQ(myMsg("outer", 36, "t"), kAnswerYes);
+    EXPECT_EQ(myInput("q", 0, "t"), "typed");
+    EXPECT_EQ(myDialog("q", 0, "t", "A//B////C"), "A,B");
+    setMessagePresenter(nullptr);
+}
+
+TEST(Messages, DialogItemsStopAtTheFirstEmptyField) {
+    EXPECT_EQ(splitDialogItems("A//B////C"), (QStringList{"A", "B"}));
+    EXPECT_EQ(splitDialogItems(""), QStringList{});
+}
+
+TEST(Messages, AutoAnswerAndTraceLines) {
+    QTemporaryDir d;
+    qputenv("TARSEL_TRACE", (d.path() + "/trace.txt").toUtf8());
+    qputenv("TARSEL_AUTOANSWER", "7");
+    qputenv("TARSEL_AUTOANSWER_INPUT", "first|second");
+    trace::reset();
+    EXPECT_EQ(myMsg("Hello", 36, "Title"), 7);
+    EXPECT_EQ(myInput("Name?", 0, "T"), "");  // a No answer gives ""
+    qputenv("TARSEL_AUTOANSWER", "6");
+    EXPECT_EQ(myInput("Name?", 0, "T"), "first");
+    EXPECT_EQ(myInput("Name?", 0, "T"), "second");
+    qunsetenv("TARSEL_AUTOANSWER");
+    qunsetenv("TARSEL_AUTOANSWER_INPUT");
+    qunsetenv("TARSEL_TRACE");
+    trace::reset();
+    QFile f(d.path() + "/trace.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "MSG 36|Title|Hello");
+}
+
+TEST(Messages, AutomaticErrorsGoToTheLog) {
+    QTemporaryDir d;
+    setAcquisitionLogFolder(d.path());
+    logAutomaticError("Timeout on\nblock 5");
+    setAcquisitionLogFolder(QString());
+    EXPECT_EQ(lastAutomaticError(), "Timeout on\nblock 5");
+    QFile f(d.path() + "/acquisition.log");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().trimmed().endsWith("Timeout on block 5"));
+}
+
+TEST(Clock, WaitsLetEventsRunAndHonourTheScale) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    setWaitScale(0.01);
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    qint64 start = monotonicMs();
+    EXPECT_TRUE(waitUntil([&] { return fired; }, 1000));
+    waitMs(1000);  // 10 ms at this scale
+    EXPECT_LT(monotonicMs() - start, 900);
+    EXPECT_FALSE(waitUntil([] { return false; }, 100));
+    setWaitScale(1.0);
+    QDateTime fixed(QDate(2024, 3, 31), QTime(2, 0));
+    setFixedNow(fixed);
+    EXPECT_EQ(now(), fixed);
+    setFixedNow(QDateTime());
+}
+
+TEST(TextCodec, Windows1252RoundTrip) {
+    QByteArray raw("\xB0""C \x80 \x9F");
+    QString s = decodeCp1252(raw);
+    EXPECT_EQ(s, QString::fromUtf8("\xC2\xB0""C \xE2\x82\xAC \xC5\xB8"));
+    EXPECT_EQ(encodeCp1252(s), raw);
+    EXPECT_FALSE(isValidUtf8(raw));
+    EXPECT_EQ(decodeText(raw), s);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Subcommands of tarselctl. Each source file of this folder registers its
+// own commands with a static Registrar, so adding a command touches no
+// other file. A command prints one result per line and returns the exit
+// code: 0 done, 1 failed, 2 refused argument.
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+
+namespace tarselctl {
+
+using Handler = std::function<int(const QStringList& args)>;
+
+struct Registrar {
+    Registrar(const char* name, const char* usage, Handler handler);
+};
+
+QTextStream& out();
+QTextStream& err();
+// Prints "usage: tarselctl <usage>" to stderr and returns 2.
+int usage(const QString& usageText);
+
+}  // namespace tarselctl

@@ -1,0 +1,64 @@
+// tarselctl: the program's library code as subcommands, for shells and
+// tests without a screen. It adds no behaviour of its own.
+#include "command.h"
+
+#include <QCoreApplication>
+#include <QApplication>
+#include <map>
+
+namespace tarselctl {
+namespace {
+struct Entry {
+    QString usage;
+    Handler handler;
+};
+std::map<QString, Entry>& registry() {
+    static std::map<QString, Entry> r;
+    return r;
+}
+}  // namespace
+
+Registrar::Registrar(const char* name, const char* usageText, Handler handler) {
+    registry()[QString::fromUtf8(name)] = Entry{QString::fromUtf8(usageText), std::move(handler)};
+}
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+int usage(const QString& usageText) {
+    err() << "usage: tarselctl " << usageText << Qt::endl;
+    return 2;
+}
+
+}  // namespace tarselctl
+
+int main(int argc, char** argv) {
+    // A GUI application object (offscreen when there is no display) so the
+    // library's printing and picture code works; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    auto& reg = tarselctl::registry();
+    if (args.isEmpty() || args[0] == "help" || args[0] == "--help") {
+        tarselctl::out() << "usage: tarselctl <command> [arguments]\ncommands:\n";
+        for (auto& [name, e] : reg) tarselctl::out() << "  " << e.usage << "\n";
+        tarselctl::out().flush();
+        return args.isEmpty() ? 2 : 0;
+    }
+    auto it = reg.find(args[0]);
+    if (it == reg.end()) {
+        tarselctl::err() << "unknown command: " << args[0] << Qt::endl;
+        return 2;
+    }
+    int rc = it->second.handler(args.mid(1));
+    tarselctl::out().flush();
+    tarselctl::err().flush();
+    return rc;
+}
