@@ -79,6 +79,9 @@ public:
     // Whether `query` with `args` returns a row; nullopt (and error()) on
     // failure.
     std::optional<bool> exists(const char* query, Values args);
+    // The first column of every row of `query`, as text (empty on failure,
+    // with error()).
+    QStringList texts(const char* query, Values args = {});
 
     // "Look the key up, add when absent": runs `lookup` with `key`; when no
     // row comes back runs `insert` with `row`. An existing row is never

@@ -1,0 +1,407 @@
+#include "platform/db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+
+namespace tarsel::db {
+
+namespace {
+
+// ---- open-file registry ----------------------------------------------
+struct Registry {
+    std::mutex lock;
+    std::map<QString, int> open;  // canonical path -> open count
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// The canonical form of a path; for a missing one, its clean absolute form.
+QString canonicalOf(const QString& path) {
+    if (path.isEmpty()) return {};
+    QFileInfo fi(path);
+    QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c;
+}
+
+void registerOpen(const QString& key) {
+    std::lock_guard g(registry().lock);
+    ++registry().open[key];
+}
+
+void unregisterOpen(const QString& key) {
+    std::lock_guard g(registry().lock);
+    auto it = registry().open.find(key);
+    if (it != registry().open.end() && --it->second <= 0) registry().open.erase(it);
+}
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+std::string nativeName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Writes a copy of `from` to a new temporary file in `dir`; its path goes
+// to `tmp`. The caller renames or removes it.
+bool writeTempCopy(const QString& from, const QString& dir, QString* tmp, QString* error) {
+    QFile in(from);
+    if (!QFileInfo(from).isFile() || !in.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot read %1: %2").arg(from, in.errorString()));
+        return false;
+    }
+    if (!QFileInfo(dir).isDir()) {
+        setError(error, QStringLiteral("Folder not found: %1").arg(dir));
+        return false;
+    }
+    QFile out;
+    for (int attempt = 0; attempt < 20 && !out.isOpen(); ++attempt) {
+        out.setFileName(QStringLiteral("%1/.copy-%2.tmp")
+                            .arg(dir)
+                            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+    }
+    if (!out.isOpen()) {
+        setError(error, QStringLiteral("Cannot write in %1: %2").arg(dir, out.errorString()));
+        return false;
+    }
+    bool ok = true;
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) ok = false;
+        else if (out.write(chunk) != chunk.size()) ok = false;
+    }
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    if (!ok) {
+        setError(error, QStringLiteral("Cannot copy %1: %2")
+                            .arg(from, out.error() != QFileDevice::NoError ? out.errorString()
+                                                                           : in.errorString()));
+        out.close();
+        QFile::remove(out.fileName());
+        return false;
+    }
+    out.close();
+    *tmp = out.fileName();
+    return true;
+}
+
+}  // namespace
+
+// ---- Value -----------------------------------------------------------
+Value::Value(float v) : kind_(Real), d_(singleToDouble(v)) {}
+
+void Value::bind(SQLite::Statement& st, int index) const {
+    switch (kind_) {
+    case Null: st.bind(index); break;
+    case Int: st.bind(index, static_cast<int64_t>(i_)); break;
+    case Real: st.bind(index, d_); break;
+    case Text: st.bind(index, s_); break;
+    }
+}
+
+// ---- Database --------------------------------------------------------
+namespace {
+// Binds `args` to the statement's parameters, which must match in number.
+void bindAll(SQLite::Statement& st, Values args) {
+    if (static_cast<int>(args.size()) != st.getBindParameterCount())
+        throw std::runtime_error("wrong number of values for the statement");
+    int i = 1;
+    for (const Value& v : args) v.bind(st, i++);
+}
+}  // namespace
+
+Database::Database(const QString& path, Mode mode) : path_(path) {
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists()) {
+        error_ = QStringLiteral("Database file not found: %1").arg(path);
+        return;
+    }
+    if (!fi.isFile()) {
+        error_ = QStringLiteral("Not a database file: %1").arg(path);
+        return;
+    }
+    try {
+        // Never OPEN_CREATE: a missing file is an error, not a new database.
+        const int flags = mode == ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+        auto db = std::make_unique<SQLite::Database>(nativeName(path), flags, kBusyTimeoutMs);
+        db->execAndGet("PRAGMA schema_version");  // a file that is no database fails here
+        db_ = std::move(db);
+    } catch (const std::exception& e) {
+        error_ = QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(e.what()));
+        return;
+    }
+    registered_ = canonicalOf(path);
+    registerOpen(registered_);
+}
+
+Database::~Database() {
+    cache_.clear();
+    db_.reset();
+    if (!registered_.isEmpty()) unregisterOpen(registered_);
+}
+
+bool Database::fail(const char* what, const std::exception& e) {
+    error_ = QStringLiteral("%1: %2 (%3)")
+                 .arg(QString::fromUtf8(what), QString::fromUtf8(e.what()), path_);
+    return false;
+}
+
+bool Database::exec(const QString& sql) {
+    if (!ok()) return false;
+    try {
+        db_->exec(sql.toStdString());
+        return true;
+    } catch (const std::exception& e) {
+        return fail("exec", e);
+    }
+}
+
+QStringList Database::texts(const char* query, Values args) {
+    QStringList out;
+    SQLite::Statement* st = prepare(query);
+    if (!st) return out;
+    try {
+        bindAll(*st, args);
+        while (st->executeStep()) out << QString::fromStdString(st->getColumn(0).getString());
+        st->reset();
+    } catch (const std::exception& e) {
+        st->tryReset();
+        fail(query, e);
+    }
+    return out;
+}
+
+QStringList Database::tables() {
+    return texts("SELECT name FROM sqlite_master WHERE type = 'table' "
+                 "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name");
+}
+
+QStringList Database::columns(const QString& table) {
+    return texts("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table});
+}
+
+bool Database::hasTable(const QString& table) {
+    return exists("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                  {table})
+        .value_or(false);
+}
+
+SQLite::Statement* Database::prepare(const char* sql) {
+    if (!ok()) return nullptr;
+    try {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) {
+            it->second->tryReset();
+            it->second->clearBindings();
+            return it->second.get();
+        }
+        auto st = std::make_unique<SQLite::Statement>(*db_, sql);
+        return cache_.emplace(sql, std::move(st)).first->second.get();
+    } catch (const std::exception& e) {
+        fail(sql, e);
+        return nullptr;
+    }
+}
+
+bool Database::run(const char* sql, Values args) {
+    SQLite::Statement* st = prepare(sql);
+    if (!st) return false;
+    try {
+        bindAll(*st, args);
+        st->exec();
+        st->reset();
+        return true;
+    } catch (const std::exception& e) {
+        st->tryReset();
+        return fail(sql, e);
+    }
+}
+
+std::optional<bool> Database::exists(const char* query, Values args) {
+    SQLite::Statement* st = prepare(query);
+    if (!st) return std::nullopt;
+    try {
+        bindAll(*st, args);
+        const bool found = st->executeStep();
+        st->reset();
+        return found;
+    } catch (const std::exception& e) {
+        st->tryReset();
+        fail(query, e);
+        return std::nullopt;
+    }
+}
+
+Database::Added Database::addIfAbsent(const char* lookup, Values key, const char* insert,
+                                      Values row) {
+    const std::optional<bool> found = exists(lookup, key);
+    if (!found) return Added::Failed;
+    if (*found) return Added::Present;
+    return run(insert, row) ? Added::Yes : Added::Failed;
+}
+
+// ---- Transaction -----------------------------------------------------
+Transaction::Transaction(Database& db) : db_(db) {
+    if (!db_.ok()) return;
+    try {
+        db_.sql().exec("BEGIN IMMEDIATE");
+        begun_ = true;
+    } catch (const std::exception& e) {
+        db_.fail("BEGIN", e);
+    }
+}
+
+Transaction::~Transaction() {
+    if (!begun_ || done_) return;
+    for (auto& [sql, st] : db_.cache_) st->tryReset();
+    try {
+        db_.sql().exec("ROLLBACK");
+    } catch (...) {
+        // The engine already rolled back (e.g. after an I/O error).
+    }
+}
+
+bool Transaction::commit() {
+    if (!ok()) return false;
+    for (auto& [sql, st] : db_.cache_) st->tryReset();
+    done_ = true;
+    try {
+        db_.sql().exec("COMMIT");
+        return true;
+    } catch (const std::exception& e) {
+        db_.fail("COMMIT", e);
+        try {
+            db_.sql().exec("ROLLBACK");
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+// ---- dates -----------------------------------------------------------
+QString formatDate(const QDateTime& dt) {
+    if (!dt.isValid()) return {};
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (d.year() < 1 || d.year() > 9999) return {};
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                             t.hour(), t.minute(), t.second());
+}
+
+std::optional<QDateTime> parseDate(const QString& text) {
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != int(sizeof(pattern) - 1)) return std::nullopt;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (pattern[i] == 'd' ? !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                              : c != QLatin1Char(pattern[i]))
+            return std::nullopt;
+    }
+    auto num = [&](int from, int len) { return QStringView(text).mid(from, len).toInt(); };
+    return makeDate(num(0, 4), num(5, 2), num(8, 2), num(11, 2), num(14, 2), num(17, 2));
+}
+
+std::optional<QDateTime> makeDate(int y, int mo, int d, int h, int mi, int s) {
+    if (y < 1 || y > 9999 || !QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s))
+        return std::nullopt;
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+}
+
+QDateTime naive(const QDateTime& dt) {
+    if (!dt.isValid()) return {};
+    return QDateTime(dt.date(), dt.time(), Qt::UTC);
+}
+
+double singleToDouble(float v) {
+    if (!std::isfinite(v)) return static_cast<double>(v);
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, v);
+    double out = static_cast<double>(v);
+    std::from_chars(buf, written.ptr, out);
+    return out;
+}
+
+// ---- registry --------------------------------------------------------
+bool anyOpenUnder(const QString& folder) {
+    const QString f = canonicalOf(folder);
+    if (f.isEmpty()) return false;
+    const QString prefix = f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
+    std::lock_guard g(registry().lock);
+    for (const auto& [path, count] : registry().open)
+        if (count > 0 && (path == f || path.startsWith(prefix))) return true;
+    return false;
+}
+
+int openCount() {
+    std::lock_guard g(registry().lock);
+    int n = 0;
+    for (const auto& [path, count] : registry().open) n += count;
+    return n;
+}
+
+int openCount(const QString& file) {
+    const QString key = canonicalOf(file);
+    std::lock_guard g(registry().lock);
+    auto it = registry().open.find(key);
+    return it == registry().open.end() ? 0 : it->second;
+}
+
+// ---- copies ----------------------------------------------------------
+bool copyReplace(const QString& from, const QString& to, QString* error) {
+    if (to.isEmpty() || QFileInfo(to).isDir()) {
+        setError(error, QStringLiteral("Not a file name: %1").arg(to));
+        return false;
+    }
+    if (openCount(to) > 0) {
+        setError(error, QStringLiteral("Database in use: %1").arg(to));
+        return false;
+    }
+    QString tmp;
+    if (!writeTempCopy(from, QFileInfo(to).absolutePath(), &tmp, error)) return false;
+    if (QFileInfo(to).isFile()) QFile::setPermissions(tmp, QFileInfo(to).permissions());
+    if (std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) != 0) {
+        setError(error, QStringLiteral("Cannot replace %1: %2")
+                            .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+bool copyIfMissing(const QString& from, const QString& to, QString* error, bool* copied) {
+    if (copied) *copied = false;
+    const QFileInfo target(to);
+    if (target.exists() || target.isSymLink()) return true;
+    QString tmp;
+    if (!writeTempCopy(from, target.absolutePath(), &tmp, error)) return false;
+    // link() never replaces an existing name, so a file that appeared while
+    // we copied is kept.
+    bool ok = ::link(nativeName(tmp).c_str(), nativeName(to).c_str()) == 0;
+    int err = ok ? 0 : errno;
+    if (!ok && err != EEXIST && !QFileInfo::exists(to)) {
+        // File systems without hard links (FAT): a plain rename.
+        ok = std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) == 0;
+        err = ok ? 0 : errno;
+    }
+    QFile::remove(tmp);
+    if (ok) {
+        if (copied) *copied = true;
+        return true;
+    }
+    if (err == EEXIST || QFileInfo::exists(to)) return true;
+    setError(error, QStringLiteral("Cannot create %1: %2")
+                        .arg(to, QString::fromLocal8Bit(std::strerror(err))));
+    return false;
+}
+
+}  // namespace tarsel::db
