@@ -75,3 +75,15 @@ QByteArray TempAppDir::readFile(const QString& relative) const {
 }
 
 }  // namespace tarsel::test
+
+#include <QApplication>
+
+namespace tarsel::test {
+void ensureApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "tarsel-tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives for the whole test program
+}
+}  // namespace tarsel::test

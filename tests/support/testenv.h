@@ -30,3 +30,8 @@ private:
 bool copyTree(const QString& from, const QString& to);
 
 }  // namespace tarsel::test
+
+namespace tarsel::test {
+// The process's QApplication, made on first use (offscreen under ctest).
+void ensureApp();
+}  // namespace tarsel::test

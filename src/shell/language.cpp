@@ -1,0 +1,53 @@
+#include "shell/language.h"
+
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+
+#include <QWidget>
+
+namespace tarsel {
+
+QString languageFile(const QString& fileName) {
+    return joinPath(appDir(), QStringList{"language", fileName});
+}
+
+QString Translate(const QString& section, const QString& key, int language) {
+    QString text = ini::read(languageFile(QString::number(language) + ".lan"), section, key);
+    if (text.isEmpty() && language != kFallbackLanguage)
+        text = ini::read(languageFile(QString::number(kFallbackLanguage) + ".lan"), section, key);
+    if (text.isEmpty()) text = section.left(3) + QLatin1Char(':') + key;
+    return text;
+}
+
+QString Translate(const QString& section, const QString& key) {
+    return Translate(section, key, ctx().gLanguage);
+}
+
+QList<LanguageEntry> languageList() {
+    const QString file = languageFile("languages.lan");
+    const qint64 num = numericSetting(ini::read(file, "LANGUAGES", "Num"), 0, 0, 32767);
+    QList<LanguageEntry> list;
+    for (qint64 i = 1; i <= num; ++i) {
+        const QString k = QString::number(i);
+        const qint64 code = numericSetting(ini::read(file, "CODES", k), 0, 1, 32767);
+        if (code == 0) continue;
+        list.append(LanguageEntry{ini::read(file, "LANGUAGES", k), int(code)});
+    }
+    return list;
+}
+
+qint16 charsetFor(int languageCode, const QString& appFolder) {
+    const QString file = joinPath(appFolder, QStringList{"language", "languages.lan"});
+    const QString v = ini::read(file, "TABLES", QString::number(languageCode));
+    return qint16(numericSetting(v, 0, -32768, 32767));
+}
+
+void SetCharset(QWidget* window) {
+    if (!window) return;
+    const int charset = ctx().gCharset;
+    window->setProperty("charset", charset);
+    for (QWidget* w : window->findChildren<QWidget*>()) w->setProperty("charset", charset);
+}
+
+}  // namespace tarsel

@@ -1,0 +1,208 @@
+#include "shell/plantlist.h"
+
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <unistd.h>
+
+namespace tarsel {
+
+namespace {
+
+const QString kGeneral = QStringLiteral("GENERAL");
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
+           text.contains(QChar(0));
+}
+
+// Creates `target` with `content` unless it exists; never replaces a file.
+// The content goes to a temporary file first, which is then linked to its
+// final name, so no reader ever sees half a file.
+bool createNewFile(const QString& target, const QByteArray& content) {
+    const QString temp = target + QStringLiteral(".new%1").arg(::getpid());
+    {
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        if (f.write(content) != content.size() || !f.flush()) {
+            f.close();
+            QFile::remove(temp);
+            return false;
+        }
+        f.close();
+    }
+    bool ok;
+    const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
+    if (::link(from.constData(), to.constData()) == 0) {
+        ok = true;
+    } else if (errno == EEXIST) {
+        ok = true;  // someone else created it: keep theirs
+    } else {
+        ok = QFile::rename(temp, target);  // file systems without links; refuses to replace
+        if (ok) return true;
+        ok = QFileInfo::exists(target);
+    }
+    QFile::remove(temp);
+    return ok;
+}
+
+}  // namespace
+
+PlantList::PlantList(const QString& dataRoot)
+    : file_(joinPath(dataRoot, QStringList{"data", "plants.lst"})) {}
+
+PlantList PlantList::current() { return PlantList(ctx().gDataPath); }
+
+bool PlantList::exists() const { return QFileInfo(file_).isFile(); }
+
+bool PlantList::createIfMissing(const QString& mode) {
+    if (mode == QLatin1String("MINARO") || QFileInfo::exists(file_)) return true;
+    const QString folder = QFileInfo(file_).absolutePath();
+    if (!QDir().mkpath(folder)) return false;
+    return createNewFile(file_, QByteArrayLiteral("[GENERAL]\r\nnumPlants=0\r\n\r\n"));
+}
+
+QString PlantList::read(const QString& section, const QString& key) const {
+    return ini::read(file_, section, key);
+}
+
+int PlantList::numPlants() const {
+    return int(numericSetting(read(kGeneral, "numPlants"), 0, 0, kMaxSlots));
+}
+
+int PlantList::slotCount() const {
+    int count = numPlants();
+    for (const QString& k : ini::keys(file_, kGeneral)) {
+        bool ok = false;
+        const int n = k.toInt(&ok);
+        if (ok && n > count && n <= kMaxSlots && k == QString::number(n)) count = n;
+    }
+    return count;
+}
+
+QString PlantList::slot(int i) const {
+    if (i < 1 || i > kMaxSlots) return {};
+    return read(kGeneral, QString::number(i));
+}
+
+int PlantList::findSlot(const QString& key) const {
+    if (key.isEmpty()) return 0;
+    const int n = slotCount();
+    for (int i = 1; i <= n; ++i) {
+        if (slot(i) == key) return i;
+    }
+    return 0;
+}
+
+PlantListResult PlantList::addPlant(const QString& key, const QString& name) {
+    if (!isValidPlantKey(key) || hasLineBreak(name)) return PlantListResult::Refused;
+    if (findSlot(key) > 0) return PlantListResult::AlreadyRegistered;
+    const int n = slotCount();
+    if (n >= kMaxSlots) return PlantListResult::Failed;
+    const QString slotKey = QString::number(n + 1);
+    // The count first: a failure after it leaves an empty (deleted) slot,
+    // never a slot that a later plant would overwrite.
+    const bool ok = ini::write(file_, kGeneral, "numPlants", slotKey) &&
+                    ini::write(file_, kGeneral, slotKey, key) &&
+                    ini::write(file_, key, "Serial", key) &&
+                    ini::write(file_, key, "plantname", name);
+    return ok ? PlantListResult::Done : PlantListResult::Failed;
+}
+
+QStringList PlantList::loadPlants(QStringList* refused) const {
+    QStringList keys;
+    const int n = slotCount();
+    for (int i = 1; i <= n; ++i) {
+        const QString v = slot(i);
+        if (v.isEmpty()) continue;
+        if (!isValidPlantKey(v)) {
+            if (refused) refused->append(v);
+            continue;
+        }
+        if (read(v, "Serial") == v) keys.append(v);
+    }
+    return keys;
+}
+
+PlantListResult PlantList::removePlant(const QString& key) {
+    if (!isValidPlantKey(key)) return PlantListResult::Refused;
+    static const QStringList kBlanked{"SERIAL", "PLANTNAME", "BL5", "LastDownloadedBlock", "cicles", "other"};
+    bool found = false, ok = true;
+    const int n = slotCount();
+    for (int i = 1; i <= n; ++i) {
+        if (slot(i).compare(key, Qt::CaseInsensitive) != 0) continue;
+        found = true;
+        ok = ini::write(file_, kGeneral, QString::number(i), QString()) && ok;
+        for (const QString& k : kBlanked) ok = ini::write(file_, key, k, QString()) && ok;
+    }
+    if (!found) return PlantListResult::NotFound;
+    return ok ? PlantListResult::Done : PlantListResult::Failed;
+}
+
+bool PlantList::writePlantKey(const QString& plant, const QString& key, const QString& value) {
+    if (!isValidPlantKey(plant)) return false;
+    return ini::write(file_, plant, key, value);
+}
+
+QString PlantList::plantName(const QString& key) const {
+    return isValidPlantKey(key) ? read(key, "plantname") : QString();
+}
+
+bool PlantList::setPlantName(const QString& key, const QString& name) {
+    return !hasLineBreak(name) && writePlantKey(key, "PlantName", name);
+}
+
+QString PlantList::other(const QString& key) const {
+    return isValidPlantKey(key) ? ini::decodeLines(read(key, "Other")) : QString();
+}
+
+bool PlantList::setOther(const QString& key, const QString& text) {
+    return writePlantKey(key, "Other", ini::encodeLines(text));
+}
+
+QString PlantList::probe(const QString& key, int n) const {
+    if (!isValidPlantKey(key) || n < 1 || n > kProbes) return {};
+    return read(key, "Probe" + QString::number(n));
+}
+
+bool PlantList::setProbe(const QString& key, int n, const QString& name) {
+    if (n < 1 || n > kProbes || hasLineBreak(name)) return false;
+    return writePlantKey(key, "Probe" + QString::number(n), name);
+}
+
+bool PlantList::savePlant(const QString& key, const QString& name, const QString& other,
+                          const std::array<QString, kProbes>& probes) {
+    if (!isValidPlantKey(key) || hasLineBreak(name) ||
+        std::any_of(probes.begin(), probes.end(), hasLineBreak))
+        return false;
+    bool ok = setPlantName(key, name) && setOther(key, other);
+    for (int i = 0; i < kProbes && ok; ++i) ok = setProbe(key, i + 1, probes[i]);
+    return ok;
+}
+
+qint64 PlantList::lastDownloadedBlock(const QString& key) const {
+    if (!isValidPlantKey(key)) return 0;
+    return numericSetting(read(key, "LastDownloadedBlock"), 0, std::numeric_limits<qint64>::min(),
+                          std::numeric_limits<qint64>::max());
+}
+
+bool PlantList::setLastDownloadedBlock(const QString& key, qint64 value) {
+    return writePlantKey(key, "LastDownloadedBlock", QString::number(value));
+}
+
+QString PlantList::nextRev(const QString& key) const {
+    return isValidPlantKey(key) ? read(key, "nextRev") : QString();
+}
+
+bool PlantList::setNextRev(const QString& key, const QString& text) {
+    return !hasLineBreak(text) && writePlantKey(key, "nextRev", text);
+}
+
+}  // namespace tarsel

@@ -1,0 +1,76 @@
+// Every text the code asks for with a literal section and key, as in
+// Translate("DOWNLOAD", "105", ...) or tr_("MAIN", "3"), must be in the
+// English fallback file data/language/44.lan, or the user would see the
+// "DOW:105" placeholder.
+#include "platform/ini.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+struct Use {
+    QString section, key, where;
+};
+
+QList<Use> literalTextUses(const QStringList& roots) {
+    static const QRegularExpression call(
+        QString::fromLatin1(R"re((?<![A-Za-z0-9_])(?:Translate|tr_)\s*\(\s*"([^"\\]*)"\s*,\s*"([^"\\]*)")re"));
+    QList<Use> uses;
+    for (const QString& root : roots) {
+        QDirIterator it(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString text = readAll(path);
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const auto match = m.next();
+                const int line = text.left(match.capturedStart()).count(QLatin1Char('\n')) + 1;
+                uses.append({match.captured(1), match.captured(2),
+                             QDir(root + "/..").relativeFilePath(path) + ":" + QString::number(line)});
+            }
+        }
+    }
+    return uses;
+}
+
+TEST(LanguageKeys, EveryLiteralTextIsInTheEnglishFile) {
+    const QString src = tarsel::test::sourceDir();
+    const QString english = src + "/data/language/44.lan";
+    ASSERT_TRUE(QFile::exists(english));
+    tarsel::ini::clearCache();
+    const QList<Use> uses = literalTextUses({src + "/src", src + "/tools"});
+    QSet<QString> reported;
+    for (const Use& u : uses) {
+        const QString id = u.section + "/" + u.key;
+        if (reported.contains(id)) continue;
+        if (tarsel::ini::read(english, u.section, u.key).isEmpty()) {
+            reported.insert(id);
+            ADD_FAILURE() << "missing in data/language/44.lan: " << id.toStdString() << " (used at "
+                          << u.where.toStdString() << ")";
+        }
+    }
+}
+
+TEST(LanguageKeys, TheScannerFindsBothCallForms) {
+    tarsel::test::TempAppDir dir(false);
+    dir.writeFile("src/a.cpp",
+                  "x = Translate(\"DOWNLOAD\", \"105\", gLanguage);\n"
+                  "y = tr_( \"MAIN\",\n   \"3\");\n"
+                  "z = myTranslate(\"NO\", \"1\"); w = Translate(section, \"2\");\n");
+    const QList<Use> uses = literalTextUses({dir.path() + "/src"});
+    ASSERT_EQ(uses.size(), 2);
+    EXPECT_EQ(uses[0].section + "/" + uses[0].key, "DOWNLOAD/105");
+    EXPECT_EQ(uses[1].section + "/" + uses[1].key, "MAIN/3");
+}
+
+}  // namespace
