@@ -1,10 +1,40 @@
 // tarsel: the data manager's GUI program.
+//
+// The start-up window runs the start-up sequence; the window model then
+// keeps exactly one window visible and ends the program when none is left
+// or when the main menu's exit is used.
+#include "platform/messages.h"
+#include "shell/commandline.h"
+#include "shell/registry/registrywindows.h"
+#include "shell/ui/mainmenu.h"
+#include "shell/ui/msgbox.h"
+#include "shell/ui/splash.h"
+#include "shell/windowmodel.h"
+#include "viewer/ui/graphwindow.h"
+#include "viewer/viewerwork.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Tarsel data manager"));
-    label.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("tarsel"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1"));
+    // The window model decides when the program ends: hidden long-lived
+    // windows must neither keep it alive nor end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tarsel::setMessagePresenter(std::make_shared<tarsel::ui::BoxPresenter>());
+    // The shell's windows and stand-ins first; each subsystem then puts its
+    // real windows in place by name.
+    tarsel::ui::registerShellWindows();
+    tarsel::ui::registerRegistryWindows();
+    tarsel::viewer::registerViewerWindows();
+
+    const QString line = tarsel::joinCommandLine(app.arguments().mid(1));
+    auto& model = tarsel::WindowModel::instance();
+    auto* splash = new tarsel::ui::SplashWindow;
+    splash->Form_Load(line);
+    const int rc = model.ended() ? model.exitCode() : app.exec();
+    tarsel::viewer::closeWorkDatabase();
+    return rc;
 }

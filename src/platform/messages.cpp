@@ -105,7 +105,7 @@ int platformMessage(const QString& text, const QString& title) {
         box.exec();
         return kAnswerOk;
     }
-    return messagePresenter()->message(text, 0, title);
+    return messagePresenter()->message(text, 64, title);  // information icon and OK
 }
 
 QStringList splitDialogItems(const QString& items) {

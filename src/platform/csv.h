@@ -1,0 +1,72 @@
+#pragma once
+// CSV writing for every export of the program. One writer, one set of
+// rules:
+//  - a field holding the separator, a double quote, CR or LF is enclosed in
+//    double quotes, quotes inside doubled;
+//  - a text cell that starts with '=', '+', '-' or '@' gets a leading
+//    apostrophe, so a spreadsheet shows it as text instead of running it as
+//    a formula; number cells are written as they are given;
+//  - rows end with CR LF; the file is UTF-8 with a byte-order mark, which
+//    spreadsheets need to take it as UTF-8.
+// The file is written to a temporary name and renamed into place when
+// finished, so an old file is replaced whole or not at all.
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+#include <memory>
+
+namespace tarsel::csv {
+
+struct Cell {
+    enum Kind { Text, Number };
+    QString value;
+    Kind kind = Text;
+
+    Cell() = default;
+    Cell(const QString& v, Kind k = Text) : value(v), kind(k) {}
+    Cell(const char* v) : value(QString::fromUtf8(v)) {}
+    static Cell number(const QString& v) { return Cell(v, Number); }
+};
+using Row = QList<Cell>;
+
+// The separator actually used: `separator`'s first character, or "," when
+// it is empty or one that no CSV reader could tell apart (a double quote,
+// CR or LF).
+QChar usableSeparator(const QString& separator);
+
+// One field as it goes into the file.
+QString field(const Cell& cell, QChar separator);
+// One line (without the line end).
+QString line(const Row& row, QChar separator);
+
+class Writer {
+public:
+    // `separator` is the list separator (gSepList).
+    Writer(const QString& path, const QString& separator);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Starts the file; false (and error()) when it can't be created.
+    bool open();
+    // Adds one row; false once anything has failed.
+    bool writeRow(const Row& row);
+    // Puts the file in place. True only when every row was written and the
+    // file replaced the old one; otherwise the old file stays as it was.
+    bool commit();
+    // Drops what was written; the old file stays.
+    void cancel();
+
+    QString error() const { return error_; }
+    QChar separator() const { return sep_; }
+
+private:
+    bool put(const QByteArray& bytes);
+
+    std::unique_ptr<QSaveFile> file_;
+    QChar sep_;
+    QString error_;
+    bool failed_ = false;
+};
+
+}  // namespace tarsel::csv

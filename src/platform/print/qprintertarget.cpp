@@ -1,0 +1,128 @@
+#include "platform/print/qprintertarget.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
+#include <QPageSize>
+#include <QPrinter>
+
+namespace tarsel::print {
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+}
+
+QPrinterTarget::QPrinterTarget(QPrinter* printer) : printer_(printer) {
+    failed_ = printer_ == nullptr || !printer_->isValid();
+}
+
+QPrinterTarget::~QPrinterTarget() {
+    if (painter_.isActive()) painter_.end();
+}
+
+std::unique_ptr<QPrinterTarget> QPrinterTarget::pdf(const QString& file, QPageLayout::Orientation orientation) {
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(file);
+    p->setPageSize(QPageSize(QPageSize::A4));
+    p->setPageOrientation(orientation);
+    auto t = std::make_unique<QPrinterTarget>(p.get());
+    t->owned_ = std::move(p);
+    return t;
+}
+
+std::unique_ptr<QPrinterTarget> QPrinterTarget::printer(const QString& name, QPageLayout::Orientation orientation) {
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setPrinterName(name);
+    p->setPageOrientation(orientation);
+    auto t = std::make_unique<QPrinterTarget>(p.get());
+    t->owned_ = std::move(p);
+    return t;
+}
+
+double QPrinterTarget::dev(double t) const {
+    return printer_ ? t * printer_->resolution() / kTwipsPerInch : 0;
+}
+
+double QPrinterTarget::twips(double d) const {
+    return printer_ && printer_->resolution() > 0 ? d * kTwipsPerInch / printer_->resolution() : 0;
+}
+
+QFont QPrinterTarget::qfont(const PrintFont& f) const {
+    QFont font(f.name);
+    font.setPointSizeF(f.size > 0 ? f.size : 1);
+    font.setBold(f.bold);
+    return font;
+}
+
+double QPrinterTarget::pageHeight() const {
+    return printer_ ? printer_->pageLayout().paintRect(QPageLayout::Inch).height() * kTwipsPerInch : 0;
+}
+
+double QPrinterTarget::pageWidth() const {
+    return printer_ ? printer_->pageLayout().paintRect(QPageLayout::Inch).width() * kTwipsPerInch : 0;
+}
+
+double QPrinterTarget::measureText(const PrintFont& f, const QString& text) const {
+    if (!printer_) return 0;
+    return twips(QFontMetricsF(qfont(f), printer_).horizontalAdvance(text));
+}
+
+double QPrinterTarget::measureLine(const PrintFont& f) const {
+    if (!printer_) return 0;
+    return twips(QFontMetricsF(qfont(f), printer_).lineSpacing());
+}
+
+void QPrinterTarget::startPage(int page) {
+    if (failed_) return;
+    if (page == 1) {
+        if (!painter_.begin(printer_)) failed_ = true;
+        return;
+    }
+    if (!printer_->newPage()) failed_ = true;
+}
+
+void QPrinterTarget::drawText(const PrintFont& f, double x, double y, const QString& text) {
+    if (!painter_.isActive()) return;
+    const QFont font = qfont(f);
+    painter_.setFont(font);
+    painter_.setPen(Qt::black);
+    const QFontMetricsF fm(font, printer_);
+    painter_.drawText(QPointF(dev(x), dev(y) + fm.ascent()), text);
+}
+
+void QPrinterTarget::drawLine(double x1, double y1, double x2, double y2) {
+    if (!painter_.isActive()) return;
+    painter_.setPen(QPen(Qt::black, 0));
+    painter_.drawLine(QPointF(dev(x1), dev(y1)), QPointF(dev(x2), dev(y2)));
+}
+
+void QPrinterTarget::drawBox(double x1, double y1, double x2, double y2) {
+    if (!painter_.isActive()) return;
+    painter_.setPen(QPen(Qt::black, 0));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(QRectF(QPointF(dev(x1), dev(y1)), QPointF(dev(x2), dev(y2))).normalized());
+}
+
+bool QPrinterTarget::canDrawImage(const QString& file) const {
+    return QImageReader(file).canRead();
+}
+
+void QPrinterTarget::drawImage(const QString& file, double x, double y) {
+    if (!painter_.isActive()) return;
+    QImage img(file);
+    if (img.isNull()) return;
+    // The picture's own size: its resolution when it carries one, else 96 dpi.
+    const double dpmX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() : 96 / 0.0254;
+    const double dpmY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() : 96 / 0.0254;
+    const double wTwips = img.width() / dpmX / 0.0254 * kTwipsPerInch;
+    const double hTwips = img.height() / dpmY / 0.0254 * kTwipsPerInch;
+    painter_.drawImage(QRectF(dev(x), dev(y), dev(wTwips), dev(hTwips)), img);
+}
+
+bool QPrinterTarget::finish(int) {
+    // A job on which nothing was drawn prints nothing.
+    if (painter_.isActive()) return painter_.end() && !failed_;
+    return !failed_;
+}
+
+}  // namespace tarsel::print

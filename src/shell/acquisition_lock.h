@@ -1,0 +1,43 @@
+#pragma once
+// The one acquisition lock of the process: a connect, a download or a card
+// import runs only while it holds the lock, and names the plant it works on
+// (its key may become known only after the connect, see setPlantKey). A
+// plant deletion asks isRunningFor() and refuses while a run may write that
+// plant's files.
+#include <QString>
+
+namespace tarsel::acquisition {
+
+// Takes the lock for a run on `plantKey` ("" when not known yet); `what`
+// names the run for messages ("download", "SD card" ...). False while
+// another run holds it.
+bool tryAcquire(const QString& plantKey, const QString& what);
+// Gives the lock back (nothing when not held).
+void release();
+// The plant of the running run, once it is known.
+void setPlantKey(const QString& plantKey);
+
+bool isRunning();
+// Whether a run holds the lock that may touch `plantKey`: its plant equals
+// the key without regard to case, or its plant is not known yet.
+bool isRunningFor(const QString& plantKey);
+// What the running run is ("" when none).
+QString runningWhat();
+QString runningPlantKey();
+
+// Holds the lock for a scope when it could be taken.
+class Guard {
+public:
+    Guard(const QString& plantKey, const QString& what) : held_(tryAcquire(plantKey, what)) {}
+    ~Guard() {
+        if (held_) release();
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_;
+};
+
+}  // namespace tarsel::acquisition

@@ -1,0 +1,102 @@
+#include "shell/commandline.h"
+
+#include "shell/general.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace tarsel {
+namespace {
+
+QString& processLine() {
+    static QString line;
+    return line;
+}
+
+void setError(CommandLineError* error, int number, const char* description) {
+    if (error) *error = {number, QString::fromLatin1(description)};
+}
+
+constexpr int kGxMaxLength = 998;
+
+}  // namespace
+
+QString joinCommandLine(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
+
+void setCommandLine(const QString& line) { processLine() = line; }
+const QString& commandLine() { return processLine(); }
+
+QStringList splitSwitches(const QString& line) {
+    QList<int> starts;
+    for (int i = 0; i < line.size(); ++i)
+        if (line[i] == QLatin1Char('/') && (i == 0 || line[i - 1] == QLatin1Char(' '))) starts << i;
+    QStringList out;
+    for (int k = 0; k < starts.size(); ++k) {
+        const int end = k + 1 < starts.size() ? starts[k + 1] : line.size();
+        QString s = line.mid(starts[k], end - starts[k]);
+        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+        out << s;
+    }
+    return out;
+}
+
+std::optional<QString> switchText(const QString& line, const QString& name) {
+    for (const QString& s : splitSwitches(line))
+        if (s.startsWith(name)) return s;
+    return std::nullopt;
+}
+
+std::optional<qint32> toLong(const QString& text, CommandLineError* error) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (t.isEmpty() || !ok || !std::isfinite(v)) {
+        setError(error, 13, "Type mismatch");
+        return std::nullopt;
+    }
+    const double r = std::nearbyint(v);  // half to even (default rounding mode)
+    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max()) {
+        setError(error, 6, "Overflow");
+        return std::nullopt;
+    }
+    return static_cast<qint32>(r);
+}
+
+std::optional<GxSwitch> parseGx(const QString& gxText, CommandLineError* error) {
+    const QString text = gxText.left(kGxMaxLength);
+    GxSwitch gx;
+    qint32* targets[] = {&gx.top, &gx.left, &gx.height, &gx.width};
+    for (int i = 0; i < 4; ++i) {
+        const auto v = toLong(GetField(text, QStringLiteral(":"), 3 + i), error);
+        if (!v) return std::nullopt;
+        *targets[i] = *v;
+    }
+    gx.noHeader = GetField(text, QStringLiteral(":"), 7) == QLatin1String("NOHEADER");
+    const auto hwnd = toLong(QLatin1Char('0') + GetField(text, QStringLiteral(":"), 8), error);
+    if (!hwnd) return std::nullopt;
+    gx.parentHwnd = *hwnd;
+    return gx;
+}
+
+ViewerCommand parseViewerCommand(const QString& line) {
+    ViewerCommand c;
+    const QStringList all = splitSwitches(line);
+    QString viewerSwitch;
+    for (const QString& s : all) {
+        if (s.startsWith(kSwitchTable) || s.startsWith(kSwitchGraphic) || s.startsWith(kSwitchGx)) {
+            viewerSwitch = s;
+            break;
+        }
+    }
+    if (viewerSwitch.isEmpty() && !all.isEmpty()) viewerSwitch = all.first();
+    c.plant = GetField(viewerSwitch, QStringLiteral(":"), 2).trimmed();
+    if (auto dev = switchText(line, kSwitchDev)) c.device = GetField(*dev, QStringLiteral(":"), 2);
+    if (auto path = switchText(line, kSwitchPath + QLatin1Char(':'))) {
+        const QString value = path->mid(kSwitchPath.size() + 1).trimmed();
+        if (!value.isEmpty()) c.dataPath = value;
+    }
+    return c;
+}
+
+}  // namespace tarsel

@@ -1,0 +1,52 @@
+#pragma once
+// Printing a grid page by page: a page header (the current plant's key and
+// name, and in TS1000 mode the picture header.jpg of the application
+// folder), the column captions, ruled rows with the cell texts cut to their
+// column widths, and a page number under each page. Units are twips.
+//
+// A print is: choose the printer (printerselect.h), then, unless that was
+// cancelled, PrintGrid once per run of columns that fits across the page
+// with one page counter, then end the job. printWholeGrid() does all of it
+// but the choice.
+#include "platform/grid.h"
+#include "platform/print/printtarget.h"
+
+#include <QList>
+#include <QPair>
+
+namespace tarsel::print {
+
+// The layout values the callers pass.
+inline constexpr double kGridLeft = 10;
+inline constexpr double kGridTop = 1200;
+
+// `text` without as many trailing characters as needed for its printed
+// width (current font) to be at most `width`. No ellipsis.
+QString FitText(PrintTarget& target, const QString& text, double width);
+
+// Page header and captions row at the current Y; leaves the current Y at
+// (current Y + h).
+void PrintHeader(PrintTarget& target, const Grid& grid, double left, int firstCol, int lastCol,
+                 int keyCol, double h);
+
+// Prints every data row of `grid` with the key column `keyCol` and the data
+// columns firstCol..lastCol. `pageNo` counts the pages finished and runs on
+// across calls; a page break is made only when more rows follow, and the
+// next call starts on a new page (the target makes no blank page).
+void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, int firstCol, int lastCol,
+               int keyCol, int& pageNo);
+
+// Data rows on one page: Int((pageHeight - firstRowTop) / h) - 4, never
+// below 1.
+int rowsPerPage(double pageHeight, double firstRowTop, double h);
+
+// The data columns 1..n-1 split into runs that fit across `pageWidth` next
+// to the key column 0; a column too wide for any page gets a run of its
+// own.
+QList<QPair<int, int>> columnRuns(const Grid& grid, double left, double pageWidth);
+
+// Prints all columns of `grid` (key column 0) run by run and ends the job.
+// Returns the number of pages; -1 when the target reported an error.
+int printWholeGrid(PrintTarget& target, const Grid& grid);
+
+}  // namespace tarsel::print

@@ -1,0 +1,50 @@
+#include "shell/registry/plantregistry.h"
+
+#include "platform/ini.h"
+#include "shell/context.h"
+
+namespace tarsel::registry {
+
+PlantListing loadPlants(const QString& search) {
+    const AppContext& c = ctx();
+    if (c.gMode == QLatin1String("ZHQ") || c.gMode == QLatin1String("WNC")) return loadMinaroPlants(c);
+    if (c.gMode == QLatin1String("MINARO")) return loadMinaro600Plants(c, search);
+    PlantListing out;
+    const PlantList list(c.gDataPath);
+    for (const QString& key : list.loadPlants())
+        out.entries << key + QStringLiteral("\t -> ") + list.plantName(key);
+    return out;
+}
+
+PlantDetails selectPlant(const QString& entry, bool* stored) {
+    AppContext& c = ctx();
+    const QString defaults = defaultIniPath();
+    bool ok = true;
+    if (c.gMode == QLatin1String("ZHQ")) {
+        switch (zhqClientOf(entry)) {
+        case ZhqClient::Second: c.gClientPath = c.gPathZhq2; break;
+        case ZhqClient::First: c.gClientPath = c.gPathZhq; break;
+        case ZhqClient::None: break;
+        }
+        if (zhqClientOf(entry) != ZhqClient::None)
+            ok = ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("GlobalPath"), c.gClientPath);
+    }
+    c.gPlantId = plantKeyOfEntry(entry);
+    ok = ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), c.gPlantId) && ok;
+    if (stored) *stored = ok;
+
+    PlantDetails d;
+    d.key = c.gPlantId;
+    const PlantList list(c.gDataPath);
+    d.name = list.plantName(d.key);
+    d.other = list.other(d.key);
+    for (int i = 0; i < PlantList::kProbes; ++i) d.probes[i] = list.probe(d.key, i + 1);
+    return d;
+}
+
+bool savePlant(const PlantDetails& details) {
+    if (!plantChosen(details.key)) return false;
+    return PlantList(ctx().gDataPath).savePlant(details.key, details.name, details.other, details.probes);
+}
+
+}  // namespace tarsel::registry

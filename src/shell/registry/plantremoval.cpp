@@ -1,0 +1,95 @@
+#include "shell/registry/plantremoval.h"
+
+#include "platform/db.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "shell/acquisition_lock.h"
+#include "shell/context.h"
+#include "shell/plantlist.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarsel::registry {
+namespace {
+
+QString errnoText(const QString& what, int err) {
+    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+}
+
+// Deletes every non-folder entry of the folder `path` and then the folder.
+// A link in the folder's place is removed itself; no link is followed. ""
+// when the folder is gone (or was missing), else what was left and why.
+QString deleteFolder(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0)
+        return errno == ENOENT ? QString() : errnoText(path, errno);
+    if (S_ISLNK(st.st_mode))
+        return ::unlink(native.constData()) == 0 || errno == ENOENT ? QString() : errnoText(path, errno);
+    if (!S_ISDIR(st.st_mode)) return path + QStringLiteral(": not a folder");
+
+    // Open the folder itself (never a link put in its place meanwhile) and
+    // work on its entries relative to it.
+    const int dfd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) return errnoText(path, errno);
+    const int listFd = ::dup(dfd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        const int err = errno;
+        if (listFd >= 0) ::close(listFd);
+        ::close(dfd);
+        return errnoText(path, err);
+    }
+    QString left;
+    while (dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat est;
+        if (::fstatat(dfd, name, &est, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT && left.isEmpty()) left = errnoText(QFile::decodeName(name), errno);
+            continue;
+        }
+        if (S_ISDIR(est.st_mode)) {
+            if (left.isEmpty()) left = QFile::decodeName(name) + QStringLiteral(": a folder inside the plant folder");
+            continue;
+        }
+        if (::unlinkat(dfd, name, 0) != 0 && errno != ENOENT && left.isEmpty())
+            left = errnoText(QFile::decodeName(name), errno);
+    }
+    ::closedir(dir);
+    ::close(dfd);
+    if (!left.isEmpty()) return left;
+    if (::rmdir(native.constData()) != 0 && errno != ENOENT) return errnoText(path, errno);
+    return QString();
+}
+
+}  // namespace
+
+RemoveResult removePlant(const QString& key) {
+    AppContext& c = ctx();
+    const QString folder = plantFolder(c.gDataPath, key);
+    if (folder.isEmpty()) return {RemoveOutcome::Refused, key};
+    if (db::anyOpenUnder(folder) || acquisition::isRunningFor(key)) return {RemoveOutcome::InUse, key};
+
+    const QString left = deleteFolder(folder);
+    if (!left.isEmpty()) return {RemoveOutcome::FolderLeft, left};
+
+    PlantList list(c.gDataPath);
+    const PlantListResult r = list.removePlant(key);
+    if (r != PlantListResult::Done && r != PlantListResult::NotFound)
+        return {RemoveOutcome::ListNotUpdated, list.file()};
+
+    const QString defaults = defaultIniPath();
+    if (ini::read(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0 &&
+        !ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), QString()))
+        return {RemoveOutcome::ListNotUpdated, defaults};
+    return {RemoveOutcome::Removed, QString()};
+}
+
+}  // namespace tarsel::registry

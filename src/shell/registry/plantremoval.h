@@ -1,0 +1,33 @@
+#pragma once
+// Deleting a plant with all its data: the plant's folder <data root>/data/
+// <key> and its entries in the plant list file.
+//
+// The folder is found only through the plant-key check (one path component
+// directly under the data folder). A folder that is a symbolic link loses
+// the link only; nothing behind a link is ever deleted. The deletion is
+// refused while a database file of the plant is open or an acquisition run
+// may write the plant. The list entries go only once the folder is gone (or
+// was never there), so the list never drops a plant whose data are still on
+// disk.
+#include <QString>
+
+namespace tarsel::registry {
+
+enum class RemoveOutcome {
+    Removed,         // folder gone (or missing) and the list entries blanked
+    Refused,         // the key can't name a plant folder; nothing done
+    InUse,           // a file of the plant is open or a download runs; nothing done
+    FolderLeft,      // some of the folder could not be deleted; the plant stays listed
+    ListNotUpdated,  // the folder is gone but the plant list (or default.ini) could not be written
+};
+
+struct RemoveResult {
+    RemoveOutcome outcome = RemoveOutcome::Refused;
+    QString detail;  // what failed, for the message
+};
+
+// RemovePlant for the context's data root. Also clears default.ini
+// [DEFAULT] PLANT when it names the plant.
+RemoveResult removePlant(const QString& key);
+
+}  // namespace tarsel::registry

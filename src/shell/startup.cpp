@@ -1,0 +1,205 @@
+#include "shell/startup.h"
+
+#include "platform/paths.h"
+#include "shell/commandline.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "shell/language.h"
+#include "shell/plantlist.h"
+#include "shell/ui/tarselwindow.h"
+#include "shell/windowapis.h"
+#include "shell/windowmodel.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <memory>
+
+namespace tarsel {
+namespace {
+
+// A run-time error of the sequence: its number and description as the
+// failure message shows them.
+struct LoadError {
+    int number;
+    QString description;
+};
+
+struct InstanceLock {
+    QString appFolder;
+    std::unique_ptr<QLockFile> file;
+};
+
+InstanceLock& instanceLock() {
+    static InstanceLock l;
+    return l;
+}
+
+// Creates `folder` (one level) when missing; a failure is a load error.
+void makeFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir()) return;
+    const QFileInfo info(folder);
+    if (!QFileInfo(info.absolutePath()).isDir()) throw LoadError{76, QStringLiteral("Path not found")};
+    if (!QDir().mkdir(folder)) throw LoadError{75, QStringLiteral("Path/File access error")};
+}
+
+void openViewer(GraphWindowApi* graph, bool table) {
+    if (!graph) return;
+    WindowModel::instance().show(window::kGraph);
+    if (table) graph->VerTabla();
+    else graph->VerGrafico();
+}
+
+}  // namespace
+
+bool screenLargeEnough(const QSize& pixels) {
+    return pixels.width() >= kMinScreenWidth && pixels.height() >= kMinScreenHeight;
+}
+
+void splashLookForMode(const QString& mode, StartupResult* r) {
+    if (mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC")) {
+        r->picture = SplashPicture::Minaro;
+        r->header = QStringLiteral("Orvana Minaro");
+    } else if (mode == QLatin1String("KRVT")) {
+        r->picture = SplashPicture::KRVT;
+        r->header = QStringLiteral("KRVT Data Manager");
+    } else if (mode == QLatin1String("MINARO")) {
+        r->picture = SplashPicture::Minaro600;
+        r->header = QStringLiteral("Minaro 600 Data Manager");
+    } else {
+        r->picture = SplashPicture::Tarsel;
+        r->header = QStringLiteral("Tarsel Series");
+    }
+}
+
+QString loadErrorText(int number, const QString& description, int loadStep) {
+    return QStringLiteral("Error on Load\n%1-%2\nStep:%3").arg(number).arg(description).arg(loadStep);
+}
+
+QString instanceLockPath(const QString& appFolder) {
+    // The user's runtime folder, else the user's private folder under the
+    // temporary folder (never a name others could take first).
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) dir = privateWorkFolder();
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    const QByteArray key =
+        QCryptographicHash::hash(QDir(appFolder).absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return dir + QStringLiteral("/tarsel-") + QString::fromLatin1(key) + QStringLiteral(".lock");
+}
+
+bool acquireInstanceLock(const QString& appFolder) {
+    InstanceLock& l = instanceLock();
+    if (l.file && l.appFolder == appFolder) return true;
+    releaseInstanceLock();
+    auto file = std::make_unique<QLockFile>(instanceLockPath(appFolder));
+    // A lock is stale only when its process is gone, never by its age.
+    file->setStaleLockTime(0);
+    if (!file->tryLock(0)) {
+        // Only a lock held by another running instance refuses the start; a
+        // lock that cannot be written at all does not stop the program.
+        return file->error() != QLockFile::LockFailedError;
+    }
+    l.file = std::move(file);
+    l.appFolder = appFolder;
+    return true;
+}
+
+void releaseInstanceLock() {
+    InstanceLock& l = instanceLock();
+    if (l.file) l.file->unlock();
+    l.file.reset();
+    l.appFolder.clear();
+}
+
+StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
+    StartupResult r;
+    int loadStep = 0;
+    try {
+        // Step 0: work folder, single instance, decoder and link flags. The
+        // context loader applies the rule of every field in the order the
+        // steps give them.
+        setCommandLine(cmdLine);
+        ctx() = loadContext(appDir());
+        AppContext& c = ctx();
+        MakeDirSafe(joinPath(c.gWorkPath, "data"));
+        // The lock is taken also with multi = "1", so a later start
+        // without that setting still sees this instance.
+        if (!acquireInstanceLock(appDir()) && !c.gMultiInstance) {
+            r.outcome = StartupResult::Outcome::SecondInstance;
+            return r;
+        }
+        // Steps 1 and 2: mode, flags, automatic devices, data root.
+        loadStep = 1;
+        loadStep = 2;
+        // Step 3: language; the first run asks for it.
+        loadStep = 3;
+        if (c.gLanguage == 0 && hooks.chooseFirstLanguage) hooks.chooseFirstLanguage();
+        c.gCharset = charsetFor(c.gLanguage);
+        // Steps 4 and 5: splash picture and header of the mode.
+        loadStep = 4;
+        loadStep = 5;
+        splashLookForMode(c.gMode, &r);
+        // Step 6: separators and summer-time table (loaded), screen size.
+        loadStep = 6;
+        if (hooks.screenSize && !screenLargeEnough(hooks.screenSize())) {
+            r.outcome = StartupResult::Outcome::ScreenTooSmall;
+            r.loadStep = loadStep;
+            return r;
+        }
+        // Steps 7 to 10: the empty plant list, only when missing.
+        if (c.gMode != QLatin1String("MINARO")) {
+            loadStep = 7;
+            PlantList plants(c.gDataPath);
+            loadStep = 8;
+            if (!plants.exists()) {
+                loadStep = 9;
+                makeFolder(joinPath(c.gDataPath, "data"));
+                loadStep = 10;
+                if (!plants.createIfMissing(c.gMode)) throw LoadError{75, QStringLiteral("Path/File access error")};
+            }
+        }
+        // Step 11: block image and view profile folders.
+        loadStep = 11;
+        makeFolder(joinPath(appDir(), "bin"));
+        makeFolder(joinPath(appDir(), "profiles"));
+        // Step 12: work area, port, work database, command line.
+        loadStep = 12;
+        if (hooks.workArea) {
+            const QRect area = hooks.workArea();
+            c.gWorkAreaHeight = (area.y() + area.height()) * ui::kTwipsPerPixel;
+            c.gWorkAreaWidth = area.width() * ui::kTwipsPerPixel;
+        }
+        c.gPort = QStringLiteral("1");
+        auto* graph = dynamic_cast<GraphWindowApi*>(WindowModel::instance().load(window::kGraph));
+        if (graph) graph->CopyDataMdb();
+        if (cmdLine.isEmpty()) {
+            r.outcome = StartupResult::Outcome::ShowSplash;
+            r.loadStep = loadStep;
+            return r;
+        }
+        r.outcome = StartupResult::Outcome::CommandLine;
+        if (hasSwitch(cmdLine, kSwitchTable)) openViewer(graph, true);
+        if (hasSwitch(cmdLine, kSwitchGraphic)) openViewer(graph, false);
+        if (auto gxText = switchText(cmdLine, kSwitchGx)) {
+            CommandLineError error;
+            const auto gx = parseGx(*gxText, &error);
+            if (!gx) throw LoadError{error.number, error.description};
+            c.gGXTop = gx->top;
+            c.gGXLeft = gx->left;
+            c.gGXHeight = gx->height;
+            c.gGXWidth = gx->width;
+            c.gNoHeader = gx->noHeader;
+            c.gParentHwnd = gx->parentHwnd;
+            openViewer(graph, false);
+            if (graph && c.gParentHwnd > 0) graph->embedInto(c.gParentHwnd);
+        }
+    } catch (const LoadError& e) {
+        r.outcome = StartupResult::Outcome::Failed;
+        r.failureText = loadErrorText(e.number, e.description, loadStep);
+    }
+    r.loadStep = loadStep;
+    return r;
+}
+
+}  // namespace tarsel

@@ -1,0 +1,288 @@
+#include "shell/ui/msgbox.h"
+
+#include "shell/language.h"
+#include "shell/ui/pictures.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace tarsel::ui {
+namespace {
+
+// Layout in twips (15 per pixel).
+constexpr int kWidth = 6600;
+constexpr int kHeight = 3000;
+constexpr int kTitleHeight = 480;
+constexpr int kTextLeft = 1230;
+constexpr int kTextWidth = 5100;
+constexpr int kTextTop = 1000;       // usual place of the text
+constexpr int kTextTopMoved = 650;   // a long text moves up to make room
+constexpr int kInputTop = 1770;
+constexpr int kInputHeight = 390;
+constexpr int kButtonTop = 2400;
+constexpr int kButtonWidth = 1500;
+constexpr int kButtonHeight = 420;
+constexpr int kIconSide = 44;        // pixels
+
+std::function<void(MsgBoxWindow*)>& shownHook() {
+    static std::function<void(MsgBoxWindow*)> hook;
+    return hook;
+}
+
+}  // namespace
+
+MsgBoxWindow::MsgBoxWindow() : TarselWindow(QStringLiteral("frmmymsg")) {
+    // The caller owns the box and deletes it once it has the answer.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setFocusPolicy(Qt::StrongFocus);
+    resize(px(kWidth), px(kHeight));
+
+    lblTITULO_ = new QLabel(QStringLiteral("Titulo"), this);
+    lblTITULO_->setObjectName(QStringLiteral("lblTITULO"));
+    lblTITULO_->setTextFormat(Qt::PlainText);
+    lblTITULO_->setGeometry(0, 0, px(kWidth), px(kTitleHeight));
+    lblTITULO_->setIndent(12);
+    lblTITULO_->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: transparent;"));
+
+    eltexto_ = new QLabel(QStringLiteral("Mensaje"), this);
+    eltexto_->setObjectName(QStringLiteral("eltexto"));
+    eltexto_->setTextFormat(Qt::PlainText);
+    eltexto_->setWordWrap(true);
+    eltexto_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    icon_ = new QLabel(this);
+    icon_->setObjectName(QStringLiteral("icon"));
+    icon_->setGeometry(px(360), px(900), kIconSide, kIconSide);
+    icon_->hide();
+
+    BTNOK_ = new QPushButton(QStringLiteral("OK"), this);
+    BTNOK_->setObjectName(QStringLiteral("BTNOK"));
+    BTNSI_ = new QPushButton(this);
+    BTNSI_->setObjectName(QStringLiteral("BTNSI"));
+    BTNNO_ = new QPushButton(this);
+    BTNNO_->setObjectName(QStringLiteral("BTNNO"));
+    for (QPushButton* b : {BTNOK_, BTNSI_, BTNNO_}) {
+        b->hide();
+        b->resize(px(kButtonWidth), px(kButtonHeight));
+    }
+    connect(BTNOK_, &QPushButton::clicked, this, [this] { answer(kAnswerOk); });
+    connect(BTNSI_, &QPushButton::clicked, this, [this] { answer(kAnswerYes); });
+    connect(BTNNO_, &QPushButton::clicked, this, [this] { answer(kAnswerNo); });
+
+    TEXTOINPUT_ = new QLineEdit(this);
+    TEXTOINPUT_->setObjectName(QStringLiteral("TEXTOINPUT"));
+    TEXTOINPUT_->hide();
+    connect(TEXTOINPUT_, &QLineEdit::returnPressed, this, [this] {
+        if (BTNSI_->isVisible()) answer(kAnswerYes);
+    });
+
+    cmbInput_ = new QComboBox(this);
+    cmbInput_->setObjectName(QStringLiteral("cmbInput"));
+    cmbInput_->setEditable(true);
+    cmbInput_->setInsertPolicy(QComboBox::NoInsert);
+    cmbInput_->hide();
+
+    timer1_.setInterval(kKeepOnTopMs);
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        if (isVisible()) raise();
+    });
+}
+
+MsgBoxWindow::~MsgBoxWindow() {
+    if (loop_) loop_->quit();
+}
+
+void MsgBoxWindow::setShownHook(std::function<void(MsgBoxWindow*)> hook) { shownHook() = std::move(hook); }
+
+void MsgBoxWindow::prepare(const QString& text, const QString& title, const BoxLook& look, bool moveText) {
+    SetCharset(this);
+    BTNSI_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("9")));
+    BTNNO_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("10")));
+    eltexto_->setText(text);
+    lblTITULO_->setText(title);
+    setWindowTitle(title);
+    msgResult_ = kNoAnswer;
+
+    iconKind_ = look.icon;
+    switch (look.icon) {
+    case BoxIcon::Information: icon_->setPixmap(picture(Picture::Information, kIconSide)); break;
+    case BoxIcon::Critical: icon_->setPixmap(picture(Picture::Critical, kIconSide)); break;
+    case BoxIcon::Question: icon_->setPixmap(picture(Picture::Question, kIconSide)); break;
+    case BoxIcon::None: break;
+    }
+    icon_->setVisible(look.icon != BoxIcon::None);
+    BTNOK_->setVisible(look.ok);
+    BTNSI_->setVisible(look.yes);
+    BTNNO_->setVisible(look.no);
+    layoutControls(moveText);
+}
+
+void MsgBoxWindow::layoutControls(bool moveText) {
+    const bool prompt = TEXTOINPUT_->isVisibleTo(this) || cmbInput_->isVisibleTo(this);
+    const int textTop = px(moveText ? kTextTopMoved : kTextTop);
+    const int textBottom = px(prompt ? kInputTop : kButtonTop) - 8;
+    const int needed = eltexto_->heightForWidth(px(kTextWidth));
+    // A text too long for the box makes the box taller, never cut.
+    const int grow = qMax(0, needed - (textBottom - textTop));
+    eltexto_->setGeometry(px(kTextLeft), textTop, px(kTextWidth), qMax(needed, textBottom - textTop));
+    TEXTOINPUT_->setGeometry(px(kTextLeft), px(kInputTop) + grow, px(kTextWidth), px(kInputHeight));
+    cmbInput_->setGeometry(px(kTextLeft), px(kInputTop) + grow, px(kTextWidth), px(kInputHeight));
+    const int buttonTop = px(kButtonTop) + grow;
+    const int w = px(kWidth);
+    const int bw = px(kButtonWidth);
+    BTNOK_->move((w - bw) / 2, buttonTop);
+    BTNSI_->move(w / 2 - bw - 8, buttonTop);
+    BTNNO_->move(w / 2 + 8, buttonTop);
+    resize(w, px(kHeight) + grow);
+}
+
+int MsgBoxWindow::wait() {
+    // Centred on the screen, on top of every window.
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->geometry();
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
+    show();
+    raise();
+    activateWindow();
+    if (TEXTOINPUT_->isVisible()) TEXTOINPUT_->setFocus();
+    else if (cmbInput_->isVisible()) cmbInput_->setFocus();
+    else if (BTNOK_->isVisible()) BTNOK_->setFocus();
+    else setFocus();
+    timer1_.start();
+
+    QPointer<MsgBoxWindow> self(this);
+    if (shownHook()) shownHook()(this);
+    if (self && !answered(msgResult_)) {
+        QEventLoop loop;
+        loop_ = &loop;
+        // Ends when answered, and also when the program quits.
+        loop.exec();
+        if (self) loop_ = nullptr;
+    }
+    if (!self) return kAnswerClosed;
+    timer1_.stop();
+    if (!answered(msgResult_)) msgResult_ = kAnswerClosed;
+    if (isVisible()) close();
+    return msgResult_;
+}
+
+void MsgBoxWindow::answer(int result) {
+    if (answered(msgResult_)) return;  // the first answer counts
+    msgResult_ = result;
+    close();
+    if (loop_) loop_->quit();
+}
+
+int MsgBoxWindow::runMessage(const QString& text, int style, const QString& title) {
+    prepare(text, title, boxLookForStyle(style), textMovesUp(text));
+    return wait();
+}
+
+QString MsgBoxWindow::runInput(const QString& text, const QString& title) {
+    TEXTOINPUT_->clear();
+    TEXTOINPUT_->show();
+    prepare(text, title, promptLook(), false);
+    const int r = wait();
+    return promptResult(r, TEXTOINPUT_->text());
+}
+
+QString MsgBoxWindow::runChoice(const QString& text, const QString& title, const QStringList& items) {
+    timer1_.setInterval(kDialogKeepOnTopMs);
+    cmbInput_->clear();
+    cmbInput_->addItems(items);
+    cmbInput_->setCurrentIndex(-1);
+    cmbInput_->setEditText(QString());
+    cmbInput_->show();
+    prepare(text, title, promptLook(), false);
+    const int r = wait();
+    return promptResult(r, cmbInput_->currentText());
+}
+
+void MsgBoxWindow::closeEvent(QCloseEvent* e) {
+    // Closed by the window manager before any answer: answers 0.
+    if (!answered(msgResult_)) {
+        msgResult_ = kAnswerClosed;
+        if (loop_) loop_->quit();
+    }
+    TarselWindow::closeEvent(e);
+}
+
+void MsgBoxWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused && focused->isVisible() && (focused == BTNOK_ || focused == BTNSI_ || focused == BTNNO_))
+            focused->click();
+        else if (BTNOK_->isVisible())
+            answer(kAnswerOk);
+        e->accept();
+        return;
+    }
+    // Escape does nothing: a box is answered by a button, Enter or a
+    // double-click.
+    e->accept();
+}
+
+void MsgBoxWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+    answer(kAnswerClosed);
+}
+
+void MsgBoxWindow::mousePressEvent(QMouseEvent* e) {
+    // Dragged by its body with any button but the right one.
+    dragging_ = e->button() != Qt::RightButton;
+    dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+    e->accept();
+}
+
+void MsgBoxWindow::mouseMoveEvent(QMouseEvent* e) {
+    if (!dragging_ || !(e->buttons() & (Qt::LeftButton | Qt::MiddleButton))) return;
+    // The window manager moves the window when it can; else we follow the
+    // mouse ourselves.
+    if (windowHandle() && windowHandle()->startSystemMove()) {
+        dragging_ = false;
+        return;
+    }
+    move(e->globalPosition().toPoint() - dragOffset_);
+    e->accept();
+}
+
+void MsgBoxWindow::mouseReleaseEvent(QMouseEvent* e) {
+    dragging_ = false;
+    e->accept();
+}
+
+void MsgBoxWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette::kPanel);
+    paintBoxWindow(p, rect(), px(kTitleHeight), 0);
+}
+
+int BoxPresenter::message(const QString& text, int style, const QString& title) {
+    auto box = std::make_unique<MsgBoxWindow>();
+    return box->runMessage(text, style, title);
+}
+
+QString BoxPresenter::input(const QString& text, const QString& title) {
+    auto box = std::make_unique<MsgBoxWindow>();
+    return box->runInput(text, title);
+}
+
+QString BoxPresenter::choice(const QString& text, const QString& title, const QStringList& items) {
+    auto box = std::make_unique<MsgBoxWindow>();
+    return box->runChoice(text, title, items);
+}
+
+}  // namespace tarsel::ui

@@ -1,0 +1,106 @@
+#include "platform/csv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tarsel::csv;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct FieldCase {
+    const char* name;
+    Cell cell;
+    char sep;
+    const char* expected;
+};
+
+class CsvField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(CsvField, IsWrittenSafely) {
+    const FieldCase& c = GetParam();
+    EXPECT_EQ(field(c.cell, QLatin1Char(c.sep)).toStdString(), std::string(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvField,
+    ::testing::Values(
+        FieldCase{"plain", Cell("Plant one"), ';', "Plant one"},
+        FieldCase{"empty", Cell(""), ';', ""},
+        FieldCase{"separator", Cell("Plant; one"), ';', "\"Plant; one\""},
+        FieldCase{"otherSeparatorNotQuoted", Cell("Plant; one"), ',', "Plant; one"},
+        FieldCase{"quote", Cell("the \"big\" one"), ',', "\"the \"\"big\"\" one\""},
+        FieldCase{"lineBreaks", Cell("line 1\r\nline 2"), ',', "\"line 1\r\nline 2\""},
+        FieldCase{"lfOnly", Cell("a\nb"), ',', "\"a\nb\""},
+        FieldCase{"formulaEquals", Cell("=1+2"), ',', "'=1+2"},
+        FieldCase{"formulaPlus", Cell("+cmd"), ',', "'+cmd"},
+        FieldCase{"formulaMinus", Cell("-2+3"), ',', "'-2+3"},
+        FieldCase{"formulaAt", Cell("@SUM(A1)"), ',', "'@SUM(A1)"},
+        FieldCase{"formulaAndSeparator", Cell("=A1,B1"), ',', "\"'=A1,B1\""},
+        FieldCase{"formulaNotAtStart", Cell("a=b"), ',', "a=b"},
+        FieldCase{"negativeNumberUntouched", Cell::number("-5.2"), ';', "-5.2"},
+        FieldCase{"plusNumberUntouched", Cell::number("+3"), ';', "+3"},
+        FieldCase{"decimalCommaNumberQuoted", Cell::number("-5,2"), ',', "\"-5,2\""}),
+    [](const ::testing::TestParamInfo<FieldCase>& i) { return std::string(i.param.name); });
+
+TEST(CsvSeparator, FallsBackWhereNoReaderCouldSplit) {
+    EXPECT_EQ(usableSeparator(";"), QLatin1Char(';'));
+    EXPECT_EQ(usableSeparator("\t"), QLatin1Char('\t'));
+    EXPECT_EQ(usableSeparator(""), QLatin1Char(','));
+    EXPECT_EQ(usableSeparator("\""), QLatin1Char(','));
+    EXPECT_EQ(usableSeparator("\n"), QLatin1Char(','));
+}
+
+TEST(CsvWriter, WritesBomAndCrLfRows) {
+    QTemporaryDir d;
+    const QString path = d.filePath("out.csv");
+    Writer w(path, ";");
+    ASSERT_TRUE(w.open());
+    EXPECT_TRUE(w.writeRow({"Date", "Probe; 1"}));
+    EXPECT_TRUE(w.writeRow({"2024-03-12", Cell::number("-5,2")}));
+    ASSERT_TRUE(w.commit());
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF" "Date;\"Probe; 1\"\r\n2024-03-12;-5,2\r\n"));
+}
+
+TEST(CsvWriter, OldFileStaysUntilCommitAndWhenCancelled) {
+    QTemporaryDir d;
+    const QString path = d.filePath("out.csv");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    {
+        Writer w(path, ",");
+        ASSERT_TRUE(w.open());
+        w.writeRow({"new"});
+        EXPECT_EQ(readAll(path), QByteArray("old"));
+        w.cancel();
+    }
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    {
+        Writer w(path, ",");
+        ASSERT_TRUE(w.open());
+        w.writeRow({"new"});
+    }  // dropped without commit
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{"out.csv"});  // no temporary left
+}
+
+TEST(CsvWriter, ReportsFailureForAnUnwritablePlace) {
+    QTemporaryDir d;
+    Writer w(d.filePath("missing/folder/out.csv"), ",");
+    EXPECT_FALSE(w.open());
+    EXPECT_FALSE(w.writeRow({"x"}));
+    EXPECT_FALSE(w.commit());
+    EXPECT_FALSE(w.error().isEmpty());
+    EXPECT_FALSE(QFile::exists(d.filePath("missing/folder/out.csv")));
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The plant registry's work on the plant list file and the plant folders:
+// listing, choosing, saving, deleting and exporting.
+#include "registry_fixture.h"
+
+#include "platform/db.h"
+#include "shell/acquisition_lock.h"
+#include "shell/registry/plantexport.h"
+#include "shell/registry/plantregistry.h"
+#include "shell/registry/plantremoval.h"
+
+#include <QFileInfo>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+using namespace tarsel;
+using namespace tarsel::registry;
+
+namespace {
+
+// Records of a CSV text as a spreadsheet reads them: fields split at the
+// separator, quoted fields may hold separators, doubled quotes and line
+// breaks; records end at CR LF or LF outside quotes.
+QList<QStringList> readCsv(QString text, QChar sep) {
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    QList<QStringList> records;
+    QStringList rec;
+    QString field;
+    bool quoted = false, any = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        any = true;
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == sep) {
+            rec << field;
+            field.clear();
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            rec << field;
+            records << rec;
+            rec.clear();
+            field.clear();
+            any = false;
+        } else {
+            field += c;
+        }
+    }
+    if (any) {
+        rec << field;
+        records << rec;
+    }
+    return records;
+}
+
+class PlantRegistry : public regtest::RegistryTest {
+protected:
+    void SetUp() override {
+        RegistryTest::SetUp();
+        addPlant("1111 2222", "Freezer room");
+        addPlant("3333 4444", "Lab");
+    }
+    void TearDown() override {
+        acquisition::release();
+        RegistryTest::TearDown();
+    }
+    QStringList keys() const { return plants().loadPlants(); }
+};
+
+TEST_F(PlantRegistry, ListsLivePlantsWithTheirNames) {
+    addPlant("5555", "Store");
+    ASSERT_EQ(plants().removePlant("3333 4444"), PlantListResult::Done);
+    EXPECT_EQ(loadPlants().entries, (QStringList{"1111 2222\t -> Freezer room", "5555\t -> Store"}));
+}
+
+TEST_F(PlantRegistry, ChoosingAPlantMakesItCurrentAndShowsItsDetails) {
+    ASSERT_TRUE(plants().setProbe("3333 4444", 2, "Door"));
+    bool stored = false;
+    const PlantDetails d = selectPlant("3333 4444\t -> Lab", &stored);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(ctx().gPlantId, "3333 4444");
+    EXPECT_EQ(ini::read(path("default.ini"), "DEFAULT", "PLANT"), "3333 4444");
+    EXPECT_EQ(d.key, "3333 4444");
+    EXPECT_EQ(d.name, "Lab");
+    EXPECT_EQ(d.probes[1], "Door");
+    EXPECT_EQ(d.probes[0], "");
+}
+
+TEST_F(PlantRegistry, NoteWithLineBreaksSurvivesSaveAndReload) {
+    PlantDetails d = selectPlant("1111 2222\t -> Freezer room");
+    d.name = "Freezer; north";
+    d.other = "first line\nsecond line\r\nthird";
+    d.probes[7] = "Probe eight";
+    ASSERT_TRUE(savePlant(d));
+    // One line in the file, with the marker.
+    const QString raw = QString::fromUtf8(app->readFile("data/plants.lst"));
+    EXPECT_TRUE(raw.contains("first line/CRLF/second line/CRLF/third")) << raw.toStdString();
+    ini::clearCache();
+    const PlantDetails back = selectPlant("1111 2222\t -> Freezer; north");
+    EXPECT_EQ(back.other, "first line\r\nsecond line\r\nthird");
+    EXPECT_EQ(back.name, "Freezer; north");
+    EXPECT_EQ(back.probes[7], "Probe eight");
+}
+
+TEST_F(PlantRegistry, SavingWithoutAChosenPlantWritesNothing) {
+    const QByteArray before = app->readFile("data/plants.lst");
+    for (const QString& key : {QString(), QString("-")}) {
+        PlantDetails d;
+        d.key = key;
+        d.name = "x";
+        EXPECT_FALSE(savePlant(d));
+    }
+    EXPECT_EQ(app->readFile("data/plants.lst"), before);
+}
+
+TEST_F(PlantRegistry, DeleteRemovesTheFolderAndTheListEntries) {
+    const RemoveResult r = removePlant("1111 2222");
+    EXPECT_EQ(r.outcome, RemoveOutcome::Removed) << r.detail.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(plantDir("1111 2222")));
+    EXPECT_EQ(keys(), QStringList{"3333 4444"});
+    EXPECT_EQ(plants().slot(1), "");
+    EXPECT_EQ(plants().numPlants(), 2);
+    EXPECT_TRUE(QFileInfo::exists(plantDir("3333 4444") + "/config.mdb"));
+}
+
+TEST_F(PlantRegistry, DeleteOfAPlantWithoutFolderStillUnlistsIt) {
+    addPlant("9999", "No data", false);
+    EXPECT_EQ(removePlant("9999").outcome, RemoveOutcome::Removed);
+    EXPECT_FALSE(keys().contains("9999"));
+}
+
+TEST_F(PlantRegistry, DeleteIsRefusedWhileAFileOfThePlantIsOpen) {
+    const QString file = plantDir("1111 2222") + "/alarms.mdb";
+    {
+        SQLite::Database make(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        make.exec("CREATE TABLE t (a)");
+    }
+    const QByteArray listBefore = app->readFile("data/plants.lst");
+    {
+        db::Database open(file, db::Database::ReadOnly);
+        ASSERT_TRUE(open.ok());
+        EXPECT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::InUse);
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_TRUE(QFileInfo::exists(plantDir("1111 2222") + "/config.mdb"));
+        EXPECT_EQ(app->readFile("data/plants.lst"), listBefore);
+    }
+    EXPECT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::Removed);  // closed again
+}
+
+TEST_F(PlantRegistry, DeleteIsRefusedWhileADownloadMayWriteThePlant) {
+    ASSERT_TRUE(acquisition::tryAcquire("1111 2222", "download"));
+    EXPECT_FALSE(acquisition::tryAcquire("3333 4444", "download"));  // one run at a time
+    EXPECT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::InUse);
+    EXPECT_EQ(removePlant("3333 4444").outcome, RemoveOutcome::Removed);  // another plant
+    acquisition::release();
+
+    // A connect that does not know its plant yet holds back every deletion.
+    ASSERT_TRUE(acquisition::tryAcquire(QString(), "connect"));
+    EXPECT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::InUse);
+    acquisition::setPlantKey("5555");
+    EXPECT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::Removed);
+}
+
+TEST_F(PlantRegistry, ALinkedPlantFolderLosesOnlyTheLink) {
+    addPlant("7777", "Linked", false);
+    app->writeFile("elsewhere/keep.mdb", "precious");
+    ASSERT_TRUE(QFile::link(path("elsewhere"), plantDir("7777")));
+    EXPECT_EQ(removePlant("7777").outcome, RemoveOutcome::Removed);
+    EXPECT_FALSE(QFileInfo(plantDir("7777")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(plantDir("7777")));
+    EXPECT_EQ(app->readFile("elsewhere/keep.mdb"), QByteArray("precious"));
+    EXPECT_FALSE(keys().contains("7777"));
+}
+
+TEST_F(PlantRegistry, ALinkInsideThePlantFolderIsRemovedNotFollowed) {
+    app->writeFile("elsewhere/keep.mdb", "precious");
+    ASSERT_TRUE(QFile::link(path("elsewhere/keep.mdb"), plantDir("1111 2222") + "/probe2.mdb"));
+    ASSERT_TRUE(QFile::link(path("elsewhere"), plantDir("1111 2222") + "/dirlink"));
+    EXPECT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::Removed);
+    EXPECT_FALSE(QFileInfo::exists(plantDir("1111 2222")));
+    EXPECT_EQ(app->readFile("elsewhere/keep.mdb"), QByteArray("precious"));
+}
+
+TEST_F(PlantRegistry, AFolderThatCannotBeRemovedKeepsThePlantListed) {
+    app->writeFile("data/1111 2222/sub/inner.txt", "x");
+    const RemoveResult r = removePlant("1111 2222");
+    EXPECT_EQ(r.outcome, RemoveOutcome::FolderLeft);
+    EXPECT_TRUE(r.detail.contains("sub"));
+    EXPECT_TRUE(keys().contains("1111 2222"));  // still there, and so is its folder
+    EXPECT_TRUE(QFileInfo::exists(plantDir("1111 2222")));
+    EXPECT_EQ(app->readFile("data/1111 2222/sub/inner.txt"), QByteArray("x"));
+}
+
+TEST_F(PlantRegistry, DeletingTheDefaultPlantClearsTheDefault) {
+    ASSERT_TRUE(ini::write(path("default.ini"), "DEFAULT", "PLANT", "3333 4444"));
+    ASSERT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::Removed);
+    EXPECT_EQ(ini::read(path("default.ini"), "DEFAULT", "PLANT"), "3333 4444");
+    ASSERT_EQ(removePlant("3333 4444").outcome, RemoveOutcome::Removed);
+    EXPECT_EQ(ini::read(path("default.ini"), "DEFAULT", "PLANT"), "");
+}
+
+TEST_F(PlantRegistry, KeysThatCannotNameAFolderAreRefused) {
+    app->writeFile("data/keep.mdb", "x");
+    for (const QString& key : {QString(".."), QString("../data"), QString(""), QString("a/b"), QString(".")}) {
+        EXPECT_EQ(removePlant(key).outcome, RemoveOutcome::Refused) << key.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(path("data/keep.mdb")));
+    EXPECT_EQ(keys().size(), 2);
+}
+
+TEST_F(PlantRegistry, ExportOpensAsOneRowPerPlantInASpreadsheet) {
+    PlantDetails d = selectPlant("1111 2222\t -> Freezer room");
+    d.name = "Plant; one";
+    d.other = "north wall\r\n\"door\" side";
+    ASSERT_TRUE(savePlant(d));
+    const QString target = path("Plant List.csv");
+    app->writeFile("Plant List.csv", "old content that is longer than nothing");
+    ASSERT_TRUE(writePlantList(target, {"1111 2222\t -> Plant; one"}, ";"));
+
+    const QString text = QString::fromUtf8(app->readFile("Plant List.csv"));
+    const QList<QStringList> rows = readCsv(text, ';');
+    ASSERT_EQ(rows.size(), 2) << text.toStdString();
+    EXPECT_EQ(rows[0], QStringList{translate("PLANTLIST", "1")});
+    EXPECT_EQ(rows[1], (QStringList{"1111 2222", " -> Plant; one", "north wall\r\n\"door\" side"}));
+    EXPECT_FALSE(text.contains("old content"));
+}
+
+TEST_F(PlantRegistry, ExportOfTheListedEntriesInOrder) {
+    const QStringList entries = loadPlants().entries;
+    const QString target = path("out.csv");
+    ASSERT_TRUE(writePlantList(target, entries, ","));
+    const QList<QStringList> rows = readCsv(QString::fromUtf8(app->readFile("out.csv")), ',');
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1], (QStringList{"1111 2222", " -> Freezer room", ""}));
+    EXPECT_EQ(rows[2], (QStringList{"3333 4444", " -> Lab", ""}));
+}
+
+TEST_F(PlantRegistry, ExportToAnUnwritablePlaceFails) {
+    QString error;
+    EXPECT_FALSE(writePlantList(path("no/such/folder/x.csv"), loadPlants().entries, ";", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include "shell/msgboxlook.h"
+#include "shell/ui/msgbox.h"
+#include "support/testenv.h"
+#include "uitest.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tarsel::ui {
+namespace {
+
+using test::guiApp;
+
+TEST(MsgBoxLook, StylesGiveTheirIconAndButtons) {
+    struct Case {
+        int style;
+        BoxIcon icon;
+        bool ok, yes, no;
+    } cases[] = {
+        {1, BoxIcon::Information, true, false, false},  {64, BoxIcon::Information, true, false, false},
+        {65, BoxIcon::Information, true, false, false}, {16, BoxIcon::Critical, true, false, false},
+        {17, BoxIcon::Critical, true, false, false},    {20, BoxIcon::Critical, false, true, true},
+        {36, BoxIcon::Question, false, true, true},     {0, BoxIcon::None, false, false, false},
+        {4, BoxIcon::None, false, false, false},        {48, BoxIcon::None, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const BoxLook l = boxLookForStyle(c.style);
+        EXPECT_EQ(l.icon, c.icon) << c.style;
+        EXPECT_EQ(l.ok, c.ok) << c.style;
+        EXPECT_EQ(l.yes, c.yes) << c.style;
+        EXPECT_EQ(l.no, c.no) << c.style;
+    }
+    EXPECT_EQ(promptResult(kAnswerYes, "typed"), "typed");
+    EXPECT_EQ(promptResult(kAnswerNo, "typed"), "");
+    EXPECT_EQ(promptResult(kAnswerClosed, "typed"), "");
+}
+
+// Each test answers its box from the hook called once the box waits.
+class MsgBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guiApp();
+        app = std::make_unique<test::TempAppDir>();
+    }
+    void TearDown() override { MsgBoxWindow::setShownHook({}); }
+    template <typename F>
+    void whenShown(F f) {
+        MsgBoxWindow::setShownHook([f](MsgBoxWindow* box) { QTimer::singleShot(0, box, [box, f] { f(box); }); });
+    }
+    BoxPresenter presenter;
+    std::unique_ptr<test::TempAppDir> app;
+};
+
+TEST_F(MsgBoxTest, ButtonsAnswerAndTheBoxShowsTheStyle) {
+    bool checked = false;
+    whenShown([&](MsgBoxWindow* box) {
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(box->titleLabel()->text(), "Title");
+        EXPECT_EQ(box->textLabel()->text(), "Delete <b>it</b>?");
+        EXPECT_EQ(box->textLabel()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->iconKind(), BoxIcon::Question);
+        EXPECT_FALSE(box->okButton()->isVisible());
+        EXPECT_EQ(box->yesButton()->text(), "Yes");
+        EXPECT_EQ(box->noButton()->text(), "No");
+        EXPECT_EQ(box->keepOnTopTimer().interval(), kKeepOnTopMs);
+        EXPECT_TRUE(box->keepOnTopTimer().isActive());
+        const QString dir = test::buildAppDir() + "/../screenshots";
+        QDir().mkpath(dir);
+        box->grab().save(dir + "/msgbox.png");
+        checked = true;
+        box->noButton()->click();
+    });
+    EXPECT_EQ(presenter.message("Delete <b>it</b>?", 36, "Title"), kAnswerNo);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(test::visibleWindow("frmmymsg"), nullptr);
+}
+
+TEST_F(MsgBoxTest, EnterAnswersOkOnlyWhileOkIsShownAndEscapeDoesNothing) {
+    whenShown([](MsgBoxWindow* box) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &esc);
+        EXPECT_EQ(box->msgResult(), kNoAnswer);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+    });
+    EXPECT_EQ(presenter.message("Saved.", 64, "T"), kAnswerOk);
+}
+
+TEST_F(MsgBoxTest, StyleWithoutButtonsIsAnsweredOnlyByADoubleClick) {
+    whenShown([](MsgBoxWindow* box) {
+        EXPECT_FALSE(box->okButton()->isVisible());
+        EXPECT_FALSE(box->yesButton()->isVisible());
+        EXPECT_FALSE(box->icon()->isVisible());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        EXPECT_EQ(box->msgResult(), kNoAnswer);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(20, 20), box->mapToGlobal(QPointF(20, 20)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &dbl);
+    });
+    EXPECT_EQ(presenter.message("Wait", 0, "T"), kAnswerClosed);
+}
+
+TEST_F(MsgBoxTest, ClosedByTheWindowManagerAnswersZeroAndEmptyText) {
+    whenShown([](MsgBoxWindow* box) { box->close(); });
+    EXPECT_EQ(presenter.message("Continue?", 36, "T"), kAnswerClosed);
+    whenShown([](MsgBoxWindow* box) {
+        box->input()->setText("typed");
+        box->close();
+    });
+    EXPECT_EQ(presenter.input("Name?", "T"), "");
+}
+
+TEST_F(MsgBoxTest, LongTextMovesUp) {
+    int top100 = 0, top150 = 0;
+    whenShown([&](MsgBoxWindow* box) {
+        top100 = box->textLabel()->y();
+        box->okButton()->click();
+    });
+    presenter.message(QString(100, 'x'), 1, "T");
+    whenShown([&](MsgBoxWindow* box) {
+        top150 = box->textLabel()->y();
+        box->okButton()->click();
+    });
+    presenter.message(QString(150, 'x'), 1, "T");
+    EXPECT_EQ(top100, px(1000));
+    EXPECT_EQ(top150, px(650));
+}
+
+TEST_F(MsgBoxTest, InputReturnsTheTypedTextOnEnterAndNothingOnNo) {
+    whenShown([](MsgBoxWindow* box) {
+        EXPECT_TRUE(box->input()->isVisible());
+        EXPECT_EQ(box->iconKind(), BoxIcon::Question);
+        box->input()->setText("COM3");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->input(), &enter);
+    });
+    EXPECT_EQ(presenter.input("Port?", "T"), "COM3");
+    whenShown([](MsgBoxWindow* box) {
+        box->input()->setText("COM3");
+        box->noButton()->click();
+    });
+    EXPECT_EQ(presenter.input("Port?", "T"), "");
+}
+
+TEST_F(MsgBoxTest, DialogOffersTheItemsUpToTheFirstEmptyOne) {
+    QStringList offered;
+    int interval = 0;
+    whenShown([&](MsgBoxWindow* box) {
+        for (int i = 0; i < box->combo()->count(); ++i) offered << box->combo()->itemText(i);
+        interval = box->keepOnTopTimer().interval();
+        EXPECT_EQ(box->combo()->currentText(), "");
+        box->combo()->setCurrentIndex(1);
+        box->yesButton()->click();
+    });
+    EXPECT_EQ(presenter.choice("Pick", "T", splitDialogItems("A//B////C")), "B");
+    EXPECT_EQ(offered, (QStringList{"A", "B"}));
+    EXPECT_EQ(interval, kDialogKeepOnTopMs);
+    // A typed text is an answer too.
+    whenShown([](MsgBoxWindow* box) {
+        box->combo()->setEditText("free text");
+        box->yesButton()->click();
+    });
+    EXPECT_EQ(presenter.choice("Pick", "T", {"A"}), "free text");
+}
+
+TEST_F(MsgBoxTest, NestedBoxesGetTheirOwnAnswers) {
+    // While box A waits, a timer opens box B. A is answered Yes first, then
+    // B No: each caller gets its own answer.
+    QPointer<MsgBoxWindow> boxA;
+    int answerB = -1;
+    MsgBoxWindow::setShownHook([&](MsgBoxWindow* box) {
+        if (box->titleLabel()->text() == "A") {
+            boxA = box;
+            QTimer::singleShot(0, [&] { answerB = presenter.message("second", 36, "B"); });
+        } else {
+            QTimer::singleShot(0, box, [&, box] {
+                ASSERT_TRUE(boxA);
+                boxA->yesButton()->click();
+                EXPECT_EQ(boxA->msgResult(), kAnswerYes);
+                EXPECT_EQ(box->msgResult(), kNoAnswer);  // B still waits
+                box->noButton()->click();
+            });
+        }
+    });
+    const int answerA = presenter.message("first", 36, "A");
+    EXPECT_EQ(answerA, kAnswerYes);
+    EXPECT_EQ(answerB, kAnswerNo);
+}
+
+TEST_F(MsgBoxTest, OtherEventsRunWhileABoxWaits) {
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    whenShown([&](MsgBoxWindow* box) {
+        QTimer::singleShot(100, box, [box] { box->okButton()->click(); });
+    });
+    presenter.message("Downloading", 1, "T");
+    EXPECT_GE(ticks, 5);
+}
+
+TEST_F(MsgBoxTest, DraggedByItsBodyButNotWithTheRightButton) {
+    QPoint moved, notMoved, start;
+    whenShown([&](MsgBoxWindow* box) {
+        auto send = [box](QEvent::Type t, QPoint local, Qt::MouseButton b, Qt::MouseButtons held) {
+            QMouseEvent e(t, local, box->mapToGlobal(local), b, held, Qt::NoModifier);
+            QApplication::sendEvent(box, &e);
+        };
+        start = box->pos();
+        send(QEvent::MouseButtonPress, {20, 100}, Qt::RightButton, Qt::RightButton);
+        send(QEvent::MouseMove, {70, 130}, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, {70, 130}, Qt::RightButton, Qt::NoButton);
+        notMoved = box->pos();
+        send(QEvent::MouseButtonPress, {20, 100}, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, {70, 130}, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, {70, 130}, Qt::LeftButton, Qt::NoButton);
+        moved = box->pos();
+        box->okButton()->click();
+    });
+    presenter.message("Drag me", 1, "T");
+    EXPECT_EQ(notMoved, start);
+    EXPECT_EQ(moved, start + QPoint(50, 30));
+}
+
+TEST_F(MsgBoxTest, TheServiceHandsEveryBoxToThePresenter) {
+    setMessagePresenter(std::make_shared<BoxPresenter>());
+    whenShown([](MsgBoxWindow* box) { box->yesButton()->click(); });
+    EXPECT_EQ(myMsg("Continue?", 36, "T"), kAnswerYes);
+    setMessagePresenter(nullptr);
+}
+
+}  // namespace
+}  // namespace tarsel::ui

@@ -1,0 +1,133 @@
+// The GUI program itself, started as another process under the offscreen
+// platform, observed through its trace and exit code.
+#include "support/testenv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace tarsel::test {
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { app.writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nauto=0\r\n"); }
+    void TearDown() override {
+        for (auto& p : running) {
+            p->kill();
+            p->waitForFinished(2000);
+        }
+    }
+
+    QString tracePath(int n) const { return scratch.path() + QStringLiteral("/trace%1.txt").arg(n); }
+    QStringList trace(int n) const {
+        QFile f(tracePath(n));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // Starts the program; `n` names its trace file.
+    QProcess* start(int n, const QStringList& args = {}, const QString& platform = "offscreen") {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", platform);
+        env.insert("TARSEL_APPDIR", app.path());
+        env.insert("TARSEL_TRACE", tracePath(n));
+        env.insert("TARSEL_AUTOANSWER", "1");
+        env.insert("TARSEL_WAIT_SCALE", "0.1");
+        p->setProcessEnvironment(env);
+        p->setProgram(buildAppDir() + "/tarsel");
+        p->setArguments(args);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start();
+        EXPECT_TRUE(p->waitForStarted(3000));
+        running.push_back(std::move(p));
+        return running.back().get();
+    }
+    bool waitForLine(int n, const QString& line, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (trace(n).contains(line)) return true;
+            QThread::msleep(20);
+        }
+        return trace(n).contains(line);
+    }
+    // Exit code of a program that ends by itself, -1 when it did not.
+    static int finished(QProcess* p, int ms = 4000) {
+        if (!p->waitForFinished(ms)) return -1;
+        return p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -2;
+    }
+
+    TempAppDir app;
+    QTemporaryDir scratch;
+    std::vector<std::unique_ptr<QProcess>> running;
+};
+
+TEST_F(ProgramTest, SplashThenMainMenu) {
+    QElapsedTimer t;
+    t.start();
+    start(1);
+    ASSERT_TRUE(waitForLine(1, "SHOW frmAcceso", 4000));
+    // 3000 ms scaled by 0.1.
+    EXPECT_GE(t.elapsed(), 300);
+    EXPECT_EQ(trace(1).mid(0, 3), (QStringList{"SHOW frmSplash", "SHOW frmAcceso", "CLOSE frmSplash"}));
+}
+
+TEST_F(ProgramTest, SecondInstanceEndsSilentlyUnlessMultiIsOne) {
+    start(1);
+    ASSERT_TRUE(waitForLine(1, "SHOW frmSplash", 4000));
+    EXPECT_EQ(finished(start(2)), 0);
+    EXPECT_EQ(trace(2).filter("SHOW").size(), 0);
+    EXPECT_EQ(trace(2).last(), "END second instance|0");
+
+    app.writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nauto=0\r\nmulti=1\r\n");
+    start(3);
+    EXPECT_TRUE(waitForLine(3, "SHOW frmSplash", 4000));
+}
+
+TEST_F(ProgramTest, SmallScreenShowsTheMessageAndEndsWithOne) {
+    app.writeFile("screen.json",
+                  R"({"screens":[{"name":"small","x":0,"y":0,"width":1024,"height":576,"logicalDpi":96}]})");
+    QProcess* p = start(1, {}, "offscreen:configfile=" + app.path() + "/screen.json");
+    EXPECT_EQ(finished(p), 1);
+    const QStringList lines = trace(1);
+    EXPECT_TRUE(lines.contains("MSG 1|Tarsel 1000|This program needs a screen of at least 800 x 600 pixels."));
+    EXPECT_EQ(lines.filter("SHOW").size(), 0);
+}
+
+TEST_F(ProgramTest, GxWithoutGeometryFailsOnLoadAtStepTwelve) {
+    EXPECT_EQ(finished(start(1, {"/GX:123:100:200"})), 1);
+    const QStringList msg = trace(1).filter("MSG");
+    ASSERT_EQ(msg.size(), 1);
+    EXPECT_TRUE(msg[0].contains("Error on Load"));
+    EXPECT_TRUE(msg[0].endsWith("Step:12"));
+}
+
+TEST_F(ProgramTest, TableSwitchOpensTheViewerInTableViewWithoutMenu) {
+    QProcess* p = start(1, {"/TABLE:123"});
+    ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico TABLE", 4000));
+    QThread::msleep(500);  // longer than the scaled splash delay
+    EXPECT_TRUE(trace(1).contains("SHOW frmGrafico"));
+    EXPECT_FALSE(trace(1).contains("SHOW frmAcceso"));
+    EXPECT_FALSE(trace(1).contains("SHOW frmSplash"));
+    EXPECT_EQ(p->state(), QProcess::Running);
+}
+
+TEST_F(ProgramTest, CommandLineWithoutValidSwitchEnds) {
+    EXPECT_EQ(finished(start(1, {"/graphic:123"})), 0);
+    EXPECT_EQ(trace(1).filter("SHOW").size(), 0);
+}
+
+TEST_F(ProgramTest, NoLanguageShowsTheFirstRunWindowBeforeTheSplash) {
+    app.writeFile("config.ini", "[CONFIG]\r\nauto=0\r\n");
+    start(1);
+    ASSERT_TRUE(waitForLine(1, "SHOW frmFirstLanguage", 4000));
+    QThread::msleep(500);  // the splash waits for the choice
+    EXPECT_EQ(trace(1), QStringList{"SHOW frmFirstLanguage"});
+}
+
+}  // namespace
+}  // namespace tarsel::test

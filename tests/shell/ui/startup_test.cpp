@@ -1,0 +1,183 @@
+#include "shell/startup.h"
+
+#include "shell/commandline.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "shell/firstlanguage.h"
+#include "shell/windowmodel.h"
+#include "support/testenv.h"
+#include "uitest.h"
+#include "viewer/ui/graphwindow.h"
+#include "viewer/viewerwork.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <gtest/gtest.h>
+
+namespace tarsel {
+namespace {
+
+class StartupTest : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        config("language=44\r\n");
+        hooks.screenSize = [this] { return screen; };
+        hooks.workArea = [] { return QRect(0, 0, 1280, 984); };
+        hooks.chooseFirstLanguage = [this] {
+            ++languageWindows;
+            storeFirstLanguage(358);
+        };
+    }
+    void config(const QByteArray& lines) { app->writeFile("config.ini", "[CONFIG]\r\n" + lines); }
+    viewer::GraphWindow* graph() {
+        return dynamic_cast<viewer::GraphWindow*>(WindowModel::instance().loaded(window::kGraph));
+    }
+
+    StartupHooks hooks;
+    QSize screen{1280, 1024};
+    int languageWindows = 0;
+};
+
+TEST_F(StartupTest, FirstStartCreatesTheFoldersAndTheEmptyPlantList) {
+    const StartupResult r = runStartup("", hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::ShowSplash);
+    EXPECT_EQ(r.loadStep, 12);
+    EXPECT_EQ(app->readFile("data/plants.lst"), QByteArray("[GENERAL]\r\nnumPlants=0\r\n\r\n"));
+    EXPECT_TRUE(QFileInfo(path("bin")).isDir());
+    EXPECT_TRUE(QFileInfo(path("profiles")).isDir());
+    EXPECT_EQ(languageWindows, 0);
+    EXPECT_EQ(ctx().gLanguage, 44);
+    EXPECT_EQ(ctx().gPort, "1");
+    EXPECT_EQ(ctx().gWorkAreaWidth, 1280 * 15);
+    EXPECT_EQ(ctx().gWorkAreaHeight, 984 * 15);
+    // The work database is a fresh copy of the template, open for the viewer.
+    EXPECT_TRUE(QFileInfo(path("data/tempdata.mdb")).isFile());
+    ASSERT_NE(viewer::workDatabase(), nullptr);
+    // The graph window is loaded for that, but not shown.
+    ASSERT_NE(graph(), nullptr);
+    EXPECT_FALSE(graph()->isVisible());
+    EXPECT_EQ(r.picture, SplashPicture::Tarsel);
+    EXPECT_EQ(r.header, "Tarsel Series");
+}
+
+TEST_F(StartupTest, ExistingPlantListKeepsItsContentAndMinaroCreatesNone) {
+    app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=2\r\n1=A\r\n");
+    runStartup("", hooks);
+    EXPECT_EQ(app->readFile("data/plants.lst"), QByteArray("[GENERAL]\r\nnumPlants=2\r\n1=A\r\n"));
+
+    QFile::remove(path("data/plants.lst"));
+    releaseInstanceLock();
+    config("language=44\r\nmode=MINARO\r\n");
+    const StartupResult r = runStartup("", hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::ShowSplash);
+    EXPECT_FALSE(QFileInfo::exists(path("data/plants.lst")));
+    EXPECT_EQ(r.picture, SplashPicture::Minaro600);
+}
+
+TEST_F(StartupTest, SplashLookFollowsTheMode) {
+    struct Case {
+        const char* mode;
+        SplashPicture picture;
+        const char* header;
+    } cases[] = {
+        {"TS1000", SplashPicture::Tarsel, "Tarsel Series"}, {"ZHQ", SplashPicture::Minaro, "Orvana Minaro"},
+        {"WNC", SplashPicture::Minaro, "Orvana Minaro"},    {"KRVT", SplashPicture::KRVT, "KRVT Data Manager"},
+        {"MINARO", SplashPicture::Minaro600, "Minaro 600 Data Manager"},
+    };
+    for (const Case& c : cases) {
+        StartupResult r;
+        splashLookForMode(c.mode, &r);
+        EXPECT_EQ(r.picture, c.picture) << c.mode;
+        EXPECT_EQ(r.header, c.header) << c.mode;
+    }
+}
+
+TEST_F(StartupTest, FolderErrorAtStepNineIsReportedWithItsStep) {
+    config("language=44\r\ndataPath=" + path("missing/root").toUtf8() + "\r\n");
+    const StartupResult r = runStartup("", hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::Failed);
+    EXPECT_EQ(r.failureText, "Error on Load\n76-Path not found\nStep:9");
+    EXPECT_FALSE(QFileInfo::exists(path("missing")));
+}
+
+TEST_F(StartupTest, ScreenBelow800x600Ends) {
+    struct Case {
+        QSize size;
+        bool passes;
+    } cases[] = {{{1024, 576}, false}, {{799, 600}, false}, {{800, 600}, true}, {{1920, 1080}, true}};
+    for (const Case& c : cases) {
+        releaseInstanceLock();
+        screen = c.size;
+        const StartupResult r = runStartup("", hooks);
+        EXPECT_EQ(r.outcome == StartupResult::Outcome::ScreenTooSmall, !c.passes) << c.size.width();
+        if (!c.passes) EXPECT_EQ(r.loadStep, 6);
+    }
+}
+
+TEST_F(StartupTest, NoLanguageAsksFirstAndKeepsTheChoice) {
+    config("auto=1\r\n");
+    const StartupResult r = runStartup("", hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::ShowSplash);
+    EXPECT_EQ(languageWindows, 1);
+    EXPECT_EQ(ctx().gLanguage, 358);
+    EXPECT_EQ(ReadINI(path("config.ini"), "CONFIG", "language"), "358");
+}
+
+TEST_F(StartupTest, SecondInstanceEndsUnlessMultiIsOne) {
+    // Another instance holds the lock of this application folder.
+    QLockFile other(instanceLockPath(app->path()));
+    other.setStaleLockTime(0);
+    ASSERT_TRUE(other.tryLock(0));
+    StartupResult r = runStartup("", hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::SecondInstance);
+    EXPECT_FALSE(QFileInfo::exists(path("data/plants.lst")));  // nothing after step 0
+
+    config("language=44\r\nmulti=1\r\n");
+    r = runStartup("", hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::ShowSplash);
+}
+
+TEST_F(StartupTest, GxWithoutItsGeometryFailsAtStepTwelve) {
+    const StartupResult r = runStartup("/GX:123:100:200", hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::Failed);
+    EXPECT_EQ(r.failureText, "Error on Load\n13-Type mismatch\nStep:12");
+    ASSERT_NE(graph(), nullptr);
+    EXPECT_FALSE(graph()->isVisible());
+}
+
+TEST_F(StartupTest, TableSwitchOpensTheViewerInTableView) {
+    const StartupResult r = runStartup("/TABLE:123", hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::CommandLine);
+    ASSERT_NE(graph(), nullptr);
+    EXPECT_TRUE(graph()->isVisible());
+    EXPECT_EQ(graph()->viewMode(), "TABLE");
+    EXPECT_EQ(ctx().gPlantId, "123");
+    EXPECT_EQ(WindowModel::instance().loaded(window::kMainMenu), nullptr);
+}
+
+TEST_F(StartupTest, GxSwitchSetsTheSmallGeometry) {
+    const StartupResult r = runStartup("/GX:123:150:300:3000:4500:NOHEADER:0 /PATH:" + app->path(), hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::CommandLine);
+    const AppContext& c = ctx();
+    EXPECT_EQ(c.gGXTop, 150);
+    EXPECT_EQ(c.gGXLeft, 300);
+    EXPECT_EQ(c.gGXHeight, 3000);
+    EXPECT_EQ(c.gGXWidth, 4500);
+    EXPECT_TRUE(c.gNoHeader);
+    EXPECT_EQ(c.gParentHwnd, 0);
+    ASSERT_NE(graph(), nullptr);
+    EXPECT_EQ(graph()->viewMode(), "GRAPHIC");
+    EXPECT_EQ(graph()->geometry(), QRect(20, 10, 300, 200));
+    EXPECT_FALSE(graph()->barraTop()->isVisible());
+}
+
+TEST_F(StartupTest, CommandLineWithoutAValidSwitchOpensNothing) {
+    const StartupResult r = runStartup("/graphic:123", hooks);
+    EXPECT_EQ(r.outcome, StartupResult::Outcome::CommandLine);
+    EXPECT_FALSE(WindowModel::instance().anyVisible());
+}
+
+}  // namespace
+}  // namespace tarsel
