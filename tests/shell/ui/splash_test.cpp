@@ -90,7 +90,7 @@ TEST_F(SplashTest, LoadErrorShowsStepAndEndsWithOne) {
     auto* splash = new SplashWindow;
     splash->Form_Load("/GX:123:100:200", hooksWithScreen({1280, 1024}));
     ASSERT_EQ(presenter->shown.size(), 1);
-    EXPECT_EQ(presenter->shown[0], "0|Tarsel|Error on Load\n13-Type mismatch\nStep:12");
+    EXPECT_EQ(presenter->shown[0], "64|Tarsel|Error on Load\n13-Type mismatch\nStep:12");
     EXPECT_EQ(scope->ends, QStringList{"error on load|1"});
 }
 
