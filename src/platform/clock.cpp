@@ -30,17 +30,20 @@ QElapsedTimer& monotonic() {
     return t;
 }
 
-// One pass of the nested loop: let queued events run, then sleep briefly
-// until the next one (bounded by what is left of the deadline).
+// One pass of the nested loop: let queued events run, sleeping until the
+// next event arrives or a short step (bounded by the deadline) has passed,
+// so a wait wakes as soon as what it waits for has happened.
 void pump(qint64 leftMs) {
     if (QCoreApplication::instance()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (leftMs > 0) {
-            QEventLoop loop;
-            QTimer::singleShot(static_cast<int>(std::min<qint64>(leftMs, 2)), &loop, &QEventLoop::quit);
-            loop.exec(QEventLoop::AllEvents);
+        if (leftMs <= 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return;
         }
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(static_cast<int>(std::min<qint64>(leftMs, 20)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     } else if (leftMs > 0) {
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(leftMs, 2)));
     }

@@ -2,6 +2,8 @@
 // tests without a screen. It adds no behaviour of its own.
 #include "command.h"
 
+#include "platform/messages.h"
+
 #include <QCoreApplication>
 #include <QApplication>
 #include <map>
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Boxes print to the console and answer at once; nothing waits on a
+    // window nobody can see.
+    tarsel::messagePresenter();
     QStringList args = app.arguments().mid(1);
     auto& reg = tarselctl::registry();
     if (args.isEmpty() || args[0] == "help" || args[0] == "--help") {
