@@ -1,0 +1,100 @@
+#pragma once
+// The block decoder: decodes one recorder block image into a plant's
+// databases. The block download and the SD card import call ReadBlocks
+// once per image and move their saved position only when it succeeds.
+//
+// Samples are buffered during the walk like every other row, and all rows
+// are written when the walk has ended, one transaction per database file.
+// The decoder keeps, per plant, the current record date and time, the
+// configuration in force and the alarm states from one block to the next;
+// a plant met for the first time starts from the newest configuration
+// stored in its config.mdb. A failed call leaves that state as it was
+// before the call, so decoding the block again gives the same rows.
+#include "acquisition/decoder/decoderstate.h"
+#include "acquisition/decoder/lookups.h"
+#include "acquisition/decoder/pendingrows.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <map>
+
+namespace tarsel::decoder {
+
+struct DecodeOptions {
+    // The block's number: the download's virtual block number or the card
+    // file's number. First part of every PF key.
+    qint64 blockNo = 0;
+    // Data root: the plant folder is <dataRoot>/data/<plant key>.
+    QString dataRoot;
+    // Quiet setting (config.ini bypasserror = "1"): no framing messages and
+    // unknown record codes are skipped without a word.
+    bool quiet = false;
+    // Unattended run: nothing is shown; every report is kept as the run's
+    // last error and written to acquisition.log.
+    bool automatic = false;
+    // The recorder's font table (its variables L3 and L4).
+    FontSelector font;
+};
+
+// The options of a download from the application context: data root,
+// quiet flag, font table; automatic when `isAuto` or gAutoMode is set.
+DecodeOptions optionsFromContext(qint64 blockNo, bool isAuto);
+
+struct DecodeCounts {
+    int records = 0;        // records dispatched
+    int sampleRows = 0;     // sampling instants buffered
+    int skippedBytes = 0;   // bytes slid over between records
+    int unknownCodes = 0;   // record codes skipped as unknown
+    int recordErrors = 0;   // record error reports
+    RowCounts added;        // rows added per kind of file
+};
+
+struct DecodeResult {
+    // The walk ended and every row was stored.
+    bool ok = false;
+    // Refused because a decode was already running.
+    bool busy = false;
+    // Every report of the call, in order, as shown or logged.
+    QStringList reports;
+    DecodeCounts counts;
+};
+
+class BlockDecoder {
+public:
+    BlockDecoder() = default;
+    BlockDecoder(const BlockDecoder&) = delete;
+    BlockDecoder& operator=(const BlockDecoder&) = delete;
+
+    // The decoder of the program (its state lives for the whole run).
+    static BlockDecoder& instance();
+
+    // Decodes the block image file `imagePath` into the plant `plantKey`
+    // under options.dataRoot. A file shorter than 65,536 bytes, a refused
+    // plant key or a database that can't be written fails the call.
+    DecodeResult ReadBlocks(const QString& plantKey, const QString& imagePath,
+                            const DecodeOptions& options);
+    // The same for an image already in memory.
+    DecodeResult decodeImage(const QString& plantKey, const QByteArray& image,
+                             const DecodeOptions& options);
+
+    // The state kept for a plant, or nullptr when it was not met yet.
+    const PlantState* plantState(const QString& dataRoot, const QString& plantKey) const;
+    // Forgets every plant (the next decode of each resumes from config.mdb).
+    void clear() { plants_.clear(); }
+
+    // Whether a decode is running in this process.
+    static bool running();
+
+private:
+    PlantState& stateFor(const QString& folder, const QString& dataRoot, const QString& plantKey);
+
+    std::map<QString, PlantState> plants_;
+};
+
+// The newest configuration periods stored in the plant's config.mdb, as a
+// starting state (probes, inputs and Network1 devices each from their own
+// newest period). An empty state when the file has none or can't be read.
+PlantState resumeFromConfig(const QString& configPath);
+
+}  // namespace tarsel::decoder

@@ -1,0 +1,291 @@
+#include "acquisition/decoder/pendingrows.h"
+
+#include "acquisition/plant_databases.h"
+#include "platform/db.h"
+
+#include <QCoreApplication>
+
+namespace tarsel::decoder {
+
+namespace {
+
+using plantdb::FileRef;
+
+// Error numbers of the failure report.
+constexpr int kErrFileNotFound = 53;
+constexpr int kErrCannotOpen = 3051;
+
+// The lowest probe value that is written; -35.0 and below never are.
+constexpr float kLowestWritten = -35.0f;
+
+void bindText(SQLite::Statement& st, int index, const std::string& text) { st.bindNoCopy(index, text); }
+void bindText(SQLite::Statement& st, int index, const QString& text) { st.bind(index, text.toStdString()); }
+
+class Flusher {
+public:
+    Flusher(const QString& dataRoot, const QString& key, FlushFailure& failure)
+        : dataRoot_(dataRoot), key_(key), failure_(failure) {}
+
+    // Ensures one file and writes `rows` into it in one transaction. For
+    // each row `bindKey` binds the lookup, `bindRow` the insert; `take`
+    // filters the rows that are written at all.
+    template <typename Rows, typename Take, typename BindKey, typename BindRow>
+    bool write(const FileRef& ref, const QString& step, int stepIndex, const Rows& rows,
+               const char* lookupSql, const char* insertSql, Take take, BindKey bindKey,
+               BindRow bindRow, int& counter) {
+        step_ = step;
+        stepIndex_ = stepIndex;
+        const plantdb::Result ensured = plantdb::ensureFile(dataRoot_, key_, ref);
+        if (!ensured) return fail(kErrFileNotFound, ensured.error);
+        bool any = false;
+        for (const auto& r : rows)
+            if (take(r)) {
+                any = true;
+                break;
+            }
+        if (!any) return true;
+
+        db::Database db(ensured.path);
+        if (!db.ok()) return fail(kErrCannotOpen, db.error());
+        int added = 0;
+        try {
+            db::Transaction tx(db);
+            if (!tx.ok()) return fail(kErrCannotOpen, db.error());
+            SQLite::Statement* lookup = db.prepare(lookupSql);
+            SQLite::Statement* insert = lookup ? db.prepare(insertSql) : nullptr;
+            if (!lookup || !insert) return fail(kErrCannotOpen, db.error());
+            for (const auto& r : rows) {
+                if (!take(r)) continue;
+                lookup->reset();
+                bindKey(*lookup, r);
+                if (lookup->executeStep()) continue;  // present: never updated
+                insert->reset();
+                bindRow(*insert, r);
+                insert->exec();
+                ++added;
+            }
+            lookup->reset();
+            insert->reset();
+            if (!tx.commit()) return fail(kErrCannotOpen, db.error());
+        } catch (const SQLite::Exception& e) {
+            return fail(e.getErrorCode(), QString::fromUtf8(e.what()));
+        } catch (const std::exception& e) {
+            return fail(kErrCannotOpen, QString::fromUtf8(e.what()));
+        }
+        counter += added;
+        return true;
+    }
+
+private:
+    bool fail(int number, const QString& description) {
+        failure_ = FlushFailure{number, description, step_, stepIndex_};
+        return false;
+    }
+
+    QString dataRoot_;
+    QString key_;
+    FlushFailure& failure_;
+    QString step_;
+    int stepIndex_ = 0;
+};
+
+auto always = [](const auto&) { return true; };
+
+// Lets queued user-interface events run between two files, never while a
+// file is open.
+void letEventsRun() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& rows,
+               RowCounts& added, FlushFailure& failure) {
+    Flusher f(dataRoot, key, failure);
+    const QString configStep = QStringLiteral("Adding config");
+
+    // Configuration periods, in the order the records produced them.
+    if (!f.write(FileRef::config(), configStep, 0, rows.configProbes,
+                 "SELECT 1 FROM config_net0_A WHERE fecha = ? AND NumSonda = ? LIMIT 1",
+                 "INSERT INTO config_net0_A (fecha, NumSonda, Nombre, tipo, Activo, PF, decimals) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 always,
+                 [](SQLite::Statement& st, const ConfigProbeRow& r) {
+                     bindText(st, 1, r.fecha);
+                     st.bind(2, r.number);
+                 },
+                 [](SQLite::Statement& st, const ConfigProbeRow& r) {
+                     bindText(st, 1, r.fecha);
+                     st.bind(2, r.number);
+                     bindText(st, 3, r.name);
+                     bindText(st, 4, r.unit);
+                     st.bind(5, db::boolValue(r.active));
+                     st.bind(6, static_cast<int64_t>(r.pf));
+                     st.bind(7, r.decimals);
+                 },
+                 added.config))
+        return false;
+    if (!f.write(FileRef::config(), configStep, 1, rows.configDigits,
+                 "SELECT 1 FROM config_net0_D WHERE fecha = ? AND NumSonda = ? LIMIT 1",
+                 "INSERT INTO config_net0_D (fecha, NumSonda, Nombre, tipo, Activo, PF) "
+                 "VALUES (?, ?, ?, 'D', ?, ?)",
+                 always,
+                 [](SQLite::Statement& st, const ConfigDigitRow& r) {
+                     bindText(st, 1, r.fecha);
+                     st.bind(2, r.number);
+                 },
+                 [](SQLite::Statement& st, const ConfigDigitRow& r) {
+                     bindText(st, 1, r.fecha);
+                     st.bind(2, r.number);
+                     bindText(st, 3, r.name);
+                     st.bind(4, db::boolValue(r.active));
+                     st.bind(5, static_cast<int64_t>(r.pf));
+                 },
+                 added.config))
+        return false;
+    if (!f.write(FileRef::config(), configStep, 2, rows.configDevices,
+                 "SELECT 1 FROM config_net1 WHERE fecha = ? AND direccion = ? LIMIT 1",
+                 "INSERT INTO config_net1 (fecha, direccion, Nombre, tipo, Activo, PF, model, alarmbits) "
+                 "VALUES (?, ?, ?, 'X', 0, ?, ?, ?)",
+                 always,
+                 [](SQLite::Statement& st, const ConfigDeviceRow& r) {
+                     bindText(st, 1, r.fecha);
+                     st.bind(2, r.address);
+                 },
+                 [](SQLite::Statement& st, const ConfigDeviceRow& r) {
+                     bindText(st, 1, r.fecha);
+                     st.bind(2, r.address);
+                     bindText(st, 3, r.name);
+                     st.bind(4, static_cast<int64_t>(r.pf));
+                     st.bind(5, r.model);
+                     st.bind(6, r.alarmBits);
+                 },
+                 added.config))
+        return false;
+    if (!f.write(FileRef::config(), configStep, 3, rows.configNetProbes,
+                 "SELECT 1 FROM config_net1_A WHERE fecha = ? AND direccion = ? AND numSonda = ? LIMIT 1",
+                 "INSERT INTO config_net1_A (fecha, direccion, numSonda, Nombre, tipo, Activo, PF) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 always,
+                 [](SQLite::Statement& st, const ConfigNetProbeRow& r) {
+                     bindText(st, 1, r.fecha);
+                     st.bind(2, r.address);
+                     st.bind(3, r.probe);
+                 },
+                 [](SQLite::Statement& st, const ConfigNetProbeRow& r) {
+                     bindText(st, 1, r.fecha);
+                     st.bind(2, r.address);
+                     st.bind(3, r.probe);
+                     bindText(st, 4, r.name);
+                     bindText(st, 5, r.unit);
+                     st.bind(6, db::boolValue(r.active));
+                     st.bind(7, static_cast<int64_t>(r.pf));
+                 },
+                 added.config))
+        return false;
+
+    // Alarm transitions: key PF, resource code and alarm code together.
+    if (!f.write(FileRef::alarms(), QStringLiteral("Adding alarms"), 0, rows.alarms,
+                 "SELECT 1 FROM data WHERE PF = ? AND resourcecode = ? AND alarmcode = ? LIMIT 1",
+                 "INSERT INTO data (date, device, resource, resourcecode, alarmcode, BeginEnd, PF) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 always,
+                 [](SQLite::Statement& st, const AlarmRow& r) {
+                     st.bind(1, static_cast<int64_t>(r.pf));
+                     bindText(st, 2, r.resourceCode);
+                     st.bind(3, r.alarmCode);
+                 },
+                 [](SQLite::Statement& st, const AlarmRow& r) {
+                     bindText(st, 1, r.date);
+                     bindText(st, 2, r.device);
+                     bindText(st, 3, r.resource.isEmpty() ? QStringLiteral("NO_NAME") : r.resource);
+                     bindText(st, 4, r.resourceCode);
+                     st.bind(5, r.alarmCode);
+                     st.bind(6, r.beginEnd);
+                     st.bind(7, static_cast<int64_t>(r.pf));
+                 },
+                 added.alarm))
+        return false;
+
+    // Device events, in record order: power rows are looked up by date, the
+    // others by PF (each branch an indexed search).
+    {
+        const QString step = QStringLiteral("Adding system");
+        if (!f.write(FileRef::system(), step, 0, rows.events,
+                     "SELECT 1 FROM data WHERE ?1 = 1 AND date = ?2 "
+                     "UNION ALL SELECT 1 FROM data WHERE ?1 = 0 AND PF = ?3 LIMIT 1",
+                     "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)", always,
+                     [](SQLite::Statement& st, const EventRow& r) {
+                         st.bind(1, r.keyByDate ? 1 : 0);
+                         bindText(st, 2, r.date);
+                         st.bind(3, static_cast<int64_t>(r.pf));
+                     },
+                     [](SQLite::Statement& st, const EventRow& r) {
+                         bindText(st, 1, r.date);
+                         bindText(st, 2, r.value);
+                         st.bind(3, static_cast<int64_t>(r.pf));
+                     },
+                     added.system))
+            return false;
+    }
+    letEventsRun();
+
+    // Network1 samples, one file per device probe.
+    int deviceIndex = 0;
+    for (const auto& [file, deviceRows] : rows.devices) {
+        if (!f.write(FileRef::device(file.first, file.second), QStringLiteral("Adding device"),
+                     deviceIndex++, deviceRows, "SELECT 1 FROM data WHERE PF = ? LIMIT 1",
+                     "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)", always,
+                     [](SQLite::Statement& st, const DeviceSampleRow& r) {
+                         st.bind(1, static_cast<int64_t>(r.pf));
+                     },
+                     [](SQLite::Statement& st, const DeviceSampleRow& r) {
+                         bindText(st, 1, r.date);
+                         st.bind(2, db::singleToDouble(r.value));
+                         st.bind(3, static_cast<int64_t>(r.pf));
+                     },
+                     added.device))
+            return false;
+    }
+
+    // Analog samples: every probe file, rows in order, above -35.0 only.
+    for (int n = 0; n < kProbeFiles; ++n) {
+        const quint16 bit = quint16(1u << n);
+        if (!f.write(FileRef::probeFile(n), QStringLiteral("Adding probes"), n, rows.samples,
+                     "SELECT 1 FROM data WHERE PF = ? LIMIT 1",
+                     "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)",
+                     [bit, n](const SampleRow& r) {
+                         return (r.analogStored & bit) && r.value[n] > kLowestWritten;
+                     },
+                     [n](SQLite::Statement& st, const SampleRow& r) {
+                         st.bind(1, static_cast<int64_t>(r.pf[n]));
+                     },
+                     [n](SQLite::Statement& st, const SampleRow& r) {
+                         bindText(st, 1, r.date);
+                         st.bind(2, db::singleToDouble(r.value[n]));
+                         st.bind(3, static_cast<int64_t>(r.pf[n]));
+                     },
+                     added.probe))
+            return false;
+        letEventsRun();
+    }
+
+    // Digital states: every input file, looked up by date; no PF.
+    for (int d = 0; d < kDigitFiles; ++d) {
+        const quint16 bit = quint16(1u << d);
+        if (!f.write(FileRef::digit(d), QStringLiteral("Adding digit"), d, rows.samples,
+                     "SELECT 1 FROM data WHERE date = ? LIMIT 1",
+                     "INSERT INTO data (date, value) VALUES (?, ?)",
+                     [bit](const SampleRow& r) { return (r.digitalStored & bit) != 0; },
+                     [](SQLite::Statement& st, const SampleRow& r) { bindText(st, 1, r.date); },
+                     [bit](SQLite::Statement& st, const SampleRow& r) {
+                         bindText(st, 1, r.date);
+                         st.bind(2, db::boolValue((r.digitalState & bit) != 0));
+                     },
+                     added.digit))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace tarsel::decoder
