@@ -46,6 +46,9 @@ TempAppDir::TempAppDir(bool withShippedData) : dir_(std::make_unique<QTemporaryD
             copyTree(build + "/" + sub, dir_->path() + "/" + sub);
         for (const QFileInfo& f : QDir(build).entryInfoList(QDir::Files)) {
             if (f.isExecutable()) continue;  // programs stay in the build
+            // Each test writes the settings it needs; the shipped defaults
+            // would hide what a missing key does.
+            if (f.fileName().compare("config.ini", Qt::CaseInsensitive) == 0) continue;
             QFile::copy(f.filePath(), dir_->path() + "/" + f.fileName());
         }
     }

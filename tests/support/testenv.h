@@ -15,6 +15,7 @@ QString sourceDir();
 class TempAppDir {
 public:
     // Copies the build's shipped data (language/, data/default/, drivers/ ...)
+    // but not config.ini
     // into a fresh temporary folder and makes it the application folder.
     explicit TempAppDir(bool withShippedData = true);
     ~TempAppDir();
