@@ -3,6 +3,8 @@
 // The start-up window runs the start-up sequence; the window model then
 // keeps exactly one window visible and ends the program when none is left
 // or when the main menu's exit is used.
+#include "acquisition/cards/ui/krvtwindow.h"
+#include "acquisition/ui/downloadwindow.h"
 #include "platform/messages.h"
 #include "shell/commandline.h"
 #include "shell/registry/registrywindows.h"
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
     tarsel::ui::registerShellWindows();
     tarsel::ui::registerRegistryWindows();
     tarsel::viewer::registerViewerWindows();
+    tarsel::ui::registerDownloadWindows();
+    tarsel::cards::ui::registerKrvtWindow();
 
     const QString line = tarsel::joinCommandLine(app.arguments().mid(1));
     auto& model = tarsel::WindowModel::instance();

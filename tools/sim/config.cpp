@@ -156,6 +156,7 @@ bool applyDeviceLine(Device& d, const Line& l, const QString& baseDir, QString* 
         d.faults.push_back(*f);
         return true;
     }
+    if (const auto applied = applyNtStoreLine(d, k, l.value, baseDir, why)) return *applied;  // sim_ntstore.h
     *why = QStringLiteral("unknown key \"%1\"").arg(k);
     return false;
 }

@@ -14,6 +14,7 @@
 
 #include "sim/faults.h"
 #include "sim/sim_flash.h"  // program flash and programming mode
+#include "sim/sim_ntstore.h"  // Tarsel NT records: files, generator, feed, clearing
 
 namespace tarsel::sim {
 
@@ -71,6 +72,7 @@ struct Device {
     BlockStorage storage;
     std::map<quint16, quint16> registers;  // Tarsel NT holding registers set by hand
     NtRecordStore ntRecords;
+    NtFeed ntFeed;  // records added over time (sim_ntstore.h)
     quint32 selectedPf = 0;  // Tarsel NT: record chosen by the 0x076E / 0x076F writes
     std::vector<Fault> faults;
     int requestCount = 0;  // requests addressed to this device

@@ -119,6 +119,7 @@ OperationTable OperationTable::standard(Family family) {
     if (family == Family::TarselNT) {
         t.set(0x03, readRegisters);
         t.set(0x06, writeRegister);
+        addNtRecordFeed(t);  // records added over time (sim_ntstore.h)
         return t;
     }
     t.set(0x11, reportSlaveId);

@@ -1,10 +1,12 @@
 // tarsel-sim: the simulated recorder as a program. See README.md.
 #include "sim/config.h"
+#include "sim/sim_ring.h"
 #include "sim/simulator.h"
 
 #include "devicelink/operations.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -32,8 +34,16 @@ options:
                        (tarsel1000, the default, or tarselnt), e.g. D2 or 0A:nt
   --fault "ADDR KIND [settings]"
                        add a fault to a device, e.g. "D2 noreply op=ReadClock times=2"
+  --ring "ADDR [folder=PATH] [fbs=N] [fbe=N] [current=N] [position=N] [wraps=N] [append=SECONDS] [probes=N]"
+                       give a Tarsel 1000 a storage ring: blocks from the raw
+                       64 KB files of PATH named by block number (missing:
+                       erased), recording a sample every SECONDS (sim_ring.h)
   --log FILE           append one line per request to FILE ("-": standard output)
   --quiet-gap MS       bytes left without a frame for MS ms are logged and dropped (50)
+  --commands           read commands from standard input, one per line, each
+                       answered with one line ("ok ..." or "error: ..."):
+                         clear-records [ADDR]   empty the Tarsel NT record store
+                         add-records ADDR N     add N records after the newest
   --help               this text
 
 On start it prints one line per endpoint ("tcp 127.0.0.1:45678",
@@ -59,6 +69,10 @@ comment line.
                                 fill:XX or hex:BYTES (rest FF)
   register 0100 = 5             Tarsel NT holding register (hex number, decimal value)
   record 100 = hex:70A058EF...  Tarsel NT record (up to 32 bytes; newest = current PF)
+  records = file:nt.rec         Tarsel NT records file: "<number> <hex bytes>" lines
+  generate = first=100 count=121 start=2024-07-15T14:05 step=600 [values=21.5,-5.2,none,...]
+                                Tarsel NT records made up (8 values; "none": no value)
+  record_every = 60             Tarsel NT: a new record every 60 s of host time
   fault = noreply op=ReadClock times=2
 faults: KIND [op=NAME|*] [request=N] [skip=N] [times=N] [delay=MS] [bytes=N] [value=HEX]
   noreply, badcrc, short (bytes= total), exception (value= code), overlong
@@ -90,8 +104,10 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     SimConfig config;
     bool pty = false;
+    bool commands = false;
     QString ptyLink;
     std::vector<std::pair<QString, QString>> faults;  // address, fault text
+    QStringList rings;
     int gap = -1;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -105,6 +121,10 @@ int main(int argc, char** argv) {
         }
         if (a == QLatin1String("--pty")) {
             pty = true;
+            continue;
+        }
+        if (a == QLatin1String("--commands")) {
+            commands = true;
             continue;
         }
         const auto v = value();
@@ -131,6 +151,8 @@ int main(int argc, char** argv) {
             config.devices.push_back(defaultDevice(*address, *family));
         } else if (a == QLatin1String("--fault")) {
             faults.emplace_back(v->section(QLatin1Char(' '), 0, 0), v->section(QLatin1Char(' '), 1));
+        } else if (a == QLatin1String("--ring")) {
+            rings << *v;
         } else if (a == QLatin1String("--log")) {
             config.logFile = *v;
         } else if (a == QLatin1String("--quiet-gap")) {
@@ -165,9 +187,34 @@ int main(int argc, char** argv) {
         d->faults.push_back(*f);
     }
 
+    for (const QString& text : rings) {
+        const auto r = parseRingOption(text, QDir::currentPath(), &why);
+        if (!r || !attachRing(sim, r->first, r->second, &why)) return refuse(why);
+    }
+
     QTextStream out(stdout);
     for (const QString& line : sim.endpointLines()) out << line << '\n';
     out << "ready" << Qt::endl;
+
+    // Commands on standard input (sim_ntstore.h), only when asked for: a
+    // background job of an interactive shell must not read the terminal.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(commands);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, n);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (!line.isEmpty()) out << runNtCommand(sim.devices(), line) << Qt::endl;
+        }
+    });
 
     return app.exec();
 }

@@ -1,0 +1,150 @@
+// A Tarsel 1000 download of 10 blocks from the simulated recorder over
+// loopback TCP with the designed pause of 1 ms after every exchange
+// (config.ini sleep=1), beside the sum of the bare exchange times of the
+// same requests sent again through the transport. The difference is what
+// the download adds: image files, decoding, display and plant list.
+//
+// Counters: ms_per_block (the whole run divided by its blocks),
+// exchange_ms_per_block (the same requests alone), requests per block.
+// The protocol's fixed pauses of the run (1 s before the blocks) are
+// shortened with the wait scale; the 1 ms pause is not (waits round up to
+// whole milliseconds).
+#include "acquisition/download/downloadcontroller.h"
+#include "devicelink/requesttext.h"
+#include "devicelink/transport.h"
+#include "platform/clock.h"
+#include "platform/ini.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+#include "shell/plantlist.h"
+#include "sim/sim_ring.h"
+#include "sim/simulator.h"
+#include "support/blockbuilder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace tarsel;
+
+constexpr int kBlocks = 10;
+const QString kSerial = QStringLiteral("0012 3456");
+
+class Silent : public MessagePresenter {
+public:
+    int message(const QString&, int, const QString&) override { return kAnswerOk; }
+    QString input(const QString&, const QString&) override { return QStringLiteral("Bench"); }
+    QString choice(const QString&, const QString&, const QStringList&) override { return QString(); }
+};
+
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (QFileInfo(file).isExecutable()) continue;
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+QByteArray block(int n) {
+    using namespace tarsel::test;
+    BlockBuilder b;
+    b.header(timeWord(0, 0, 0), {2024, 5, n});
+    if (n == 1) b.probeConfig(timeWord(0, 0, 0), {2024, 5, 1}, probeConfigWords({{0, 1, true, "Air"}}, {}));
+    for (int i = 0; i < 1440; ++i) b.sample(timeWord(i / 60, i % 60, 0), {32768 + 200 + i % 50});
+    return b.image();
+}
+
+struct DownloadBench {
+    std::unique_ptr<QCoreApplication> app;
+    QTemporaryDir appDir, dataRoot;
+    std::unique_ptr<sim::Simulator> sim;
+
+    DownloadBench() {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "tarsel_bench";
+            static char* argv[] = {name, nullptr};
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
+        copyTree(QStringLiteral(TARSEL_BUILD_APPDIR), appDir.path());
+        setAppDirOverride(appDir.path());
+        ini::clearCache();
+        setMessagePresenter(std::make_shared<Silent>());
+        sim = std::make_unique<sim::Simulator>();
+        sim->setLogLimit(0);
+        sim::Device& d = sim->addDevice(sim::defaultDevice(0xD2, sim::Family::Tarsel1000));
+        for (int b = 2; b < 2 + kBlocks; ++b) d.storage.setBlock(b, block(b - 1));
+        sim::RingSpec spec;
+        spec.current = 2 + kBlocks - 1;
+        sim::attachRing(*sim, 0xD2, spec);
+        sim->listenTcp();
+        ini::write(configIniPath(), QStringLiteral("config"), QStringLiteral("port"), sim->tcpAddress());
+        ini::write(configIniPath(), QStringLiteral("config"), QStringLiteral("sleep"), QStringLiteral("1"));
+        AppContext& c = ctx();
+        c.gDataPath = dataRoot.path();
+        c.gWorkPath = appDir.path();
+        c.gIsNT = false;
+        c.gAutoMode = false;
+        c.gSerialToEthernet = true;
+        c.gAddr = QStringLiteral("D2");
+        PlantList(c.gDataPath).createIfMissing(c.gMode);
+    }
+};
+
+DownloadBench& bench() {
+    static DownloadBench b;
+    return b;
+}
+
+void BM_DownloadTenBlocks(benchmark::State& state) {
+    DownloadBench& b = bench();
+    setWaitScale(0.001);
+    double runMs = 0, exchangeMs = 0, requests = 0;
+    for (auto _ : state) {
+        PlantList(ctx().gDataPath).setLastDownloadedBlock(kSerial, 0);
+        b.sim->clearLog();
+        auto dl = std::make_shared<download::DownloadController>();
+        dl->Form_Load();
+        QElapsedTimer t;
+        t.start();
+        dl->isAuto = false;
+        dl->DescargaIncremental(dl->isAuto);
+        const qint64 run = t.nsecsElapsed();
+        if (!dl->lastRunOk() || dl->blockTotal != kBlocks) {
+            state.SkipWithError("the download did not read 10 blocks");
+            break;
+        }
+        // The same requests again, each through the transport alone.
+        std::vector<std::pair<QString, int>> sent;
+        for (const auto& e : b.sim->log())
+            if (e.framed && !e.reply.isEmpty())
+                sent.emplace_back(requestText(e.request.left(e.request.size() - 2)), int(e.reply.size()));
+        const QString port = ctx().gPort;
+        t.restart();
+        for (const auto& [text, length] : sent) SendModBus(text, length, port, 0);
+        const qint64 bare = t.nsecsElapsed();
+        state.SetIterationTime(run / 1e9);
+        runMs += run / 1e6;
+        exchangeMs += bare / 1e6;
+        requests += double(sent.size());
+    }
+    setWaitScale(1.0);
+    const double runs = double(state.iterations());
+    state.counters["ms_per_block"] = runMs / runs / kBlocks;
+    state.counters["exchange_ms_per_block"] = exchangeMs / runs / kBlocks;
+    state.counters["requests_per_block"] = requests / runs / kBlocks;
+}
+BENCHMARK(BM_DownloadTenBlocks)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace

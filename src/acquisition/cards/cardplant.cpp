@@ -1,0 +1,52 @@
+#include "acquisition/cards/cardplant.h"
+
+#include "acquisition/cards/cardreport.h"
+#include "acquisition/cards/cardview.h"
+#include "acquisition/plant_databases.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+#include "shell/language.h"
+#include "shell/plantlist.h"
+
+namespace tarsel::cards {
+namespace {
+const QString kTitle = QStringLiteral("Tarsel 1000");
+}
+
+bool acceptCardPlantKey(const QString& key, const QString& source) {
+    if (isValidPlantKey(key) && !plantFolder(ctx().gDataPath, key).isEmpty()) return true;
+    myMsg(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("312")) + QLatin1Char(' ') + source, 16, kTitle);
+    return false;
+}
+
+Registration registerCardPlant(const QString& key, const QString& prompt, CardView* view) {
+    PlantList plants(ctx().gDataPath);
+    if (plants.findSlot(key) > 0) return Registration::Known;
+    QString name = myInput(prompt, 65, kTitle);
+    // A name is one line of plants.lst.
+    name.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    switch (plants.addPlant(key, name)) {
+    case PlantListResult::Done:
+    case PlantListResult::AlreadyRegistered: break;
+    default:
+        reportStoreError(plants.file(), kTitle);
+        return Registration::Failed;
+    }
+    showPlant(view, ctx().gDownloadPlantId + QLatin1Char('-') + name);
+    return Registration::Added;
+}
+
+bool addRecorderPlant(const QString& key, CardView* view) {
+    const QString prompt = Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("103")) + QStringLiteral(" (S/N:") +
+                           key + QLatin1Char(')');
+    if (registerCardPlant(key, prompt, view) == Registration::Failed) return false;
+    const plantdb::Result r = plantdb::ensureFiles(ctx().gDataPath, key, plantdb::registrationFiles());
+    if (!r) {
+        reportStoreError(r.error, kTitle);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tarsel::cards

@@ -1,0 +1,29 @@
+#pragma once
+// Plants met on a data card: the check of the keys taken from card folder
+// and file names, and their registration in plants.lst.
+#include <QString>
+
+namespace tarsel::cards {
+
+class CardView;
+
+// Whether `key` can name a plant: one path component whose folder lies
+// directly under <gDataPath>/data. A refused key is reported with the card
+// name it came from (`source`) and nothing is created for it.
+bool acceptCardPlantKey(const QString& key, const QString& source);
+
+enum class Registration { Known, Added, Failed };
+// Registers `key` in <gDataPath>/data/plants.lst when no slot holds it,
+// with the name the user answers to `prompt` (myInput, style 65, title
+// "Tarsel 1000"; declining gives an empty name). The plant caption shows
+// gDownloadPlantId, "-" and the name. Failed (and reported) when the list
+// can't be written.
+Registration registerCardPlant(const QString& key, const QString& prompt, CardView* view);
+
+// The plant registration of a recorder in a manual run, as the download
+// window does it: a new plant is asked its name (DOWNLOAD/103 followed by
+// " (S/N:<key>)"); then, new or known, its folder, config.mdb, system.mdb
+// and probe0..7.mdb are made when missing. False (reported) on a failure.
+bool addRecorderPlant(const QString& key, CardView* view);
+
+}  // namespace tarsel::cards

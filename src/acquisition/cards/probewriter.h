@@ -1,0 +1,50 @@
+#pragma once
+// Adds the samples of a card import to one probe file (probe<n>.mdb, table
+// data) with the "look the key up, add when absent" rule. Rows are written
+// in chunks, each one transaction: the importer flushes before it lets the
+// window's events run, so no transaction spans a cooperative wait.
+#include "platform/db.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+namespace tarsel::cards {
+
+class ProbeWriter {
+public:
+    // Opens an existing probe file.
+    explicit ProbeWriter(const QString& path);
+    ~ProbeWriter();
+    ProbeWriter(const ProbeWriter&) = delete;
+    ProbeWriter& operator=(const ProbeWriter&) = delete;
+
+    bool ok() const { return db_.ok() && error_.isEmpty(); }
+    QString error() const { return error_.isEmpty() ? db_.error() : error_; }
+
+    // Adds (date, value, PF) unless a row with that PF exists.
+    db::Database::Added addByPf(const QDateTime& date, float value, qint64 pf);
+    // Adds (date, value) unless a row with that date exists; PF keeps the
+    // column's default.
+    db::Database::Added addByDate(const QDateTime& date, float value);
+
+    // Commits the open chunk. False when the commit failed: the rows of the
+    // chunk are not stored (earlier chunks stay).
+    bool flush();
+    // Rows added and committed so far.
+    int committed() const { return committed_; }
+    // Rows added in the open chunk.
+    int pending() const { return pending_; }
+
+private:
+    bool begin();
+    db::Database::Added count(db::Database::Added a);
+
+    db::Database db_;
+    std::unique_ptr<db::Transaction> tx_;
+    QString error_;
+    int pending_ = 0;
+    int committed_ = 0;
+};
+
+}  // namespace tarsel::cards

@@ -1,0 +1,270 @@
+// The block-ring download of a Tarsel 1000: which blocks, each block read
+// in 128-byte chunks into its image file, decoded into the plant, and the
+// resume point plants.lst LastDownloadedBlock moved after each block whose
+// rows are stored.
+#include "acquisition/download/downloadcontroller.h"
+
+#include "acquisition/decoder/blockdecoder.h"
+#include "devicelink/operations.h"
+#include "devicelink/services/identity.h"
+#include "devicelink/services/parameters.h"
+#include "devicelink/sixbyte.h"
+#include "devicelink/transport.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "shell/acquisition_lock.h"
+#include "shell/context.h"
+#include "shell/language.h"
+#include "shell/plantlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace tarsel::download {
+namespace {
+
+const QString kDownload = QStringLiteral("DOWNLOAD");
+const QString kTarsel1000 = QStringLiteral("Tarsel 1000");
+const QString kDm = QStringLiteral("TS1000 DM");
+constexpr int kBlockBytes = 65536;
+constexpr int kChunk = ReadBlockChunk::kDataCount;
+constexpr int kWrapTable = 1, kWrapParameter = 73;
+constexpr int kCurrentBlockRetries = 3;
+
+QString dl(const char* key) { return Translate(kDownload, QString::fromLatin1(key)); }
+
+QString binFolder() { return joinPath(appDir(), QStringLiteral("bin")); }
+
+}  // namespace
+
+QString DownloadController::LanzaIncremental(const QString& address, const QString& port) {
+    AppContext& c = ctx();
+    if (!port.isEmpty()) c.gPort = port;
+    c.gAddr = address;
+    isAuto = true;
+    deviceConnected = false;
+    return DescargaIncremental(isAuto);
+}
+
+QString DownloadController::DescargaIncremental(bool& isAutoRun) {
+    AppContext& c = ctx();
+    auto self = keepAlive();
+    lastRunOk_ = false;
+    RunScope scope(*this, QStringLiteral("download"));
+    if (!scope.held()) return QString();
+    deviceConnected = false;
+
+    // 1. The link connection type.
+    if (!c.gMultiIP) {
+        if (c.gAddr.isEmpty()) c.gAddr = QStringLiteral("D2");
+        ini::write(configIniPath(), QStringLiteral("CONFIG"), QStringLiteral("downloadtype"), QStringLiteral("COM"));
+        downloadType = QStringLiteral("COM");
+    }
+    PintaBotones();
+
+    // 2. Connect; it shows its own state when it fails.
+    ConectarTarsel(isAutoRun);
+    if (!deviceConnected) return QString();
+
+    // 3. The download display.
+    isDownloading = true;
+    d_.btnIncrementalEnabled = false;
+    stopDownload = false;
+    d_.btnIncrementalVisible = false;
+    d_.lblStepNumber.clear();
+    blockStep = 0;
+    refresh();
+
+    const auto unreadable = [&](const QString& text) {
+        notify(text, 17, kDm, Quiet::WhenAutoActive, true);
+        RestoreDownloadScreen();
+        return QString();
+    };
+    // The ring must have been read by this connect and hold at least three
+    // blocks; else the current block cannot be placed in it.
+    if (!run_.ringRead || !run_.ring.downloadable())
+        return unreadable(QStringLiteral("Unable to read CurrentBlock. Please retry"));
+
+    // 4. Where the last run ended.
+    const QString plantKey = run_.plantKey;
+    const qint64 last = PlantList(c.gDataPath).lastDownloadedBlock(plantKey);
+
+    // 5, 6. The block being written and the wrap count, up to four tries.
+    const auto readCurrent = [this]() {
+        useRunLink();
+        const qint64 cur = getCurrentPF(QStringLiteral("BLOCK"));
+        return run_.ring.contains(cur) ? cur : kNoPf;
+    };
+    const auto readWraps = [this]() {
+        useRunLink();
+        return static_cast<double>(GetParameter(run_.addr, kWrapTable, kWrapParameter));
+    };
+    double p = 0;
+    qint64 cur = readCurrent();
+    if (cur != kNoPf) p = readWraps();
+    for (int i = 0; i < kCurrentBlockRetries && (p == kNoParameter || cur == kNoPf); ++i) {
+        waitMs(1000);
+        cur = readCurrent();
+        if (cur != kNoPf) p = readWraps();
+    }
+    // 7.
+    if (p == kNoParameter || cur == kNoPf) return unreadable(QStringLiteral("Unable to read CurrentBlock. Please retry"));
+    // 8. In the first block of the ring the wrap count may just have moved.
+    if (cur == run_.ring.fbs) {
+        waitMs(500);
+        const double again = readWraps();
+        if (again != kNoParameter) p = again;
+    }
+    // 9.
+    waitMs(1000);
+    if (p == kNoParameter) return unreadable(QStringLiteral("Unable to read CurrentBlock."));
+
+    // 10, 11. The blocks of this run.
+    const qint64 wraps = wrapCount(p);
+    ringCycle = wraps;
+    d_.lblCicleNumber = QString::number(wraps);
+    const BlockRange range = planRange(run_.ring, last, wraps, cur);
+    blockTotal = range.empty() ? 0 : range.total;
+    refresh();
+
+    // 12.
+    bool ok = false;
+    for (qint64 k = range.first; k <= range.last; ++k) {
+        ++blockStep;
+        d_.lblStepNumber = QString::number(blockStep) + QLatin1Char('/') + QString::number(blockTotal);
+        refresh();
+        ok = ProcessBlock(k);
+        if (!ok) break;
+    }
+
+    // 13. The end of the run.
+    QString result;
+    lastRunOk_ = ok && !stopDownload;
+    if (ok && !stopDownload) {
+        if (isAutoRun) {
+            ini::write(configIniPath(), QStringLiteral("LASTAUTO"), addressKey(run_.addr), db::formatDate(db::naive(now())));
+            result = now().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        } else {
+            notify(dl("101"), 65, kTarsel1000, Quiet::WhenAuto, false);
+        }
+    }
+    if (stopDownload) notify(dl("102"), 65, kTarsel1000, Quiet::Never, false);
+    else if (!ok) notify(dl("104"), 65, kTarsel1000, Quiet::WhenAuto, true);
+
+    // 14.
+    RestoreDownloadScreen();
+    return result;
+}
+
+bool DownloadController::ProcessBlock(qint64 k) {
+    AppContext& c = ctx();
+    d_.lblVirBlockNumber = QString::number(k);
+    refresh();
+    const qint64 b = physicalBlock(run_.ring, k);
+
+    // The block's header: an erased block ends the run.
+    const LinkRequest header = ReadBlockChunk::headerRequest(run_.addr, static_cast<int>(b));
+    const QString reply = SendModBus(header.text, header.replyLength, run_.port, header.timeout);
+    if (!headerInitialised(ReadBlockChunk::read(reply, run_.addr, ReadBlockChunk::kHeaderCount))) return false;
+
+    const QString name = DownloadBlock(b);
+    if (name.isEmpty() || stopDownload) return false;
+    d_.lblStatus = dl("19");
+    refresh();
+    const QString image = joinPath(binFolder(), name);
+    auto& decoder = decoder::BlockDecoder::instance();
+    const decoder::DecodeResult decoded = decoder.ReadBlocks(run_.plantKey, image, decoder::optionsFromContext(k, isAuto));
+    if (!decoded.ok) return false;
+    // The rows of the block are stored: only now does the resume point move,
+    // and only then is the image given up.
+    if (!PlantList(c.gDataPath).setLastDownloadedBlock(run_.plantKey, k)) {
+        notify(dl("152") + QLatin1Char(' ') + PlantList(c.gDataPath).file(), 16, kTarsel1000, Quiet::Never, true);
+        return false;
+    }
+    if (c.gCancelBin) QFile::remove(image);
+    return !stopDownload;
+}
+
+QString DownloadController::DownloadBlock(qint64 physical) {
+    AppContext& c = ctx();
+    // The block is read only from the recorder this run connected to.
+    QString version1, version2, serial;
+    useRunLink();
+    GetSerialNumber(version1, version2, serial);
+    d_.lblBlockNumber = QString::number(physical);
+    refresh();
+    if (!serial.isEmpty() && serial != run_.plantKey) {
+        notify(dl("153") + QLatin1Char(' ') + run_.plantKey, 16, kTarsel1000, Quiet::Never, true);
+        isDownloading = false;
+        ShowSystemIsNotConnected();
+        return QString();
+    }
+
+    const QString name = imageFileName(run_.plantKey, physical);
+    QDir().mkpath(binFolder());
+    QFile file(joinPath(binFolder(), name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        notify(QStringLiteral("Rutine Download Block\r\n") + file.fileName() + QStringLiteral(": ") + file.errorString(),
+               16, kTarsel1000, Quiet::Never, true);
+        return QString();
+    }
+    const int tries = qMax(1, static_cast<int>(c.gModBusRetry));
+    const QLocale locale = QLocale::system();
+    int pos = 0;
+    while (pos < kBlockBytes - 1 && !stopDownload) {
+        const LinkRequest chunk = ReadBlockChunk::request(run_.addr, static_cast<int>(physical), pos);
+        std::optional<QByteArray> data;
+        for (int t = 0; t < tries && !data; ++t)
+            data = ReadBlockChunk::read(SendModBus(chunk.text, chunk.replyLength, run_.port, chunk.timeout), run_.addr,
+                                        kChunk);
+        if (!data) {
+            notify(QStringLiteral("Timeout"), 65, kTarsel1000, Quiet::WhenAutoMode, true);
+            isDownloading = false;
+            file.close();
+            ShowSystemIsNotConnected();
+            return QString();
+        }
+        if (file.write(*data) != data->size()) {
+            notify(QStringLiteral("Rutine Download Block\r\n") + file.fileName() + QStringLiteral(": ") +
+                       file.errorString(),
+                   16, kTarsel1000, Quiet::Never, true);
+            file.close();
+            return QString();
+        }
+        pos += kChunk;
+        d_.lblStatus = dl("18") + QStringLiteral(" [") + QString::number(blockStep) + QLatin1Char('/') +
+                       QString::number(blockTotal) + QStringLiteral("] ") + locale.toString(pos / 1024.0, 'f', 1) +
+                       QStringLiteral(" Kb/64 Kb");
+        d_.downloadBar = static_cast<double>(pos) / kBlockBytes;
+        refresh();
+    }
+    file.close();
+    return name;
+}
+
+void DownloadController::RestoreDownloadScreen() {
+    d_.downloadBar = 1.0;
+    d_.lblStatus.clear();
+    d_.lblDetallesAvanzado.clear();
+    d_.lblCicleNumber = QStringLiteral("-");
+    d_.lblStepNumber = QStringLiteral("-");
+    d_.lblBlockNumber.clear();
+    d_.lblVirBlockNumber.clear();
+    d_.btnIncrementalVisible = true;
+    isDownloading = false;
+    d_.btnIncrementalEnabled = true;
+    refresh();
+}
+
+void DownloadController::ClearTarselCounter() {
+    const AppContext& c = ctx();
+    const auto one = encodeSixByte(1.0);
+    if (!one) return;
+    const LinkRequest r = WriteTextVariable::request(c.gAddr, *one, QByteArray("CF"));
+    SendModBus(r.text, r.replyLength, c.gPort, r.timeout);
+}
+
+}  // namespace tarsel::download

@@ -1,0 +1,104 @@
+// The card imports from a shell: `tarselctl sd`, `ntimport` and `krvt` on
+// small card trees, and what they leave in config.ini, default.ini,
+// plants.lst and the plant databases.
+#include "cardsfixture.h"
+
+#include "platform/ini.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace tarsel::cards::test {
+namespace {
+
+class Tarselctl : public CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        ctl = tarsel::test::buildAppDir() + "/tarselctl";
+        if (!QFileInfo(ctl).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
+        setConfig("dataPath", dataRoot());
+        setConfig("auto", "0");
+        setConfig("language", "44");
+    }
+    // Runs tarselctl; its exit code, and its standard output in `output`.
+    int run(const QStringList& args, QString* output) {
+        QProcess p;
+        p.setProgram(ctl);
+        p.setArguments(args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TARSEL_APPDIR", app->path());
+        env.remove("TARSEL_AUTOANSWER");
+        p.setProcessEnvironment(env);
+        p.start();
+        if (!p.waitForFinished(20000)) return -1;
+        *output = QString::fromUtf8(p.readAllStandardOutput());
+        ini::clearCache();
+        return p.exitCode();
+    }
+    QString ctl;
+};
+
+
+TEST_F(Tarselctl, SdImportsATarsel1000Card) {
+    for (int n : {7, 8, 10}) cardFile(QStringLiteral("TSDATA/abcd1234/bin/%1.bin").arg(n), sampleBlock(n));
+    QString out;
+    ASSERT_EQ(run({"sd", card(), "--name=Freezer"}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("plant abcd 1234 from abcd1234 decoded 7,8 failed - position 1\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("input Tarsel 1000|" + text("DOWNLOAD", "103") + " (S/N:abcd 1234) -> Freezer"));
+    EXPECT_EQ(plants().lastDownloadedBlock("abcd 1234"), 1);
+    EXPECT_EQ(plants().plantName("abcd 1234"), "Freezer");
+    EXPECT_EQ(defaultPlant(), "abcd 1234");
+    EXPECT_EQ(count("abcd 1234", "probe0.mdb"), 2);
+    EXPECT_EQ(configValue("CONFIG", "downloadtype"), "");  // the card was given, not selected
+
+    // Again: nothing new.
+    ASSERT_EQ(run({"sd", card()}, &out), 0);
+    EXPECT_TRUE(out.contains("decoded 8 failed - position 1\n")) << out.toStdString();
+    EXPECT_EQ(count("abcd 1234", "probe0.mdb"), 2);
+    EXPECT_EQ(plants().numPlants(), 1);
+}
+
+TEST_F(Tarselctl, SdAndNtimportImportNtFiles) {
+    cardFile("0042_A.txt", ntFile({"T1: Air"}, {"01/03/2024", "12 10:30:00 4 -36 ERR"}));
+    cardFile("abc_A.txt", "not a data file\r\n");
+    QString out;
+    ASSERT_EQ(run({"sd", card(), "--name=Room"}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("card tarselnt\nplant 42 from 0042_A.txt\nskipped abc_A.txt\n")) << out.toStdString();
+    EXPECT_EQ(plants().loadPlants(), QStringList{"42"});
+    EXPECT_EQ(defaultPlant(), "42");
+    EXPECT_EQ(count("42", "probe0.mdb"), 1);
+    EXPECT_EQ(count("42", "probe2.mdb"), 1);
+    EXPECT_EQ(rows("42", "config.mdb", "SELECT Nombre FROM config_net0_A"), QStringList{"Air"});
+
+    ASSERT_EQ(run({"ntimport", card()}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("file 0042_A.txt plant 42 header ok samples 1 added 0 present 2 below 1 malformed 0\n"))
+        << out.toStdString();
+    ASSERT_EQ(run({"ntimport", card() + "/0042_A.txt", "--plant=77"}, &out), 0);
+    EXPECT_EQ(count("77", "probe0.mdb"), 1);
+    EXPECT_EQ(plants().loadPlants(), QStringList{"42"});  // the text import registers no plant
+    EXPECT_EQ(run({"ntimport", card() + "/0042_A.txt", "--plant=../x"}, &out), 2);
+    EXPECT_EQ(run({"ntimport", card() + "/none.txt"}, &out), 2);
+}
+
+TEST_F(Tarselctl, KrvtImportsTheRecordFiles) {
+    cardFile("0042_LOG.REC", "Date;Time;Flags;PROBE1;PROBE2\r\n\r\n15/07/2024;14:05:00;0;21.5\xB0" "C;FAULT");
+    QString out;
+    ASSERT_EQ(run({"krvt", card(), "--name=Truck"}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("file 0042_LOG.REC plant KRVT-0042 rows 1 added 2 present 0 malformed 0\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("message 65|KRVT 1800|Descarga completada!\n"));
+    EXPECT_EQ(plants().plantName("KRVT-0042"), "Truck");
+    EXPECT_EQ(rows("KRVT-0042", "probe0.mdb", "SELECT date, value FROM data"),
+              QStringList{"2024-07-15 14:05:00|21.5"});
+    EXPECT_EQ(rows("KRVT-0042", "probe1.mdb", "SELECT date, value FROM data"),
+              QStringList{"2024-07-15 14:05:00|32767"});
+    ASSERT_EQ(run({"krvt", card()}, &out), 0);
+    EXPECT_TRUE(out.contains("added 0 present 2")) << out.toStdString();
+    EXPECT_EQ(run({"krvt", card() + "/missing"}, &out), 2);
+    EXPECT_EQ(run({"krvt", card(), "--bogus"}, &out), 2);
+}
+
+}  // namespace
+}  // namespace tarsel::cards::test

@@ -1,0 +1,159 @@
+// From a shell: block files made by `tarselctl mkblock`, `tarsel-sim` with
+// a storage ring of them, and `tarselctl download`; then the files the
+// download leaves behind.
+#include "platform/ini.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using tarsel::ini::read;
+
+const QString kSerial = QStringLiteral("0012 3456");
+
+class Programs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        bin = tarsel::test::buildAppDir();
+        // An application folder of its own: its config.ini is written.
+        ASSERT_TRUE(tarsel::test::copyTree(bin + "/language", path("app/language")));
+        ASSERT_TRUE(tarsel::test::copyTree(bin + "/data", path("app/data")));
+        write("app/config.ini", "[CONFIG]\r\nmode=TS1000\r\nts1000=1\r\nauto=0\r\nlanguage=44\r\n"
+                                "serialtoethernet=1\r\nsleep=1\r\n");
+        QDir().mkpath(path("blocks"));
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARSEL_APPDIR", path("app"));
+        env.insert("TARSEL_WAIT_SCALE", "0.01");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    void TearDown() override {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            sim.waitForFinished(3000);
+        }
+    }
+    QString path(const QString& rel) const { return dir.path() + "/" + rel; }
+    void write(const QString& rel, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        QFile f(path(rel));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    // Runs a program of the build; its standard output.
+    QString run(const QString& program, const QStringList& args, int* rc = nullptr) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(bin + "/" + program, args);
+        EXPECT_TRUE(p.waitForFinished(20000)) << program.toStdString();
+        if (rc) *rc = p.exitCode();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // A block file made by mkblock from a script.
+    void makeBlock(int physical, const QByteArray& script) {
+        write(QStringLiteral("script%1.txt").arg(physical), script);
+        int rc = -1;
+        run("tarselctl",
+            {"mkblock", path(QStringLiteral("script%1.txt").arg(physical)),
+             path(QStringLiteral("blocks/%1.bin").arg(physical))},
+            &rc);
+        ASSERT_EQ(rc, 0);
+    }
+    // Starts the simulator with a ring of the block files; its TCP address.
+    QString startSim(const QString& ring) {
+        sim.setProcessEnvironment(env);
+        sim.start(bin + "/tarsel-sim", {"--tcp", "127.0.0.1:0", "--device", "D2", "--ring", ring});
+        EXPECT_TRUE(sim.waitForStarted(5000));
+        QString tcp;
+        while (sim.waitForReadyRead(5000)) {
+            const QString out = QString::fromUtf8(sim.readAll());
+            for (const QString& line : out.split('\n'))
+                if (line.startsWith("tcp ")) tcp = line.mid(4).trimmed();
+            if (out.contains("ready")) break;
+        }
+        return tcp;
+    }
+    qint64 rows(const QString& file) const {
+        SQLite::Database db(path("root/data/" + kSerial + "/" + file).toStdString());
+        return db.execAndGet("SELECT COUNT(*) FROM data").getInt64();
+    }
+
+    QTemporaryDir dir;
+    QString bin;
+    QProcessEnvironment env;
+    QProcess sim;
+};
+
+TEST_F(Programs, DownloadLeavesTheFilesAsDesigned) {
+    makeBlock(2, "header 0:0:0 2024/5/1\n"
+                 "probecfg 0:0:0 2024/5/1 probe=0:1:on:Air probe=0:1:on:Core\n"
+                 "cfgend 0:0:0\n"
+                 "sample 0:0:0 33018 32900\n"
+                 "sample 0:10:0 33020 32901\n");
+    makeBlock(3, "header 0:0:0 2024/5/2\n"
+                 "sample 0:0:0 33030 32910\n");
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    ASSERT_FALSE(port.isEmpty());
+
+    int rc = -1;
+    const QString out = run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    EXPECT_EQ(rc, 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("input Tarsel 1000|New recorder. Name of the plant (S/N:0012 3456) -> Cold room"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("message 65|Tarsel 1000|The download has finished.")) << out.toStdString();
+    EXPECT_TRUE(out.trimmed().endsWith("downloaded"));
+
+    const QString plants = path("root/data/plants.lst");
+    EXPECT_EQ(read(plants, "GENERAL", "numPlants"), "1");
+    EXPECT_EQ(read(plants, "GENERAL", "1"), kSerial);
+    EXPECT_EQ(read(plants, kSerial, "Serial"), kSerial);
+    EXPECT_EQ(read(plants, kSerial, "plantname"), "Cold room");
+    EXPECT_EQ(read(plants, kSerial, "LastDownloadedBlock"), "1");
+    EXPECT_EQ(read(path("app/default.ini"), "DEFAULT", "PLANT"), kSerial);
+    const QString config = path("app/config.ini");
+    EXPECT_EQ(read(config, "CONFIG", "downloadtype"), "COM");
+    EXPECT_EQ(read(config, "CONFIG", "port"), port);
+    EXPECT_TRUE(tarsel::ini::keys(config, "AUTO").isEmpty());
+    EXPECT_TRUE(tarsel::ini::keys(config, "LASTAUTO").isEmpty());
+    for (const char* f : {"config.mdb", "system.mdb", "alarms.mdb", "probe0.mdb", "probe7.mdb", "digit0.mdb"})
+        EXPECT_TRUE(QFile::exists(path("root/data/" + kSerial + "/" + f))) << f;
+    EXPECT_EQ(rows("probe0.mdb"), 3);
+    EXPECT_EQ(rows("probe1.mdb"), 3);
+    // Decoded images are given up.
+    EXPECT_TRUE(QDir(path("app/bin")).entryList(QDir::Files).isEmpty());
+
+    // A second download reads the block being written again and adds nothing.
+    const QString again = run("tarselctl", {"download", port, path("root")}, &rc);
+    EXPECT_EQ(rc, 0) << again.toStdString();
+    EXPECT_FALSE(again.contains("input "));
+    EXPECT_EQ(rows("probe0.mdb"), 3);
+}
+
+TEST_F(Programs, AutomaticDownloadStoresTheDevice) {
+    makeBlock(2, "header 0:0:0 2024/5/1\n");
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    int rc = -1;
+    const QString out = run("tarselctl", {"download", port, path("root"), "--auto"}, &rc);
+    EXPECT_EQ(rc, 0) << out.toStdString();
+    EXPECT_FALSE(out.contains("message ")) << out.toStdString();
+    const QString config = path("app/config.ini");
+    EXPECT_EQ(read(config, "AUTO", "210"), kSerial);
+    EXPECT_FALSE(read(config, "LASTAUTO", "210").isEmpty());
+    EXPECT_EQ(read(path("root/data/plants.lst"), kSerial, "plantname"), "Serial: 0012 3456");
+}
+
+TEST_F(Programs, RefusedArguments) {
+    int rc = -1;
+    run("tarselctl", {"download", "127.0.0.1:1"}, &rc);
+    EXPECT_EQ(rc, 2);
+    run("tarselctl", {"download", "127.0.0.1:1", path("root"), "--addr=XYZ"}, &rc);
+    EXPECT_EQ(rc, 2);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The download window offscreen: both layouts with the device grid filled
+// (screenshots in <build>/screenshots), the button bar, the hosted panels,
+// the configuration panel, and a download shown while it runs.
+#include "acquisition/ui/downloadwindow.h"
+#include "devicelink/transport.h"
+#include "devicelink/ui/blockmappanel.h"
+#include "devicelink/ui/calibrationpanel.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/ini.h"
+#include "platform/messages.h"
+#include "shell/acquisition_lock.h"
+#include "shell/context.h"
+#include "shell/language.h"
+#include "shell/plantlist.h"
+#include "shell/ui/tarselwindow.h"
+#include "shell/windowmodel.h"
+#include "sim/sim_ring.h"
+#include "sim/simulator.h"
+#include "support/blockbuilder.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace tarsel;
+using namespace tarsel::ui;
+
+namespace {
+
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "acquisition_downloadui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] auto* const env = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+class Presenter : public MessagePresenter {
+public:
+    QStringList boxes;
+    QStringList inputs;
+    int message(const QString& text, int style, const QString& title) override {
+        boxes << QStringLiteral("%1|%2|%3").arg(style).arg(title, text);
+        return kAnswerOk;
+    }
+    QString input(const QString& text, const QString& title) override {
+        boxes << QStringLiteral("input|%1|%2").arg(title, text);
+        return inputs.isEmpty() ? QString() : inputs.takeFirst();
+    }
+    QString choice(const QString&, const QString&, const QStringList&) override { return QString(); }
+};
+
+// A window standing in for the main menu, so hand-overs have a target.
+class MenuStandIn : public TarselWindow {
+public:
+    MenuStandIn() : TarselWindow(window::kMainMenu) {}
+};
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QString screenshotDir() {
+    const QString dir = QDir(test::buildAppDir() + "/..").absolutePath() + "/screenshots";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class DownloadWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setWaitScale(0.01);
+        app = std::make_unique<test::TempAppDir>();
+        dataRoot = app->path() + "/dataroot";
+        QDir().mkpath(dataRoot);
+        AppContext& c = ctx();
+        c = AppContext{};
+        c.gDataPath = dataRoot;
+        c.gWorkPath = app->path();
+        c.gIsNT = false;
+        c.gAutoMode = false;
+        c.gLanguage = 44;
+        c.gWorkAreaWidth = 1280 * 15;
+        c.gWorkAreaHeight = 800 * 15;
+        c.gSerialToEthernet = true;
+        c.gAddr = QStringLiteral("D2");  // the download button's own default is 01
+        c.gSleep = 0;
+        ASSERT_TRUE(PlantList(dataRoot).createIfMissing(c.gMode));
+        acquisition::release();
+        presenter = std::make_shared<Presenter>();
+        setMessagePresenter(presenter);
+        auto& m = WindowModel::instance();
+        m.reset();
+        m.setEndHandler([](const QString&, int) {});
+        m.registerWindow(window::kMainMenu, [] { return new MenuStandIn; });
+        registerDownloadWindows();
+
+        sim = std::make_unique<sim::Simulator>();
+        device = &sim->addDevice(sim::defaultDevice(0xD2, sim::Family::Tarsel1000));
+        QString error;
+        ASSERT_TRUE(sim->listenTcp(QStringLiteral("127.0.0.1"), 0, &error)) << qPrintable(error);
+        ASSERT_TRUE(ini::write(configIniPath(), "config", "port", sim->tcpAddress()));
+        // No pause after an exchange: a slow line with sleep 0 keeps the
+        // pause of the context (0).
+        ASSERT_TRUE(ini::write(configIniPath(), "config", "baud", "4800"));
+        ASSERT_TRUE(ini::write(configIniPath(), "config", "sleep", "0"));
+    }
+    void TearDown() override {
+        WindowModel::instance().reset();
+        settle();
+        frmModBus().closeAll();
+        sim.reset();
+        setMessagePresenter(nullptr);
+        acquisition::release();
+        app.reset();
+        setWaitScale(1.0);
+    }
+    // Three devices in the list, one reached over the LAN, one downloaded
+    // long ago.
+    void storeDevices() {
+        const QString config = configIniPath();
+        ASSERT_TRUE(ini::write(config, "AUTO", "5", "0012 3456"));
+        ASSERT_TRUE(ini::write(config, "AUTO", "17", "0A1B 2C3D"));
+        ASSERT_TRUE(ini::write(config, "AUTO", "210", "???? ????"));
+        ASSERT_TRUE(ini::write(config, "IP", "17", "192.168.1.20:45678"));
+        ASSERT_TRUE(ini::write(config, "LASTAUTO", "5", db::formatDate(db::naive(now()).addDays(-1))));
+        ASSERT_TRUE(ini::write(config, "LASTAUTO", "17", "2020-01-01 10:00:00"));
+        ASSERT_EQ(PlantList(dataRoot).addPlant("0012 3456", "Cold room"), PlantListResult::Done);
+        ASSERT_TRUE(PlantList(dataRoot).setNextRev("0012 3456", "2020-03-01"));
+        ASSERT_EQ(PlantList(dataRoot).addPlant("0A1B 2C3D", "Freezer 2"), PlantListResult::Done);
+        ctx().gNumAutoDevices = 3;
+    }
+    // A ring whose blocks 2 and 3 hold samples.
+    void ring() {
+        using namespace tarsel::test;
+        for (int b = 2; b <= 3; ++b) {
+            BlockBuilder img;
+            img.header(timeWord(0, 0, 0), {2024, 5, b});
+            if (b == 2)
+                img.probeConfig(timeWord(0, 0, 0), {2024, 5, b},
+                                probeConfigWords({{0, 1, true, "Air"}}, {}));
+            for (int i = 0; i < 20; ++i) img.sample(timeWord(1, i, 0), {32768 + 40 + i});
+            device->storage.setBlock(b, img.image());
+        }
+        sim::RingSpec spec;
+        spec.fbs = 2;
+        spec.fbe = 200;
+        spec.current = 3;
+        ASSERT_NE(sim::attachRing(*sim, 0xD2, spec), nullptr);
+    }
+    DownloadWindow* open() {
+        auto* w = qobject_cast<DownloadWindow*>(WindowModel::instance().show(window::kDownload));
+        settle();
+        return w;
+    }
+    void shoot(QWidget* w, const QString& name) {
+        settle();
+        const QImage shot = w->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(screenshotDir() + "/" + name));
+    }
+
+    std::unique_ptr<test::TempAppDir> app;
+    QString dataRoot;
+    std::shared_ptr<Presenter> presenter;
+    std::unique_ptr<sim::Simulator> sim;
+    sim::Device* device = nullptr;
+};
+
+TEST_F(DownloadWindowTest, ManualLayoutAfterAConnect) {
+    storeDevices();
+    ring();
+    DownloadWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Frame4->isVisible());
+    EXPECT_FALSE(w->buttons().button(DownloadWindow::kConfig)->isEnabled());
+    EXPECT_TRUE(w->lineNoConect->isVisible());
+    w->MiBtn_Click(DownloadWindow::kConnect);
+    settle();
+    EXPECT_EQ(w->lblPlanta->text(), QStringLiteral("0012 3456-Cold room"));
+    EXPECT_FALSE(w->lineNoConect->isVisible());
+    EXPECT_TRUE(w->lblDetallesAvanzado->text().contains(QStringLiteral("0012 3456")));
+    EXPECT_EQ(w->FlexRealTime->rowCount(), 3);
+    shoot(w, "download-manual.png");
+}
+
+TEST_F(DownloadWindowTest, AutomaticLayoutWithTheDeviceGrid) {
+    storeDevices();
+    ctx().gAutoMode = true;
+    DownloadWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Frame4->isVisible());
+    EXPECT_TRUE(w->icoRed->isVisible());
+    EXPECT_FALSE(w->icoGreen->isVisible());
+    ASSERT_EQ(w->FlexRealTime->rowCount(), 3);
+    EXPECT_EQ(w->FlexRealTime->item(0, 2)->text(), QStringLiteral("0012 3456"));
+    EXPECT_EQ(w->FlexRealTime->item(1, 13)->text(), QStringLiteral("192.168.1.20:45678"));
+    EXPECT_EQ(w->FlexRealTime->item(1, 3)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(w->FlexRealTime->item(0, 3)->foreground().color(), QColor(0, 0, 0));
+    EXPECT_EQ(w->FlexRealTime->item(0, 4)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(w->FlexRealTime->item(1, 4)->text(), QStringLiteral("Freezer 2"));
+    EXPECT_TRUE(w->FlexRealTime->item(0, 5)->text().isEmpty());
+    EXPECT_GT(w->Frame4->y(), w->Frame1->geometry().bottom());
+    shoot(w, "download-auto.png");
+
+    // A click on a row selects its device.
+    emit w->FlexRealTime->cellClicked(1, 0);
+    EXPECT_EQ(ctx().gAddr, QStringLiteral("11"));
+    EXPECT_EQ(ctx().gPort, QStringLiteral("192.168.1.20:45678"));
+    EXPECT_EQ(w->lblPlanta->text(), QStringLiteral("Seleccionada TS1000:1:1  192.168.1.20:45678"));
+}
+
+TEST_F(DownloadWindowTest, ConfigurationPanelEditsTheList) {
+    storeDevices();
+    ctx().gAutoMode = true;
+    DownloadWindow* w = open();
+    w->MiBtn_Click(DownloadWindow::kConfig);
+    settle();
+    ASSERT_TRUE(w->Frame3->isVisible());
+    EXPECT_TRUE(w->frame5->isVisible());
+    EXPECT_FALSE(w->Frame1->isVisible());
+    EXPECT_EQ(w->txtDEA[0]->text(), QStringLiteral("5"));
+    EXPECT_EQ(w->txtSerial[2]->text(), QStringLiteral("???? ????"));
+    EXPECT_EQ(w->txtDEA[3]->text(), QStringLiteral("--"));
+    EXPECT_TRUE(w->txtSerial[0]->isReadOnly());
+    shoot(w, "download-config.png");
+    w->txtDEA[3]->setText(QStringLiteral("7"));
+    w->btnRemovePlant[0]->click();
+    EXPECT_TRUE(w->txtDEA[0]->text().isEmpty());
+    EXPECT_EQ(w->txtDEA[3]->text(), QStringLiteral("7"));  // typing survives the clear
+    w->btnSaveConfigAuto->click();
+    settle();
+    EXPECT_FALSE(w->Frame3->isVisible());
+    EXPECT_TRUE(w->Frame1->isVisible());
+    EXPECT_EQ(ctx().gNumAutoDevices, 3);
+    EXPECT_EQ(w->FlexRealTime->rowCount(), 3);
+    EXPECT_EQ(ini::read(configIniPath(), "AUTO", "7"), QStringLiteral("???? ????"));
+    EXPECT_TRUE(ini::read(configIniPath(), "AUTO", "5").isEmpty());
+}
+
+TEST_F(DownloadWindowTest, CtrlClickOnThePlantShowsCalibration) {
+    DownloadWindow* w = open();
+    EXPECT_FALSE(w->FrameCal->isVisible());
+    w->lblPlanta_MouseDown(Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(w->FrameCal->isVisible());
+    EXPECT_GT(w->FrameCal->x(), w->Frame1->geometry().right());
+    EXPECT_FALSE(w->Frame2->isVisible());  // the block map is never offered
+}
+
+TEST_F(DownloadWindowTest, BackUnloadsOrHidesByMode) {
+    DownloadWindow* w = open();
+    QPointer<DownloadWindow> manual(w);
+    w->MiBtn_Click(DownloadWindow::kBack);
+    settle();
+    EXPECT_TRUE(manual.isNull());
+    EXPECT_NE(WindowModel::instance().loaded(window::kMainMenu), nullptr);
+
+    ctx().gAutoMode = true;
+    QPointer<DownloadWindow> automatic(open());
+    automatic->MiBtn_Click(DownloadWindow::kBack);
+    settle();
+    ASSERT_FALSE(automatic.isNull());
+    EXPECT_FALSE(automatic->isVisible());
+    EXPECT_EQ(WindowModel::instance().loaded(window::kDownload), automatic.data());
+}
+
+TEST_F(DownloadWindowTest, ButtonBarRefusesWhileDownloading) {
+    DownloadWindow* w = open();
+    QPointer<DownloadWindow> self(w);
+    w->controller().isDownloading = true;
+    w->MiBtn_Click(DownloadWindow::kBack);
+    settle();
+    EXPECT_FALSE(self.isNull());
+    EXPECT_TRUE(w->isVisible());
+    w->controller().isDownloading = false;
+}
+
+TEST_F(DownloadWindowTest, DownloadIsShownWhileItRuns) {
+    ring();
+    presenter->inputs << QStringLiteral("Cold room");
+    DownloadWindow* w = open();
+    // Sample what the window shows in the middle of the second block.
+    QString status, step, block;
+    int bar = -1;
+    bool stopShown = false;
+    auto& table = sim->operations(sim::Family::Tarsel1000);
+    const sim::OperationTable base = table;
+    auto n = std::make_shared<int>(0);
+    table.set(0x1F, [&, base, n](sim::Device& d, const QByteArray& r) {
+        if (static_cast<quint8>(r[2]) == 0x80 && ++*n == 512 + 256) {
+            status = w->lblStatus->text();
+            step = w->lblStepNumber->text();
+            block = w->lblBlockNumber->text();
+            bar = w->downloadBar1->width();
+            stopShown = w->btnDetenerDescarga->isVisible() && !w->btnIncremental->isVisible();
+        }
+        return base.handle(d, r);
+    });
+    w->btnIncremental->click();
+    settle();
+    EXPECT_TRUE(status.startsWith(Translate("DOWNLOAD", "18") + QStringLiteral(" [2/2] ")));
+    EXPECT_EQ(step, QStringLiteral("2/2"));
+    EXPECT_EQ(block, QStringLiteral("3"));
+    EXPECT_NEAR(bar, w->lblRef->width() / 2, 2);
+    EXPECT_TRUE(stopShown);
+    // The display is reset at the end.
+    EXPECT_TRUE(w->lblStatus->text().isEmpty());
+    EXPECT_TRUE(w->btnIncremental->isVisible());
+    EXPECT_EQ(w->lblStepNumber->text(), QStringLiteral("-"));
+    EXPECT_EQ(PlantList(dataRoot).lastDownloadedBlock("0012 3456"), 1);
+    EXPECT_TRUE(presenter->boxes.contains(QStringLiteral("65|Tarsel 1000|") + Translate("DOWNLOAD", "101")));
+}
+
+TEST_F(DownloadWindowTest, WindowClosedDuringADownloadLeavesTheRunSafe) {
+    ring();
+    presenter->inputs << QStringLiteral("Cold room");
+    DownloadWindow* w = open();
+    auto controller = w->sharedController();
+    auto& table = sim->operations(sim::Family::Tarsel1000);
+    const sim::OperationTable base = table;
+    auto n = std::make_shared<int>(0);
+    table.set(0x1F, [base, n](sim::Device& d, const QByteArray& r) {
+        if (static_cast<quint8>(r[2]) == 0x80 && ++*n == 100) WindowModel::instance().unload(window::kDownload);
+        return base.handle(d, r);
+    });
+    w->btnIncremental->click();
+    settle();
+    EXPECT_EQ(WindowModel::instance().loaded(window::kDownload), nullptr);
+    EXPECT_EQ(PlantList(dataRoot).lastDownloadedBlock("0012 3456"), 1);
+    EXPECT_FALSE(controller->isDownloading);
+}
+
+}  // namespace

@@ -1,0 +1,476 @@
+// The Tarsel NT connect, clock and record download against the simulated
+// recorder.
+#include "support/ntfixture.h"
+
+#include "acquisition/plant_databases.h"
+#include "devicelink/services/identity.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/ini.h"
+#include "platform/messages.h"
+#include "shell/acquisition_lock.h"
+#include "shell/context.h"
+#include "shell/plantlist.h"
+#include "sim/sim_ntstore.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace tarsel;
+using namespace nttest;
+using Text = nt::NtWindow::Text;
+
+namespace {
+
+QString box(int style, const QString& title, const QString& text) {
+    return QStringLiteral("%1|%2|%3").arg(style).arg(title, text);
+}
+
+QString acquisitionLog(const QString& folder) {
+    QFile f(folder + QStringLiteral("/acquisition.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// ---- connect and clock ---------------------------------------------------------
+
+class NtLinkTest : public NtTest, public ::testing::WithParamInterface<Link> {};
+
+TEST_P(NtLinkTest, SerialRegisterGivesThePlantKeyAndRecordsAreStored) {
+    useLink(GetParam());
+    device->serialLow = 0x04D2;   // register 004C: 04 D2
+    device->serialHigh = 0xBEEF;  // the second word plays no part
+    addRecords(0, 3);
+    EXPECT_EQ(manualDownload(), QString());
+    EXPECT_EQ(ctx().gDownloadPlantId, "1234");
+    EXPECT_TRUE(PlantList(dataRoot).findSlot("1234") > 0);
+    EXPECT_EQ(lastDownloadedBlock(), 3);
+    EXPECT_EQ(probeRows(0).size(), 4);
+    EXPECT_EQ(presenter->boxes, QStringList{box(65, "Tarsel 1000", dl("101"))});
+    EXPECT_FALSE(window.downloading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, NtLinkTest, ::testing::Values(Link::Tcp, Link::Udp, Link::Pty),
+                         [](const auto& info) {
+                             return std::string(info.param == Link::Tcp ? "Tcp" : info.param == Link::Udp ? "Udp" : "Pty");
+                         });
+
+TEST_F(NtTest, ConnectWhileAnotherRunsReturnsAtOnceAndSendsNothing) {
+    window.downloading = true;
+    bool isAutoRun = false;
+    EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), QString());
+    EXPECT_TRUE(sim->log().empty());
+    EXPECT_TRUE(window.downloading);  // the other run's flag stays
+}
+
+TEST_F(NtTest, EmptyAddressConnectsToD2) {
+    ctx().gAddr.clear();
+    bool isAutoRun = false;
+    EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), "1234");
+    EXPECT_EQ(ctx().gAddr, "D2");
+    ASSERT_FALSE(sim->log().empty());
+    EXPECT_EQ(sim->log().front().address, 0xD2);
+    EXPECT_TRUE(window.connected);
+    EXPECT_FALSE(window.downloading);
+}
+
+TEST_F(NtTest, MissingOrZeroPortKeyUsesPortOne) {
+    QString error;
+    ASSERT_TRUE(sim->openPty(QString(), &error)) << qPrintable(error);
+    ASSERT_TRUE(ini::write(configIniPath(), "PORTS", "1", sim->ptySlave()));
+    for (const QString& value : {QString(), QStringLiteral("0")}) {
+        if (value.isEmpty())
+            ASSERT_TRUE(ini::removeKey(configIniPath(), "config", "port"));
+        else
+            ASSERT_TRUE(ini::write(configIniPath(), "config", "port", value));
+        ctx().gPort = QStringLiteral("9");
+        bool isAutoRun = false;
+        EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), "1234") << qPrintable(value);
+        EXPECT_EQ(ctx().gPort, "1");
+    }
+}
+
+TEST_F(NtTest, NoAnswerShowsNotConnectedAndRegistersNothing) {
+    ctx().gAddr = QStringLiteral("33");
+    bool isAutoRun = false;
+    EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), QString());
+    EXPECT_EQ(window.notConnected, 1);
+    EXPECT_FALSE(window.connected);
+    EXPECT_EQ(PlantList(dataRoot).numPlants(), 0);
+    EXPECT_EQ(countOperation("ReadClockNT"), 0);
+}
+
+TEST_F(NtTest, SerialZeroIsRegisteredButNotConnected) {
+    device->serialLow = 0;
+    bool isAutoRun = false;
+    EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), "0");
+    EXPECT_TRUE(PlantList(dataRoot).findSlot("0") > 0);
+    EXPECT_FALSE(window.connected);
+    EXPECT_EQ(countOperation("ReadClockNT"), 0);
+    EXPECT_EQ(manualDownload(), QString());
+    EXPECT_EQ(countOperation("ReadCurrentPfNT"), 0);
+    EXPECT_EQ(ctx().gDownloadPlantId, QString());
+}
+
+TEST_F(NtTest, ClockGetsTheSummerHoursOfItsDate) {
+    struct Case {
+        std::array<quint16, 6> words;  // hour, minute, second, year, month, day
+        QDateTime expected;
+    } cases[] = {
+        {{14, 5, 30, 2024, 7, 15}, *db::makeDate(2024, 7, 15, 16, 5, 30)},
+        {{14, 5, 30, 2024, 1, 15}, *db::makeDate(2024, 1, 15, 15, 5, 30)},
+        {{14, 5, 30, 2019, 7, 15}, *db::makeDate(2019, 7, 15, 14, 5, 30)},
+        {{14, 5, 30, 2024, 2, 30}, zeroDateTime()},
+        {{14, 5, 30, 0xFFFF, 7, 15}, zeroDateTime()},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 6; ++i) device->registers[quint16(0x03E8 + i)] = c.words[i];
+        EXPECT_EQ(nt->GetTarselNTTime(), c.expected) << c.words[3] << "-" << c.words[4];
+    }
+    addFault("noreply op=ReadClockNT");
+    EXPECT_EQ(nt->GetTarselNTTime(), zeroDateTime());
+}
+
+TEST_F(NtTest, ClockWarningOnlyInManualRunsBeyondFifteenMinutes) {
+    struct Case {
+        qint64 offSecs;
+        bool isAutoRun;
+        bool warned;
+    } cases[] = {{20 * 60, false, true}, {20 * 60, true, false}, {-20 * 60, false, true}, {14 * 60, false, false}};
+    for (const Case& c : cases) {
+        presenter->boxes.clear();
+        setRecorderClockOff(c.offSecs);
+        bool isAutoRun = c.isAutoRun;
+        EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), "1234");
+        const QString warning = dl("105").replace("/*/", "0,25");
+        EXPECT_EQ(presenter->boxes.contains(box(65, "Tarsel NT", warning)), c.warned) << c.offSecs << c.isAutoRun;
+        EXPECT_TRUE(window.connected);
+    }
+}
+
+TEST_F(NtTest, AutomaticConnectStoresTheSerialUnderTheDecimalAddress) {
+    sim->addDevice(sim::defaultDevice(0x0A, sim::Family::TarselNT)).serialLow = 4321;
+    ctx().gAddr = QStringLiteral("0A");
+    bool isAutoRun = true;
+    EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), "4321");
+    EXPECT_EQ(configValue("AUTO", "10"), "4321");
+    EXPECT_EQ(PlantList(dataRoot).plantName("4321"), "Serial: 4321");
+    EXPECT_TRUE(presenter->boxes.isEmpty());
+    EXPECT_EQ(ini::read(defaultIniPath(), "DEFAULT", "PLANT"), "4321");
+}
+
+// ---- record download ----------------------------------------------------------------
+
+TEST_F(NtTest, NewPlantIsDownloadedFromRecordZero) {
+    addRecords(0, 5);
+    manualDownload();
+    EXPECT_EQ(countOperation("ReadPfRecordNT"), 6);
+    EXPECT_EQ(probeRows(0).size(), 6);
+    EXPECT_EQ(lastDownloadedBlock(), 5);
+    EXPECT_EQ(window.step, 6);
+}
+
+TEST_F(NtTest, FirstRecordEqualToNewestReadsOneRecord) {
+    registerPlant();
+    addRecords(0, 7);
+    setLastDownloadedBlock(7);
+    manualDownload();
+    EXPECT_EQ(countOperation("ReadPfRecordNT"), 1);
+    EXPECT_EQ(probeRows(0).size(), 1);
+    EXPECT_EQ(lastDownloadedBlock(), 7);
+}
+
+TEST_F(NtTest, BatchesEndAt120And170And220) {
+    // Record k of the run never answering ends it there: what was stored
+    // shows where the batches ended.
+    struct Case {
+        int failingRecord;  // 0: none
+        qint64 lastStored;
+        int rows;
+    } cases[] = {{120, 100, 0}, {121, 120, 21}, {171, 170, 71}, {0, 220, 121}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failingRecord);
+        TearDown();
+        SetUp();
+        registerPlant();
+        addRecords(100, 220);
+        setLastDownloadedBlock(100);
+        if (c.failingRecord) addFault(QStringLiteral("noreply op=ReadPfRecordNT skip=%1").arg(c.failingRecord - 100));
+        manualDownload();
+        EXPECT_EQ(lastDownloadedBlock(), c.lastStored);
+        EXPECT_EQ(probeRows(0).size(), c.rows);
+        EXPECT_EQ(presenter->texts().last(), dl(c.failingRecord ? "104" : "101"));
+    }
+}
+
+TEST_F(NtTest, RecordThatNeverAnswersIsTriedElevenTimes) {
+    registerPlant();
+    addRecords(0, 5);
+    addFault("noreply op=ReadPfRecordNT skip=2");
+    manualDownload();
+    EXPECT_EQ(countOperation("ReadPfRecordNT"), 2 + 11);
+    EXPECT_EQ(lastDownloadedBlock(), 0);
+    EXPECT_TRUE(probeRows(0).isEmpty());
+    EXPECT_EQ(presenter->boxes, QStringList{box(65, "Tarsel 1000", dl("104"))});
+    EXPECT_FALSE(window.downloading);
+}
+
+TEST_F(NtTest, RecordAnsweredOnItsEleventhTryIsKept) {
+    registerPlant();
+    addRecords(0, 5);
+    addFault("noreply op=SelectPfNT skip=4 times=10");  // record 2's low word, ten times
+    manualDownload();
+    EXPECT_EQ(lastDownloadedBlock(), 5);
+    EXPECT_EQ(probeRows(0).size(), 6);
+    EXPECT_EQ(presenter->texts(), QStringList{dl("101")});
+}
+
+TEST_F(NtTest, RecordValuesAreShownInTheGridAndStored) {
+    registerPlant();
+    // Probes 1-4 from the hand-written bytes; probe 5 = -40.0 (raw E70).
+    QByteArray probes = QByteArray::fromHex("C0D7DAFC1F57");
+    probes += QByteArray::fromHex("0E7000000000");
+    device->ntRecords.set(0, recordBytes(kTime1405, kDate20240715, probes));
+    const QString result = autoDownload(1);
+    EXPECT_EQ(result, "2024-07-15 16:05:00");
+    EXPECT_EQ(configValue("LASTAUTO", "210"), "2024-07-15 16:05:00");
+    const QStringList cells{window.cells[{1, 3}], window.cells[{1, 5}], window.cells[{1, 6}], window.cells[{1, 7}],
+                            window.cells[{1, 8}], window.cells[{1, 9}]};
+    EXPECT_EQ(cells, (QStringList{"15/07/2024 16:05", "21.5", "-5.2", "--", "--", "-40.0"}));
+    EXPECT_EQ(probeRows(0), QStringList{"2024-07-15 16:05:00|21.5|393022110"});
+    EXPECT_EQ(probeRows(1), QStringList{"2024-07-15 16:05:00|-5.2|393022110"});
+    EXPECT_EQ(probeRows(2), QStringList{"2024-07-15 16:05:00|999999.0|393022110"});
+    EXPECT_EQ(probeRows(3), QStringList{"2024-07-15 16:05:00|999999.0|393022110"});
+    EXPECT_TRUE(probeRows(4).isEmpty());  // -40.0 is at or below -35.0
+    EXPECT_EQ(probeRows(5), QStringList{"2024-07-15 16:05:00|0.0|393022110"});
+    EXPECT_TRUE(presenter->boxes.isEmpty());
+}
+
+TEST_F(NtTest, DetailsLineShowsTheRecord) {
+    registerPlant();
+    device->ntRecords.set(0, recordBytes(kTime1405, kDate20240715, QByteArray::fromHex("C0D7DAFC1F57")));
+    QString details;
+    window.onText = [&](Text t, const QString& text) {
+        if (t == Text::Details && text.contains("->")) details = text;
+    };
+    autoDownload(1);
+    EXPECT_EQ(details, "15/07/2024 16:05->  21.5  -5.2  0  0  0  0  0  0");
+}
+
+TEST_F(NtTest, ManualRunLeavesTheGridAndDetailsAlone) {
+    addRecords(0, 3);
+    bool detailsShown = false;
+    window.onText = [&](Text t, const QString& text) { detailsShown |= t == Text::Details && text.contains("->"); };
+    manualDownload();
+    EXPECT_EQ(window.gridWrites, 0);
+    EXPECT_FALSE(detailsShown);
+    EXPECT_EQ(probeRows(0).size(), 4);
+}
+
+TEST_F(NtTest, ExistingSampleKeyIsNotStoredAgain) {
+    registerPlant();
+    device->ntRecords.set(0, recordBytes(kTime1405, kDate20240715, QByteArray::fromHex("C0D7DAFC1F57")));
+    {
+        const auto path = plantdb::filePath(dataRoot, "1234", plantdb::FileRef::probeFile(0));
+        db::Database d(path.path);
+        ASSERT_TRUE(d.run("INSERT INTO data (date, value, PF) VALUES ('2024-07-15 16:05:00', 1.5, 393022110)"));
+    }
+    manualDownload();
+    EXPECT_EQ(probeRows(0), QStringList{"2024-07-15 16:05:00|1.5|393022110"});
+    EXPECT_EQ(probeRows(1).size(), 1);
+    // The records of a finished download are read again next time (the
+    // last one), and nothing is stored twice.
+    manualDownload();
+    EXPECT_EQ(probeRows(1).size(), 1);
+}
+
+TEST_F(NtTest, StopInTheMiddleOfABatchKeepsTheLastStoredRecord) {
+    registerPlant();
+    addRecords(100, 220);
+    setLastDownloadedBlock(100);
+    window.onText = [&](Text t, const QString& text) {
+        if (t == Text::VirBlockNumber && text == "150") window.stop = true;
+    };
+    manualDownload();
+    EXPECT_EQ(lastDownloadedBlock(), 120);
+    EXPECT_EQ(probeRows(0).size(), 21);
+    EXPECT_EQ(countOperation("ReadPfRecordNT"), 51);  // 100 .. 150
+    EXPECT_EQ(presenter->boxes, QStringList{box(65, "Tarsel 1000", dl("102"))});
+    EXPECT_FALSE(window.downloading);
+    EXPECT_TRUE(nt->lastRun().stopped);
+}
+
+TEST_F(NtTest, StopMessageIsShownInAutomaticRunsToo) {
+    registerPlant();
+    addRecords(0, 10);
+    window.onText = [&](Text t, const QString& text) {
+        if (t == Text::VirBlockNumber && text == "4") window.stop = true;
+    };
+    EXPECT_EQ(autoDownload(), QString());
+    EXPECT_EQ(presenter->texts(), QStringList{dl("102")});
+    EXPECT_EQ(lastDownloadedBlock(), 0);
+    EXPECT_EQ(configValue("LASTAUTO", "210"), QString());
+}
+
+TEST_F(NtTest, AutomaticRunWithoutNewRowsReturnsTheZeroDate) {
+    addRecords(0, 2);
+    EXPECT_EQ(autoDownload(), "2024-07-15 16:07:00");
+    ASSERT_TRUE(ini::removeKey(configIniPath(), "LASTAUTO", "210"));
+    EXPECT_EQ(autoDownload(), "1899-12-30 00:00:00");  // record 2 again, already stored
+    EXPECT_EQ(configValue("LASTAUTO", "210"), QString());
+}
+
+TEST_F(NtTest, StoredPositionBeyondTheNewestRecordReadsNothingAndFails) {
+    registerPlant();
+    addRecords(0, 10);
+    setLastDownloadedBlock(50);
+    manualDownload();
+    EXPECT_EQ(countOperation("ReadPfRecordNT"), 0);
+    EXPECT_EQ(presenter->texts(), QStringList{dl("104")});
+    EXPECT_EQ(lastDownloadedBlock(), 50);
+}
+
+TEST_F(NtTest, NewestRecordUnreadable) {
+    addRecords(0, 3);
+    addFault("noreply op=ReadCurrentPfNT");
+    manualDownload();
+    EXPECT_EQ(presenter->boxes,
+              QStringList{box(17, "TS1000 DM", "Unable to read CurrentBlock. Please retry")});
+    EXPECT_FALSE(window.downloading);
+    EXPECT_EQ(window.restores, 1);
+
+    presenter->boxes.clear();
+    ctx().gAutoDownloadActive = true;
+    manualDownload();
+    EXPECT_TRUE(presenter->boxes.isEmpty());
+    EXPECT_TRUE(acquisitionLog(app->path()).contains("Unable to read CurrentBlock"));
+}
+
+TEST_F(NtTest, AutomaticFailureIsLoggedNotShown) {
+    addRecords(0, 3);
+    addFault("noreply op=ReadPfRecordNT skip=1");
+    EXPECT_EQ(autoDownload(), QString());
+    EXPECT_TRUE(presenter->boxes.isEmpty());
+    EXPECT_TRUE(acquisitionLog(app->path()).contains(dl("104")));
+    EXPECT_EQ(lastAutomaticError().contains(dl("104")), true);
+}
+
+// Every way out of a download clears the window's isDownloading, so the
+// next download is not refused.
+TEST_F(NtTest, EveryWayOutClearsTheDownloadingFlag) {
+    enum Way { Success, Stop, FailedRead, NewestUnreadable, WriteError, NoAnswer };
+    for (Way way : {Success, Stop, FailedRead, NewestUnreadable, WriteError, NoAnswer}) {
+        SCOPED_TRACE(way);
+        TearDown();
+        SetUp();
+        registerPlant();
+        addRecords(0, 5);
+        switch (way) {
+        case Success: break;
+        case Stop:
+            window.onText = [&](Text t, const QString& text) { window.stop |= t == Text::VirBlockNumber && text == "2"; };
+            break;
+        case FailedRead: addFault("noreply op=ReadPfRecordNT skip=1"); break;
+        case NewestUnreadable: addFault("noreply op=ReadCurrentPfNT times=1"); break;
+        case WriteError: {
+            // probe3.mdb can't be opened: the batch can't be written.
+            const auto path = plantdb::filePath(dataRoot, "1234", plantdb::FileRef::probeFile(3));
+            ASSERT_TRUE(QFile::remove(path.path));
+            ASSERT_TRUE(QDir().mkpath(path.path));
+            break;
+        }
+        case NoAnswer: ctx().gAddr = QStringLiteral("33"); break;
+        }
+        manualDownload();
+        EXPECT_FALSE(window.downloading);
+        EXPECT_TRUE(window.buttonVisible);
+        window.onText = nullptr;
+        ctx().gAddr = QStringLiteral("D2");
+        const int serialReads = countOperation("ReadSerialNT");
+        manualDownload();
+        EXPECT_EQ(countOperation("ReadSerialNT"), serialReads + 1);
+        if (way == WriteError) {
+            EXPECT_TRUE(presenter->texts().contains(QStringLiteral("Error on DescargaIncrementalNT\nFase:3c ") +
+                                                    nt->lastRun().error));
+            EXPECT_EQ(lastDownloadedBlock(), 0);
+        }
+    }
+}
+
+TEST_F(NtTest, RecordWithAnUnreadableDateIsSkippedAndReportedOnce) {
+    registerPlant();
+    addRecords(0, 4);
+    device->ntRecords.set(2, recordBytes(0x70A0, 0x262F));  // 1999
+    manualDownload();
+    EXPECT_EQ(countOperation("ReadPfRecordNT"), 5);
+    EXPECT_EQ(probeRows(0).size(), 4);
+    EXPECT_EQ(lastDownloadedBlock(), 4);
+    EXPECT_EQ(nt->lastRun().recordsSkipped, 1);
+    EXPECT_EQ(presenter->texts(), (QStringList{dl("101"), dl("170") + " 1"}));
+}
+
+TEST_F(NtTest, RecordNumbersBeyondThirtyOneBits) {
+    registerPlant();
+    const quint32 first = 0xFFFFFFF0u;
+    addRecords(first, first + 5);
+    setLastDownloadedBlock(first);
+    manualDownload();
+    EXPECT_EQ(lastDownloadedBlock(), qint64(first) + 5);
+    EXPECT_EQ(device->selectedPf, first + 5);
+    EXPECT_EQ(probeRows(0).size(), 6);
+}
+
+TEST_F(NtTest, RecordsAddedLaterAndClearedRecords) {
+    addRecords(0, 3);
+    manualDownload();
+    EXPECT_EQ(probeRows(0).size(), 4);
+    sim::appendNtRecords(*device, 3);
+    const int reads = countOperation("ReadPfRecordNT");
+    manualDownload();
+    EXPECT_EQ(countOperation("ReadPfRecordNT") - reads, 4);  // record 3 again and 4 .. 6
+    EXPECT_EQ(lastDownloadedBlock(), 6);
+    EXPECT_EQ(probeRows(0).size(), 7);
+
+    sim::clearNtRecords(*device);
+    presenter->boxes.clear();
+    manualDownload();
+    EXPECT_EQ(presenter->texts(), QStringList{dl("104")});
+    EXPECT_EQ(lastDownloadedBlock(), 6);
+}
+
+TEST_F(NtTest, RecordsFedOverTimeReachTheNextDownload) {
+    const QDateTime t0 = now();
+    setFixedNow(t0);
+    sim::startNtFeed(*device, 60);
+    setFixedNow(t0.addSecs(150));  // two records due
+    manualDownload();
+    EXPECT_EQ(lastDownloadedBlock(), 1);
+    EXPECT_EQ(probeRows(0).size(), 2);
+    setFixedNow(QDateTime());
+}
+
+TEST_F(NtTest, AnotherAcquisitionRunRefusesTheDownload) {
+    ASSERT_TRUE(acquisition::tryAcquire(QString(), "SD card"));
+    addRecords(0, 3);
+    manualDownload();
+    EXPECT_TRUE(sim->log().empty());
+    EXPECT_EQ(presenter->texts(), QStringList{dl("311")});
+    EXPECT_FALSE(window.downloading);
+    acquisition::release();
+    manualDownload();
+    EXPECT_EQ(probeRows(0).size(), 4);
+}
+
+TEST_F(NtTest, RunUsesTheDeviceOfItsStartWhateverTheSettingsBecome) {
+    addRecords(0, 5);
+    window.onText = [&](Text t, const QString&) {
+        if (t == Text::VirBlockNumber) {
+            ctx().gAddr = QStringLiteral("33");
+            ctx().gPort = QStringLiteral("1");
+        }
+    };
+    manualDownload();
+    EXPECT_EQ(lastDownloadedBlock(), 5);
+    EXPECT_EQ(probeRows(0).size(), 6);
+}
+
+}  // namespace
