@@ -10,7 +10,7 @@ namespace tarsel {
 
 bool linkWait(const std::function<bool()>& done, int timeoutMs) {
     if (!QCoreApplication::instance()) return waitUntil(done, timeoutMs);
-    const qint64 deadline = monotonicMs() + scaledMs(timeoutMs);
+    const qint64 deadline = monotonicMs() + scaledTimeoutMs(timeoutMs);
     QTimer wake;  // bounds each blocking pass by the deadline
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);

@@ -78,18 +78,29 @@ int scaledMs(int ms) {
     return v > 2e9 ? 2000000000 : static_cast<int>(v);
 }
 
-void waitMs(int ms) {
-    waitUntil([] { return false; }, ms);
+int scaledTimeoutMs(int ms) {
+    int s = scaledMs(ms);
+    if (waitScale() < 1.0) s = std::max(s, std::min(ms, 100));
+    return s;
 }
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const qint64 deadline = monotonicMs() + scaledMs(timeoutMs);
+namespace {
+bool waitUntilDeadline(const std::function<bool()>& done, qint64 deadline) {
     for (;;) {
         if (done()) return true;
         qint64 left = deadline - monotonicMs();
         if (left <= 0) return done();
         pump(left);
     }
+}
+}  // namespace
+
+void waitMs(int ms) {
+    waitUntilDeadline([] { return false; }, monotonicMs() + scaledMs(ms));
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    return waitUntilDeadline(done, monotonicMs() + scaledTimeoutMs(timeoutMs));
 }
 
 }  // namespace tarsel

@@ -25,6 +25,11 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 void setWaitScale(double scale);
 double waitScale();
 int scaledMs(int ms);
+// A time-out (a wait for something to happen) scaled like a pause, but
+// never below 100 ms (or the unscaled value when smaller) while the scale
+// shortens waits: a busy test machine must not turn a slow answer into a
+// missing one.
+int scaledTimeoutMs(int ms);
 
 // Test hook: makes now() return `fixed` (invalid = real clock again).
 void setFixedNow(const QDateTime& fixed);

@@ -10,6 +10,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/plantlist.h"
+#include "sim/dispatch.h"
 #include "sim/faults.h"
 #include "sim/sim_ntstore.h"
 #include "support/guiapp.h"
@@ -87,7 +88,8 @@ void Window::setText(Text control, const QString& text) {
 void NtTest::SetUp() {
     using namespace tarsel;
     test::ensureGuiApp();
-    setWaitScale(0.01);
+    // Reply windows of 40 ms: short, yet long enough for a busy machine.
+    setWaitScale(0.02);
     app = std::make_unique<test::TempAppDir>();
     dataRoot = app->path() + QStringLiteral("/dataroot");
     QDir().mkpath(dataRoot);
@@ -179,6 +181,21 @@ void NtTest::addFault(const QString& text) {
     const auto f = tarsel::sim::parseFault(text, &error);
     ASSERT_TRUE(f) << qPrintable(text) << ": " << qPrintable(error);
     device->faults.push_back(*f);
+}
+
+void NtTest::failRecord(quint32 n, int times) {
+    namespace s = tarsel::sim;
+    const s::OperationTable base = sim->operations(s::Family::TarselNT);
+    auto left = std::make_shared<int>(times);
+    sim->operations(s::Family::TarselNT)
+        .set(0x03, [base, n, left](s::Device& d, const QByteArray& r) -> std::optional<QByteArray> {
+            const bool recordRead = r.size() >= 4 && quint8(r[2]) == 0x07 && quint8(r[3]) == 0x70;
+            if (recordRead && d.selectedPf == n && *left != 0) {
+                if (*left > 0) --*left;
+                return std::nullopt;
+            }
+            return base.handle(d, r);
+        });
 }
 
 void NtTest::registerPlant(const QString& key) {

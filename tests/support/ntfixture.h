@@ -86,6 +86,9 @@ protected:
     void addRecords(quint32 first, quint32 last);
     // A fault of the simulated recorder from its text form.
     void addFault(const QString& text);
+    // The read of record `n` gets no reply, `times` times (-1: always),
+    // whatever else the link does meanwhile.
+    void failRecord(quint32 n, int times = -1);
     void registerPlant(const QString& key = QStringLiteral("1234"));
 
     qint64 lastDownloadedBlock(const QString& key = QStringLiteral("1234")) const;

@@ -9,6 +9,8 @@
 #include "acquisition/cards/krvtimport.h"
 #include "acquisition/cards/ntimport.h"
 #include "acquisition/cards/sdcard.h"
+#include "acquisition/cards/sddownload.h"
+#include "acquisition/download/downloadcontroller.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "shell/context.h"
@@ -108,9 +110,11 @@ static Registrar sd("sd", kSdUsage, [](const QStringList& a) {
     if (!root.isDir()) return refused(QStringLiteral("not a folder: %1").arg(args.positional[0]));
     prepare(args.names);
     tarsel::ctx().gSDPath = root.absoluteFilePath() + QLatin1Char('/');
+    // The download window's controller, for its plant registration.
+    const auto controller = std::make_shared<tarsel::download::DownloadController>();
     StatusView view;
     using tarsel::cards::SdImportResult;
-    const SdImportResult r = tarsel::cards::BeginSDDownload(&view);
+    const SdImportResult r = tarsel::cards::btnSDCardDownload_Click(*controller, &view);
     static const char* kinds[] = {"none", "refused", "unreadable", "tarsel1000", "tarselnt"};
     out() << "card " << kinds[r.kind] << "\n";
     for (const auto& p : r.plants) {

@@ -71,6 +71,7 @@ void AutoCycle::report(const QString& text) {
     AppContext& c = ctx();
     if (c.gAutoMode) {
         c.gLastDownloadError = text;
+        if (!c.gWorkPath.isEmpty()) setAcquisitionLogFolder(c.gWorkPath);
         logAutomaticError(text);
     } else {
         platformMessage(text);
@@ -194,9 +195,9 @@ void AutoCycle::ActualizaRealTime() {
             const QString address = rowAddress(faa, dea);
             if (!address.isEmpty()) c.gAddr = address;
             w_.setInfo(QStringLiteral("Real Time TS1000: FAA:") + faa + QStringLiteral(" DEA:") + dea);
-            // No real-time value is read from the recorder: the cells say so
-            // rather than show readings of 0.
-            for (int j = 0; j < 8; ++j) w_.setGridCell(i, kColumnFirstProbe + j, QStringLiteral("--"));
+            // No real-time value is read from a Tarsel 1000: the cells stay
+            // empty rather than show readings of 0.
+            for (int j = 0; j < 8; ++j) w_.setGridCell(i, kColumnFirstProbe + j, QString());
         }
         w_.setRealTimeInfo(now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     } catch (...) {

@@ -2,7 +2,6 @@
 
 #include "acquisition/cards/cardreport.h"
 #include "acquisition/cards/cardview.h"
-#include "acquisition/plant_databases.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "shell/context.h"
@@ -35,18 +34,6 @@ Registration registerCardPlant(const QString& key, const QString& prompt, CardVi
     }
     showPlant(view, ctx().gDownloadPlantId + QLatin1Char('-') + name);
     return Registration::Added;
-}
-
-bool addRecorderPlant(const QString& key, CardView* view) {
-    const QString prompt = Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("103")) + QStringLiteral(" (S/N:") +
-                           key + QLatin1Char(')');
-    if (registerCardPlant(key, prompt, view) == Registration::Failed) return false;
-    const plantdb::Result r = plantdb::ensureFiles(ctx().gDataPath, key, plantdb::registrationFiles());
-    if (!r) {
-        reportStoreError(r.error, kTitle);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace tarsel::cards

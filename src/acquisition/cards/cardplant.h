@@ -20,10 +20,4 @@ enum class Registration { Known, Added, Failed };
 // can't be written.
 Registration registerCardPlant(const QString& key, const QString& prompt, CardView* view);
 
-// The plant registration of a recorder in a manual run, as the download
-// window does it: a new plant is asked its name (DOWNLOAD/103 followed by
-// " (S/N:<key>)"); then, new or known, its folder, config.mdb, system.mdb
-// and probe0..7.mdb are made when missing. False (reported) on a failure.
-bool addRecorderPlant(const QString& key, CardView* view);
-
 }  // namespace tarsel::cards

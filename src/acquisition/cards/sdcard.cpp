@@ -61,8 +61,7 @@ std::map<qint64, QString> blockFiles(const QString& deviceFolder) {
 
 // The plant of a card name: checked, made current, remembered as the
 // viewer's next plant and registered. False skips it.
-bool startPlant(const QString& key, const QString& source, const SdImportOptions& options, SdImportResult& result,
-                CardView* view) {
+bool startPlant(const QString& key, const QString& source, const RegisterPlant& addPlant, SdImportResult& result) {
     if (!acceptCardPlantKey(key, source)) {
         result.refusedNames << source;
         return false;
@@ -70,7 +69,7 @@ bool startPlant(const QString& key, const QString& source, const SdImportOptions
     ctx().gDownloadPlantId = key;
     acquisition::setPlantKey(key);
     ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), key);
-    return options.addPlant ? options.addPlant(key) : addRecorderPlant(key, view);
+    return addPlant && addPlant(key);
 }
 
 // One device folder of a Tarsel 1000 card. The position moves only over
@@ -116,12 +115,12 @@ void reportFailedFiles(const SdPlantImport& p) {
     myMsg(text("DOWNLOAD", "313").arg(p.plantKey, names.join(QStringLiteral(", "))), 65, kTitle);
 }
 
-void importTarsel1000(const QString& tsdata, const SdImportOptions& options, SdImportResult& result, SdView* view) {
+void importTarsel1000(const QString& tsdata, const RegisterPlant& addPlant, SdImportResult& result, SdView* view) {
     for (const QString& name : cardEntries(tsdata)) {
         const QString folder = childPath(tsdata, name);
         if (name.size() < kFolderNameMin || !QFileInfo(folder).isDir()) continue;
         const QString key = name.left(4) + QLatin1Char(' ') + name.right(4);
-        if (!startPlant(key, name, options, result, view)) continue;
+        if (!startPlant(key, name, addPlant, result)) continue;
         SdPlantImport p = importDeviceFolder(folder, key, view);
         p.name = name;
         reportFailedFiles(p);
@@ -129,14 +128,14 @@ void importTarsel1000(const QString& tsdata, const SdImportOptions& options, SdI
     }
 }
 
-void importTarselNT(const QString& root, const SdImportOptions& options, SdImportResult& result, SdView* view) {
+void importTarselNT(const QString& root, const RegisterPlant& addPlant, SdImportResult& result, SdView* view) {
     for (const QString& name : cardFiles(root, QStringLiteral("*_?.txt"))) {
         const QString key = ntCardFileKey(root, name);
         if (key.isEmpty()) {
             result.skippedFiles << name;
             continue;
         }
-        if (!startPlant(key, name, options, result, view)) continue;
+        if (!startPlant(key, name, addPlant, result)) continue;
         showStatus(view, text("DOWNLOAD", "18") + QStringLiteral(" > ") + name);
         letEventsRun();
         ReadNTFile(childPath(root, name), view);
@@ -236,7 +235,7 @@ bool SelectSDDownload(SdView* view) {
     return true;
 }
 
-SdImportResult BeginSDDownload(SdView* view, const SdImportOptions& options) {
+SdImportResult BeginSDDownload(SdView* view, const RegisterPlant& addPlant) {
     SdImportResult result;
     acquisition::Guard lock(QString(), kSdRunName);
     if (!lock.held() || decoder::BlockDecoder::running()) {
@@ -257,10 +256,10 @@ SdImportResult BeginSDDownload(SdView* view, const SdImportOptions& options) {
     const QString tsdata = findEntry(root, QStringLiteral("TSDATA"));
     if (!tsdata.isEmpty() && QFileInfo(childPath(root, tsdata)).isDir()) {
         result.kind = SdImportResult::Tarsel1000;
-        importTarsel1000(childPath(root, tsdata), options, result, view);
+        importTarsel1000(childPath(root, tsdata), addPlant, result, view);
     } else {
         result.kind = SdImportResult::TarselNT;
-        importTarselNT(root, options, result, view);
+        importTarselNT(root, addPlant, result, view);
     }
     myMsg(text("DOWNLOAD", "101"), 65, kTitle);
     return result;

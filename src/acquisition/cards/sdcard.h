@@ -93,14 +93,12 @@ struct SdImportResult {
     QStringList skippedFiles;  // text files that are no NT data files
 };
 
-struct SdImportOptions {
-    // Plant registration (the download window's AddPlant, manual run);
-    // addRecorderPlant when empty. False skips the plant.
-    std::function<bool(const QString& plantKey)> addPlant;
-};
+// The plant registration of a card's recorder: the download window's
+// AddPlant in a manual run. False skips the plant.
+using RegisterPlant = std::function<bool(const QString& plantKey)>;
 
 // BeginSDDownload: imports the card at gSDPath (detecting it first when
 // none is known). Refused while another acquisition run holds the lock.
-SdImportResult BeginSDDownload(SdView* view, const SdImportOptions& options = {});
+SdImportResult BeginSDDownload(SdView* view, const RegisterPlant& addPlant);
 
 }  // namespace tarsel::cards

@@ -1,6 +1,7 @@
 #include "acquisition/download/downloadcontroller.h"
 
 #include "acquisition/autocycle/controllerhost.h"
+#include "acquisition/cards/sddownload.h"
 #include "acquisition/download/linksettings.h"
 #include "devicelink/services/console.h"
 #include "platform/clock.h"
@@ -19,7 +20,10 @@ const QString kDownload = QStringLiteral("DOWNLOAD");
 
 }  // namespace
 
-DownloadController::DownloadController() : autoHost_(std::make_unique<autocycle::ControllerHost>(*this)) {}
+DownloadController::DownloadController() : autoHost_(std::make_unique<autocycle::ControllerHost>(*this)) {
+    // The SD card import sets its own hooks (acquisition/cards/sddownload.h).
+    cards::attachSdCardImport(*this);
+}
 DownloadController::~DownloadController() = default;
 
 std::shared_ptr<DownloadController> DownloadController::keepAlive() { return weak_from_this().lock(); }

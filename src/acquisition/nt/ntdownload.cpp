@@ -240,6 +240,8 @@ QString NtDownload::DescargaIncrementalNT(bool& isAutoRun, int gridRow) {
     report_ = NtRunReport{};
     captured_ = false;
     autoRun_ = isAutoRun;
+    // Errors of automatic runs go to acquisition.log in the work folder.
+    if (!ctx().gWorkPath.isEmpty()) setAcquisitionLogFolder(ctx().gWorkPath);
     acquisition::Guard lock(QString(), kRunName);
     if (!lock.held()) {
         say(dl("311"), 65, kTarselNT, Quiet::WhenAuto, true);

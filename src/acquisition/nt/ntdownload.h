@@ -79,7 +79,8 @@ public:
     qint64 getCurrentPFNT();
     // Selects and reads record `n` into buffer row `row` and, unless
     // `gridRow` is kManualRow, shows it in that grid row. True when all
-    // three requests were answered.
+    // three requests were answered; a record whose date can't be read
+    // leaves its row empty and is counted as skipped.
     bool ProcessBlockNT(qint64 n, int row, int gridRow);
 
     const NtRunReport& lastRun() const { return report_; }

@@ -48,8 +48,8 @@ struct Record {
 };
 std::optional<Record> decodeRecord(const QByteArray& record);
 
-// Whether record `n` closes a batch of the download from `first` to
-// `newest`: every 50th record counted back from the newest, and the newest.
+// Whether record `n` closes a batch of a download up to `newest`: every
+// 50th record counted back from the newest, and the newest.
 inline constexpr int kBatchRecords = 50;
 bool closesBatch(qint64 n, qint64 newest);
 

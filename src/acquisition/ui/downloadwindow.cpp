@@ -1,5 +1,6 @@
 #include "acquisition/ui/downloadwindow.h"
 
+#include "acquisition/autocycle/controllerhost.h"
 #include "devicelink/ui/blockmappanel.h"
 #include "devicelink/ui/calibrationpanel.h"
 #include "shell/context.h"
@@ -283,15 +284,21 @@ void DownloadWindow::buildFrame4() {
     Frame4->resize(gridWidth + 40, px(kFrame4Height));
     lblDescargadeDatos = title(QString(), Frame4, QStringLiteral("lblDescargadeDatos"));
     lblDescargadeDatos->setGeometry(14, 8, 400, 22);
-    icoGreen = new QLabel(Frame4);
+    // The status icons and the countdown take clicks (the automatic cycle).
+    auto* green = new ClickLabel(Frame4);
+    auto* red = new ClickLabel(Frame4);
+    auto* falta = new ClickLabel(Frame4);
+    icoGreen = green;
     icoGreen->setObjectName(QStringLiteral("icoGreen"));
     icoGreen->setPixmap(picture(Picture::StatusGreen, 24));
-    icoRed = new QLabel(Frame4);
+    icoRed = red;
     icoRed->setObjectName(QStringLiteral("icoRed"));
     icoRed->setPixmap(picture(Picture::StatusRed, 24));
     btnStartStop = new QPushButton(QStringLiteral("Start/Stop"), Frame4);
     btnStartStop->setObjectName(QStringLiteral("btnStartStop"));
-    lblFalta = plainLabel(QString(), Frame4, QStringLiteral("lblFalta"));
+    lblFalta = falta;
+    lblFalta->setObjectName(QStringLiteral("lblFalta"));
+    lblFalta->setTextFormat(Qt::PlainText);
     lblInfoRealTime = plainLabel(QString(), Frame4, QStringLiteral("lblInfoRealTime"));
     lblInfoRealTime->setAttribute(Qt::WA_TranslucentBackground);
     const int right = Frame4->width() - 14;
@@ -304,6 +311,15 @@ void DownloadWindow::buildFrame4() {
     connect(btnStartStop, &QPushButton::clicked, this, [this] {
         auto keep = ctl_;
         keep->btnStartStop_Click();
+    });
+    for (ClickLabel* icon : {green, red})
+        connect(icon, &ClickLabel::pressed, this, [this] {
+            auto keep = ctl_;
+            keep->btnStartStop_Click();  // icoGreen_Click, icoRed_Click
+        });
+    connect(falta, &ClickLabel::pressed, this, [this] {
+        auto keep = ctl_;
+        keep->autoHost().cycle().lblFalta_Click();
     });
 
     FlexRealTime = new QTableWidget(0, download::kGridColumns, Frame4);
@@ -593,6 +609,15 @@ void DownloadWindow::MiBtn_Click(int index) {
 void DownloadWindow::lblPlanta_MouseDown(Qt::KeyboardModifiers modifiers) {
     auto keep = ctl_;
     keep->lblPlanta_MouseDown(shiftState(modifiers));
+}
+
+// ---- the automatic cycle, for the main menu --------------------------------------
+
+bool DownloadWindow::readingsActive() const { return ctl_->autoHost().cycle().readingsActive(); }
+
+void DownloadWindow::ActivarDesactivarLecturas(bool active) {
+    auto keep = ctl_;
+    keep->autoHost().cycle().ActivarDesactivarLecturas(active);
 }
 
 void registerDownloadWindows() {

@@ -8,6 +8,7 @@
 // and the controller keeps running.
 #include "acquisition/download/downloadcontroller.h"
 #include "shell/ui/fullwindow.h"
+#include "shell/windowapis.h"
 
 #include <QLabel>
 #include <array>
@@ -36,7 +37,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
 
-class DownloadWindow : public FullWindow {
+class DownloadWindow : public FullWindow, public AutoDownloadApi {
     Q_OBJECT
 public:
     static constexpr int kBack = 0, kConnect = 1, kDownload = 2, kDetect = 3, kSd = 4, kMinimise = 5, kConfig = 6;
@@ -51,6 +52,10 @@ public:
     void MiBtn_Click(int index) override;
     // The plant label pressed with these modifiers (Shift, Ctrl, Alt).
     void lblPlanta_MouseDown(Qt::KeyboardModifiers modifiers);
+
+    // AutoDownloadApi: the automatic cycle's timer (the main menu).
+    bool readingsActive() const override;
+    void ActivarDesactivarLecturas(bool active) override;
 
     // Controls, by their names (tests read them).
     QWidget* Frame1 = nullptr;

@@ -322,8 +322,8 @@ TEST_F(AutoCycleTest, TarselThousandTicksRefreshTheGrid) {
     cycle->Timer1_Timer();
     EXPECT_EQ(panel->refreshes, 1);
     EXPECT_EQ(panel->info, "Real Time TS1000: FAA:13 DEA:2");
-    EXPECT_EQ(panel->rows[0][5], "--");
-    EXPECT_EQ(panel->rows[0][12], "--");
+    EXPECT_EQ(panel->rows[0][5], "");
+    EXPECT_EQ(panel->rows[0][12], "");
     EXPECT_FALSE(panel->realTimeInfo.isEmpty());
     EXPECT_EQ(ctx().gAddr, "D2");
     EXPECT_EQ(ctx().gPort, "127.0.0.1:4000");

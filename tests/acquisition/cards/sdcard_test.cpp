@@ -4,6 +4,8 @@
 #include "cardsfixture.h"
 
 #include "acquisition/cards/sdcard.h"
+#include "acquisition/cards/sddownload.h"
+#include "acquisition/download/downloadcontroller.h"
 #include "platform/ini.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
@@ -22,6 +24,14 @@ QByteArray badBlock() { return QByteArray(100, '\xFF'); }
 
 class SdCard : public CardTest {
 protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        controller = std::make_shared<download::DownloadController>();
+    }
+    void TearDown() override {
+        controller.reset();
+        CardTest::TearDown();
+    }
     void block(const QString& folder, int n, const QByteArray& image) {
         cardFile(QStringLiteral("TSDATA/%1/bin/%2.bin").arg(folder).arg(n), image);
     }
@@ -30,7 +40,7 @@ protected:
     }
     SdImportResult importCard() {
         ctx().gSDPath = card() + "/";
-        return BeginSDDownload(nullptr);
+        return btnSDCardDownload_Click(*controller);
     }
     SdPlantImport plant(const SdImportResult& r, const QString& key = kKey) {
         for (const SdPlantImport& p : r.plants)
@@ -42,6 +52,7 @@ protected:
     bool hasPosition(const QString& key = kKey) const {
         return ini::hasKey(plants().file(), key, "LastDownloadedBlock");
     }
+    std::shared_ptr<download::DownloadController> controller;
 };
 
 // ---- recognition ---------------------------------------------------------
@@ -312,7 +323,7 @@ TEST_F(SdCard, ImportRefusedWhileAnotherRunHoldsTheLock) {
 
 TEST_F(SdCard, ACardThatIsGoneEndsWithAMessage) {
     ctx().gSDPath = sandbox() + "/gone/";
-    const SdImportResult r = BeginSDDownload(nullptr);
+    const SdImportResult r = btnSDCardDownload_Click(*controller);
     EXPECT_EQ(r.kind, SdImportResult::Unreadable);
     EXPECT_EQ(shown(), QStringList{text("DOWNLOAD", "314") + " " + sandbox() + "/gone/"});
 }
@@ -320,11 +331,36 @@ TEST_F(SdCard, ACardThatIsGoneEndsWithAMessage) {
 TEST_F(SdCard, WithoutACardPathTheCardIsDetectedFirst) {
     cardFile("0042_A.log", QByteArray(20, '-'));
     ctx().gSDPath.clear();
-    const SdImportResult r = BeginSDDownload(nullptr);
+    const SdImportResult r = btnSDCardDownload_Click(*controller);
     EXPECT_EQ(r.kind, SdImportResult::NoCard);
     ASSERT_EQ(shown().size(), 2);
     EXPECT_TRUE(shown()[0].startsWith("Log File Detected on "));
     EXPECT_EQ(shown()[1], text("DOWNLOAD", "111"));
+}
+
+// ---- the download window ------------------------------------------------------
+
+TEST_F(SdCard, TheDownloadWindowSelectsAndImportsThroughItsController) {
+    blocks({7, 8});
+    controller->isDownloading = true;
+    controller->MiBtn_Click(4);  // the SD menu button
+    EXPECT_EQ(controller->downloadType, "SD");
+    EXPECT_FALSE(controller->isDownloading);
+    const auto& d = controller->display();
+    EXPECT_EQ(d.image, download::DevicePicture::Card);
+    EXPECT_EQ(d.lblCOM, ">>");
+    EXPECT_EQ(d.lblPuerto, card() + "/");
+    EXPECT_FALSE(d.lineNoConect);
+    EXPECT_TRUE(d.btnSDCardDownloadVisible);
+    EXPECT_EQ(configValue("CONFIG", "downloadtype"), "SD");
+
+    presenter->answers = {"Freezer"};
+    ASSERT_TRUE(controller->hooks.beginSDDownload);
+    controller->hooks.beginSDDownload();  // btnSDCardDownload
+    EXPECT_EQ(d.lblStatus, text("DOWNLOAD", "18") + " > 8.bin");
+    EXPECT_EQ(d.lblPlanta, kKey + "-Freezer");
+    EXPECT_EQ(position(), 1);
+    EXPECT_FALSE(controller->hooks.stopSDDownload);  // the import is one pass
 }
 
 // ---- Tarsel NT cards ---------------------------------------------------------

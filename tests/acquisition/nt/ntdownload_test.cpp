@@ -194,7 +194,7 @@ TEST_F(NtTest, BatchesEndAt120And170And220) {
         registerPlant();
         addRecords(100, 220);
         setLastDownloadedBlock(100);
-        if (c.failingRecord) addFault(QStringLiteral("noreply op=ReadPfRecordNT skip=%1").arg(c.failingRecord - 100));
+        if (c.failingRecord) failRecord(c.failingRecord);
         manualDownload();
         EXPECT_EQ(lastDownloadedBlock(), c.lastStored);
         EXPECT_EQ(probeRows(0).size(), c.rows);
@@ -205,9 +205,11 @@ TEST_F(NtTest, BatchesEndAt120And170And220) {
 TEST_F(NtTest, RecordThatNeverAnswersIsTriedElevenTimes) {
     registerPlant();
     addRecords(0, 5);
-    addFault("noreply op=ReadPfRecordNT skip=2");
+    failRecord(2);
+    int attempts = 0;
+    window.onText = [&](Text t, const QString& text) { attempts += t == Text::VirBlockNumber && text == "2"; };
     manualDownload();
-    EXPECT_EQ(countOperation("ReadPfRecordNT"), 2 + 11);
+    EXPECT_EQ(attempts, 11);
     EXPECT_EQ(lastDownloadedBlock(), 0);
     EXPECT_TRUE(probeRows(0).isEmpty());
     EXPECT_EQ(presenter->boxes, QStringList{box(65, "Tarsel 1000", dl("104"))});
@@ -217,7 +219,7 @@ TEST_F(NtTest, RecordThatNeverAnswersIsTriedElevenTimes) {
 TEST_F(NtTest, RecordAnsweredOnItsEleventhTryIsKept) {
     registerPlant();
     addRecords(0, 5);
-    addFault("noreply op=SelectPfNT skip=4 times=10");  // record 2's low word, ten times
+    failRecord(2, 10);
     manualDownload();
     EXPECT_EQ(lastDownloadedBlock(), 5);
     EXPECT_EQ(probeRows(0).size(), 6);
@@ -347,7 +349,7 @@ TEST_F(NtTest, NewestRecordUnreadable) {
 
 TEST_F(NtTest, AutomaticFailureIsLoggedNotShown) {
     addRecords(0, 3);
-    addFault("noreply op=ReadPfRecordNT skip=1");
+    failRecord(1);
     EXPECT_EQ(autoDownload(), QString());
     EXPECT_TRUE(presenter->boxes.isEmpty());
     EXPECT_TRUE(acquisitionLog(app->path()).contains(dl("104")));
@@ -369,7 +371,7 @@ TEST_F(NtTest, EveryWayOutClearsTheDownloadingFlag) {
         case Stop:
             window.onText = [&](Text t, const QString& text) { window.stop |= t == Text::VirBlockNumber && text == "2"; };
             break;
-        case FailedRead: addFault("noreply op=ReadPfRecordNT skip=1"); break;
+        case FailedRead: failRecord(1); break;
         case NewestUnreadable: addFault("noreply op=ReadCurrentPfNT times=1"); break;
         case WriteError: {
             // probe3.mdb can't be opened: the batch can't be written.
