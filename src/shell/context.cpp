@@ -1,5 +1,7 @@
 #include "shell/context.h"
 
+#include "platform/messages.h"
+
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "shell/general.h"
@@ -138,6 +140,10 @@ AppContext loadContext(const QString& appDirIn, const QLocale& locale) {
     return c;
 }
 
-void loadProcessContext() { ctx() = loadContext(appDir()); }
+void loadProcessContext() {
+    ctx() = loadContext(appDir());
+    // Errors of automatic runs are logged in the work folder.
+    if (!ctx().gWorkPath.isEmpty()) setAcquisitionLogFolder(ctx().gWorkPath);
+}
 
 }  // namespace tarsel

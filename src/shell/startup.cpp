@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "platform/messages.h"
+
 #include "platform/paths.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
@@ -123,6 +125,7 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
         ctx() = loadContext(appDir());
         AppContext& c = ctx();
         MakeDirSafe(joinPath(c.gWorkPath, "data"));
+        setAcquisitionLogFolder(c.gWorkPath);
         // The lock is taken also with multi = "1", so a later start
         // without that setting still sees this instance.
         if (!acquireInstanceLock(appDir()) && !c.gMultiInstance) {
