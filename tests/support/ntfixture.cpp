@@ -13,9 +13,9 @@
 #include "sim/dispatch.h"
 #include "sim/faults.h"
 #include "sim/sim_ntstore.h"
+#include "support/downloadenv.h"
 #include "support/guiapp.h"
 
-#include <QDir>
 
 namespace nttest {
 
@@ -27,26 +27,6 @@ QByteArray recordBytes(quint16 timeWord, quint16 dateWord, const QByteArray& pro
     r[3] = char(dateWord & 0xFF);
     for (int i = 0; i < probeBytes.size() && i < 12; ++i) r[4 + i] = probeBytes[i];
     return r;
-}
-
-// ---- presenter ------------------------------------------------------------
-
-int Presenter::message(const QString& text, int style, const QString& title) {
-    boxes << QStringLiteral("%1|%2|%3").arg(style).arg(title, text);
-    return tarsel::kAnswerOk;
-}
-QString Presenter::input(const QString& text, const QString& title) {
-    boxes << QStringLiteral("input|%1|%2").arg(title, text);
-    return QString();
-}
-QString Presenter::choice(const QString& text, const QString& title, const QStringList&) {
-    boxes << QStringLiteral("choice|%1|%2").arg(title, text);
-    return QString();
-}
-QStringList Presenter::texts() const {
-    QStringList out;
-    for (const QString& b : boxes) out << b.section(QLatin1Char('|'), 2);
-    return out;
 }
 
 // ---- window -----------------------------------------------------------------
@@ -91,20 +71,9 @@ void NtTest::SetUp() {
     // Reply windows of 40 ms: short, yet long enough for a busy machine.
     setWaitScale(0.02);
     app = std::make_unique<test::TempAppDir>();
-    dataRoot = app->path() + QStringLiteral("/dataroot");
-    QDir().mkpath(dataRoot);
-    AppContext& c = ctx();
-    c = AppContext{};
-    c.gDataPath = dataRoot;
-    c.gWorkPath = app->path();
-    c.gIsNT = true;
-    c.gAutoMode = false;
-    c.gLanguage = 44;
-    c.gSleep = 0;
-    c.gAnswerWait = 1;
-    c.gAddr = QStringLiteral("D2");
-    ASSERT_TRUE(PlantList(dataRoot).createIfMissing(c.gMode));
-    acquisition::release();
+    dataRoot = test::resetDownloadContext(*app, true);
+    ASSERT_FALSE(dataRoot.isEmpty());
+    ctx().gAnswerWait = 1;
     setAcquisitionLogFolder(app->path());
     presenter = std::make_shared<Presenter>();
     setMessagePresenter(presenter);
@@ -131,30 +100,9 @@ void NtTest::TearDown() {
 void NtTest::useLink(Link link) {
     using namespace tarsel;
     frmModBus().closeAll();
-    QString error, port;
-    switch (link) {
-    case Link::Tcp:
-        if (sim->tcpPort() == 0) {
-            ASSERT_TRUE(sim->listenTcp(QStringLiteral("127.0.0.1"), 0, &error)) << qPrintable(error);
-        }
-        ctx().gSerialToEthernet = true;
-        port = sim->tcpAddress();
-        break;
-    case Link::Udp:
-        if (sim->udpPort() == 0) {
-            ASSERT_TRUE(sim->listenUdp(QStringLiteral("127.0.0.1"), 0, &error)) << qPrintable(error);
-        }
-        ctx().gSerialToEthernet = false;
-        port = sim->udpAddress();
-        break;
-    case Link::Pty:
-        if (sim->ptySlave().isEmpty()) {
-            ASSERT_TRUE(sim->openPty(QString(), &error)) << qPrintable(error);
-        }
-        ASSERT_TRUE(ini::write(configIniPath(), QStringLiteral("PORTS"), QStringLiteral("3"), sim->ptySlave()));
-        port = QStringLiteral("3");
-        break;
-    }
+    QString error;
+    const QString port = test::openSimLink(*sim, link, 3, &error);
+    ASSERT_FALSE(port.isEmpty()) << qPrintable(error);
     // The connect reads the port from config.ini outside multi-IP mode.
     ASSERT_TRUE(ini::write(configIniPath(), QStringLiteral("config"), QStringLiteral("port"), port));
     ctx().gPort = port;

@@ -5,8 +5,9 @@
 // records what it is shown, and a presenter that records every box.
 #include "acquisition/nt/ntdownload.h"
 #include "acquisition/nt/ntwindow.h"
-#include "platform/messages.h"
 #include "sim/simulator.h"
+#include "support/msgrecorder.h"
+#include "support/simlink.h"
 #include "support/testenv.h"
 
 #include <QMap>
@@ -25,14 +26,7 @@ inline constexpr quint16 kTime1405 = 0x70A0;
 inline constexpr quint16 kDate20240715 = 0x58EF;
 
 // Every box: "style|title|text"; inputs "input|title|text".
-class Presenter : public tarsel::MessagePresenter {
-public:
-    QStringList boxes;
-    int message(const QString& text, int style, const QString& title) override;
-    QString input(const QString& text, const QString& title) override;
-    QString choice(const QString& text, const QString& title, const QStringList&) override;
-    QStringList texts() const;
-};
+using Presenter = tarsel::test::LineRecorder;
 
 // The download window as a plain record.
 class Window : public tarsel::nt::NtWindow {
@@ -70,7 +64,7 @@ public:
     }
 };
 
-enum class Link { Tcp, Udp, Pty };
+using Link = tarsel::test::SimLink;
 
 class NtTest : public ::testing::Test {
 protected:

@@ -155,20 +155,27 @@ KrvtFileResult KrvtImport::importFile(const QString& path, const QString& name) 
             const auto added = AddtoDB(columns[c], *date, value, unit);
             if (added == db::Database::Added::Present) ++r.present;
             if (added == db::Database::Added::Failed) {
-                reportStoreError(probes_[columns[c]]->error(), kTitle);
                 r.failed = true;
                 break;
             }
         }
-        if (r.rows % kRowsPerChunk == 0) {
-            if (!flush()) r.failed = true;
+        if (!r.failed && r.rows % kRowsPerChunk == 0) {
+            if (!flush()) {
+                r.failed = true;  // reported below
+                break;
+            }
             showProgress(view_, at + 1, total);
             letEventsRun();
         }
     }
-    if (!flush() && !r.failed) {
-        r.failed = true;
-        reportStoreError(QStringLiteral("%1").arg(name), kTitle);
+    // The rows read before a failure are committed before the failure is
+    // shown: no box waits while a probe file is held by a transaction.
+    if (!flush()) r.failed = true;
+    if (r.failed) {
+        QString reason;
+        for (const auto& p : probes_)
+            if (p && !p->ok() && reason.isEmpty()) reason = p->error();
+        reportStoreError(reason.isEmpty() ? name : reason, kTitle);
     }
     int committed = 0;
     for (const auto& p : probes_) committed += p ? p->committed() : 0;

@@ -12,7 +12,12 @@ namespace tarsel::cards {
 namespace {
 
 bool fail(const QString& reason) {
-    platformMessage(QStringLiteral("Routine: WriteNetwork0toDB > ") + reason + QStringLiteral("\nPos: "));
+    const QString text = QStringLiteral("Routine: WriteNetwork0toDB > ") + reason + QStringLiteral("\nPos: ");
+    // Unattended installations and running cycles never wait on a box.
+    if (ctx().gAutoMode || ctx().gAutoDownloadActive)
+        logAutomaticError(text);
+    else
+        platformMessage(text);
     return false;
 }
 

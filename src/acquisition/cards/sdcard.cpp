@@ -79,7 +79,9 @@ SdPlantImport importDeviceFolder(const QString& folderPath, const QString& key, 
     SdPlantImport p;
     p.plantKey = key;
     PlantList plants(ctx().gDataPath);
-    const qint64 start = std::max(kFirstFile, plants.lastDownloadedBlock(key) + kFirstFile);
+    // A stored position past the last file reads nothing (and never wraps).
+    const qint64 stored = plants.lastDownloadedBlock(key);
+    const qint64 start = stored > kLastFile ? kLastFile + 1 : std::max(kFirstFile, stored + kFirstFile);
     bool imported = false, held = false;
     qint64 previous = -1;
     for (const auto& [n, path] : blockFiles(folderPath)) {

@@ -123,7 +123,9 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
     if (p == kNoParameter) return unreadable(QStringLiteral("Unable to read CurrentBlock."));
 
     // 10, 11. The blocks of this run.
-    const qint64 wraps = wrapCount(p);
+    const std::optional<qint64> wrapsRead = wrapCount(p);
+    if (!wrapsRead) return unreadable(QStringLiteral("Unable to read CurrentBlock."));
+    const qint64 wraps = *wrapsRead;
     ringCycle = wraps;
     d_.lblCicleNumber = QString::number(wraps);
     const BlockRange range = planRange(run_.ring, last, wraps, cur);

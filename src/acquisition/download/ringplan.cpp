@@ -1,19 +1,24 @@
 #include "acquisition/download/ringplan.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarsel::download {
 
-qint64 wrapCount(double parameter73) {
+std::optional<qint64> wrapCount(double parameter73) {
     // Rounded as the recorder's value is meant (half to even), then the
     // high byte; the division truncates toward zero.
+    constexpr double kLimit = 1099511627776.0;  // 2^40
     const double rounded = std::nearbyint(parameter73);
-    if (!std::isfinite(rounded)) return 0;
+    if (!std::isfinite(rounded) || std::abs(rounded) >= kLimit) return std::nullopt;
     return static_cast<qint64>(rounded) / 256;
 }
 
 BlockRange planRange(const Ring& ring, qint64 lastDownloaded, qint64 wraps, qint64 currentPhysical) {
     const qint64 r = ring.length();
+    // A stored position no run can have written: below 0 counts as none,
+    // beyond the last block whose PF keys fit as that last block.
+    lastDownloaded = std::clamp(lastDownloaded, qint64(0), kMaxVirtualBlock);
     BlockRange out;
     out.endVB = r * wraps + (currentPhysical - ring.fbs);
     const qint64 count = out.endVB - lastDownloaded + 1;

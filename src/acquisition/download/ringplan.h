@@ -10,6 +10,7 @@
 // its storage wears out.
 #include <QByteArray>
 #include <QString>
+#include <limits>
 #include <optional>
 
 namespace tarsel::download {
@@ -25,6 +26,10 @@ struct Ring {
     bool contains(qint64 physical) const { return physical >= fbs && physical <= fbe; }
 };
 
+// The last virtual block whose PF keys (block x 100,000 + byte position)
+// fit in 64 bits.
+inline constexpr qint64 kMaxVirtualBlock = (std::numeric_limits<qint64>::max() - 65536) / 100000;
+
 // The blocks one run reads: first .. last (empty when last < first).
 struct BlockRange {
     qint64 first = 0;
@@ -35,12 +40,17 @@ struct BlockRange {
 };
 
 // The wrap count of parameter 73 of table 1: the value rounded to a whole
-// number (half to even), divided by 256 with the fraction dropped.
-qint64 wrapCount(double parameter73);
+// number (half to even), divided by 256 with the fraction dropped. nullopt
+// for a value no recorder can hold (not finite, or 2^40 or more either
+// way): the reply's offset and scale make it, and block numbers and PF keys
+// built from such a count would overflow.
+std::optional<qint64> wrapCount(double parameter73);
 
 // The range of a run: from the last block decoded (it is read again, as it
 // was still being written) to the block being written now; when the writer
 // has overwritten blocks not yet downloaded, only the newest R - 2 blocks.
+// `wraps` is a count wrapCount accepted; a stored position below 0 counts
+// as 0, one above kMaxVirtualBlock as kMaxVirtualBlock.
 BlockRange planRange(const Ring& ring, qint64 lastDownloaded, qint64 wraps, qint64 currentPhysical);
 
 // The physical block of virtual block k (k >= 0).

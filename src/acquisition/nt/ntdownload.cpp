@@ -1,5 +1,7 @@
 #include "acquisition/nt/ntdownload.h"
 
+#include <algorithm>
+
 #include "acquisition/cards/ntconfig.h"
 #include "acquisition/cards/probewriter.h"
 #include "acquisition/download/devicelist.h"
@@ -287,7 +289,9 @@ QString NtDownload::download(bool& isAutoRun, int gridRow, Phase& phase) {
     report_.plantKey = plant_;
 
     PlantList plants(c.gDataPath);
-    const qint64 first = plants.lastDownloadedBlock(plant_);
+    // A negative saved position (a damaged list) counts as none, so the
+    // recorder's records are still downloaded.
+    const qint64 first = std::max<qint64>(0, plants.lastDownloadedBlock(plant_));
     report_.first = first;
     phase = Phase::NewestRecord;
     const qint64 newest = getCurrentPFNT();

@@ -15,34 +15,6 @@
 
 namespace tarsel::cards::test {
 
-int RecordingPresenter::message(const QString& text, int style, const QString& title) {
-    boxes << Box{style, title, text};
-    return (style == 20 || style == 36) ? kAnswerYes : kAnswerOk;
-}
-
-QString RecordingPresenter::input(const QString& text, const QString& title) {
-    const int n = inputs();
-    boxes << Box{-1, title, text};
-    return n < answers.size() ? answers[n] : QString("");
-}
-
-QString RecordingPresenter::choice(const QString& text, const QString& title, const QStringList&) {
-    boxes << Box{-2, title, text};
-    return QString("");
-}
-
-QStringList RecordingPresenter::texts() const {
-    QStringList t;
-    for (const Box& b : boxes) t << b.text;
-    return t;
-}
-
-int RecordingPresenter::inputs() const {
-    int n = 0;
-    for (const Box& b : boxes) n += b.style == -1 ? 1 : 0;
-    return n;
-}
-
 void CardTest::SetUp() {
     qunsetenv("TARSEL_AUTOANSWER");
     app = std::make_unique<tarsel::test::TempAppDir>();

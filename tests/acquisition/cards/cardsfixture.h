@@ -4,8 +4,8 @@
 // folder (so a test can see that nothing was made beside it), a card
 // folder the test fills, and a presenter that records every box and
 // answers name prompts from a list.
-#include "platform/messages.h"
 #include "shell/plantlist.h"
+#include "support/msgrecorder.h"
 #include "support/testenv.h"
 
 #include <QByteArray>
@@ -16,21 +16,11 @@
 
 namespace tarsel::cards::test {
 
-struct Box {
-    int style = 0;  // -1 for an input box
-    QString title, text;
-};
-
-class RecordingPresenter : public MessagePresenter {
+// Records every box; name prompts take `inputs` in order, then "";
+// questions are answered Yes.
+class RecordingPresenter : public tarsel::test::BoxRecorder {
 public:
-    int message(const QString& text, int style, const QString& title) override;
-    QString input(const QString& text, const QString& title) override;
-    QString choice(const QString& text, const QString& title, const QStringList&) override;
-
-    QList<Box> boxes;
-    QStringList answers;  // given to the input boxes in order, then ""
-    QStringList texts() const;
-    int inputs() const;
+    RecordingPresenter() { questionAnswer = kAnswerYes; }
 };
 
 class CardTest : public ::testing::Test {

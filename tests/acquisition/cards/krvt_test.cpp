@@ -67,7 +67,7 @@ TEST(KrvtCells, NumberAndUnit) {
 
 TEST_F(Krvt, RowStoresTheValueAndFaultAndTheLastLine) {
     cardFile("0042_LOG.REC", kHeader + "15/07/2024;14:05:00;0;21.5\xB0" "C;FAULT");  // no final line break
-    presenter->answers = {"Cold store"};
+    presenter->inputs = {"Cold store"};
     const KrvtImportResult r = importCard();
     ASSERT_EQ(r.files.size(), 1);
     EXPECT_EQ(r.files[0].plantKey, kPlant);
@@ -101,7 +101,7 @@ TEST_F(Krvt, ReimportingAddsNoRowAndKeepsStoredValues) {
     EXPECT_EQ(r.files[0].present, 4);
     EXPECT_EQ(probe(kPlant, 0), (QStringList{"2024-07-15 14:05:00|21.5|0", "2024-07-15 14:10:00|22|0"}));
     EXPECT_EQ(count(kPlant, "config.mdb", "config_net0_A"), 5);
-    EXPECT_EQ(presenter->inputs(), 1);  // the plant is asked for once
+    EXPECT_EQ(presenter->inputCount(), 1);  // the plant is asked for once
 }
 
 TEST_F(Krvt, AnExistingConfigurationRowIsKept) {
@@ -134,13 +134,13 @@ TEST_F(Krvt, FilesOfOneRecorderShareAPlant) {
     cardFile("0042A.REC", kHeader + "15/07/2024;14:05:00;0;1C;2C\r\n");
     cardFile("0042B.rec", kHeader + "16/07/2024;14:05:00;0;3C;4C\r\n");
     cardFile("0043A.REC", kHeader + "16/07/2024;14:05:00;0;5C;6C\r\n");
-    presenter->answers = {"First", "Second"};
+    presenter->inputs = {"First", "Second"};
     const KrvtImportResult r = importCard();
     ASSERT_EQ(r.files.size(), 3);
     EXPECT_EQ(plants().loadPlants(), (QStringList{"KRVT-0042", "KRVT-0043"}));
     EXPECT_EQ(probe("KRVT-0042", 0).size(), 2);
     EXPECT_EQ(probe("KRVT-0043", 1), QStringList{"2024-07-16 14:05:00|6|0"});
-    EXPECT_EQ(presenter->inputs(), 2);
+    EXPECT_EQ(presenter->inputCount(), 2);
 }
 
 TEST_F(Krvt, ColumnsOtherThanProbeOneToFiveAreReportedOnceAndSkipped) {
@@ -178,6 +178,51 @@ TEST_F(Krvt, FileNamesThatCannotBePlantKeysCreateNothing) {
     EXPECT_EQ(r.refusedNames, (QStringList{"..\\x.REC", "[ab.REC"}));
     EXPECT_EQ(sandboxTree(), before);
     EXPECT_TRUE(shown().contains(text("DOWNLOAD", "312") + " ..\\x.REC"));
+}
+
+// Sees, at every box, which probe files another program could not write
+// because this import holds a write transaction on them.
+class LockWatcher : public RecordingPresenter {
+public:
+    int message(const QString& text, int style, const QString& title) override {
+        for (const QString& f : files)
+            if (writeLocked(f)) lockedDuringBox << text + " [" + f + "]";
+        return RecordingPresenter::message(text, style, title);
+    }
+    static bool writeLocked(const QString& path) {
+        try {
+            SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("BEGIN IMMEDIATE");
+            other.exec("ROLLBACK");
+            return false;
+        } catch (const std::exception&) {
+            return true;
+        }
+    }
+    QStringList files, lockedDuringBox;
+};
+
+TEST_F(Krvt, AStoreErrorIsShownAfterTheRowsReadBeforeItAreCommitted) {
+    cardFile("0042_LOG.REC", kHeader + "15/07/2024;14:05:00;0;1C;2C\r\n");
+    importCard();  // the plant and its probe files
+    {
+        db::Database p1(plantPath(kPlant, "probe1.mdb"));
+        ASSERT_TRUE(p1.exec("CREATE TRIGGER refuse BEFORE INSERT ON data WHEN NEW.value = 13 "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    auto watcher = std::make_shared<LockWatcher>();
+    watcher->files = {plantPath(kPlant, "probe0.mdb"), plantPath(kPlant, "probe1.mdb")};
+    presenter = watcher;
+    setMessagePresenter(watcher);
+    cardFile("0042_LOG.REC", kHeader + "15/07/2024;14:10:00;0;5C;6C\r\n15/07/2024;14:15:00;0;7C;13C\r\n");
+    const KrvtImportResult r = importCard();
+    ASSERT_EQ(r.files.size(), 1);
+    EXPECT_TRUE(r.files[0].failed);
+    EXPECT_TRUE(watcher->lockedDuringBox.isEmpty()) << watcher->lockedDuringBox.join("\n").toStdString();
+    EXPECT_EQ(shown().filter(text("DOWNLOAD", "317")).size(), 1);
+    // Every value read before the refused one is stored.
+    EXPECT_EQ(probe(kPlant, 0).size(), 3);
+    EXPECT_EQ(probe(kPlant, 1).size(), 2);
 }
 
 TEST_F(Krvt, ImportRefusedWhileAnotherRunHoldsTheLock) {
@@ -240,7 +285,7 @@ TEST_F(Krvt, ConnectRegistersTheCardPlantOnce) {
     ctx().gSDPath = card() + "/";
     cardFile("b.REC", "");
     cardFile("a.his", "");
-    presenter->answers = {"Truck"};
+    presenter->inputs = {"Truck"};
     struct Seen : CardView {
         QStringList status, plant;
         void setStatus(const QString& s) override { status << s; }
@@ -260,7 +305,7 @@ TEST_F(Krvt, ConnectRegistersTheCardPlantOnce) {
     // Known now: no question, and its folder is left as it is.
     QFile::remove(plantPath("KRVT", "alarms.mdb"));
     EXPECT_EQ(krvtAddPlant("KRVT", nullptr), Registration::Known);
-    EXPECT_EQ(presenter->inputs(), 1);
+    EXPECT_EQ(presenter->inputCount(), 1);
     EXPECT_FALSE(QFile::exists(plantPath("KRVT", "alarms.mdb")));
     EXPECT_EQ(ctx().gDownloadPlantName, "");
     connectKrvtCard(nullptr);

@@ -8,6 +8,7 @@
 #include "shell/ui/tarselwindow.h"
 #include "shell/windowmodel.h"
 #include "support/guiapp.h"
+#include "support/windowhost.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,11 +22,6 @@ namespace {
 
 using ui::KrvtWindow;
 
-class MenuStandIn : public tarsel::ui::TarselWindow {
-public:
-    MenuStandIn() : TarselWindow(window::kMainMenu) {}
-};
-
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
@@ -35,12 +31,7 @@ protected:
     void SetUp() override {
         tarsel::test::ensureGuiApp();
         CardTest::SetUp();
-        ctx().gWorkAreaWidth = 1280 * 15;
-        ctx().gWorkAreaHeight = 800 * 15;
-        auto& m = WindowModel::instance();
-        m.reset();
-        m.setEndHandler([](const QString&, int) {});
-        m.registerWindow(window::kMainMenu, [] { return new MenuStandIn; });
+        tarsel::test::resetWindowModel();
         ui::registerKrvtWindow();
     }
     void TearDown() override {
@@ -89,7 +80,7 @@ TEST_F(KrvtWindowTest, ConnectListsTheCardAndTheButtonBarFollowsTheFlags) {
 
     w->MiBtn_Click(KrvtWindow::kDetect);
     EXPECT_EQ(w->lblDrive->text(), card() + "/");
-    presenter->answers = {"Truck"};
+    presenter->inputs = {"Truck"};
     w->MiBtn_Click(KrvtWindow::kConnect);
     EXPECT_TRUE(w->cardConnected());
     EXPECT_FALSE(w->isDownloading());
@@ -115,7 +106,7 @@ TEST_F(KrvtWindowTest, ConnectListsTheCardAndTheButtonBarFollowsTheFlags) {
 TEST_F(KrvtWindowTest, ImportFindsTheCardFirstWhenNotConnected) {
     makeCard();
     KrvtWindow* w = open();
-    presenter->answers = {"Cold store"};
+    presenter->inputs = {"Cold store"};
     w->btnDownload->click();
     EXPECT_EQ(shown().first(), "Datos encontrados en " + card() + "/");
     EXPECT_EQ(shown().last(), "Descarga completada!");

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <limits>
 
 namespace tarsel::cards::test {
 namespace {
@@ -200,7 +201,7 @@ TEST_F(SdCard, SelectingRemembersTheTypeOutsideAutomaticInstallations) {
 TEST_F(SdCard, ANewPlantStartsAtFileSevenAndAGapEndsTheFolder) {
     for (int n = 0; n < 7; ++n) block(kFolder, n, badBlock());  // would fail if read
     blocks({7, 8, 10});
-    presenter->answers = {"Freezer"};
+    presenter->inputs = {"Freezer"};
     const SdImportResult r = importCard();
     EXPECT_EQ(r.kind, SdImportResult::Tarsel1000);
     const SdPlantImport p = plant(r);
@@ -271,6 +272,19 @@ TEST_F(SdCard, NoFileFromTheStartOnChangesNoPosition) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(shown(), QStringList{text("DOWNLOAD", "101")});  // a known plant is not asked for
+}
+
+// A position past every card file, up to the largest plants.lst can hold,
+// reads nothing (the start file number must not wrap around).
+TEST_F(SdCard, APositionPastTheLastFileReadsNothing) {
+    ASSERT_EQ(plants().addPlant(kKey, "Known"), PlantListResult::Done);
+    blocks({7, 8});
+    for (qint64 stored : {qint64(2994), std::numeric_limits<qint64>::max()}) {
+        ASSERT_TRUE(plants().setLastDownloadedBlock(kKey, stored));
+        const SdImportResult r = importCard();
+        EXPECT_TRUE(plant(r).decoded.isEmpty()) << stored;
+        EXPECT_EQ(position(), stored);
+    }
 }
 
 TEST_F(SdCard, FolderNamesGiveTheKeyOfTheirEnds) {
@@ -354,7 +368,7 @@ TEST_F(SdCard, TheDownloadWindowSelectsAndImportsThroughItsController) {
     EXPECT_TRUE(d.btnSDCardDownloadVisible);
     EXPECT_EQ(configValue("CONFIG", "downloadtype"), "SD");
 
-    presenter->answers = {"Freezer"};
+    presenter->inputs = {"Freezer"};
     ASSERT_TRUE(controller->hooks.beginSDDownload);
     controller->hooks.beginSDDownload();  // btnSDCardDownload
     EXPECT_EQ(d.lblStatus, text("DOWNLOAD", "18") + " > 8.bin");
@@ -370,7 +384,7 @@ TEST_F(SdCard, NtFilesGiveTheirNumberAsPlantKey) {
     cardFile("007_B.txt", ntFile({"T1: B"}, {"01/03/2024", "1 10:00:00 6", "2 10:00:10 7"}));
     cardFile("abc_A.txt", ntFile({"T1: C"}, {"01/03/2024", "1 10:00:00 8"}));
     cardFile("0005_C.txt", "no header\r\n1 10:00:00 9\r\n");
-    presenter->answers = {"Forty-two", "Seven"};
+    presenter->inputs = {"Forty-two", "Seven"};
     SdImportResult r = importCard();
     EXPECT_EQ(r.kind, SdImportResult::TarselNT);
     EXPECT_EQ(plants().loadPlants(), (QStringList{"42", "7"}));
@@ -385,11 +399,11 @@ TEST_F(SdCard, NtFilesGiveTheirNumberAsPlantKey) {
     EXPECT_EQ(shown().last(), text("DOWNLOAD", "101"));
 
     // A second import adds no row and asks for no name.
-    const int boxes = presenter->inputs();
+    const int boxes = presenter->inputCount();
     importCard();
     EXPECT_EQ(count("42", "probe0.mdb"), 1);
     EXPECT_EQ(count("7", "probe0.mdb"), 2);
-    EXPECT_EQ(presenter->inputs(), boxes);
+    EXPECT_EQ(presenter->inputCount(), boxes);
 }
 
 }  // namespace

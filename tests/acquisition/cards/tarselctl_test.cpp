@@ -4,9 +4,9 @@
 #include "cardsfixture.h"
 
 #include "platform/ini.h"
+#include "support/tarselctl.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 namespace tarsel::cards::test {
 namespace {
@@ -15,29 +15,17 @@ class Tarselctl : public CardTest {
 protected:
     void SetUp() override {
         CardTest::SetUp();
-        ctl = tarsel::test::buildAppDir() + "/tarselctl";
-        if (!QFileInfo(ctl).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
+        if (!QFileInfo(tarsel::test::tarselctlPath()).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
         setConfig("dataPath", dataRoot());
         setConfig("auto", "0");
         setConfig("language", "44");
     }
     // Runs tarselctl; its exit code, and its standard output in `output`.
     int run(const QStringList& args, QString* output) {
-        QProcess p;
-        p.setProgram(ctl);
-        p.setArguments(args);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TARSEL_APPDIR", app->path());
-        env.remove("TARSEL_AUTOANSWER");
-        p.setProcessEnvironment(env);
-        p.start();
-        if (!p.waitForFinished(20000)) return -1;
-        *output = QString::fromUtf8(p.readAllStandardOutput());
+        const int code = tarsel::test::runTarselctl(app->path(), args, output, true);
         ini::clearCache();
-        return p.exitCode();
+        return code;
     }
-    QString ctl;
 };
 
 

@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "support/blockbuilder.h"
+#include "support/msgrecorder.h"
 #include "support/testenv.h"
 
 #include <QTemporaryDir>
@@ -16,28 +17,8 @@
 
 namespace tarsel::test {
 
-struct ShownBox {
-    QString text;
-    int style = 0;
-    QString title;
-};
-
-class RecordingPresenter : public MessagePresenter {
-public:
-    int message(const QString& text, int style, const QString& title) override {
-        boxes.push_back({text, style, title});
-        return kAnswerOk;
-    }
-    QString input(const QString& text, const QString& title) override {
-        boxes.push_back({text, 0, title});
-        return QString("");
-    }
-    QString choice(const QString& text, const QString& title, const QStringList&) override {
-        boxes.push_back({text, 0, title});
-        return QString("");
-    }
-    std::vector<ShownBox> boxes;
-};
+// Every box, answered OK.
+using RecordingPresenter = BoxRecorder;
 
 // A cell read back from a database: NULL, integer, real or text.
 using Cell = std::variant<std::monostate, qint64, double, QString>;

@@ -3,11 +3,11 @@
 // `tarselctl decode` as a shell would.
 #include "decoderfixture.h"
 #include "support/blockscript.h"
+#include "support/tarselctl.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace tarsel::test {
 namespace {
@@ -66,21 +66,8 @@ TEST_F(DecoderEndToEnd, FixtureDecodesIntoAFreshDataRoot) {
 }
 
 TEST_F(DecoderEndToEnd, TarselctlMakesAndDecodesTheBlock) {
-    const QString ctl = buildAppDir() + "/tarselctl";
-    if (!QFileInfo(ctl).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
-    auto run = [&](const QStringList& args, QString* output) {
-        QProcess p;
-        p.setProgram(ctl);
-        p.setArguments(args);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TARSEL_APPDIR", app->path());
-        p.setProcessEnvironment(env);
-        p.start();
-        if (!p.waitForFinished(20000)) return -1;
-        *output = QString::fromUtf8(p.readAllStandardOutput());
-        return p.exitCode();
-    };
+    if (!QFileInfo(tarselctlPath()).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
+    auto run = [&](const QStringList& args, QString* output) { return runTarselctl(app->path(), args, output); };
     const QString image = app->path() + "/bin/S12345678B5.bin";
     QString output;
     ASSERT_EQ(run({"mkblock", fixturePath(), image}, &output), 0) << output.toStdString();

@@ -303,6 +303,20 @@ TEST_F(RingDownloadTcp, CurrentBlockOutsideTheRingIsUnreadable) {
     EXPECT_EQ(presenter->texts(), QStringList{QStringLiteral("Unable to read CurrentBlock. Please retry")});
 }
 
+// Parameter 73 is (offset + raw) x scale as the reply gives them: a value
+// no wrap count can be is no reading, never a virtual block whose PF keys
+// overflow.
+TEST_F(RingDownloadTcp, WrapCountBeyondAnyRecorderIsUnreadable) {
+    written(3);
+    setLastDownloadedBlock(2);
+    device->parameters[{1, 73}].offset = 1e15;
+    run();
+    EXPECT_TRUE(blocksRead().isEmpty());
+    EXPECT_EQ(lastDownloadedBlock(), 2);
+    EXPECT_EQ(presenter->texts(), QStringList{QStringLiteral("Unable to read CurrentBlock.")})
+        << presenter->texts().join("|").toStdString();
+}
+
 TEST_F(RingDownloadTcp, AnotherRecorderOnThePortEndsTheRun) {
     written(4);
     // After the first block a recorder with another serial number answers.

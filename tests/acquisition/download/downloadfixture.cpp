@@ -7,69 +7,27 @@
 #include "shell/acquisition_lock.h"
 #include "shell/language.h"
 #include "shell/plantlist.h"
+#include "support/appenv.h"
+#include "support/downloadenv.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace dltest {
 namespace {
-
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "acquisition_download_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-
-[[maybe_unused]] auto* const env = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
+[[maybe_unused]] const bool env = tarsel::test::addAppEnvironment("acquisition_download_tests");
 }  // namespace
-
-QStringList Presenter::texts() const {
-    QStringList out;
-    for (const QString& b : boxes)
-        if (!b.startsWith(QLatin1String("input|")) && !b.startsWith(QLatin1String("choice|")))
-            out << b.section(QLatin1Char('|'), 2);
-    return out;
-}
-
-std::string linkName(const ::testing::TestParamInfo<Link>& info) {
-    switch (info.param) {
-    case Link::Tcp: return "Tcp";
-    case Link::Udp: return "Udp";
-    case Link::Pty: return "Pty";
-    }
-    return "?";
-}
 
 void DownloadTest::SetUp() {
     using namespace tarsel;
     setWaitScale(0.01);
     app = std::make_unique<test::TempAppDir>();
-    dataRoot = app->path() + QStringLiteral("/dataroot");
-    QDir().mkpath(dataRoot);
+    dataRoot = test::resetDownloadContext(*app, false);
+    ASSERT_FALSE(dataRoot.isEmpty());
     AppContext& c = ctx();
-    c = AppContext{};
-    c.gDataPath = dataRoot;
-    c.gWorkPath = app->path();
-    c.gIsNT = false;
-    c.gAutoMode = false;
-    c.gLanguage = 44;
-    c.gSleep = 0;
     c.gAnswerWait = 1;
     c.gModBusRetry = 3;
-    c.gAddr = QStringLiteral("D2");
-    ASSERT_TRUE(PlantList(dataRoot).createIfMissing(c.gMode));
     decoder::BlockDecoder::instance().clear();
-    acquisition::release();
     presenter = std::make_shared<Presenter>();
     setMessagePresenter(presenter);
     sim = std::make_unique<sim::Simulator>();
@@ -91,27 +49,11 @@ void DownloadTest::TearDown() {
 
 void DownloadTest::useLink(Link link) {
     using namespace tarsel;
-    QString error, port;
-    AppContext& c = ctx();
-    switch (link) {
-    case Link::Tcp:
-        ASSERT_TRUE(sim->listenTcp(QStringLiteral("127.0.0.1"), 0, &error)) << qPrintable(error);
-        c.gSerialToEthernet = true;
-        port = sim->tcpAddress();
-        break;
-    case Link::Udp:
-        ASSERT_TRUE(sim->listenUdp(QStringLiteral("127.0.0.1"), 0, &error)) << qPrintable(error);
-        c.gSerialToEthernet = false;
-        port = sim->udpAddress();
-        break;
-    case Link::Pty:
-        ASSERT_TRUE(sim->openPty(QString(), &error)) << qPrintable(error);
-        ASSERT_TRUE(ini::write(configIniPath(), QStringLiteral("PORTS"), QStringLiteral("7"), sim->ptySlave()));
-        port = QStringLiteral("7");
-        break;
-    }
+    QString error;
+    const QString port = test::openSimLink(*sim, link, 7, &error);
+    ASSERT_FALSE(port.isEmpty()) << qPrintable(error);
     ASSERT_TRUE(ini::write(configIniPath(), QStringLiteral("config"), QStringLiteral("port"), port));
-    c.gPort = port;
+    ctx().gPort = port;
 }
 
 tarsel::sim::StorageRing* DownloadTest::makeRing(int fbs, int fbe, int current, int wraps,

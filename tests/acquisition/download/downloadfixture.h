@@ -6,16 +6,16 @@
 // that records every box and answers inputs from a queue.
 #include "acquisition/download/downloadcontroller.h"
 #include "devicelink/transport.h"
-#include "platform/messages.h"
 #include "shell/context.h"
 #include "sim/simulator.h"
 #include "sim/sim_ring.h"
 #include "support/blockbuilder.h"
+#include "support/msgrecorder.h"
+#include "support/simlink.h"
 #include "support/testenv.h"
 
 #include <QByteArray>
 #include <QStringList>
-#include <deque>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -24,31 +24,12 @@ namespace dltest {
 
 inline const QString kSerial = QStringLiteral("0012 3456");  // the simulated recorder's
 
-class Presenter : public tarsel::MessagePresenter {
-public:
-    QStringList boxes;  // "style|title|text"; inputs as "input|title|text"
-    std::deque<QString> inputs;
-    int message(const QString& text, int style, const QString& title) override {
-        boxes << QStringLiteral("%1|%2|%3").arg(style).arg(title, text);
-        return tarsel::kAnswerOk;
-    }
-    QString input(const QString& text, const QString& title) override {
-        boxes << QStringLiteral("input|%1|%2").arg(title, text);
-        if (inputs.empty()) return QString();
-        QString a = inputs.front();
-        inputs.pop_front();
-        return a;
-    }
-    QString choice(const QString& text, const QString& title, const QStringList&) override {
-        boxes << QStringLiteral("choice|%1|%2").arg(title, text);
-        return QString();
-    }
-    // The texts of the message boxes (inputs left out).
-    QStringList texts() const;
-};
+// Every box as "style|title|text" (inputs "input|title|text"); inputs are
+// answered from `inputs`.
+using Presenter = tarsel::test::LineRecorder;
 
-enum class Link { Tcp, Udp, Pty };
-std::string linkName(const ::testing::TestParamInfo<Link>& info);
+using Link = tarsel::test::SimLink;
+using tarsel::test::linkName;
 
 class DownloadTest : public ::testing::Test {
 protected:

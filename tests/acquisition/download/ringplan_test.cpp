@@ -2,6 +2,8 @@
 #include "acquisition/download/ringplan.h"
 
 #include <QList>
+#include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace tarsel::download;
@@ -47,6 +49,22 @@ TEST(Plan, EmptyRangeWhenAhead) {
     EXPECT_FALSE(planRange({8, 39}, 36, 1, 12).empty());
 }
 
+// plants.lst is a text file: a stored position below 0 counts as none (a
+// negative virtual block would store the ring's rows again under other PF
+// keys), one beyond every PF key leaves nothing to read, and neither
+// overflows the arithmetic.
+TEST(Plan, StoredPositionsNoRunCanHaveWritten) {
+    for (qint64 last : {qint64(-10), std::numeric_limits<qint64>::min()}) {
+        const BlockRange r = planRange({2, 200}, last, 0, 7);
+        EXPECT_EQ(r.first, 0) << last;
+        EXPECT_EQ(r.last, 5) << last;
+        EXPECT_EQ(r.total, 6) << last;
+    }
+    const BlockRange r = planRange({2, 200}, std::numeric_limits<qint64>::max(), 0, 7);
+    EXPECT_TRUE(r.empty());
+    EXPECT_LT(r.total, 0);
+}
+
 TEST(PhysicalBlock, FollowsTheRing) {
     const Ring ring{8, 39};
     QList<qint64> got;
@@ -68,6 +86,19 @@ TEST(WrapCount, IsTheHighByteOfTheRoundedValue) {
     EXPECT_EQ(wrapCount(512), 2);
     EXPECT_EQ(wrapCount(249 * 256.0), 249);
     EXPECT_EQ(wrapCount(65535.0 * 256), 65535);
+}
+
+// Parameter 73 is (offset + raw) x scale with offset and scale from the
+// recorder's reply: a value no wrap count can have is no reading at all,
+// never a block number whose PF keys overflow.
+TEST(WrapCount, RefusesValuesNoRecorderCanHold) {
+    EXPECT_EQ(wrapCount(1099511627775.0), qint64(4294967295));  // 2^40 - 1: 2^32 - 1 passes
+    for (double p : {1099511627776.0, 1e15, 1e30, -1e15, 3.4e38, double(INFINITY), double(NAN)})
+        EXPECT_FALSE(wrapCount(p).has_value()) << p;
+    // The widest wrap count accepted still gives PF keys that fit.
+    const BlockRange r = planRange({0, 255}, 0, *wrapCount(1099511627775.0), 255);
+    EXPECT_GT(r.last, 0);
+    EXPECT_LT(r.last, std::numeric_limits<qint64>::max() / 100000 - 1);
 }
 
 TEST(RingBounds, DownloadableRings) {

@@ -17,7 +17,11 @@
 #include "shell/windowmodel.h"
 #include "sim/sim_ring.h"
 #include "sim/simulator.h"
+#include "support/appenv.h"
 #include "support/blockbuilder.h"
+#include "support/downloadenv.h"
+#include "support/msgrecorder.h"
+#include "support/windowhost.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -34,43 +38,9 @@ using namespace tarsel::ui;
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "acquisition_downloadui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    void TearDown() override { app_.reset(); }
+[[maybe_unused]] const bool env = test::addAppEnvironment("acquisition_downloadui_tests", test::AppKind::Gui);
 
-private:
-    std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] auto* const env = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-class Presenter : public MessagePresenter {
-public:
-    QStringList boxes;
-    QStringList inputs;
-    int message(const QString& text, int style, const QString& title) override {
-        boxes << QStringLiteral("%1|%2|%3").arg(style).arg(title, text);
-        return kAnswerOk;
-    }
-    QString input(const QString& text, const QString& title) override {
-        boxes << QStringLiteral("input|%1|%2").arg(title, text);
-        return inputs.isEmpty() ? QString() : inputs.takeFirst();
-    }
-    QString choice(const QString&, const QString&, const QStringList&) override { return QString(); }
-};
-
-// A window standing in for the main menu, so hand-overs have a target.
-class MenuStandIn : public TarselWindow {
-public:
-    MenuStandIn() : TarselWindow(window::kMainMenu) {}
-};
+using Presenter = test::LineRecorder;
 
 void settle() {
     for (int i = 0; i < 5; ++i) {
@@ -90,28 +60,13 @@ protected:
     void SetUp() override {
         setWaitScale(0.01);
         app = std::make_unique<test::TempAppDir>();
-        dataRoot = app->path() + "/dataroot";
-        QDir().mkpath(dataRoot);
-        AppContext& c = ctx();
-        c = AppContext{};
-        c.gDataPath = dataRoot;
-        c.gWorkPath = app->path();
-        c.gIsNT = false;
-        c.gAutoMode = false;
-        c.gLanguage = 44;
-        c.gWorkAreaWidth = 1280 * 15;
-        c.gWorkAreaHeight = 800 * 15;
-        c.gSerialToEthernet = true;
-        c.gAddr = QStringLiteral("D2");  // the download button's own default is 01
-        c.gSleep = 0;
-        ASSERT_TRUE(PlantList(dataRoot).createIfMissing(c.gMode));
-        acquisition::release();
+        // The recorder at D2: the download button's own default is 01.
+        dataRoot = test::resetDownloadContext(*app, false);
+        ASSERT_FALSE(dataRoot.isEmpty());
+        ctx().gSerialToEthernet = true;
         presenter = std::make_shared<Presenter>();
         setMessagePresenter(presenter);
-        auto& m = WindowModel::instance();
-        m.reset();
-        m.setEndHandler([](const QString&, int) {});
-        m.registerWindow(window::kMainMenu, [] { return new MenuStandIn; });
+        test::resetWindowModel();
         registerDownloadWindows();
 
         sim = std::make_unique<sim::Simulator>();

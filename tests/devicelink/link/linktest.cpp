@@ -1,31 +1,15 @@
 #include "linktest.h"
 
 #include "platform/clock.h"
-#include "platform/ini.h"
+#include "support/appenv.h"
+#include "support/simlink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace linktest {
 namespace {
-
-// One application object for the whole test program.
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "devicelink_link_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-
-[[maybe_unused]] auto* const env = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
+[[maybe_unused]] const bool env = tarsel::test::addAppEnvironment("devicelink_link_tests");
 }  // namespace
 
 std::string linkName(const ::testing::TestParamInfo<Link>& info) {
@@ -62,24 +46,13 @@ void LinkTest::TearDown() {
 }
 
 QString LinkTest::open(Link l, tarsel::sim::Simulator& s, int comPort) {
+    using tarsel::test::SimLink;
     if (s.devices().empty()) s.addDevice(tarsel::sim::defaultDevice(0xD2, tarsel::sim::Family::Tarsel1000));
+    const SimLink kind = l == Link::Tcp ? SimLink::Tcp : l == Link::Udp ? SimLink::Udp : SimLink::Pty;
     QString error;
-    switch (l) {
-    case Link::Tcp:
-        tarsel::ctx().gSerialToEthernet = true;
-        EXPECT_TRUE(s.listenTcp(QStringLiteral("127.0.0.1"), 0, &error)) << error.toStdString();
-        return s.tcpAddress();
-    case Link::Udp:
-        tarsel::ctx().gSerialToEthernet = false;
-        EXPECT_TRUE(s.listenUdp(QStringLiteral("127.0.0.1"), 0, &error)) << error.toStdString();
-        return s.udpAddress();
-    case Link::Serial:
-        EXPECT_TRUE(s.openPty(QString(), &error)) << error.toStdString();
-        EXPECT_TRUE(tarsel::ini::write(app->path() + QStringLiteral("/config.ini"), QStringLiteral("PORTS"),
-                                       QString::number(comPort), s.ptySlave()));
-        return QString::number(comPort);
-    }
-    return QString();
+    const QString port = tarsel::test::openSimLink(s, kind, comPort, &error);
+    EXPECT_FALSE(port.isEmpty()) << error.toStdString();
+    return port;
 }
 
 std::vector<QByteArray> LinkTest::requests(const tarsel::sim::Simulator& s) {

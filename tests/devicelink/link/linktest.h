@@ -4,9 +4,9 @@
 // test, recorded message boxes, and a simulator with one Tarsel 1000 at D2
 // on every endpoint.
 #include "devicelink/transport.h"
-#include "platform/messages.h"
 #include "shell/context.h"
 #include "sim/simulator.h"
+#include "support/msgrecorder.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +17,8 @@
 
 namespace linktest {
 
-struct Box {
-    QString text;
-    int style;
-    QString title;
-};
-
-class RecordingPresenter : public tarsel::MessagePresenter {
-public:
-    std::vector<Box> boxes;
-    int message(const QString& text, int style, const QString& title) override {
-        boxes.push_back({text, style, title});
-        return tarsel::kAnswerOk;
-    }
-    QString input(const QString&, const QString&) override { return QString(); }
-    QString choice(const QString&, const QString&, const QStringList&) override { return QString(); }
-};
+// Every box, answered OK.
+using RecordingPresenter = tarsel::test::BoxRecorder;
 
 enum class Link { Tcp, Udp, Serial };
 std::string linkName(const ::testing::TestParamInfo<Link>& info);

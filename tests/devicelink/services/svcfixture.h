@@ -6,27 +6,20 @@
 #include "devicelink/transport.h"
 #include "platform/clock.h"
 #include "platform/ini.h"
-#include "platform/messages.h"
 #include "shell/context.h"
 #include "sim/faults.h"
 #include "sim/simulator.h"
+#include "support/guiapp.h"
+#include "support/msgrecorder.h"
+#include "support/simlink.h"
 #include "support/testenv.h"
 
 #include <QApplication>
 #include <QStringList>
-#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace tarsel::test {
-
-inline void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "devicelink_services_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // A fault of the simulated recorder from its text form.
 inline sim::Fault fault(const QString& text) {
@@ -36,53 +29,19 @@ inline sim::Fault fault(const QString& text) {
     return f.value_or(sim::Fault{});
 }
 
-struct Box {
-    QString text;
-    int style = 0;
-    QString title;
-    bool input = false;
-};
-
-// Records every box; answers inputs and messages from queues (OK / "" when
-// empty, Yes for question styles unless told otherwise).
-class RecordingPresenter : public MessagePresenter {
+// Records every box; answers inputs and messages from the queues `inputs`
+// and `answers` (OK / "" when empty, Yes for question styles).
+class RecordingPresenter : public BoxRecorder {
 public:
-    std::vector<Box> boxes;
-    std::deque<QString> inputs;
-    std::deque<int> answers;
-    int message(const QString& text, int style, const QString& title) override {
-        boxes.push_back({text, style, title, false});
-        if (!answers.empty()) {
-            const int a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        return (style == 20 || style == 36) ? kAnswerYes : kAnswerOk;
-    }
-    QString input(const QString& text, const QString& title) override {
-        boxes.push_back({text, 0, title, true});
-        if (inputs.empty()) return QString();
-        const QString a = inputs.front();
-        inputs.pop_front();
-        return a;
-    }
-    QString choice(const QString& text, const QString& title, const QStringList&) override {
-        boxes.push_back({text, 0, title, true});
-        return QString();
-    }
-    QStringList texts() const {
-        QStringList out;
-        for (const Box& b : boxes) out << b.text;
-        return out;
-    }
+    RecordingPresenter() { questionAnswer = kAnswerYes; }
 };
 
-enum class Link { Tcp, Udp, Pty };
+using Link = SimLink;
 
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensureApplication();
+        ensureGuiApp();
         // Pauses at 2 %: a 2000 ms erase pause takes 40 ms, the LAN reply
         // window of (5 + 1) s 120 ms, so a busy machine still answers in time.
         setWaitScale(0.02);
@@ -111,31 +70,10 @@ protected:
 
     void connectLink(Link link) {
         frmModBus().closeAll();
-        AppContext& c = ctx();
         QString error;
-        switch (link) {
-        case Link::Tcp:
-            if (sim->tcpPort() == 0) {
-                ASSERT_TRUE(sim->listenTcp(QStringLiteral("127.0.0.1"), 0, &error)) << qPrintable(error);
-            }
-            c.gSerialToEthernet = true;
-            c.gPort = sim->tcpAddress();
-            break;
-        case Link::Udp:
-            if (sim->udpPort() == 0) {
-                ASSERT_TRUE(sim->listenUdp(QStringLiteral("127.0.0.1"), 0, &error)) << qPrintable(error);
-            }
-            c.gSerialToEthernet = false;
-            c.gPort = sim->udpAddress();
-            break;
-        case Link::Pty:
-            if (sim->ptySlave().isEmpty()) {
-                ASSERT_TRUE(sim->openPty(QString(), &error)) << qPrintable(error);
-            }
-            ASSERT_TRUE(ini::write(configIniPath(), QStringLiteral("PORTS"), QStringLiteral("7"), sim->ptySlave()));
-            c.gPort = QStringLiteral("7");
-            break;
-        }
+        const QString port = openSimLink(*sim, link, 7, &error);
+        ASSERT_FALSE(port.isEmpty()) << qPrintable(error);
+        ctx().gPort = port;
     }
 
     // Operation names of the requests the simulator received.

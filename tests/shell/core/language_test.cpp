@@ -1,8 +1,8 @@
 #include "shell/context.h"
 #include "shell/language.h"
+#include "support/guiapp.h"
 #include "support/testenv.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -97,13 +97,7 @@ TEST(ShippedLanguages, ListedLanguagesAndFallbackFile) {
 }
 
 TEST(SetCharset, RecordsTheCharsetOnTheWholeWidgetTree) {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    if (!qApp) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    tarsel::test::ensureGuiApp();
     ctx().gCharset = 204;
     QWidget window;
     auto* label = new QLabel("x", &window);

@@ -7,6 +7,7 @@
 #include "shell/context.h"
 #include "shell/plantlist.h"
 #include "support/guiapp.h"
+#include "support/msgrecorder.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -18,32 +19,11 @@ namespace regtest {
 
 inline void ensureApp() { tarsel::test::ensureGuiApp(); }
 
-struct Box {
-    int style;
-    QString title, text;
-};
-
-class RecordingPresenter : public tarsel::MessagePresenter {
+// Records every box; Yes/No questions take `questionAnswer` (Yes unless
+// a test says otherwise).
+class RecordingPresenter : public tarsel::test::BoxRecorder {
 public:
-    int answer = tarsel::kAnswerYes;
-    QList<Box> boxes;
-    int message(const QString& text, int style, const QString& title) override {
-        boxes << Box{style, title, text};
-        return (style == 36 || style == 20) ? answer : tarsel::kAnswerOk;
-    }
-    QString input(const QString& text, const QString& title) override {
-        boxes << Box{0, title, text};
-        return {};
-    }
-    QString choice(const QString& text, const QString& title, const QStringList&) override {
-        boxes << Box{0, title, text};
-        return {};
-    }
-    QStringList texts() const {
-        QStringList t;
-        for (const Box& b : boxes) t << b.text;
-        return t;
-    }
+    RecordingPresenter() { questionAnswer = tarsel::kAnswerYes; }
 };
 
 class RegistryTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "shell/registry/registrywindows.h"
 #include "shell/ui/tarselwindow.h"
 #include "shell/windowmodel.h"
+#include "support/windowhost.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -35,23 +36,12 @@ void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// A window standing in for the main menu, so hand-overs have a target.
-class MenuStandIn : public TarselWindow {
-public:
-    MenuStandIn() : TarselWindow(window::kMainMenu) {}
-};
-
 class Windows : public regtest::RegistryTest {
 protected:
     void SetUp() override {
         regtest::ensureApp();
         RegistryTest::SetUp();
-        ctx().gWorkAreaWidth = 1280 * 15;
-        ctx().gWorkAreaHeight = 800 * 15;
-        auto& m = WindowModel::instance();
-        m.reset();
-        m.setEndHandler([](const QString&, int) {});
-        m.registerWindow(window::kMainMenu, [] { return new MenuStandIn; });
+        test::resetWindowModel();
         registerRegistryWindows();
         addPlant("1111 2222", "Freezer room");
         addPlant("3333 4444", "Lab");
@@ -116,7 +106,7 @@ TEST_F(Windows, DeleteAsksThenRemovesOrRefuses) {
     auto* w = open<PlantRegistryWindow>(window::kPlants);
     click(w, "1111 2222");
 
-    presenter->answer = kAnswerNo;
+    presenter->questionAnswer = kAnswerNo;
     w->MiBtn_Click(PlantRegistryWindow::kDelete);
     ASSERT_EQ(presenter->boxes.size(), 1);
     EXPECT_EQ(presenter->boxes[0].style, 36);
@@ -124,7 +114,7 @@ TEST_F(Windows, DeleteAsksThenRemovesOrRefuses) {
     EXPECT_EQ(w->entries().size(), 2);
 
     // A database of the plant is open: refused with PLANTLIST/102.
-    presenter->answer = kAnswerYes;
+    presenter->questionAnswer = kAnswerYes;
     const QString file = plantDir("1111 2222") + "/system.mdb";
     {
         SQLite::Database make(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -163,7 +153,7 @@ TEST_F(Windows, ExportAsksBeforeReplacingAFile) {
     const QByteArray first = app->readFile("export.csv");
     EXPECT_TRUE(first.contains("3333 4444; -> Lab;"));
 
-    presenter->answer = kAnswerNo;
+    presenter->questionAnswer = kAnswerNo;
     ASSERT_TRUE(plants().setPlantName("3333 4444", "Renamed"));
     w->LoadPlants();
     w->MiBtn_Click(PlantRegistryWindow::kExport);

@@ -1,0 +1,27 @@
+#include "support/tarselctl.h"
+
+#include "support/testenv.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace tarsel::test {
+
+QString tarselctlPath() { return buildAppDir() + QStringLiteral("/tarselctl"); }
+
+int runTarselctl(const QString& appDir, const QStringList& args, QString* output, bool noAutoAnswer) {
+    QProcess p;
+    p.setProgram(tarselctlPath());
+    p.setArguments(args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TARSEL_APPDIR"), appDir);
+    if (noAutoAnswer) env.remove(QStringLiteral("TARSEL_AUTOANSWER"));
+    p.setProcessEnvironment(env);
+    p.start();
+    if (!p.waitForFinished(20000)) return -1;
+    *output = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitCode();
+}
+
+}  // namespace tarsel::test

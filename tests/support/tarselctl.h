@@ -1,0 +1,16 @@
+#pragma once
+// Running the build's tarselctl from a test.
+#include <QString>
+#include <QStringList>
+
+namespace tarsel::test {
+
+// The build's tarselctl program.
+QString tarselctlPath();
+
+// Runs tarselctl offscreen with the application folder `appDir` (and
+// without TARSEL_AUTOANSWER when `noAutoAnswer`). Returns its exit code
+// and its standard output in `output`; -1 when it doesn't end within 20 s.
+int runTarselctl(const QString& appDir, const QStringList& args, QString* output, bool noAutoAnswer = false);
+
+}  // namespace tarsel::test
