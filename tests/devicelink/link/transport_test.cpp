@@ -102,7 +102,7 @@ TEST_P(EveryLink, BytesArrivingBetweenExchangesAreDropped) {
     EXPECT_EQ(replyBytes(reply)->size(), 12);
     fault("unsolicited bytes=7 delay=20 times=1");
     EXPECT_TRUE(clock().startsWith("D2,22,"));
-    pause(60);
+    pause(250);  // the stray bytes (sent 20 ms after the reply) have come
     EXPECT_EQ(replyBytes(clock())->size(), 12);
 }
 

@@ -221,6 +221,10 @@ TEST_F(UpgradeTest, ProgrammingModeNeverConfirmed) {
 TEST_F(UpgradeTest, LostReadsWhileWaitingForProgrammingMode) {
     addFile("fw00.bin", pattern(300, 1));
     device->programFlash.confirmAfterReads = 1;
+    // Two lost reads must fit well inside the wait for programming mode,
+    // also on a busy machine: short answer waits, a gentler time scale.
+    setWaitScale(0.1);
+    ctx().gAnswerWait = 1;
     // The first five variable reads are the device variables.
     device->faults = {fault("noreply op=ReadTextVariable skip=5 times=2")};
     EXPECT_EQ(run(), UpgradeResult::Completed);
