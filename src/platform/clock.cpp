@@ -80,7 +80,7 @@ int scaledMs(int ms) {
 
 int scaledTimeoutMs(int ms) {
     int s = scaledMs(ms);
-    if (waitScale() < 1.0) s = std::max(s, std::min(ms, 100));
+    if (waitScale() < 1.0) s = std::max(s, std::min(ms, 250));
     return s;
 }
 

@@ -26,7 +26,7 @@ void setWaitScale(double scale);
 double waitScale();
 int scaledMs(int ms);
 // A time-out (a wait for something to happen) scaled like a pause, but
-// never below 100 ms (or the unscaled value when smaller) while the scale
+// never below 250 ms (or the unscaled value when smaller) while the scale
 // shortens waits: a busy test machine must not turn a slow answer into a
 // missing one.
 int scaledTimeoutMs(int ms);

@@ -58,6 +58,10 @@ TEST_F(SimRing, LoadsBlockFilesByNumberAndFindsTheWritePosition) {
 }
 
 TEST_F(SimRing, AppendedRecordsFollowTheLastOne) {
+    // A fixed clock: time words of other minutes may hold an FF byte,
+    // which the escape rule doubles.
+    setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
+    struct Restore { ~Restore() { setFixedNow(QDateTime()); } } restore;
     StorageRing* ring = makeRing(2, 200, 3, 0, {{2, blockImage(1, 3, true)}, {3, blockImage(2, 2)}});
     const int before = ring->position();
     ring->appendSamples(5);

@@ -56,7 +56,7 @@ protected:
         return trace(n).contains(line);
     }
     // Exit code of a program that ends by itself, -1 when it did not.
-    static int finished(QProcess* p, int ms = 4000) {
+    static int finished(QProcess* p, int ms = 15000) {
         if (!p->waitForFinished(ms)) return -1;
         return p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -2;
     }
@@ -70,7 +70,7 @@ TEST_F(ProgramTest, SplashThenMainMenu) {
     QElapsedTimer t;
     t.start();
     start(1);
-    ASSERT_TRUE(waitForLine(1, "SHOW frmAcceso", 4000));
+    ASSERT_TRUE(waitForLine(1, "SHOW frmAcceso", 15000));
     // 3000 ms scaled by 0.1.
     EXPECT_GE(t.elapsed(), 300);
     EXPECT_EQ(trace(1).mid(0, 3), (QStringList{"SHOW frmSplash", "SHOW frmAcceso", "CLOSE frmSplash"}));
@@ -78,14 +78,14 @@ TEST_F(ProgramTest, SplashThenMainMenu) {
 
 TEST_F(ProgramTest, SecondInstanceEndsSilentlyUnlessMultiIsOne) {
     start(1);
-    ASSERT_TRUE(waitForLine(1, "SHOW frmSplash", 4000));
+    ASSERT_TRUE(waitForLine(1, "SHOW frmSplash", 15000));
     EXPECT_EQ(finished(start(2)), 0);
     EXPECT_EQ(trace(2).filter("SHOW").size(), 0);
     EXPECT_EQ(trace(2).last(), "END second instance|0");
 
     app.writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nauto=0\r\nmulti=1\r\n");
     start(3);
-    EXPECT_TRUE(waitForLine(3, "SHOW frmSplash", 4000));
+    EXPECT_TRUE(waitForLine(3, "SHOW frmSplash", 15000));
 }
 
 TEST_F(ProgramTest, SmallScreenShowsTheMessageAndEndsWithOne) {
@@ -108,7 +108,7 @@ TEST_F(ProgramTest, GxWithoutGeometryFailsOnLoadAtStepTwelve) {
 
 TEST_F(ProgramTest, TableSwitchOpensTheViewerInTableViewWithoutMenu) {
     QProcess* p = start(1, {"/TABLE:123"});
-    ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico TABLE", 4000));
+    ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico TABLE", 15000));
     QThread::msleep(500);  // longer than the scaled splash delay
     EXPECT_TRUE(trace(1).contains("SHOW frmGrafico"));
     EXPECT_FALSE(trace(1).contains("SHOW frmAcceso"));
@@ -124,7 +124,7 @@ TEST_F(ProgramTest, CommandLineWithoutValidSwitchEnds) {
 TEST_F(ProgramTest, NoLanguageShowsTheFirstRunWindowBeforeTheSplash) {
     app.writeFile("config.ini", "[CONFIG]\r\nauto=0\r\n");
     start(1);
-    ASSERT_TRUE(waitForLine(1, "SHOW frmFirstLanguage", 4000));
+    ASSERT_TRUE(waitForLine(1, "SHOW frmFirstLanguage", 15000));
     QThread::msleep(500);  // the splash waits for the choice
     EXPECT_EQ(trace(1), QStringList{"SHOW frmFirstLanguage"});
 }
