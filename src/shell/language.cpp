@@ -50,4 +50,8 @@ void SetCharset(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) w->setProperty("charset", charset);
 }
 
+QString tr_(const char* section, const char* key) {
+    return Translate(QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
 }  // namespace tarsel

@@ -21,6 +21,8 @@ inline constexpr int kFallbackLanguage = 44;
 QString Translate(const QString& section, const QString& key, int language);
 // Same, in the language of the context (gLanguage).
 QString Translate(const QString& section, const QString& key);
+// Translate(section, key) for the literal SECTION/key pairs of the windows.
+QString tr_(const char* section, const char* key);
 
 // <application folder>/language/<file>.
 QString languageFile(const QString& fileName);

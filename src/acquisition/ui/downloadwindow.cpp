@@ -39,19 +39,6 @@ constexpr int kCalGap = 50;         // FrameCal right of Frame1
 constexpr int kButtonsTop = 810, kButtonsLeft = 2340;
 const QString kDl = QStringLiteral("DOWNLOAD");
 
-QString tr_(const char* section, const char* key) {
-    return Translate(QString::fromLatin1(section), QString::fromLatin1(key));
-}
-
-QWidget* makeFrame(QWidget* parent, const QString& name) {
-    auto* f = new QWidget(parent);
-    f->setObjectName(name);
-    f->setAttribute(Qt::WA_StyledBackground);
-    f->setStyleSheet(QStringLiteral("#%1 { background: #f4f6f9; border: 1px solid #c4ccd6; border-radius: 8px; }")
-                         .arg(name));
-    return f;
-}
-
 QLabel* title(const QString& text, QWidget* parent, const QString& name) {
     QLabel* l = plainLabel(text, parent, name);
     l->setStyleSheet(QStringLiteral("color: #123456; font-weight: bold;"));

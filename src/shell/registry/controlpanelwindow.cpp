@@ -24,10 +24,6 @@ constexpr int kFrameHeight = 7800;
 constexpr int kTile = 1500;        // picture tiles of buttons 4, 5, 6
 const QString kTitle = QStringLiteral("Tarsel 1000");
 
-QString tr_(const char* section, const char* key) {
-    return Translate(QString::fromLatin1(section), QString::fromLatin1(key));
-}
-
 }  // namespace
 
 ControlPanelWindow::ControlPanelWindow()

@@ -30,18 +30,6 @@ constexpr int kFrameGap = 500;
 constexpr int kFrameTop = kFrameGap;  // below the top bar
 const QString kTitle = QStringLiteral("Tarsel 1000");
 
-QString tr_(const char* section, const char* key) {
-    return Translate(QString::fromLatin1(section), QString::fromLatin1(key));
-}
-
-QWidget* makeFrame(QWidget* parent, const QString& name) {
-    auto* f = new QWidget(parent);
-    f->setObjectName(name);
-    f->setStyleSheet(QStringLiteral("#%1 { background: #f4f6f9; border: 1px solid #c4ccd6; border-radius: 8px; }")
-                         .arg(name));
-    return f;
-}
-
 QLabel* caption(const QString& text, QWidget* parent, const QString& name) {
     QLabel* l = plainLabel(text, parent, name);
     l->setStyleSheet(QStringLiteral("color: #123456; font-weight: bold;"));

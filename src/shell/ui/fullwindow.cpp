@@ -114,4 +114,13 @@ void FullWindow::placeTopButtons() {
     }
 }
 
+QWidget* makeFrame(QWidget* parent, const QString& name) {
+    auto* f = new QWidget(parent);
+    f->setObjectName(name);
+    f->setAttribute(Qt::WA_StyledBackground);
+    f->setStyleSheet(QStringLiteral("#%1 { background: #f4f6f9; border: 1px solid #c4ccd6; border-radius: 8px; }")
+                         .arg(name));
+    return f;
+}
+
 }  // namespace tarsel::ui

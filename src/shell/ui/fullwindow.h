@@ -14,6 +14,9 @@ namespace tarsel::ui {
 // gWorkAreaHeight, twips) once start-up has set it, else the screen's.
 QRect workAreaPixels();
 
+// A rounded light panel (a frame of the window) named `name`.
+QWidget* makeFrame(QWidget* parent, const QString& name);
+
 // The top bar: a gradient with the product name at its right.
 class TopBar : public QWidget {
     Q_OBJECT

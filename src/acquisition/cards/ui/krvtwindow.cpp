@@ -21,10 +21,6 @@ constexpr int kFrameWidth = 9600;   // twips
 constexpr int kFrameHeight = 6900;
 constexpr int kMargin = 24;         // pixels
 
-QString tr_(const char* section, const char* key) {
-    return Translate(QString::fromLatin1(section), QString::fromLatin1(key));
-}
-
 }  // namespace
 
 // The window as the card procedures see it. It holds the window by a
