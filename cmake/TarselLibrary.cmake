@@ -1,12 +1,20 @@
-# tarsel_library(<name> <folder> DEPS <libs...>)
+# tarsel_library(<name> <folder> [EXCLUDE <regex>] DEPS <libs...>)
 # One static library per source folder; every .cpp of the folder (and of its
-# sub-folders) belongs to it, so adding a file needs no edit here.
+# sub-folders) belongs to it, so adding a file needs no edit here. EXCLUDE
+# leaves out the files whose path matches (a sub-folder built as a library
+# of its own).
 function(tarsel_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  if(ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(srcs)
     file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${folder}/*.h)
+    if(ARG_EXCLUDE)
+      list(FILTER hdrs EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     add_library(${name} STATIC ${srcs} ${hdrs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})

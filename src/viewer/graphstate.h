@@ -1,0 +1,175 @@
+#pragma once
+// The working state of the graph window: one object per window that the
+// graph, the table view, the statistics, printing and export all read and
+// write. Widgets only show it; code that needs no widget takes this object.
+//
+// It outlives the widget: unloading the window keeps every field; the load
+// sets its own start values again (see resetForLoad()).
+//
+// Dates are naive wall-clock values (QDateTime with the Qt::UTC spec, as the
+// database helpers make them), so no time-zone rule shifts them. Positions
+// and sizes are twips unless a field says millimetres. Colours are the
+// 0xBBGGRR numbers (red + 256 x green + 65536 x blue).
+#include "platform/db.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace tarsel::viewer {
+
+inline constexpr quint32 kWhite = 0xFFFFFF;
+// Axis arrays hold elements 0..5; the Y axes 0..3 are used.
+inline constexpr int kAxisSlots = 6;
+inline constexpr int kMaxAxes = 4;
+inline constexpr int kMaxProbeRows = 2501;
+inline constexpr int kMaxFixedFilters = 1000;
+inline constexpr int kDigitalRows = 13;
+// The "no PF limit" bounds.
+inline constexpr qint64 kPfOpenFrom = 0;
+inline constexpr qint64 kPfOpenTo = 999999999;
+
+using AxisValues = std::array<float, kAxisSlots>;
+
+// One row of the probe selector (what the selector's label arrays hold):
+// the display name, its file tag, tooltip, unit or type text, the colours,
+// and the digital lane. A row is selected exactly when `colour` is not
+// white. Hidden rows keep their index.
+struct ProbeRow {
+    QString caption;          // display name (plain text, no access-key marker)
+    QString tag;              // probe<n>, (*)probe<n>, digit<n>, device<FFF>-<n>; "A"/"D" for
+                              // supervision-product rows
+    QString tooltip;
+    QString unit;             // unit text; "D" for a digital input
+    quint32 unitColour = 0;   // text colour of the unit by the probe's type
+    quint32 colour = kWhite;  // curve colour; white = not selected
+    QString laneTag;          // digital lane number as text ("" = none)
+    bool visible = true;
+    // Position inside the selector's inner panel, millimetres.
+    double topMm = 0;
+
+    bool selected() const { return colour != kWhite; }
+};
+
+// A period box: the display text in the user's locale and the canonical
+// tag "yyyy/mm/dd HH:MM" that every reader uses.
+struct PeriodBox {
+    QString text;
+    QString tag;
+};
+
+struct GraphState {
+    // ---- plant, data source and side files -------------------------------
+    QString plantId;                        // plant viewed (copy of gPlantId at load)
+    bool hasConfig = false;                 // dbConfig: the plant's config.mdb is usable
+    QString configPath;                     // its path (opened per read, never held open)
+    std::shared_ptr<db::Database> dbWork;   // tempdata.mdb; null when unavailable
+    int fixedFilterCount = 0;
+    QStringList fixedFilters;               // entries 1..fixedFilterCount at 0..count-1
+    QString orderList;
+    int orderBy = 0;
+    QString gasName;
+    int gasScale = 0;
+    int gasOffset = 0;
+    std::vector<float> gasTable;            // 0..10000 when loaded, empty otherwise
+
+    // ---- probe list ------------------------------------------------------
+    int numProbes = 0;                      // rows 0..numProbes-1 form the current list
+    std::vector<ProbeRow> probes;           // the selector rows (size >= numProbes)
+    std::vector<QString> probeSource;       // per row, supervision-product modes
+    std::vector<QString> probeColumn;
+    QString selectionString;
+    QString networkText;                    // the chosen configuration period "yyyy/mm/dd HH:MM:SS"
+    QStringList networks;                   // the listed configuration periods
+
+    // ---- period and reloading -----------------------------------------------
+    PeriodBox txtFrom, txtTo;
+    QString quickSelText;
+    QString dateFromText, dateToText;
+    QDateTime startDate, endDate;
+    double spanDays = 0, spanMinutes = 0;
+    bool refreshPending = false;
+    bool continuityPending = false;
+    qint64 pfFrom = kPfOpenFrom, pfTo = kPfOpenTo;
+    qint64 pfLowest = kPfOpenTo, pfHighest = 0;
+    std::array<qint64, 5> rangeBreaks{};
+    QString zoomFromText, zoomToText;       // "yyyy/mm/dd HH:MM:SS"; "" = no zoom
+    bool tableStale = true;                 // the table view must be rebuilt before use
+
+    // ---- view settings and modes ---------------------------------------------
+    QString viewMode = QStringLiteral("GRAPHIC");  // "GRAPHIC" or "TABLE"
+    QString graphTitle;
+    int xAxisOrigin = 999;                  // 999 = none
+    int xStepMinutes = 0;                   // 0 = the step table
+    int xDivisions = 13;
+    int coordLegendOn = 2;
+    bool viewModified = false;
+    bool autoScale = false;
+    bool zoomMode = false, deleteMode = false;
+    QDateTime savedFrom, savedTo;
+    AxisValues savedAxisMin{}, savedAxisMax{}, savedAxisInc{};
+    bool xGrid = true, yGrid = true;        // grid switches of the settings panel
+    bool showDataPoints = false;            // sample markers
+    std::array<bool, 2> refOn{};            // reference lines 1 (red) and 2 (blue)
+    std::array<float, 2> refValue{};
+    std::array<float, kMaxAxes> axisOffset{};  // laboratory per-axis offsets
+    QString profileName;                    // current view profile, "" = none
+    bool statsShown = false;
+    bool legendListShown = false;
+
+    // ---- axes and plot geometry (set by the frame drawing) ------------------
+    int numAxes = 1;
+    std::array<QString, kAxisSlots> axisUnit{};
+    AxisValues axisMin{}, axisMax{}, axisInc{};
+    AxisValues axisSpan{};
+    AxisValues dataMax{}, dataMin{};
+    long plotLeft = 0, plotRight = 0;
+    long plotBottom = 0;                    // bottom Y of the plot; values measured up from it
+    long plotY2 = 0;
+    double plotWidth = 0, plotHeight = 0;
+    std::array<std::array<long, 4>, kAxisSlots> axisRect{};
+    std::array<double, kDigitalRows> digitalRow{};
+
+    // ---- series drawing ---------------------------------------------------
+    int drawState = 1;                      // 1 draw, 99 skip
+    int numEnergySelected = 0;
+    int energyOrdinal = 0;
+    bool isEnergyProbe = false;
+    bool energyBarMode = false;
+    int energyPeriod = 0;                   // 0, 1 or 24 hours
+    float prevEnergyValue = 0;
+
+    // ---- mouse, legend and panels ---------------------------------------------
+    QDateTime measureStartDate;
+    AxisValues measureStartValue{};
+    double dragStartX = 0, dragStartY = 0;
+    double legendX = 0, legendY = 0;
+    bool legendDragging = false;
+    double legendDragX = 0, legendDragY = 0;
+    bool statsDragging = false, componentsDragging = false;
+    double panelDragX = 0, panelDragY = 0;
+    double statsPanelX = 0, statsPanelY = 0, componentsPanelX = 0, componentsPanelY = 0;
+    bool windowDragActive = false;
+    double windowDragX = 0, windowDragY = 0;
+
+    GraphState() { resetAxes(-50.f, 50.f, 5.f); dataMax.fill(-10000000.f); dataMin.fill(10000000.f); }
+
+    // Sets axes 0..3 to one minimum, maximum and increment.
+    void resetAxes(float mn, float mx, float inc) {
+        for (int k = 0; k < kMaxAxes; ++k) { axisMin[k] = mn; axisMax[k] = mx; axisInc[k] = inc; }
+    }
+    // The rows of the current list that are selected, in selector order.
+    std::vector<int> selectedRows() const {
+        std::vector<int> out;
+        for (int i = 0; i < numProbes && i < int(probes.size()); ++i)
+            if (probes[i].selected()) out.push_back(i);
+        return out;
+    }
+    bool pfLimited() const { return pfFrom != kPfOpenFrom || pfTo != kPfOpenTo; }
+    void openPf() { pfFrom = kPfOpenFrom; pfTo = kPfOpenTo; }
+};
+
+}  // namespace tarsel::viewer
