@@ -62,11 +62,24 @@ for back in 3 2 1 0; do
       echo "cfgend 0:0:0"
     fi
     # Air around 4.0 C with the day's swing, the product around -18.0 C.
-    awk -v n="$count" -v d="$back" 'BEGIN {
+    awk -v n="$count" -v d="$back" -v day="$day" 'BEGIN {
       for (i = 0; i < n; i++) {
         air = 40 + 25 * sin(6.2832 * (i / 1440.0 - 0.3)) + (i * 7 + d * 13) % 5;
         product = -180 + 6 * sin(6.2832 * i / 1440.0) + (i * 3 + d) % 3;
         printf "sample %d:%d:0 %d %d\n", int(i / 60), i % 60, 32768 + int(air), 32768 + int(product);
+        t = sprintf("%d:%d:0", int(i / 60), i % 60);
+        # Alarms: the first record primes the alarm states; then a high
+        # air alarm from 10:00 to 11:00 and a door alarm from 14:00 to 14:20.
+        if (i == 0) print "alarm " t " 0 0 0 0 0 0 0 0 0 0";
+        if (i == 600) print "alarm " t " 0 0 2 0 0 0 0 0 0 0";
+        if (i == 660) print "alarm " t " 0 0 0 0 0 0 0 0 0 0";
+        if (i == 840) print "alarm " t " 0 1 0 0 0 0 0 0 0 0";
+        if (i == 860) print "alarm " t " 0 0 0 0 0 0 0 0 0 0";
+        # Audit trail of the first day: a power-on, a parameter change, a
+        # clock setting.
+        if (d == 3 && i == 300) print "power " t " " day;
+        if (d == 3 && i == 310) print "param " t " 2:7=0/1";
+        if (d == 3 && i == 320) print "clock " day " " t " " day " 5:21:0";
       }
     }'
   } > "$script"

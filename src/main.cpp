@@ -6,6 +6,7 @@
 #include "acquisition/cards/ui/krvtwindow.h"
 #include "acquisition/ui/downloadwindow.h"
 #include "platform/messages.h"
+#include "records/ui/recordwindows.h"
 #include "shell/commandline.h"
 #include "shell/registry/registrywindows.h"
 #include "shell/ui/mainmenu.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     tarsel::viewer::registerViewerWindows();
     tarsel::ui::registerDownloadWindows();
     tarsel::cards::ui::registerKrvtWindow();
+    tarsel::records::ui::registerRecordWindows();
 
     const QString line = tarsel::joinCommandLine(app.arguments().mid(1));
     auto& model = tarsel::WindowModel::instance();

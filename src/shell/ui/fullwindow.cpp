@@ -72,7 +72,8 @@ void FullWindow::fitWorkArea() {
 void FullWindow::resizeEvent(QResizeEvent* e) {
     TarselWindow::resizeEvent(e);
     barraTop_->setGeometry(0, 0, width(), px(kTopBarHeight));
-    lateral_->setGeometry(0, barraTop_->geometry().bottom() + 1, px(kLateralWidth), height());
+    const int below = barraTop_->geometry().bottom() + 1;
+    lateral_->setGeometry(0, below, px(kLateralWidth), qMax(0, height() - below));
     placeTopButtons();
 }
 

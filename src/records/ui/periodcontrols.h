@@ -1,0 +1,62 @@
+#pragma once
+// The period controls that both record viewers share: the quick-range
+// combo, the two period boxes with their ".." buttons, and the date picker
+// panel `Calendar`. The boxes' tags live in `from` and `to`; the widgets
+// only show the texts. Each window connects its own follow-up to
+// pickerClosed (after OK) and quickRangeChosen.
+#include "records/period.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPushButton>
+
+namespace tarsel::records::ui {
+
+class PeriodControls : public QObject {
+    Q_OBJECT
+public:
+    // Controls of the filter panel `info`; the picker is a child of
+    // `window`. `typing` lets the boxes take typed text (shown only).
+    PeriodControls(QWidget* window, QWidget* info, bool typing);
+
+    // Fills cmbQuickSel with GRAPHIC/25..29; the text is "2", then the
+    // last item whose first character is `initial`.
+    void fillQuickRanges(QChar initial);
+    void setBoxes(const PeriodBox& f, const PeriodBox& t);
+    void showBoxes();  // the models' texts into the boxes
+
+    // Event procedures.
+    void btnFrom_Click() { openPicker(txtFrom, btnFrom); }
+    void btnTo_Click() { openPicker(txtTo, btnTo); }
+    void btnOkCalendar_Click();
+    void btnCancelCalendar_Click();
+    void cmbQuickSel_Click();
+
+    PeriodBox from, to;
+
+    QLabel *lblQuickSel, *lblFrom, *lblTo;
+    QComboBox* cmbQuickSel;
+    QLineEdit *txtFrom, *txtTo;
+    QPushButton *btnFrom, *btnTo;
+    QFrame* Calendar;
+    QLabel *lblCalTitle, *lblCalDay, *lblCalMonth, *lblCalYear, *lblCalHour, *lblCalMinute;
+    QComboBox *cmbDay, *cmbMonth, *cmbYear, *cmbHour, *cmbMinute;
+    QPushButton *btnOkCalendar, *btnCancelCalendar;
+
+signals:
+    void pickerClosed();
+    void quickRangeChosen();
+
+private:
+    void openPicker(QLineEdit* box, QPushButton* button);
+    QWidget* window_;
+    QWidget* info_;
+};
+
+// Places `w` at a designed position in twips.
+void placeTwips(QWidget* w, int left, int top, int width, int height);
+
+}  // namespace tarsel::records::ui

@@ -1,0 +1,159 @@
+#include "records/ui/recordwindow.h"
+
+#include "platform/filedialog.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "shell/language.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyle>
+
+namespace tarsel::records::ui {
+namespace {
+using tarsel::ui::plainLabel;
+using tarsel::ui::px;
+const QString kTitle = QStringLiteral("Tarsel 1000");
+constexpr int kInfoLeft = 90, kInfoTop = 1530, kInfoWidth = 2520, kInfoHeight = 8745;  // twips
+constexpr int kBottomMargin = 300;
+}  // namespace
+
+RecordWindow::RecordWindow(const QString& name, int gridTop, int gridWidth, bool typing)
+    : FullWindow(name, 3, ButtonBarRules{}), gridTop_(gridTop), gridWidth_(gridWidth) {
+    lblTopBack = addTopButton(kBack, tarsel::ui::Picture::Back, tr_("GENERAL", "1"), 0).caption;
+    lblTopMinimize = addTopButton(kMinimise, tarsel::ui::Picture::Minimise, tr_("GENERAL", "4"), 1).caption;
+    TopButton exp = addTopButton(kExport, tarsel::ui::Picture::Back, tr_("GRAPHIC", "6"), 2);
+    exp.picture->setPixmap(style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(36, 36));
+    lblTopExport = exp.caption;
+    lblTopBack->setObjectName(QStringLiteral("lblTopBack"));
+    lblTopMinimize->setObjectName(QStringLiteral("lblTopMinimize"));
+    lblTopExport->setObjectName(QStringLiteral("lblTopExport"));
+
+    lblHeader = plainLabel(QString(), this, QStringLiteral("lblHeader"));
+    lblHeader->setStyleSheet(QStringLiteral("color: #123456; font-size: 16px; font-weight: bold;"));
+
+    info = new QWidget(this);
+    info->setObjectName(QStringLiteral("info"));
+    info->setAttribute(Qt::WA_StyledBackground);
+    info->setStyleSheet(QStringLiteral("#info { background: white; border: 1px solid #c4ccd6; }"));
+    // The designed panel is narrow: its controls use a smaller font.
+    QFont small = info->font();
+    small.setPixelSize(11);
+    info->setFont(small);
+    lblFilter = plainLabel(tr_("GRAPHIC", "19"), info, QStringLiteral("lblFilter"));
+    lblFilter->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    placeTwips(lblFilter, 45, 45, 2190, 285);
+    period_ = new PeriodControls(this, info, typing);
+
+    btnRefreshAll = new QToolButton(info);
+    btnRefreshAll->setObjectName(QStringLiteral("btnRefreshAll"));
+    btnRefreshAll->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    btnRefreshAll->setToolTip(tr_("GRAPHIC", "37"));
+    placeTwips(btnRefreshAll, 2025, 2070, 435, 405);
+    lblActualiza = plainLabel(tr_("GRAPHIC", "37"), info, QStringLiteral("lblActualiza"));
+    lblActualiza->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placeTwips(lblActualiza, 135, 2160, 1785, 285);
+    connect(btnRefreshAll, &QToolButton::clicked, this, [this] { btnRefreshAll_Click(); });
+
+    model_ = new RecordModel(this);
+    flxData = new QTableView(this);
+    flxData->setObjectName(QStringLiteral("flxData"));
+    flxData->setModel(model_);
+    flxData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    flxData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    flxData->verticalHeader()->hide();
+    flxData->verticalHeader()->setDefaultSectionSize(20);
+    flxData->setWordWrap(false);
+
+    frameRegenerando = plainLabel(tr_("GRAPHIC", "50"), this, QStringLiteral("frameRegenerando"));
+    frameRegenerando->setAlignment(Qt::AlignCenter);
+    frameRegenerando->setWordWrap(true);
+    frameRegenerando->setStyleSheet(QStringLiteral("background: silver; border: 1px solid #5a6270;"));
+    placeTwips(frameRegenerando, 5445, 5310, 2220, 825);
+    frameRegenerando->hide();
+
+    fitWorkArea();
+    SetCharset(this);
+    PintaBtn(kNoButton);
+}
+
+void RecordWindow::resizeEvent(QResizeEvent* e) {
+    FullWindow::resizeEvent(e);
+    lblHeader->setGeometry(px(kInfoLeft), px(1125) + 2, qMin(px(9600), width() - px(kInfoLeft)), 24);
+    const int bottom = height() - px(kBottomMargin);
+    info->setGeometry(px(kInfoLeft), px(kInfoTop), px(kInfoWidth),
+                      qMax(0, qMin(px(kInfoHeight), bottom - px(kInfoTop))));
+    const int left = px(2610);
+    flxData->setGeometry(left, px(gridTop_), qMax(0, qMin(px(gridWidth_), width() - left - 4)),
+                         qMax(0, bottom - px(gridTop_)));
+}
+
+void RecordWindow::MiBtn_Click(int index) {
+    switch (index) {
+    case kBack: PintaBtn(kNoButton); back(); break;
+    case kMinimise: showMinimized(); break;
+    case kExport: ExportTable(); break;
+    default: break;
+    }
+}
+
+void RecordWindow::FormatTable() {
+    model_->setHeaders(headers());
+    const QList<int> w = widths();
+    for (int c = 0; c < w.size(); ++c) flxData->setColumnWidth(c, px(w[c]));
+    // The date column shows its whole text.
+    if (model_->rowCount() > 0) flxData->setColumnWidth(0, qMax(px(w.value(0)), flxData->fontMetrics().horizontalAdvance(model_->cell(0, 0)) + 12));
+}
+
+QString RecordWindow::plantFile(const QString& name) {
+    const QString folder = plantFolder(ctx().gDataPath, ctx().gPlantId);
+    return folder.isEmpty() ? QString() : joinPath(folder, name);
+}
+
+bool RecordWindow::showWorking() {
+    frameRegenerando->show();
+    frameRegenerando->raise();
+    QPointer<RecordWindow> self(this);
+    for (int i = 0; i < 2 && self && isVisible(); ++i) QCoreApplication::processEvents();
+    return !self.isNull() && !unloading();
+}
+
+void RecordWindow::hideWorking() { frameRegenerando->hide(); }
+
+void RecordWindow::showRows(QList<QStringList> rows, const QString& failure, const QString& reason) {
+    model_->setRows(std::move(rows));
+    hideWorking();
+    if (!reason.isEmpty()) reportReadError(failure, reason);
+}
+
+void RecordWindow::btnRefreshAll_Click() {
+    QPointer<RecordWindow> self(this);
+    runQuery();
+    if (self) FormatTable();
+}
+
+void RecordWindow::reportReadError(const QString& text, const QString& reason) {
+    myMsg(text + QLatin1Char('\n') + reason, 17, kTitle);
+}
+
+void RecordWindow::ExportTable() {
+    QPointer<RecordWindow> self(this);
+    const QString initial = joinPath(GetDesktopPath(), exportFileName());
+    const QString target = saveFileDialog(this, tr_("GRAPHIC", "6"), initial, QStringLiteral("CSV files (*.csv)"));
+    if (target.isEmpty() || !self) return;  // cancelled: nothing to say
+    // Only a Yes replaces an existing file.
+    if (QFileInfo::exists(target) && myMsg(tr_("GRAPHIC", "204"), 36, QStringLiteral("Alert")) != kAnswerYes) return;
+    if (!self) return;
+    QString error;
+    // An empty list is not exported.
+    if (model_->rowCount() > 0 && writeExport(target, &error))
+        myMsg(tr_("GRAPHIC", "205"), 65, kTitle);
+    else
+        myMsg(tr_("GRAPHIC", "206"), 65, kTitle);
+}
+
+}  // namespace tarsel::records::ui

@@ -1,0 +1,74 @@
+#pragma once
+// What the alarm list and the audit trail share: the full-size window with
+// back, minimise and export buttons, the title, the white filter panel
+// `info` with the period controls and the refresh button, the record grid
+// `flxData`, the working notice `frameRegenerando`, and the CSV export.
+// Each window adds its own filters, query and export file.
+#include "records/ui/periodcontrols.h"
+#include "records/ui/recordmodel.h"
+#include "shell/ui/fullwindow.h"
+
+#include <QTableView>
+#include <QToolButton>
+
+namespace tarsel::records::ui {
+
+class RecordWindow : public tarsel::ui::FullWindow {
+    Q_OBJECT
+public:
+    enum Button { kBack = 0, kMinimise = 1, kExport = 2 };
+
+    // `gridTop` in twips; `typing`: the period boxes take typed text.
+    RecordWindow(const QString& name, int gridTop, int gridWidth, bool typing);
+
+    void MiBtn_Click(int index) override;
+    // Button 2: asks for the file (desktop/<default name>) and writes it.
+    void ExportTable();
+    // The grid's five columns: titles and widths (twips).
+    void FormatTable();
+    // The refresh button: the window's query, then FormatTable.
+    void btnRefreshAll_Click();
+
+    PeriodControls* period() const { return period_; }
+    RecordModel* model() const { return model_; }
+
+    QLabel* lblHeader;
+    QLabel *lblTopBack, *lblTopMinimize, *lblTopExport;
+    QWidget* info;
+    QLabel* lblFilter;
+    QToolButton* btnRefreshAll;
+    QLabel* lblActualiza;
+    QTableView* flxData;
+    QLabel* frameRegenerando;
+
+protected:
+    // GetAlarms / GetData.
+    virtual void runQuery() = 0;
+    virtual void back() = 0;
+    virtual QString exportFileName() const = 0;
+    virtual bool writeExport(const QString& path, QString* error) = 0;
+    virtual QStringList headers() const = 0;
+    virtual QList<int> widths() const = 0;
+
+    // A database file of the plant being viewed (gPlantId under gDataPath);
+    // "" for a refused plant key, which no database opens.
+    static QString plantFile(const QString& name);
+    // Shows the working notice and lets queued events run twice; false
+    // when the window went away meanwhile.
+    bool showWorking();
+    void hideWorking();
+    // The rows of a query into the grid, then the notice hidden and, when
+    // the read failed, `failure` and the reason told.
+    void showRows(QList<QStringList> rows, const QString& failure, const QString& reason);
+    // A failed read: the message with the reason.
+    void reportReadError(const QString& text, const QString& reason);
+
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    PeriodControls* period_;
+    RecordModel* model_;
+    int gridTop_, gridWidth_;
+};
+
+}  // namespace tarsel::records::ui

@@ -1,0 +1,96 @@
+#pragma once
+// The CSV files of the viewers (table, statistics, alarm list, audit trail)
+// share one set of field rules, different from the plant list's:
+//  - every field, the last one of a line too, is followed by the list
+//    separator; lines that are not field lines carry none;
+//  - nothing is quoted: a list separator inside a text becomes the decimal
+//    separator, a line break (CR, LF or CR LF) becomes a blank;
+//  - a text that a spreadsheet would run as a formula (starting with "=",
+//    "+", "@", a tab, or "-" followed by anything but a digit, ".", "," or
+//    "-") gets a leading apostrophe; numbers are written as they come;
+//  - dates read "yyyy/MM/dd HH:mm:ss" with the user's date and time
+//    separators in place of "/" and ":";
+//  - lines end with CR LF; the file is UTF-8 without a byte-order mark;
+//  - the file is written under a temporary name and renamed over the
+//    target only when whole, and never over a plant database (*.mdb).
+#include <QChar>
+#include <QDateTime>
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tarsel::viewcsv {
+
+struct Separators {
+    QString list = QStringLiteral(";");    // gSepList
+    QString decimal = QStringLiteral(","); // gSepDec
+    QChar date = QLatin1Char('/');         // the user's date separator
+    QChar time = QLatin1Char(':');         // the user's time separator
+};
+
+// The date and time separators of the system's short formats ("/" and ":"
+// when a format has none).
+QChar systemDateSeparator();
+QChar systemTimeSeparator();
+// gSepList and gSepDec of the context with the system's date and time
+// separators.
+Separators contextSeparators();
+
+// One field of a line (without its separator).
+struct Field {
+    enum Kind { Text, Number, Date };
+    Kind kind = Text;
+    QString text;    // Text and Number; a null or empty text gives an empty field
+    QDateTime date;  // Date; invalid gives an empty field
+
+    static Field textOf(const QString& t) { return {Text, t, {}}; }
+    static Field number(const QString& t) { return {Number, t, {}}; }
+    static Field dateOf(const QDateTime& d) { return {Date, {}, d}; }
+};
+using Line = QList<Field>;
+
+// A line of text fields (a header line).
+Line textLine(const QStringList& texts);
+
+// The text of one field under the rules above.
+QString fieldText(const Field& f, const Separators& s);
+// Every field followed by the list separator.
+QString lineText(const Line& line, const Separators& s);
+
+// A whole file of field lines; false (and `error`) when it could not be
+// written whole, the target then staying as it was.
+bool writeLines(const QString& path, const Separators& separators, const QList<Line>& lines,
+                QString* error = nullptr);
+
+class Writer {
+public:
+    Writer(const QString& path, const Separators& separators);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Starts the temporary file; false (and error()) when the target is a
+    // database file or can't be written.
+    bool open();
+    // A field line.
+    bool writeLine(const Line& line);
+    // A line as it stands (a title line, an empty line): only line breaks
+    // are turned into blanks.
+    bool writePlainLine(const QString& text);
+    // Renames the file over the target; true only when every line was
+    // written. Otherwise the target stays as it was.
+    bool commit();
+    QString error() const { return error_; }
+
+private:
+    bool put(const QString& text);
+    QString path_;
+    Separators sep_;
+    std::unique_ptr<QSaveFile> file_;
+    QString error_;
+    bool failed_ = false;
+};
+
+}  // namespace tarsel::viewcsv

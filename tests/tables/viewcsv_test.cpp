@@ -1,0 +1,122 @@
+// The viewers' CSV rules: separator after every field, no quoting,
+// separators and line breaks inside texts replaced, formula-looking texts
+// defused, numbers untouched, dates with the user's separators, CR LF,
+// UTF-8 without BOM, the target replaced only when whole and never a
+// database file.
+#include "tables/viewcsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tarsel::viewcsv;
+
+namespace {
+
+Separators seps(const char* list, const char* dec, char date = '/', char time = ':') {
+    Separators s;
+    s.list = QString::fromLatin1(list);
+    s.decimal = QString::fromLatin1(dec);
+    s.date = QLatin1Char(date);
+    s.time = QLatin1Char(time);
+    return s;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST(ViewCsv, TextFieldRules) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"a;b", "a,b"},
+        {"line one\r\nline two\nthree\rfour", "line one line two three four"},
+        {"=SUM(A1)", "'=SUM(A1)"},
+        {"+1", "'+1"},
+        {"@cmd", "'@cmd"},
+        {"\tx", "'\tx"},
+        {"-cmd", "'-cmd"},
+        {"-5", "-5"},
+        {"-.5", "-.5"},
+        {"-,5", "-,5"},
+        {"--", "--"},
+        {"-", "-"},
+        {"", ""},
+        {"x=1", "x=1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fieldText(Field::textOf(QString::fromUtf8(c.in)), seps(";", ",")), QString::fromUtf8(c.out))
+            << c.in;
+}
+
+TEST(ViewCsv, NumbersAndDatesAreNotRewritten) {
+    EXPECT_EQ(fieldText(Field::number("-5,5"), seps(",", ".")), "-5,5");
+    EXPECT_EQ(fieldText(Field::number("=1"), seps(";", ",")), "=1");
+    EXPECT_EQ(fieldText(Field::number(QString()), seps(";", ",")), "");
+    const QDateTime d(QDate(2024, 3, 1), QTime(8, 0, 5), Qt::UTC);
+    EXPECT_EQ(fieldText(Field::dateOf(d), seps(";", ",")), "2024/03/01 08:00:05");
+    EXPECT_EQ(fieldText(Field::dateOf(d), seps(";", ",", '.', '.')), "2024.03.01 08.00.05");
+    EXPECT_EQ(fieldText(Field::dateOf(QDateTime()), seps(";", ",")), "");
+    // Equal separators: nothing to replace.
+    EXPECT_EQ(fieldText(Field::textOf("a,b"), seps(",", ",")), "a,b");
+}
+
+TEST(ViewCsv, LineEndsWithTheSeparatorAfterEveryField) {
+    EXPECT_EQ(lineText({Field::textOf("a"), Field::textOf(QString()), Field::number("1")}, seps(";", ",")),
+              "a;;1;");
+    EXPECT_EQ(lineText({}, seps(";", ",")), "");
+}
+
+TEST(ViewCsv, WriterBytesCrLfUtf8WithoutBom) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.csv");
+    Writer w(path, seps(";", ","));
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.writePlainLine("12345:North store"));
+    ASSERT_TRUE(w.writePlainLine(""));
+    ASSERT_TRUE(w.writeLine({Field::textOf("Température"), Field::number("4,5")}));
+    // Nothing is in place before the commit.
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(w.commit());
+    EXPECT_EQ(readAll(path), QByteArray("12345:North store\r\n\r\nTemp\xc3\xa9rature;4,5;\r\n"));
+}
+
+TEST(ViewCsv, FailedOrRefusedWritesLeaveTheTargetAlone) {
+    QTemporaryDir dir;
+    const QString old = dir.filePath("old.csv");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("before\r\n");
+    }
+    {
+        // Dropped without commit: the old file stays.
+        Writer w(old, seps(";", ","));
+        ASSERT_TRUE(w.open());
+        w.writeLine({Field::textOf("new")});
+    }
+    EXPECT_EQ(readAll(old), QByteArray("before\r\n"));
+
+    const QString mdb = dir.filePath("alarms.MDB");
+    {
+        QFile f(mdb);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite");
+    }
+    Writer w(mdb, seps(";", ","));
+    EXPECT_FALSE(w.open());
+    EXPECT_FALSE(w.writeLine({Field::textOf("x")}));
+    EXPECT_FALSE(w.commit());
+    EXPECT_FALSE(w.error().isEmpty());
+    EXPECT_EQ(readAll(mdb), QByteArray("SQLite"));
+
+    Writer missing(dir.filePath("no/such/folder/x.csv"), seps(";", ","));
+    EXPECT_FALSE(missing.open() && missing.commit());
+}
+
+}  // namespace
