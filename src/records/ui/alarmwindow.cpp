@@ -32,6 +32,7 @@ AlarmWindow::AlarmWindow() : RecordWindow(window::kAlarms, 1575, 9330, false) {
     cmbDevices->setInsertPolicy(QComboBox::NoInsert);
     placeTwips(cmbDevices, 915, 1695, 1545, 300);
     connect(txtNetwork, &QComboBox::activated, this, [this](int) { txtNetwork_Click(); });
+    SetCharset(this);  // the filters added here too
 
     PeriodControls* p = period();
     connect(p, &PeriodControls::pickerClosed, this, [this] {

@@ -25,6 +25,7 @@ LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, 9465, true) {
     cmbType->setObjectName(QStringLiteral("cmbType"));
     placeTwips(cmbType, 915, 1695, 1545, 300);
     flxData->setTextElideMode(Qt::ElideRight);
+    SetCharset(this);  // the filters added here too
 
     PeriodControls* p = period();
     // A quick range queries at once.

@@ -106,6 +106,28 @@ TEST_F(RecordWindows, AlarmListLoadsTheLastDayWithEveryResource) {
     EXPECT_TRUE(w->period()->txtFrom->isReadOnly());
 }
 
+TEST_F(RecordWindows, ALanguageWithApostrophesStillListsAlarms) {
+    plant->app().writeFile("language/34.lan",
+                           "[ALARMS]\r\n50=D\xc3\xa9""but d'alarme\r\n51=Fin d'alarme\r\n[CODEALARMS]\r\n256=Porte\r\n");
+    ctx().gLanguage = 34;
+    auto* w = open<AlarmWindow>(window::kAlarms);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(presenter->boxes.isEmpty());
+    EXPECT_EQ(column(w, 4), QStringList({"Fin d'alarme", QString::fromUtf8("D\xc3\xa9""but d'alarme")}));
+    // Code texts come from this language's file only.
+    EXPECT_EQ(column(w, 3), QStringList({"Code: 2", "Porte"}));
+}
+
+TEST_F(RecordWindows, HoverHighlightsOneButtonAndTheBackgroundClearsIt) {
+    auto* w = open<AlarmWindow>(window::kAlarms);
+    w->PintaBtn(RecordWindow::kExport);
+    EXPECT_EQ(w->buttons().state().highlighted(), RecordWindow::kExport);
+    w->PintaBtn(RecordWindow::kBack);
+    EXPECT_EQ(w->buttons().state().highlighted(), RecordWindow::kBack);
+    w->PintaBtn(kNoButton);
+    EXPECT_EQ(w->buttons().state().highlighted(), -1);
+}
+
 TEST_F(RecordWindows, AlarmResourceFilterRunsOnRefreshOnly) {
     auto* w = open<AlarmWindow>(window::kAlarms);
     w->cmbDevices->setEditText("Door");
