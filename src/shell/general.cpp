@@ -101,7 +101,9 @@ QDateTime DosDateTimeToDate(int timeHi, int timeLo, int dateHi, int dateLo) {
     const QDate date(year, month, day);
     const QTime time(hour, minute);
     if (!date.isValid() || !time.isValid()) return {};
-    return QDateTime(date, time);
+    // A wall-clock value without a zone: no summer-time rule of the
+    // machine may shift or drop it.
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QStringList cardRootsFromMounts(const QStringList& mountPoints) {

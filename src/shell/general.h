@@ -62,7 +62,9 @@ QString WordToHex(qint32 value);
 
 // Date and time of a packed DOS date-time (date word dateHi:dateLo, time
 // word timeHi:timeLo), seconds dropped. Only the low byte of each argument
-// is used. An invalid QDateTime when the fields name no date or time.
+// is used. An invalid QDateTime when the fields name no date or time. The
+// result is a naive wall-clock value (Qt::UTC spec, as db::makeDate gives),
+// whatever the machine's time zone.
 QDateTime DosDateTimeToDate(int timeHi, int timeLo, int dateHi, int dateLo);
 
 // Candidate roots of data cards, in place of the drive list: config.ini

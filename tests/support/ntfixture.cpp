@@ -114,13 +114,14 @@ void NtTest::setRecorderClockOff(qint64 offSecs) {
     device->clockOffsetSecs = offSecs - 3600LL * hours;
 }
 
-void NtTest::addRecords(quint32 first, quint32 last) {
-    const QDateTime start(QDate(2024, 7, 15), QTime(14, 5));
+void NtTest::addRecords(quint32 first, quint32 last) { addRecords(first, last, *tarsel::db::makeDate(2024, 7, 15, 14, 5), 60); }
+
+void NtTest::addRecords(quint32 first, quint32 last, const QDateTime& start, int stepSecs) {
     for (quint32 n = first; n <= last; ++n) {
         tarsel::sim::NtValues v;
         v[0] = static_cast<double>(n % 500) / 10.0;
         v[1] = -5.2;
-        device->ntRecords.set(n, tarsel::sim::encodeNtRecord(start.addSecs(60LL * (n - first)), v));
+        device->ntRecords.set(n, tarsel::sim::encodeNtRecord(start.addSecs(qint64(stepSecs) * (n - first)), v));
     }
 }
 

@@ -78,6 +78,8 @@ protected:
     // Records first .. last, a minute apart from 2024-07-15 14:05 (recorder
     // time), probe 1 holding the record number / 10.
     void addRecords(quint32 first, quint32 last);
+    // The same from `start` (recorder time, a naive value), `stepSecs` apart.
+    void addRecords(quint32 first, quint32 last, const QDateTime& start, int stepSecs);
     // A fault of the simulated recorder from its text form.
     void addFault(const QString& text);
     // The read of record `n` gets no reply, `times` times (-1: always),

@@ -1,5 +1,6 @@
 #include "acquisition/download/devicelist.h"
 
+#include "platform/db.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "shell/context.h"
@@ -66,14 +67,25 @@ int countAutoDevices() {
 }
 
 std::optional<QDateTime> parseListDate(const QString& text) {
-    static const char* const kForms[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
-                                         "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy",
-                                         "d/M/yyyy H:mm:ss",    "d/M/yyyy H:mm",    "d/M/yyyy"};
+    // Date and time are parsed apart and joined as a naive value: a time
+    // that the machine's zone skips (02:30 on the day summer time starts)
+    // is still a time of the recorder.
+    static const struct {
+        const char *date, *time;  // time "": a date alone
+    } kForms[] = {{"yyyy-MM-dd", "HH:mm:ss"}, {"yyyy-MM-dd", "HH:mm"}, {"yyyy-MM-dd", ""},
+                  {"dd/MM/yyyy", "HH:mm:ss"}, {"dd/MM/yyyy", "HH:mm"}, {"dd/MM/yyyy", ""},
+                  {"d/M/yyyy", "H:mm:ss"},    {"d/M/yyyy", "H:mm"},    {"d/M/yyyy", ""}};
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
-    for (const char* form : kForms) {
-        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(form));
-        if (dt.isValid()) return dt;
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    const QString datePart = blank < 0 ? t : t.left(blank);
+    const QString timePart = blank < 0 ? QString() : t.mid(blank + 1);
+    for (const auto& form : kForms) {
+        if (timePart.isEmpty() != (*form.time == '\0')) continue;
+        const QDate d = QDate::fromString(datePart, QString::fromLatin1(form.date));
+        const QTime tm = timePart.isEmpty() ? QTime(0, 0) : QTime::fromString(timePart, QString::fromLatin1(form.time));
+        if (d.isValid() && tm.isValid())
+            return db::makeDate(d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second());
     }
     return std::nullopt;
 }
@@ -103,6 +115,7 @@ void refreshTable(QList<DeviceRow>& rows, int numDevices, const QDateTime& now) 
     if (count < 1) return;
     const PlantList plants = PlantList::current();
     const QLocale locale = QLocale::system();
+    const QDateTime wallNow = db::naive(now);  // the stored dates are naive wall-clock values
     int next = 0;
     // A count that no longer matches the stored keys (config.ini edited by
     // hand) fills only the rows the grid has.
@@ -117,7 +130,7 @@ void refreshTable(QList<DeviceRow>& rows, int numDevices, const QDateTime& now) 
         row[3].red = false;
         if (const auto last = parseListDate(lastAuto(a))) {
             row[3].text = last->toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-            row[3].red = *last < now.addDays(-kLastRunRedDays);
+            row[3].red = *last < wallNow.addDays(-kLastRunRedDays);
         }
 
         QString rev = plants.nextRev(serial);
@@ -125,7 +138,7 @@ void refreshTable(QList<DeviceRow>& rows, int numDevices, const QDateTime& now) 
         row[4].red = false;
         if (const auto date = parseListDate(rev)) {
             row[4].text = locale.toString(date->date(), QStringLiteral("dd MMM yyyy"));
-            row[4].red = *date < now;
+            row[4].red = *date < wallNow;
         } else {
             row[4].text = rev;
         }

@@ -35,7 +35,9 @@ int countAutoDevices();
 
 // A date as the list stores it: config.ini [LASTAUTO] values are written
 // "yyyy-MM-dd HH:mm:ss"; hand-typed texts (next revision) may also be
-// "dd/MM/yyyy", "yyyy-MM-dd" or either with a time. nullopt otherwise.
+// "dd/MM/yyyy", "yyyy-MM-dd" or either with a time. A naive wall-clock
+// value (as db::makeDate gives), whatever the machine's zone; nullopt
+// otherwise.
 std::optional<QDateTime> parseListDate(const QString& text);
 
 enum class CellAlign { Default, LeftTop, CenterTop, LeftCenter };

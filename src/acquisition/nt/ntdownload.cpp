@@ -208,7 +208,7 @@ bool NtDownload::ProcessBlockNT(qint64 n, int row, int gridRow) {
         }
         r.time = record->time;
         r.values = record->values;
-        r.pf = cards::ntSampleKey(record->time);
+        r.pf = cards::ntSampleKey(record->ownTime);
 
         if (gridRow != kManualRow) {
             QStringList shown;

@@ -89,7 +89,7 @@ public:
     struct Row {
         std::optional<QDateTime> time;  // none: row empty or date unreadable
         std::array<float, kProbes> values{};
-        qint64 pf = 0;
+        qint64 pf = 0;  // sample key, from the recorder's own time
     };
     const std::array<Row, kBatchRecords>& buffer() const { return buffer_; }
 

@@ -51,19 +51,22 @@ QString shownNumber(float value) {
     return QString::number(db::singleToDouble(value));
 }
 
-std::optional<QDateTime> recordTime(const QByteArray& record) {
+std::optional<QDateTime> recorderTime(const QByteArray& record) {
     if (record.size() < 4) return std::nullopt;
     const QDateTime dos = DosDateTimeToDate(byteAt(record, 0), byteAt(record, 1), byteAt(record, 2), byteAt(record, 3));
     if (!dos.isValid()) return std::nullopt;
-    return withSummerTime(db::makeDate(dos.date().year(), dos.date().month(), dos.date().day(), dos.time().hour(),
-                                       dos.time().minute()));
+    return db::naive(dos);
 }
 
+std::optional<QDateTime> recordTime(const QByteArray& record) { return withSummerTime(recorderTime(record)); }
+
 std::optional<Record> decodeRecord(const QByteArray& record) {
-    const auto time = recordTime(record);
+    const auto own = recorderTime(record);
+    const auto time = withSummerTime(own);
     if (!time) return std::nullopt;
     Record r;
     r.time = *time;
+    r.ownTime = *own;
     for (int p = 0; p < kProbes; ++p) r.values[p] = probeValue(rawProbe(record, p));
     return r;
 }

@@ -35,15 +35,22 @@ QString shownCell(float value);
 // The value in the details line: 0 where there is no value.
 QString shownNumber(float value);
 
-// The record's date-time in local civil time: the DOS time and date of
-// bytes 0-3 (minutes kept) plus the summer-time hours of its date.
-// nullopt when the words name no date, or the date lies outside the table
-// (before 2000 or after 2050-01-01).
+// The record's own date-time, as the recorder's clock gave it: the DOS
+// time and date of bytes 0-3 (minutes kept). nullopt when the words name
+// no date.
+std::optional<QDateTime> recorderTime(const QByteArray& record);
+// The record's date-time in local civil time: its own time plus the
+// summer-time hours of its date. nullopt when the words name no date, or
+// the date lies outside the table (before 2000 or after 2050-01-01).
 std::optional<QDateTime> recordTime(const QByteArray& record);
 
-// A decoded record: its date-time and its eight stored values.
+// A decoded record: its date-time in local civil time (stored and shown),
+// the recorder's own time (the sample key is made from it: on the night
+// summer time ends, local times repeat but the recorder's do not), and its
+// eight stored values.
 struct Record {
     QDateTime time;
+    QDateTime ownTime;
     std::array<float, kProbes> values{};
 };
 std::optional<Record> decodeRecord(const QByteArray& record);

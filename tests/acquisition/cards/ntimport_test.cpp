@@ -7,6 +7,7 @@
 #include "acquisition/plant_databases.h"
 #include "platform/db.h"
 #include "shell/context.h"
+#include "support/zoneguard.h"
 
 #include <QFile>
 #include <QLocale>
@@ -86,6 +87,32 @@ TEST_F(NtImport, KeysAreRoundedIntegersWhateverTheLocale) {
     EXPECT_EQ(probe(0), (QStringList{"2024-03-01 10:30:04|-34.9|" + QString::number(kMarch1 + 3780),
                                      "2024-03-01 10:30:07|4.5|" + QString::number(kMarch1 + 3781)}));
     EXPECT_EQ(rows(kPlant, "probe0.mdb", "SELECT DISTINCT typeof(PF) FROM data"), QStringList{"integer"});
+}
+
+TEST_F(NtImport, SummerTimeNightsImportTheSameWhateverTheMachinesZone) {
+    // The file's times are the recorder's own: 02:00-02:50 of 2024-03-31 (an
+    // hour Berlin skips) and of 2024-10-27 (an hour it repeats) are taken as
+    // they stand, each under its own key.
+    QStringList body;
+    int n = 0;
+    for (const char* day : {"31/03/2024", "27/10/2024"}) {
+        body << day;
+        for (int m = 0; m < 60; m += 10, ++n)
+            body << QStringLiteral("%1 02:%2:00 %1").arg(n + 1).arg(m, 2, 10, QLatin1Char('0'));
+    }
+    const QByteArray file = ntFile({"T1: A"}, body);
+    const char* const zones[2] = {"UTC", tarsel::test::kBerlin};
+    QStringList stored[2];
+    for (int z = 0; z < 2; ++z) {
+        tarsel::test::ZoneGuard guard(zones[z]);
+        const QString plant = QString::number(42 + z);
+        const auto r = readNtFile(cardFile(plant + "_A.txt", file), dataRoot(), plant, nullptr);
+        EXPECT_EQ(r.added, 12) << zones[z];
+        stored[z] = rows(plant, "probe0.mdb", "SELECT date, value, PF FROM data ORDER BY PF");
+    }
+    ASSERT_EQ(stored[0].size(), 12);
+    EXPECT_EQ(stored[1], stored[0]);
+    EXPECT_EQ(stored[1][3], "2024-03-31 02:30:00|4|392101380");
 }
 
 TEST_F(NtImport, MalformedLinesAreSkippedCountedAndReportedOnce) {

@@ -3,9 +3,11 @@
 #include "downloadfixture.h"
 
 #include "platform/clock.h"
+#include "platform/db.h"
 #include "platform/ini.h"
 #include "shell/context.h"
 #include "shell/plantlist.h"
+#include "support/zoneguard.h"
 
 using namespace tarsel;
 using namespace tarsel::download;
@@ -103,6 +105,19 @@ TEST_F(DeviceList, DatesAreRedWhenOld) {
     }
     EXPECT_EQ(cell(1, 3), QStringLiteral("11/06/2024 12:00"));
     EXPECT_EQ(cell(2, 4), QLocale::system().toString(QDate(2024, 7, 15), QStringLiteral("dd MMM yyyy")));
+}
+
+TEST_F(DeviceList, LastRunDatesReadTheSameWhateverTheMachinesZone) {
+    // 02:30 of 2024-03-31 is an hour Berlin skips; the recorder's times
+    // know no zone.
+    setAuto(1, QStringLiteral("0000 0001"));
+    setKey("LASTAUTO", 1, QStringLiteral("2024-03-31 02:30:00"));
+    for (const char* zone : {"UTC", tarsel::test::kBerlin}) {
+        tarsel::test::ZoneGuard guard(zone);
+        refresh();
+        EXPECT_EQ(cell(1, 3), QStringLiteral("31/03/2024 02:30")) << zone;
+        EXPECT_EQ(parseListDate(QStringLiteral("31/3/2024 2:30")), db::makeDate(2024, 3, 31, 2, 30)) << zone;
+    }
 }
 
 TEST_F(DeviceList, NextRevisionTextOrPlantName) {

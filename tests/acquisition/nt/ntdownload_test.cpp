@@ -2,6 +2,7 @@
 // recorder.
 #include "support/ntfixture.h"
 
+#include "acquisition/cards/ntimport.h"
 #include "acquisition/plant_databases.h"
 #include "devicelink/services/identity.h"
 #include "platform/clock.h"
@@ -12,9 +13,12 @@
 #include "shell/context.h"
 #include "shell/plantlist.h"
 #include "sim/sim_ntstore.h"
+#include "support/zoneguard.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <array>
 
 using namespace tarsel;
 using namespace nttest;
@@ -238,12 +242,13 @@ TEST_F(NtTest, RecordValuesAreShownInTheGridAndStored) {
     const QStringList cells{window.cells[{1, 3}], window.cells[{1, 5}], window.cells[{1, 6}], window.cells[{1, 7}],
                             window.cells[{1, 8}], window.cells[{1, 9}]};
     EXPECT_EQ(cells, (QStringList{"15/07/2024 16:05", "21.5", "-5.2", "--", "--", "-40.0"}));
-    EXPECT_EQ(probeRows(0), QStringList{"2024-07-15 16:05:00|21.5|393022110"});
-    EXPECT_EQ(probeRows(1), QStringList{"2024-07-15 16:05:00|-5.2|393022110"});
-    EXPECT_EQ(probeRows(2), QStringList{"2024-07-15 16:05:00|999999.0|393022110"});
-    EXPECT_EQ(probeRows(3), QStringList{"2024-07-15 16:05:00|999999.0|393022110"});
+    // Stored at 16:05, keyed by the recorder's own 14:05.
+    EXPECT_EQ(probeRows(0), QStringList{"2024-07-15 16:05:00|21.5|393021390"});
+    EXPECT_EQ(probeRows(1), QStringList{"2024-07-15 16:05:00|-5.2|393021390"});
+    EXPECT_EQ(probeRows(2), QStringList{"2024-07-15 16:05:00|999999.0|393021390"});
+    EXPECT_EQ(probeRows(3), QStringList{"2024-07-15 16:05:00|999999.0|393021390"});
     EXPECT_TRUE(probeRows(4).isEmpty());  // -40.0 is at or below -35.0
-    EXPECT_EQ(probeRows(5), QStringList{"2024-07-15 16:05:00|0.0|393022110"});
+    EXPECT_EQ(probeRows(5), QStringList{"2024-07-15 16:05:00|0.0|393021390"});
     EXPECT_TRUE(presenter->boxes.isEmpty());
 }
 
@@ -274,15 +279,77 @@ TEST_F(NtTest, ExistingSampleKeyIsNotStoredAgain) {
     {
         const auto path = plantdb::filePath(dataRoot, "1234", plantdb::FileRef::probeFile(0));
         db::Database d(path.path);
-        ASSERT_TRUE(d.run("INSERT INTO data (date, value, PF) VALUES ('2024-07-15 16:05:00', 1.5, 393022110)"));
+        ASSERT_TRUE(d.run("INSERT INTO data (date, value, PF) VALUES ('2024-07-15 16:05:00', 1.5, 393021390)"));
     }
     manualDownload();
-    EXPECT_EQ(probeRows(0), QStringList{"2024-07-15 16:05:00|1.5|393022110"});
+    EXPECT_EQ(probeRows(0), QStringList{"2024-07-15 16:05:00|1.5|393021390"});
     EXPECT_EQ(probeRows(1).size(), 1);
     // The records of a finished download are read again next time (the
     // last one), and nothing is stored twice.
     manualDownload();
     EXPECT_EQ(probeRows(1).size(), 1);
+}
+
+// ---- dates ---------------------------------------------------------------------
+
+TEST_F(NtTest, DownloadStoresTheSameRowsWhateverTheMachinesZone) {
+    // 200 records ten minutes apart from 2024-03-30 22:00 (recorder time):
+    // six of them fall in 02:00-02:50 of 2024-03-31, an hour Berlin skips.
+    addRecords(0, 199, *db::makeDate(2024, 3, 30, 22, 0), 600);
+    const char* const zones[2] = {"UTC", test::kBerlin};
+    std::array<QStringList, nt::kProbes> rows[2];
+    for (int z = 0; z < 2; ++z) {
+        test::ZoneGuard guard(zones[z]);
+        device->serialLow = quint16(1234 + z);  // a fresh plant per zone
+        EXPECT_EQ(manualDownload(), QString());
+        for (int p = 0; p < nt::kProbes; ++p) rows[z][p] = probeRows(p, QString::number(1234 + z));
+    }
+    for (int p = 0; p < nt::kProbes; ++p) {
+        EXPECT_EQ(rows[0][p].size(), 200) << p;
+        EXPECT_EQ(rows[1][p], rows[0][p]) << p;
+    }
+    // Record 27, the recorder's 02:30 of 2024-03-31, is stored at 04:30.
+    EXPECT_EQ(rows[1][0].value(27), "2024-03-31 04:30:00|2.7|392101380");
+    EXPECT_EQ(presenter->texts(), (QStringList{dl("101"), dl("101")}));
+}
+
+TEST_F(NtTest, RecordsAcrossTheEndOfSummerTimeAllArrive) {
+    // 2024-10-26 22:00 to 2024-10-27 01:50 in the recorder, ten minutes
+    // apart: 23:00-23:50 (two hours added) and 00:00-00:50 of the next day
+    // (one hour added) are both stored as 01:00-01:50, each under the key of
+    // its own recorder time.
+    addRecords(0, 23, *db::makeDate(2024, 10, 26, 22, 0), 600);
+    test::ZoneGuard guard(test::kBerlin);
+    manualDownload();
+    for (int p = 0; p < nt::kProbes; ++p) {
+        const QStringList rows = probeRows(p);
+        ASSERT_EQ(rows.size(), 24) << p;
+        QSet<QString> keys;
+        for (const QString& row : rows) keys << row.section(QLatin1Char('|'), 2);
+        EXPECT_EQ(keys.size(), 24) << p;
+        EXPECT_EQ(rows[6].section(QLatin1Char('|'), 0, 0), "2024-10-27 01:00:00");
+        EXPECT_EQ(rows[12].section(QLatin1Char('|'), 0, 0), "2024-10-27 01:00:00");
+    }
+    // The next download reads the last record again and adds nothing.
+    manualDownload();
+    EXPECT_EQ(probeRows(0).size(), 24);
+}
+
+TEST_F(NtTest, CardImportKnowsTheSamplesTheLinkBrought) {
+    // The card's text file carries the recorder's own times, and so the
+    // same sample keys as the download.
+    addRecords(0, 2);  // 14:05, 14:06, 14:07 of 2024-07-15
+    manualDownload();
+    ASSERT_EQ(probeRows(0).size(), 3);
+    const QString file = app->writeFile("card/1234_A.txt",
+                                        "--------------------\r\nTarsel NT\r\n--------------------\r\n"
+                                        "T1: Air\r\nT2: Floor\r\n--------------------\r\n15/07/2024\r\n"
+                                        "1 14:05:00 0.0 -5.2\r\n2 14:06:00 0.1 -5.2\r\n3 14:07:00 0.2 -5.2\r\n");
+    const cards::NtImportResult r = cards::readNtFile(file, dataRoot, "1234", nullptr);
+    EXPECT_EQ(r.sampleLines, 3);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(r.present, 6);
+    EXPECT_EQ(probeRows(0).size(), 3);
 }
 
 TEST_F(NtTest, StopInTheMiddleOfABatchKeepsTheLastStoredRecord) {

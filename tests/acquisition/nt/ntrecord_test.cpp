@@ -4,6 +4,7 @@
 #include "acquisition/nt/ntrecord.h"
 #include "support/ntfixture.h"
 #include "platform/db.h"
+#include "support/zoneguard.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +64,21 @@ TEST(NtRecord, DateTimeGetsTheSummerHoursOfItsDate) {
         {0x70A0, 0x58EF, at(2024, 7, 15, 16, 5)},  // July: two hours
         {0x70A0, 0x582F, at(2024, 1, 15, 15, 5)},  // January: one hour
         {0x70A0, 0x4E2F, at(2019, 1, 15, 14, 5)},  // before 2020: none
+        {0x13C0, 0x587F, at(2024, 3, 31, 4, 30)},  // 02:30 of a day whose 02:00-02:59 Berlin skips
+        {0x0BC0, 0x595B, at(2024, 10, 27, 2, 30)},  // 01:30 of the day summer time ends
         {0x70A0, 0x262F, std::nullopt},            // 1999: outside the table
         {0x70A0, 0xE42F, std::nullopt},            // 2094: outside the table
         {0x70A0, 0x5800, std::nullopt},            // month 0
         {0xC000, 0x58EF, std::nullopt},            // hour 24
         {0x0000, 0x0000, std::nullopt},            // an empty record
     };
-    for (const Case& c : cases) {
-        const auto t = recordTime(recordBytes(c.time, c.date));
-        EXPECT_EQ(t, c.expected) << std::hex << c.time << " " << c.date;
+    // The machine's zone plays no part.
+    for (const char* zone : {"UTC", test::kBerlin}) {
+        test::ZoneGuard guard(zone);
+        for (const Case& c : cases) {
+            const auto t = recordTime(recordBytes(c.time, c.date));
+            EXPECT_EQ(t, c.expected) << zone << " " << std::hex << c.time << " " << c.date;
+        }
     }
     EXPECT_FALSE(decodeRecord(QByteArray(3, '\0')));
 }
@@ -80,6 +87,18 @@ TEST(NtRecord, SampleKeyIsTheTimeInTenSecondUnits) {
     const auto t = recordTime(recordBytes(0x70A0, 0x58EF));
     ASSERT_TRUE(t);
     EXPECT_EQ(cards::ntSampleKey(*t), 393022110);
+}
+
+TEST(NtRecord, RecordKeepsTheRecordersOwnTimeBesideTheLocalTime) {
+    // 2024-10-26 23:30 (two hours) and 2024-10-27 00:30 (one hour) both
+    // show 01:30 of the 27th; only the recorder's own times tell them apart.
+    const auto late = decodeRecord(recordBytes(0xBBC0, 0x595A));
+    const auto early = decodeRecord(recordBytes(0x03C0, 0x595B));
+    ASSERT_TRUE(late && early);
+    EXPECT_EQ(late->time, at(2024, 10, 27, 1, 30));
+    EXPECT_EQ(early->time, at(2024, 10, 27, 1, 30));
+    EXPECT_EQ(late->ownTime, at(2024, 10, 26, 23, 30));
+    EXPECT_EQ(early->ownTime, at(2024, 10, 27, 0, 30));
 }
 
 TEST(NtRecord, BatchesEndEveryFiftyRecordsCountedBackFromTheNewest) {

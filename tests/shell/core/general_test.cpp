@@ -1,7 +1,9 @@
+#include "platform/db.h"
 #include "platform/ini.h"
 #include "shell/context.h"
 #include "shell/general.h"
 #include "support/testenv.h"
+#include "support/zoneguard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,17 +94,24 @@ TEST(DosDateTimeToDate, UnpacksDateAndTimeWords) {
         {0xBF, 0x7D, 0xFF, 0x9F, "2107-12-31 23:59"},  // 29 s field dropped
         {0x5A, 0x3D, 0x58, 0x6C, "2024-03-12 11:17"},  // seconds bits ignored
         {0x00, 0x00, 0x58, 0x5D, "2024-02-29 00:00"},  // leap day
+        {0x13, 0xC0, 0x58, 0x7F, "2024-03-31 02:30"},  // an hour summer time skips in Europe
+        {0x13, 0xC0, 0x59, 0x5B, "2024-10-27 02:30"},  // an hour it repeats
         {0x00, 0x00, 0x00, 0x00, ""},                  // month 0
         {0x00, 0x00, 0x58, 0x5E, ""},                  // 30 February
         {0xC0, 0x00, 0x58, 0x6C, ""},                  // hour 24
         {0x07, 0x80, 0x58, 0x6C, ""},                  // minute 60
     };
-    for (const auto& c : cases) {
-        const QDateTime d = DosDateTimeToDate(c.timeHi, c.timeLo, c.dateHi, c.dateLo);
-        const QString got = d.isValid() ? d.toString("yyyy-MM-dd HH:mm") : QString();
-        EXPECT_EQ(got, QString(c.expected)) << std::hex << c.dateHi << c.dateLo << c.timeHi << c.timeLo;
-        if (d.isValid()) {
-            EXPECT_EQ(d.time().second(), 0);
+    // The machine's zone plays no part.
+    for (const char* zone : {"UTC", test::kBerlin}) {
+        test::ZoneGuard guard(zone);
+        for (const auto& c : cases) {
+            const QDateTime d = DosDateTimeToDate(c.timeHi, c.timeLo, c.dateHi, c.dateLo);
+            const QString got = d.isValid() ? db::formatDate(d).left(16) : QString();
+            EXPECT_EQ(got.toStdString(), std::string(c.expected))
+                << zone << " " << std::hex << c.dateHi << c.dateLo << c.timeHi << c.timeLo;
+            if (d.isValid()) {
+                EXPECT_EQ(d.time().second(), 0);
+            }
         }
     }
 }
