@@ -14,7 +14,7 @@
 #include "shell/ui/splash.h"
 #include "shell/windowmodel.h"
 #include "viewer/ui/graphwindow.h"
-#include "viewer/viewerwork.h"
+#include "viewer/graphviewer.h"
 
 #include <QApplication>
 
@@ -41,6 +41,6 @@ int main(int argc, char** argv) {
     auto* splash = new tarsel::ui::SplashWindow;
     splash->Form_Load(line);
     const int rc = model.ended() ? model.exitCode() : app.exec();
-    tarsel::viewer::closeWorkDatabase();
+    tarsel::viewer::graphViewer().state.dbWork.reset();
     return rc;
 }

@@ -28,9 +28,22 @@ void setCommandLine(const QString& line) { processLine() = line; }
 const QString& commandLine() { return processLine(); }
 
 QStringList splitSwitches(const QString& line) {
+    // Only the program's own switch names start a parameter, so a "/" inside
+    // a value (a /PATH:/srv/data folder, a probe name "In/Out") stays in it.
+    // A name counts when ":" follows it, or a blank, or the end of the line.
+    static const QStringList names{kSwitchTable, kSwitchGraphic, kSwitchGx, kSwitchDev, kSwitchPath};
     QList<int> starts;
-    for (int i = 0; i < line.size(); ++i)
-        if (line[i] == QLatin1Char('/') && (i == 0 || line[i - 1] == QLatin1Char(' '))) starts << i;
+    for (int i = 0; i < line.size(); ++i) {
+        if (line[i] != QLatin1Char('/')) continue;
+        for (const QString& n : names) {
+            if (!QStringView(line).mid(i).startsWith(n)) continue;
+            const int after = i + n.size();
+            if (after == line.size() || line[after] == QLatin1Char(':') || line[after] == QLatin1Char(' ')) {
+                starts << i;
+                break;
+            }
+        }
+    }
     QStringList out;
     for (int k = 0; k < starts.size(); ++k) {
         const int end = k + 1 < starts.size() ? starts[k + 1] : line.size();
@@ -91,7 +104,7 @@ ViewerCommand parseViewerCommand(const QString& line) {
     }
     if (viewerSwitch.isEmpty() && !all.isEmpty()) viewerSwitch = all.first();
     c.plant = GetField(viewerSwitch, QStringLiteral(":"), 2).trimmed();
-    if (auto dev = switchText(line, kSwitchDev)) c.device = GetField(*dev, QStringLiteral(":"), 2);
+    if (auto dev = switchText(line, kSwitchDev)) c.device = GetField(*dev, QStringLiteral(":"), 2).trimmed();
     if (auto path = switchText(line, kSwitchPath + QLatin1Char(':'))) {
         const QString value = path->mid(kSwitchPath.size() + 1).trimmed();
         if (!value.isEmpty()) c.dataPath = value;

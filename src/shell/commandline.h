@@ -1,9 +1,10 @@
 #pragma once
 // The program's command line. It is one text, the program's arguments
-// joined by blanks. A switch ("/TABLE", "/GRAPHIC", "/GX", "/DEV", "/PATH")
-// counts only at the start of the text or after a blank, and its text runs
-// up to the next switch, so a /PATH: value may hold "/" characters. Names
-// are compared with case: "/graphic:123" is no switch of the program.
+// joined by blanks. Only the switch names ("/TABLE", "/GRAPHIC", "/GX",
+// "/DEV", "/PATH", followed by ":", a blank or the end) start a switch,
+// wherever they stand, and a switch's text runs up to the next one, so a
+// /PATH: value may hold "/" characters and "/GRAPHIC:1/DEV:T1" holds two
+// switches. Names are compared with case: "/graphic:123" is no switch.
 //
 //   /TABLE:<plant>     the viewer in its table view
 //   /GRAPHIC:<plant>   the viewer in its graph view

@@ -4,7 +4,8 @@
 // write. Widgets only show it; code that needs no widget takes this object.
 //
 // It outlives the widget: unloading the window keeps every field; the load
-// sets its own start values again (see resetForLoad()).
+// sets its own start values again (see resetForLoad()). The process holds
+// one of them for the one graph window (see viewer/graphviewer.h).
 //
 // Dates are naive wall-clock values (QDateTime with the Qt::UTC spec, as the
 // database helpers make them), so no time-zone rule shifts them. Positions
@@ -120,6 +121,16 @@ struct GraphState {
     bool statsShown = false;
     bool legendListShown = false;
 
+    // ---- what the load decided for the window (the widgets show it) ---------
+    QString plantCaption;                   // "<key>:<plant name>", plain text
+    QStringList quickSelList;               // quick-selection entries, "1-..." to "5-..." (+ "6-Auto Lab")
+    bool searchBoxShown = false;            // Minaro: the selector's search box
+    bool maximizeLabEnabled = false;        // button 8 usable ([CONFIG] maximizalab = "1")
+    bool deleteEnabled = false;             // button 12 (gAllowDelete)
+    bool componentsEnabled = false;         // button 13 (<root>/data/components.ini exists)
+    bool moveFormEnabled = false;           // button 14, the drag handle ([CONFIG] moveform = "1")
+    std::array<QString, kMaxAxes> axisMinText{}, axisMaxText{}, axisIncText{};  // the axis boxes
+
     // ---- axes and plot geometry (set by the frame drawing) ------------------
     int numAxes = 1;
     std::array<QString, kAxisSlots> axisUnit{};
@@ -167,6 +178,30 @@ struct GraphState {
         for (int i = 0; i < numProbes && i < int(probes.size()); ++i)
             if (probes[i].selected()) out.push_back(i);
         return out;
+    }
+    // The start values the load sets; every other field keeps its value
+    // from the window's previous opening.
+    void resetForLoad() {
+        numProbes = 0;
+        xAxisOrigin = 999;
+        openPf();
+        continuityPending = true;
+        zoomMode = false;
+        zoomFromText.clear();
+        hasConfig = false;
+        configPath.clear();
+        fixedFilterCount = 0;
+        fixedFilters.clear();
+        orderList.clear();
+        coordLegendOn = 2;
+        resetAxes(-50.f, 50.f, 5.f);
+        for (int k = 0; k < kMaxAxes; ++k) {
+            axisMinText[k] = QStringLiteral("-50");
+            axisMaxText[k] = QStringLiteral("50");
+            axisIncText[k] = QStringLiteral("5");
+        }
+        xDivisions = 13;
+        drawState = 1;
     }
     bool pfLimited() const { return pfFrom != kPfOpenFrom || pfTo != kPfOpenTo; }
     void openPf() { pfFrom = kPfOpenFrom; pfTo = kPfOpenTo; }

@@ -1,41 +1,31 @@
 #include "viewer/viewerwork.h"
 
 #include "platform/paths.h"
-#include "shell/commandline.h"
 #include "shell/context.h"
+#include "viewer/graphviewer.h"
 
-#include <memory>
+#include <QDir>
+#include <QFileInfo>
 
 namespace tarsel::viewer {
-namespace {
-std::unique_ptr<db::Database>& work() {
-    static std::unique_ptr<db::Database> d;
-    return d;
-}
-}  // namespace
 
-void ImportedPlant(const QString& commandLine) {
-    if (commandLine.isEmpty()) return;
-    const ViewerCommand cmd = parseViewerCommand(commandLine);
-    AppContext& c = ctx();
-    c.gPlantId = cmd.plant;
-    if (cmd.device) c.gCmdDevice = *cmd.device;
-    if (cmd.dataPath) c.gDataPath = normalizeSeparators(resolvePath(normalizeSeparators(*cmd.dataPath)));
+GraphViewer& graphViewer() {
+    static GraphViewer v;
+    return v;
 }
 
 QString workDatabasePath() { return joinPath(ctx().gWorkPath, QStringList{"data", "tempdata.mdb"}); }
 
 QString workDatabaseTemplate() { return joinPath(appDir(), QStringList{"data", "default", "data.mdb"}); }
 
-void CopyDataMdb() {
-    closeWorkDatabase();
-    db::copyReplace(workDatabaseTemplate(), workDatabasePath());
-    auto d = std::make_unique<db::Database>(workDatabasePath(), db::Database::ReadWrite);
-    if (d->ok()) work() = std::move(d);
+void CopyDataMdb(GraphState& state) {
+    state.dbWork.reset();
+    const QString target = workDatabasePath();
+    QDir().mkpath(QFileInfo(target).path());
+    db::copyReplace(workDatabaseTemplate(), target);
+    auto d = std::make_shared<db::Database>(target, db::Database::ReadWrite);
+    if (d->ok()) state.dbWork = std::move(d);
+    state.tableStale = true;
 }
-
-db::Database* workDatabase() { return work().get(); }
-
-void closeWorkDatabase() { work().reset(); }
 
 }  // namespace tarsel::viewer

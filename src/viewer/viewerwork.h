@@ -1,30 +1,22 @@
 #pragma once
-// The viewer's start-up services: the plant and options taken from the
-// command line, and the work database that the tables fill.
-#include "platform/db.h"
+// The viewer's work database: <work folder>/data/tempdata.mdb, a fresh copy
+// of the empty template <application folder>/data/default/data.mdb, which
+// the table view, the alarm list and the audit trail fill to show their
+// grids (tables `data`, `alarms`, `param`).
+#include "viewer/graphstate.h"
 
 #include <QString>
 
 namespace tarsel::viewer {
 
-// ImportedPlant: with a command line, the plant of the viewer switch into
-// gPlantId, the /DEV probe into gCmdDevice, and the /PATH: data root into
-// gDataPath when not empty. Nothing is reported.
-void ImportedPlant(const QString& commandLine);
-
-// <gWorkPath>/data/tempdata.mdb and its template
-// <application folder>/data/default/data.mdb.
 QString workDatabasePath();
 QString workDatabaseTemplate();
 
-// CopyDataMdb: closes the work database when open, copies the template over
-// it and opens the copy. A failing step is skipped silently and the next
-// one runs: a failed copy opens the file left from an earlier run; a failed
-// open leaves the work database closed.
-void CopyDataMdb();
-
-// The open work database, or nullptr.
-db::Database* workDatabase();
-void closeWorkDatabase();
+// CopyDataMdb: closes the state's work database when open, copies the
+// template over the work file and opens the copy into `dbWork`. A failing
+// step is skipped without a message and the next one runs: after a failed
+// copy the file left from an earlier run is opened; when the open fails
+// `dbWork` holds nothing at all (the table view then says so).
+void CopyDataMdb(GraphState& state);
 
 }  // namespace tarsel::viewer

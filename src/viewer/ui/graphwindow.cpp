@@ -5,6 +5,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/windowmodel.h"
+#include "viewer/viewerload.h"
 #include "viewer/viewerwork.h"
 
 #include <QWindow>
@@ -20,7 +21,7 @@ GraphWindow::GraphWindow()
     ImportedPlant(commandLine());
 }
 
-void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(); }
+void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(graphViewer().state); }
 
 void GraphWindow::setViewMode(const QString& mode) {
     viewMode_ = mode;

@@ -10,13 +10,20 @@ TEST(CommandLine, ArgumentsAreJoinedByBlanks) {
     EXPECT_EQ(joinCommandLine({}), "");
 }
 
-TEST(CommandLine, SwitchesStartAtTheBeginningOrAfterABlank) {
+TEST(CommandLine, OnlyTheSwitchNamesStartASwitch) {
     // A "/" inside a value (a /PATH: folder) starts no switch.
     EXPECT_EQ(splitSwitches("/GRAPHIC:123 /PATH:/srv/tarsel/data /DEV:T1"),
               (QStringList{"/GRAPHIC:123", "/PATH:/srv/tarsel/data", "/DEV:T1"}));
     EXPECT_EQ(splitSwitches("plain words"), QStringList{});
-    EXPECT_EQ(splitSwitches("x/TABLE:1"), QStringList{});
+    EXPECT_EQ(splitSwitches("plain /words/x"), QStringList{});
+    // The text before the first switch plays no part.
+    EXPECT_EQ(splitSwitches("x/TABLE:1"), QStringList{"/TABLE:1"});
     EXPECT_EQ(splitSwitches("  /TABLE:1   "), QStringList{"/TABLE:1"});
+    // Switches written without blanks between them.
+    EXPECT_EQ(splitSwitches("/GRAPHIC:P1/DEV:Probe 1/PATH:/srv/d"),
+              (QStringList{"/GRAPHIC:P1", "/DEV:Probe 1", "/PATH:/srv/d"}));
+    // A name must end at ":", a blank or the end of the line.
+    EXPECT_EQ(splitSwitches("/GRAPHIC /DEVICE:x"), QStringList{"/GRAPHIC /DEVICE:x"});
 }
 
 TEST(CommandLine, SwitchNamesKeepTheirCase) {

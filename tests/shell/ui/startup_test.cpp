@@ -8,6 +8,7 @@
 #include "support/testenv.h"
 #include "uitest.h"
 #include "viewer/ui/graphwindow.h"
+#include "viewer/graphviewer.h"
 #include "viewer/viewerwork.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ TEST_F(StartupTest, FirstStartCreatesTheFoldersAndTheEmptyPlantList) {
     EXPECT_EQ(ctx().gWorkAreaHeight, 984 * 15);
     // The work database is a fresh copy of the template, open for the viewer.
     EXPECT_TRUE(QFileInfo(path("data/tempdata.mdb")).isFile());
-    ASSERT_NE(viewer::workDatabase(), nullptr);
+    ASSERT_NE(viewer::graphViewer().state.dbWork, nullptr);
     // The graph window is loaded for that, but not shown.
     ASSERT_NE(graph(), nullptr);
     EXPECT_FALSE(graph()->isVisible());

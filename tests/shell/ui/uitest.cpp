@@ -4,6 +4,7 @@
 #include "shell/startup.h"
 #include "shell/ui/mainmenu.h"
 #include "viewer/ui/graphwindow.h"
+#include "viewer/graphviewer.h"
 #include "viewer/viewerwork.h"
 
 namespace tarsel::test {
@@ -37,7 +38,7 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
     setMessagePresenter(nullptr);
-    viewer::closeWorkDatabase();
+    viewer::graphViewer().state.dbWork.reset();
     releaseInstanceLock();
     setCommandLine(QString());
     scope.reset();

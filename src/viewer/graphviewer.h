@@ -1,0 +1,47 @@
+#pragma once
+// The owner of the graph window's state: one per process, like the one
+// graph window. It outlives the widget (the window is deleted when the user
+// goes back to the menu) and is there before the window is first shown, so
+// start-up can reset the work database on it.
+//
+// The load calls the probe-list builders, the period defaults, painting and
+// the selection handlers through hooks that the parts of the viewer which
+// carry them out set once. A hook not set is skipped.
+#include "viewer/graphstate.h"
+
+#include <functional>
+
+namespace tarsel::viewer {
+
+struct LoadHooks {
+    // The plant's refrigerant table, by its [INFO] gas name.
+    std::function<void(GraphState&, const QString& gas)> CargaGas;
+    // Fills the list of view profiles.
+    std::function<void(GraphState&)> LoadProfiles;
+    // Probe lists: the ZHQ and WNC supervisor's rows; the recorder's
+    // configuration periods and rows (with config.mdb).
+    std::function<void(GraphState&)> CalcularSondasInteractive;
+    std::function<void(GraphState&)> CalcNetworks;
+    std::function<void(GraphState&)> CalcularSondas;
+    // The default period and quick selection.
+    std::function<void(GraphState&)> GetDefault;
+    // Paints the graph once.
+    std::function<void(GraphState&)> PintaGrafico;
+    // Sets the quick selection to `text` and applies it.
+    std::function<void(GraphState&, const QString& text)> applyQuickSelection;
+    // A click on the colour swatch of selector row `row`.
+    std::function<void(GraphState&, int row)> lblColor_Click;
+    // The full reload of the period; shows the probe legend list.
+    std::function<void(GraphState&)> btnRefreshAll_Click;
+    std::function<void(GraphState&)> btnLeyenda_Click;
+};
+
+struct GraphViewer {
+    GraphState state;
+    LoadHooks hooks;
+};
+
+// The process's graph viewer.
+GraphViewer& graphViewer();
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,289 @@
+#include "viewer/viewerload.h"
+
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "platform/textcodec.h"
+#include "shell/commandline.h"
+#include "shell/general.h"
+#include "shell/language.h"
+#include "viewer/viewerdb.h"
+#include "viewer/windowtexts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace tarsel::viewer {
+namespace {
+
+const QString kMinaro = QStringLiteral("MINARO");
+bool supervisorMode(const QString& mode) {
+    return mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC") || mode == kMinaro;
+}
+
+QString text(int key) { return Translate(QStringLiteral("GRAPHIC"), QString::number(key)); }
+
+// A number in the user's notation: the decimal separator of the locale
+// (or "."), an optional sign, nothing else around it but blanks.
+std::optional<float> localeNumber(const QString& raw, const QString& decimalSeparator) {
+    QString t = raw.trimmed();
+    if (!decimalSeparator.isEmpty() && decimalSeparator != QLatin1String("."))
+        t.replace(decimalSeparator, QStringLiteral("."));
+    static const QRegularExpression form(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
+    if (!form.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > 3.4e38) return std::nullopt;
+    return static_cast<float>(v);
+}
+
+QString numberText(double v) { return QString::number(v, 'g', 7); }
+
+}  // namespace
+
+double leadingValue(const QString& t) {
+    static const QRegularExpression start(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))"));
+    const auto m = start.match(t);
+    if (!m.hasMatch()) return 0;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(m.captured(1), &ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+AxisSettingResult parseAxisSetting(const QString& value, const QString& decimalSeparator, AxisSetting* out) {
+    *out = AxisSetting{};
+    const QStringList f = value.split(QLatin1Char('|'));
+    if (value.isEmpty() || f.size() != 3) return AxisSettingResult::Defaults;
+    const auto mn = localeNumber(f[0], decimalSeparator);
+    const auto mx = localeNumber(f[1], decimalSeparator);
+    if (!mn || !mx) return AxisSettingResult::Invalid;
+    const double inc = leadingValue(f[2]);
+    out->min = *mn;
+    out->max = *mx;
+    out->inc = static_cast<float>(inc);
+    out->minText = f[0];
+    out->maxText = f[1];
+    out->incText = numberText(out->inc);
+    return AxisSettingResult::Applied;
+}
+
+FixedFilterList readFixedFilters(const QString& iniPath) {
+    FixedFilterList out;
+    if (!FileExists(iniPath)) return out;
+    const double announced = std::nearbyint(leadingValue(ReadINI(iniPath, QStringLiteral("FILTRES"), QStringLiteral("num"))));
+    if (announced <= 0) return out;
+    const int count = announced > kMaxFixedFilters ? kMaxFixedFilters : static_cast<int>(announced);
+    out.cut = announced > kMaxFixedFilters;
+    for (int i = 1; i <= count; ++i) out.entries << ReadINI(iniPath, QStringLiteral("FILTRES"), QString::number(i));
+    return out;
+}
+
+QStringList readOrderFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString all = decodeText(f.readAll());
+    if (all.isEmpty()) return {};
+    all.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = all.split(QLatin1Char('\n'));
+    if (all.endsWith(QLatin1Char('\n'))) lines.removeLast();
+    return lines;
+}
+
+QString buildOrderList(const QStringList& lines) {
+    QString out;
+    for (int k = 0; k < lines.size(); ++k)
+        out += (QStringLiteral("00") + QString::number(k)).right(3) + QLatin1Char('|') + lines[k] + QLatin1Char('|');
+    return out;
+}
+
+bool deviceMatches(const QString& caption, const QString& device) {
+    const QString want = device.trimmed().toUpper();
+    if (want.isEmpty()) return false;
+    const int bracket = caption.indexOf(QLatin1Char('['));
+    const QString name = (bracket >= 0 ? caption.left(bracket) : caption).trimmed().toUpper();
+    return name == want;
+}
+
+QRect screenSizeRect(const QString& mode, const AppContext& c) {
+    if (mode == QLatin1String("MAX")) {
+        const int h = c.gType == QLatin1String("LAB") ? c.gWorkAreaHeight - 500 : c.gWorkAreaHeight;
+        return QRect(0, 0, c.gWorkAreaWidth, h);
+    }
+    return QRect(c.gGXLeft, c.gGXTop, c.gGXWidth, c.gGXHeight);
+}
+
+QStringList ImportedPlant(const QString& line) {
+    QStringList messages;
+    if (line.isEmpty()) return messages;
+    const ViewerCommand cmd = parseViewerCommand(line);
+    AppContext& c = ctx();
+    if (cmd.device) c.gCmdDevice = *cmd.device;
+    c.gPlantId = cmd.plant;
+    if (cmd.dataPath) {
+        const QString root = normalizeSeparators(resolvePath(normalizeSeparators(*cmd.dataPath)));
+        if (QFileInfo(root).isDir()) {
+            c.gDataPath = root;
+        } else {
+            messages << text(301) + QLatin1Char(' ') + *cmd.dataPath;
+        }
+    }
+    return messages;
+}
+
+QString workDatabaseUnavailableText() { return text(305); }
+
+LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
+    GraphState& s = viewer.state;
+    const LoadHooks& h = viewer.hooks;
+    AppContext& c = ctx();
+    LoadReport r;
+    auto step = [&ui](int n) {
+        if (ui.atStep) ui.atStep(n);
+    };
+    auto say = [&r](const QString& m) {
+        if (!r.messages.contains(m)) r.messages << m;
+    };
+    const QString app = appDir();
+    const QString cfg = configIniPath();
+    auto config = [&cfg](const char* key) { return ReadINI(cfg, QStringLiteral("CONFIG"), QString::fromLatin1(key)); };
+
+    // Steps 1 to 5.
+    s.resetForLoad();
+    s.searchBoxShown = c.gMode == kMinaro;
+    step(2);
+    step(3);
+    step(5);
+    step(6);
+    // Step 7: the window handle for other programs.
+    if (ui.windowHandle)
+        ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("HWND"), QString::number(ui.windowHandle()));
+    // Steps 8 and 9.
+    for (const QString& m : ImportedPlant(commandLine())) say(m);
+    s.plantId = c.gPlantId;
+    r.plantRefused = !isValidPlantKey(s.plantId) || plantFolder(c.gDataPath, s.plantId).isEmpty();
+    if (r.plantRefused) say(text(300) + QLatin1Char(' ') + s.plantId);
+    const QString plantDir = r.plantRefused ? QString() : plantFolder(c.gDataPath, s.plantId);
+
+    // Step 10: the configuration database, read per query and never held.
+    if (!supervisorMode(c.gMode) && !r.plantRefused) {
+        const QString path = joinPath(plantDir, QStringLiteral("config.mdb"));
+        if (FileExists(path)) {
+            if (PlantReader::canOpen(path)) {
+                s.hasConfig = true;
+                s.configPath = path;
+            } else {
+                say(text(304));
+            }
+        }
+    }
+    // Step 11: fixed filters.
+    const FixedFilterList filters = readFixedFilters(joinPath(app, QStringLiteral("fixedfiltres.ini")));
+    s.fixedFilters = filters.entries;
+    s.fixedFilterCount = int(filters.entries.size());
+    if (filters.cut) say(text(303));
+    // Step 12: the default order list.
+    const QString orderFile = joinPath(app, QStringLiteral("Orderby.ini"));
+    if (FileExists(orderFile)) s.orderList = buildOrderList(readOrderFile(orderFile));
+    step(13);
+    // Step 14: geometry.
+    c.gGraphSize = c.gNoHeader ? QStringLiteral("MIN") : QStringLiteral("MAX");
+    ui.geometry = screenSizeRect(c.gGraphSize, c);
+    step(14);
+    // Step 15: layout, character set and texts.
+    s.quickSelList = quickSelectionTexts();
+    step(15);
+    // Steps 16 to 18: coordinate legend and axes.
+    s.coordLegendOn = 2;
+    AxisSetting axis;
+    const AxisSettingResult ar = parseAxisSetting(config("axis"), c.gSepDec, &axis);
+    if (ar == AxisSettingResult::Invalid) say(text(302));
+    s.resetAxes(axis.min, axis.max, axis.inc);
+    for (int k = 0; k < kMaxAxes; ++k) {
+        s.axisMinText[k] = axis.minText;
+        s.axisMaxText[k] = axis.maxText;
+        s.axisIncText[k] = axis.incText;
+    }
+    step(17);
+    // Step 19.
+    s.xDivisions = 13;
+    s.drawState = 1;
+    step(19);
+    // Step 20: the plant's refrigerant.
+    const QString gas = r.plantRefused ? QString()
+                                       : ReadINI(joinPath(plantDir, QStringLiteral("info.ini")), QStringLiteral("INFO"),
+                                                 QStringLiteral("gas"));
+    if (!gas.isEmpty() && h.CargaGas) h.CargaGas(s, gas);
+    // Step 21.
+    if (h.LoadProfiles) h.LoadProfiles(s);
+    // Steps 22 and 23: the plant caption.
+    s.plantCaption = r.plantRefused ? QString() : s.plantId + QLatin1Char(':') + GetPlantName(s.plantId);
+    if (!r.plantRefused && (c.gMode == QLatin1String("ZHQ") || c.gMode == QLatin1String("WNC")) && gas.isEmpty()) {
+        for (const char* key : {"pathNames", "pathNames2"}) {
+            const QString folder = config(key);
+            if (folder.isEmpty()) continue;
+            const QString name = ReadINI(joinPath(normalizeSeparators(folder), QStringLiteral("CONTROLZHQ.INI")),
+                                         QStringLiteral("PLANTS"), s.plantId);
+            s.plantCaption = s.plantId + QLatin1Char(':') + name;
+            if (!name.isEmpty()) break;
+        }
+    }
+    step(22);
+    step(24);
+    step(25);
+    // Steps 26 and 27: the probe list for the data-source mode.
+    s.probes.clear();
+    if (!r.plantRefused) {
+        if (c.gMode == QLatin1String("ZHQ") || c.gMode == QLatin1String("WNC")) {
+            if (h.CalcularSondasInteractive) h.CalcularSondasInteractive(s);
+        } else if (c.gMode != kMinaro && s.hasConfig) {
+            if (h.CalcNetworks) h.CalcNetworks(s);
+            if (h.CalcularSondas) h.CalcularSondas(s);
+        }
+    }
+    if (s.numProbes == 0) s.numProbes = 1;
+    step(28);
+    step(29);
+    // Steps 30 and 31.
+    if (h.GetDefault) h.GetDefault(s);
+    if (h.PintaGrafico) h.PintaGrafico(s);
+    auto click = [&](int row) {
+        r.clickedRows.push_back(row);
+        if (h.lblColor_Click) h.lblColor_Click(s, row);
+    };
+    auto reloadAndLegend = [&] {
+        if (h.btnRefreshAll_Click) h.btnRefreshAll_Click(s);
+        if (h.btnLeyenda_Click) h.btnLeyenda_Click(s);
+    };
+    // Step 32: the probe named by /DEV.
+    if (!c.gCmdDevice.trimmed().isEmpty()) {
+        if (h.applyQuickSelection) h.applyQuickSelection(s, QStringLiteral("2-Ultimo dia"));
+        for (int i = 0; i < int(s.probes.size()); ++i)
+            if (deviceMatches(s.probes[i].caption, c.gCmdDevice)) click(i);
+        reloadAndLegend();
+    }
+    // Step 33: a list of one probe shows it at once. An empty list (no
+    // config.mdb, Minaro before a period is chosen) selects nothing.
+    if (s.probes.size() == 1) {
+        click(0);
+        reloadAndLegend();
+    }
+    // Step 34: the button bar.
+    s.maximizeLabEnabled = config("maximizalab") == QLatin1String("1");
+    s.deleteEnabled = c.gAllowDelete;
+    s.componentsEnabled = FileExists(joinPath(c.gDataPath, QStringList{QStringLiteral("data"), QStringLiteral("components.ini")}));
+    s.moveFormEnabled = config("moveform") == QLatin1String("1");
+    step(34);
+    // Step 35: the laboratory's automatic range.
+    const QString calc = config("CalcIniDate");
+    if (!calc.isEmpty()) {
+        s.quickSelText = calc;
+        s.quickSelList << kAutoLabEntry;
+    }
+    step(35);
+    step(36);
+    return r;
+}
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,103 @@
+#pragma once
+// The load of the graph window (Form_Load) without its widgets: the command
+// line, the settings files, the plant's configuration database, the probe
+// list build, the default period, the first painting and the preselection,
+// in the load's order. The window takes part through LoadUi at the steps
+// that touch its controls; tarselctl runs the same load with none.
+#include "shell/context.h"
+#include "viewer/graphviewer.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace tarsel::viewer {
+
+// ---- settings of the load ----------------------------------------------------
+
+// The numeric start of a text, read as the program's numeric fields are:
+// optional blanks and sign, digits, "." and decimals ("2,5" gives 2,
+// "12abc" 12, "" and "abc" 0).
+double leadingValue(const QString& text);
+
+// config.ini [CONFIG] axis: "min|max|inc" for Y axes 0 to 3.
+struct AxisSetting {
+    float min = -50.f, max = 50.f, inc = 5.f;
+    QString minText = QStringLiteral("-50"), maxText = QStringLiteral("50"), incText = QStringLiteral("5");
+};
+enum class AxisSettingResult {
+    Defaults,  // empty, or not exactly three fields: the defaults stand
+    Applied,   // the three fields were taken
+    Invalid,   // three fields, the minimum or maximum not a number: defaults and a message
+};
+// Minimum and maximum are numbers in the user's notation (`decimalSeparator`
+// as the decimal sign, "." also accepted) and keep their text as written;
+// the increment is the numeric start of field 3 ("2,5" gives 2).
+AxisSettingResult parseAxisSetting(const QString& value, const QString& decimalSeparator, AxisSetting* out);
+
+// fixedfiltres.ini [FILTRES] num and "1".."num": at most kMaxFixedFilters
+// entries; `cut` tells that more were announced.
+struct FixedFilterList {
+    QStringList entries;
+    bool cut = false;
+};
+FixedFilterList readFixedFilters(const QString& iniPath);
+
+// The lines of an order file ("" for a missing file), and the order string
+// "000|A|001|B|" made from them.
+QStringList readOrderFile(const QString& path);
+QString buildOrderList(const QStringList& lines);
+
+// /DEV preselection: the caption up to its first "[" (a unit), trimmed,
+// equals the device name trimmed, without regard to case. An empty device
+// matches nothing.
+bool deviceMatches(const QString& caption, const QString& device);
+
+// SCREENSIZE: the window's rectangle in twips. "MAX" the work area (500
+// twips lower in the laboratory variant), any other mode the /GX geometry.
+QRect screenSizeRect(const QString& mode, const AppContext& c);
+
+// ---- command line ----------------------------------------------------------
+
+// ImportedPlant: from the process's command line (nothing when it is
+// empty) the plant into gPlantId, the /DEV probe into gCmdDevice and the
+// /PATH: data root into gDataPath when it names an existing folder.
+// Returns the messages for the user (a /PATH: folder that does not exist).
+QStringList ImportedPlant(const QString& commandLine);
+
+// ---- the load ----------------------------------------------------------------
+
+// The window's part of the load. `atStep(n)` runs at the load's steps that
+// touch controls, after the state of that step is set: 2 (search box),
+// 3 (palette), 5 (millimetre panels), 6 (hide), 13 (Minaro row font),
+// 14 (window geometry, in `geometry`), 15 (layout, character set, texts),
+// 17 (axis boxes), 19 (header bar), 22 (plant caption), 24 (grid column),
+// 25 and 28 (selector hidden / shown), 29 (highlights), 34 (button bar),
+// 35 (quick selection list), 36 (show).
+struct LoadUi {
+    std::function<void(int step)> atStep;
+    // The window's handle for default.ini [DEFAULT] HWND; unset: not written.
+    std::function<qint64()> windowHandle;
+    QRect geometry;  // twips, set before step 14 runs
+};
+
+struct LoadReport {
+    QStringList messages;          // for the user, each once
+    std::vector<int> clickedRows;  // selector rows the load selected, in order
+    bool plantRefused = false;     // the plant key failed the check: nothing opened
+};
+
+// Form_Load on the viewer's state with the process's command line and the
+// application context.
+LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui);
+inline LoadReport FormLoad(GraphViewer& viewer) {
+    LoadUi none;
+    return FormLoad(viewer, none);
+}
+
+// The text shown when the work database could not be opened.
+QString workDatabaseUnavailableText();
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,32 @@
+#pragma once
+// The two views of the graph window, the graph and the table: which
+// controls each shows, and the caption of the view switch button.
+#include "viewer/graphstate.h"
+
+#include <QString>
+
+namespace tarsel::viewer {
+
+struct ViewVisibility {
+    bool flxData = false;         // the table grid
+    bool Area = true;             // the graph surface
+    bool Area2 = true;            // the digital strip under it
+    bool imgSaveGraphic = true;
+    bool imgGraphic = false;      // view switch picture: "to the graph"
+    bool imgTable = true;         // view switch picture: "to the table"
+    QString lblTopTable;          // view switch caption
+    bool operator==(const ViewVisibility&) const = default;
+};
+
+inline const QString kViewGraphic = QStringLiteral("GRAPHIC");
+inline const QString kViewTable = QStringLiteral("TABLE");
+
+// The controls of a view ("TABLE" the table, anything else the graph).
+ViewVisibility viewVisibility(const QString& viewMode);
+
+// VerTabla / VerGrafico on the state: record the view and return what the
+// window shows. Neither reads nor paints data.
+ViewVisibility VerTabla(GraphState& state);
+ViewVisibility VerGrafico(GraphState& state);
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,382 @@
+// The graph window's load without a screen: command line, settings files,
+// start values and the preselection rules.
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "shell/commandline.h"
+#include "shell/context.h"
+#include "support/tarselctl.h"
+#include "support/testenv.h"
+#include "viewer/graphviewer.h"
+#include "viewer/viewerload.h"
+#include "viewerfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+class LoadTest : public ViewerFolderTest {
+protected:
+    void SetUp() override {
+        ViewerFolderTest::SetUp();
+        ctx().gWorkAreaWidth = 1280 * 15;
+        ctx().gWorkAreaHeight = 984 * 15;
+    }
+    void makePlant(const QString& key) {
+        QDir().mkpath(app->path() + "/data/" + key);
+        QFile::copy(app->path() + "/data/default/defaultConfig.mdb", app->path() + "/data/" + key + "/config.mdb");
+    }
+    void config(const QString& text) { app->writeFile("config.ini", ("[CONFIG]\r\n" + text).toUtf8()); }
+    // A probe list builder standing in for the configuration reader.
+    void probesFrom(const QStringList& captions) {
+        viewer.hooks.CalcularSondas = [captions](GraphState& s) {
+            s.probes.clear();
+            for (int i = 0; i < captions.size(); ++i) {
+                ProbeRow r;
+                r.caption = captions[i];
+                r.tag = "probe" + QString::number(i);
+                s.probes.push_back(r);
+            }
+            s.numProbes = int(s.probes.size());
+        };
+    }
+    GraphViewer viewer;
+};
+
+TEST_F(LoadTest, CommandLinesSetPlantDeviceAndDataRoot) {
+    const QString dir = app->path() + "/other";
+    QDir().mkpath(dir);
+    struct Case {
+        QString line, plant, device, path;
+    } cases[] = {
+        {"/GX:P1:0:0:6000:9000:NOHEADER:123", "P1", "", ""},
+        {"/GRAPHIC:P1/DEV:Probe 1/PATH:" + dir, "P1", "Probe 1", dir},
+        {"/GRAPHIC:P1/PATH:" + dir + "/DEV:Probe 1", "P1", "Probe 1", dir},
+        {"/GRAPHIC:P1 /DEV: Probe 1  /PATH:" + dir, "P1", "Probe 1", dir},
+        {"/GRAPHIC", "", "", ""},
+        {"/TABLE: 77 /DEV:", "77", "", ""},
+        {"/dev:x /GRAPHIC:P1", "P1", "", ""},  // "/dev" is no switch
+        {"/GRAPHIC:P1 /PATH:", "P1", "", ""},
+    };
+    for (const Case& c : cases) {
+        ctx().gPlantId = "before";
+        ctx().gCmdDevice.clear();
+        ctx().gDataPath = app->path();
+        EXPECT_TRUE(ImportedPlant(c.line).isEmpty()) << c.line.toStdString();
+        EXPECT_EQ(ctx().gPlantId, c.plant) << c.line.toStdString();
+        EXPECT_EQ(ctx().gCmdDevice, c.device) << c.line.toStdString();
+        EXPECT_EQ(ctx().gDataPath, c.path.isEmpty() ? app->path() : c.path) << c.line.toStdString();
+    }
+    // No command line: nothing changes.
+    ctx().gPlantId = "keep";
+    EXPECT_TRUE(ImportedPlant("").isEmpty());
+    EXPECT_EQ(ctx().gPlantId, "keep");
+}
+
+TEST_F(LoadTest, PathMustNameAnExistingFolder) {
+    const QStringList m = ImportedPlant("/GRAPHIC:P1 /PATH:" + app->path() + "/missing");
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].endsWith(app->path() + "/missing"));
+    EXPECT_EQ(ctx().gDataPath, app->path());
+    EXPECT_EQ(ctx().gPlantId, "P1");
+}
+
+TEST_F(LoadTest, AxisSettingForms) {
+    struct Case {
+        QString value, sep;
+        AxisSettingResult result;
+        float mn, mx, inc;
+        QString minText, incText;
+    } cases[] = {
+        {"", ".", AxisSettingResult::Defaults, -50, 50, 5, "-50", "5"},
+        {"-20|80|10", ".", AxisSettingResult::Applied, -20, 80, 10, "-20", "10"},
+        {"-20|80", ".", AxisSettingResult::Defaults, -50, 50, 5, "-50", "5"},
+        {"-20|80|10|4", ".", AxisSettingResult::Defaults, -50, 50, 5, "-50", "5"},
+        {"-20|80|2,5", ".", AxisSettingResult::Applied, -20, 80, 2, "-20", "2"},
+        {"-20|80|2.5", ".", AxisSettingResult::Applied, -20, 80, 2.5f, "-20", "2.5"},
+        {"-2,5|80|x", ",", AxisSettingResult::Applied, -2.5f, 80, 0, "-2,5", "0"},
+        {"low|80|10", ".", AxisSettingResult::Invalid, -50, 50, 5, "-50", "5"},
+        {"-20|high|10", ".", AxisSettingResult::Invalid, -50, 50, 5, "-50", "5"},
+        {"-20|1e999|10", ".", AxisSettingResult::Invalid, -50, 50, 5, "-50", "5"},
+    };
+    for (const Case& c : cases) {
+        AxisSetting a;
+        EXPECT_EQ(parseAxisSetting(c.value, c.sep, &a), c.result) << c.value.toStdString();
+        EXPECT_FLOAT_EQ(a.min, c.mn) << c.value.toStdString();
+        EXPECT_FLOAT_EQ(a.max, c.mx) << c.value.toStdString();
+        EXPECT_FLOAT_EQ(a.inc, c.inc) << c.value.toStdString();
+        EXPECT_EQ(a.minText, c.minText) << c.value.toStdString();
+        EXPECT_EQ(a.incText, c.incText) << c.value.toStdString();
+    }
+}
+
+TEST_F(LoadTest, OrderStringNumbersTheLines) {
+    EXPECT_EQ(buildOrderList({"A", "B", "C"}), "000|A|001|B|002|C|");
+    EXPECT_EQ(buildOrderList({}), "");
+    app->writeFile("Orderby.ini", "A\r\nB\r\n\r\nC\r\n");
+    EXPECT_EQ(buildOrderList(readOrderFile(app->path() + "/Orderby.ini")), "000|A|001|B|002||003|C|");
+    QStringList many;
+    for (int i = 0; i < 1001; ++i) many << "x";
+    EXPECT_TRUE(buildOrderList(many).endsWith("999|x|000|x|"));  // three digits, as numbered
+}
+
+TEST_F(LoadTest, DeviceMatch) {
+    struct Case {
+        const char* caption;
+        const char* device;
+        bool match;
+    } cases[] = {
+        {"Probe 1", "Probe 1", true},      {"Probe 1 [°C]", "probe 1", true}, {"  PROBE 1  ", " Probe 1 ", true},
+        {"Probe 10", "Probe 1", false},     {"Probe 1", "", false},           {"", "", false},
+        {"Room [A] [B]", "room", true},     {"Probe 1x [C]", "Probe 1", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(deviceMatches(c.caption, c.device), c.match) << c.caption << "/" << c.device;
+}
+
+TEST_F(LoadTest, FixedFiltersCountRoundsAndStopsAtTheLimit) {
+    EXPECT_TRUE(readFixedFilters(app->path() + "/fixedfiltres.ini").entries.isEmpty());
+    app->writeFile("fixedfiltres.ini", "[FILTRES]\r\nnum=2.5\r\n1=A\r\n2=B\r\n3=C\r\n");
+    ini::clearCache();
+    EXPECT_EQ(readFixedFilters(app->path() + "/fixedfiltres.ini").entries, (QStringList{"A", "B"}));
+    app->writeFile("fixedfiltres.ini", "[FILTRES]\r\nnum=3.5\r\n1=A\r\n2=B\r\n3=C\r\n");
+    ini::clearCache();
+    EXPECT_EQ(readFixedFilters(app->path() + "/fixedfiltres.ini").entries.size(), 4);
+    app->writeFile("fixedfiltres.ini", "[FILTRES]\r\nnum=1500\r\n1=A\r\n");
+    ini::clearCache();
+    const FixedFilterList many = readFixedFilters(app->path() + "/fixedfiltres.ini");
+    EXPECT_EQ(many.entries.size(), 1000);
+    EXPECT_TRUE(many.cut);
+}
+
+TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
+    makePlant("P1");
+    ctx().gPlantId = "P1";
+    // Values left from an earlier opening that the load resets.
+    viewer.state.pfFrom = 7;
+    viewer.state.xAxisOrigin = 3;
+    viewer.state.zoomFromText = "2024/01/01 00:00:00";
+    viewer.state.drawState = 99;
+    viewer.state.orderList = "000|old|";
+    viewer.state.viewMode = "TABLE";  // not reset by the load
+    const LoadReport r = FormLoad(viewer);
+    const GraphState& s = viewer.state;
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join("; ").toStdString();
+    EXPECT_EQ(s.pfFrom, 0);
+    EXPECT_EQ(s.pfTo, 999999999);
+    EXPECT_EQ(s.xAxisOrigin, 999);
+    EXPECT_EQ(s.coordLegendOn, 2);
+    EXPECT_EQ(s.xDivisions, 13);
+    EXPECT_EQ(s.drawState, 1);
+    EXPECT_TRUE(s.continuityPending);
+    EXPECT_FALSE(s.zoomMode);
+    EXPECT_EQ(s.zoomFromText, "");
+    EXPECT_EQ(s.orderList, "");
+    EXPECT_EQ(s.viewMode, "TABLE");
+    for (int k = 0; k < kMaxAxes; ++k) {
+        EXPECT_EQ(s.axisMin[k], -50);
+        EXPECT_EQ(s.axisMax[k], 50);
+        EXPECT_EQ(s.axisInc[k], 5);
+    }
+    EXPECT_TRUE(s.hasConfig);
+    EXPECT_EQ(s.numProbes, 1);
+    // The empty list selects nothing (no template row is clicked).
+    EXPECT_TRUE(r.clickedRows.empty());
+    EXPECT_EQ(ctx().gGraphSize, "MAX");
+    EXPECT_EQ(s.quickSelList.size(), 5);
+    EXPECT_EQ(s.plantCaption, "P1:");
+}
+
+TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
+    makePlant("P1");
+    ctx().gPlantId = "P1";
+    ctx().gAllowDelete = true;
+    config("axis=-20|80|10\r\nmaximizalab=1\r\nmoveform=1\r\nCalcIniDate=TODAY\r\n");
+    app->writeFile("Orderby.ini", "A\r\nB\r\nC\r\n");
+    app->writeFile("data/components.ini", "[COMPONENTS]\r\nnum=0\r\n");
+    app->writeFile("data/P1/info.ini", "[INFO]\r\ngas=R404A\r\n");
+    app->writeFile("data/plants.lst", "[P1]\r\nplantName=Cold room <b>1</b>\r\n");
+    QString gasAsked;
+    viewer.hooks.CargaGas = [&gasAsked](GraphState&, const QString& gas) { gasAsked = gas; };
+    LoadUi ui;
+    ui.windowHandle = [] { return qint64(4242); };
+    QList<int> steps;
+    ui.atStep = [&steps](int n) { steps << n; };
+    const LoadReport r = FormLoad(viewer, ui);
+    const GraphState& s = viewer.state;
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(s.axisMin[3], -20);
+    EXPECT_EQ(s.axisMax[0], 80);
+    EXPECT_EQ(s.axisInc[2], 10);
+    EXPECT_EQ(s.axisMaxText[1], "80");
+    EXPECT_EQ(s.orderList, "000|A|001|B|002|C|");
+    EXPECT_EQ(gasAsked, "R404A");
+    EXPECT_TRUE(s.maximizeLabEnabled);
+    EXPECT_TRUE(s.moveFormEnabled);
+    EXPECT_TRUE(s.componentsEnabled);
+    EXPECT_TRUE(s.deleteEnabled);
+    EXPECT_EQ(s.quickSelText, "TODAY");
+    ASSERT_EQ(s.quickSelList.size(), 6);
+    EXPECT_EQ(s.quickSelList.last(), "6-Auto Lab");
+    EXPECT_EQ(s.plantCaption, "P1:Cold room <b>1</b>");
+    EXPECT_EQ(ini::read(app->path() + "/default.ini", "DEFAULT", "HWND"), "4242");
+    EXPECT_EQ(steps, (QList<int>{2, 3, 5, 6, 13, 14, 15, 17, 19, 22, 24, 25, 28, 29, 34, 35, 36}));
+}
+
+TEST_F(LoadTest, BrokenSettingsDoNotStopTheLoad) {
+    makePlant("P1");
+    ctx().gPlantId = "P1";
+    config("axis=low|80|10\r\n");
+    app->writeFile("fixedfiltres.ini", "[FILTRES]\r\nnum=1001\r\n");
+    bool painted = false;
+    viewer.hooks.PintaGrafico = [&painted](GraphState&) { painted = true; };
+    const LoadReport r = FormLoad(viewer);
+    EXPECT_EQ(r.messages.size(), 2);
+    EXPECT_EQ(viewer.state.axisMin[0], -50);
+    EXPECT_EQ(viewer.state.fixedFilterCount, 1000);
+    EXPECT_TRUE(painted);  // the load went on to the end
+}
+
+TEST_F(LoadTest, RefusedPlantKeyOpensNothingAndSaysSo) {
+    makePlant("P1");
+    for (const QString& key : {QString(""), QString(".."), QString("a/b"), QString("x]y")}) {
+        ctx().gPlantId = key;
+        bool built = false;
+        viewer.hooks.CalcularSondas = [&built](GraphState&) { built = true; };
+        const LoadReport r = FormLoad(viewer);
+        EXPECT_TRUE(r.plantRefused) << key.toStdString();
+        EXPECT_EQ(r.messages.size(), 1) << key.toStdString();
+        EXPECT_FALSE(viewer.state.hasConfig);
+        EXPECT_FALSE(built);
+        EXPECT_EQ(viewer.state.numProbes, 1);
+    }
+    // The same from the command line.
+    setCommandLine("/GRAPHIC:../P1");
+    EXPECT_TRUE(FormLoad(viewer).plantRefused);
+}
+
+TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
+    makePlant("P1");
+    ctx().gPlantId = "P1";
+    QList<int> clicks;
+    int reloads = 0, legends = 0;
+    QString quick;
+    viewer.hooks.lblColor_Click = [&clicks](GraphState&, int row) { clicks << row; };
+    viewer.hooks.btnRefreshAll_Click = [&reloads](GraphState&) { ++reloads; };
+    viewer.hooks.btnLeyenda_Click = [&legends](GraphState&) { ++legends; };
+    viewer.hooks.applyQuickSelection = [&quick](GraphState&, const QString& t) { quick = t; };
+
+    // One probe: selected and drawn without a click.
+    probesFrom({"Room"});
+    EXPECT_EQ(FormLoad(viewer).clickedRows, std::vector<int>{0});
+    EXPECT_EQ(clicks, QList<int>{0});
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(legends, 1);
+
+    // /DEV: every row of that name, then the reload; the last day first.
+    clicks.clear();
+    reloads = legends = 0;
+    probesFrom({"Room [°C]", "Door", "room"});
+    ctx().gCmdDevice = " ROOM ";
+    EXPECT_EQ(FormLoad(viewer).clickedRows, (std::vector<int>{0, 2}));
+    EXPECT_EQ(quick.left(1), "2");
+    EXPECT_EQ(reloads, 1);
+    // No match: nothing selected.
+    ctx().gCmdDevice = "Cellar";
+    EXPECT_TRUE(FormLoad(viewer).clickedRows.empty());
+    ctx().gCmdDevice.clear();
+
+    // Without config.mdb no builder runs and nothing is selected.
+    QFile::remove(app->path() + "/data/P1/config.mdb");
+    bool built = false;
+    viewer.hooks.CalcularSondas = [&built](GraphState&) { built = true; };
+    const LoadReport r = FormLoad(viewer);
+    EXPECT_FALSE(built);
+    EXPECT_FALSE(viewer.state.hasConfig);
+    EXPECT_TRUE(r.clickedRows.empty());
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(viewer.state.numProbes, 1);
+}
+
+TEST_F(LoadTest, ConfigDatabaseThatIsNoDatabase) {
+    makePlant("P1");
+    app->writeFile("data/P1/config.mdb", "garbage");
+    ctx().gPlantId = "P1";
+    const LoadReport r = FormLoad(viewer);
+    EXPECT_FALSE(viewer.state.hasConfig);
+    EXPECT_EQ(r.messages.size(), 1);
+}
+
+TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
+    makePlant("P1");
+    ctx().gPlantId = "P1";
+    int recorder = 0, supervisor = 0;
+    viewer.hooks.CalcularSondas = [&recorder](GraphState&) { ++recorder; };
+    viewer.hooks.CalcularSondasInteractive = [&supervisor](GraphState&) { ++supervisor; };
+    ctx().gMode = "MINARO";
+    FormLoad(viewer);
+    EXPECT_TRUE(viewer.state.searchBoxShown);
+    EXPECT_FALSE(viewer.state.hasConfig);
+    ctx().gMode = "ZHQ";
+    QDir().mkpath(app->path() + "/zhq1");
+    QDir().mkpath(app->path() + "/zhq2");
+    app->writeFile("zhq2/CONTROLZHQ.INI", "[PLANTS]\r\nP1=Supermarket\r\n");
+    config("pathNames=" + app->path() + "/zhq1\r\npathNames2=" + app->path() + "/zhq2\r\n");
+    FormLoad(viewer);
+    EXPECT_EQ(viewer.state.plantCaption, "P1:Supermarket");
+    EXPECT_FALSE(viewer.state.searchBoxShown);
+    ctx().gMode = "KRVT";
+    FormLoad(viewer);
+    EXPECT_TRUE(viewer.state.hasConfig);
+    EXPECT_EQ(recorder, 1);
+    EXPECT_EQ(supervisor, 1);
+}
+
+TEST_F(LoadTest, ScreenSizeModes) {
+    AppContext c;
+    c.gWorkAreaWidth = 12000;
+    c.gWorkAreaHeight = 9000;
+    c.gGXLeft = 100;
+    c.gGXTop = 200;
+    c.gGXWidth = 9000;
+    c.gGXHeight = 6000;
+    EXPECT_EQ(screenSizeRect("MAX", c), QRect(0, 0, 12000, 9000));
+    EXPECT_EQ(screenSizeRect("MIN", c), QRect(100, 200, 9000, 6000));
+    c.gType = "LAB";
+    EXPECT_EQ(screenSizeRect("MAX", c), QRect(0, 0, 12000, 8500));
+    // A /GX start with NOHEADER takes the small geometry.
+    ctx().gNoHeader = true;
+    ctx().gPlantId = "P1";
+    makePlant("P1");
+    LoadUi ui;
+    ctx().gGXWidth = 9000;
+    FormLoad(viewer, ui);
+    EXPECT_EQ(ctx().gGraphSize, "MIN");
+    EXPECT_EQ(ui.geometry.width(), 9000);
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+TEST(ViewerLoadCommand, FreshPlantPrintsTheStartValues) {
+    test::TempAppDir app;
+    QDir().mkpath(app.path() + "/root/data/P1");
+    QFile::copy(app.path() + "/data/default/defaultConfig.mdb", app.path() + "/root/data/P1/config.mdb");
+    QString out;
+    ASSERT_EQ(test::runTarselctl(app.path(), {"viewer-load", "P1", "--data", app.path() + "/root"}, &out), 0) << out.toStdString();
+    const QStringList lines = out.split('\n');
+    for (const char* want : {"pfFrom=0", "pfTo=999999999", "xAxisOrigin=999", "drawState=1", "axisMin(0)=-50",
+                             "axisMax(3)=50", "axisInc(2)=5", "numProbes=1", "gPlantId=P1", "xDivisions=13"})
+        EXPECT_TRUE(lines.contains(want)) << want << "\n" << out.toStdString();
+    EXPECT_TRUE(lines.contains("dbConfig=" + app.path() + "/root/data/P1/config.mdb")) << out.toStdString();
+    // A command line's plant goes through the same check.
+    EXPECT_EQ(test::runTarselctl(app.path(), {"viewer-load", "P1", "--cmdline", "/GRAPHIC:../x"}, &out), 1);
+    EXPECT_TRUE(out.contains("gPlantId=../x"));
+}
+
+}  // namespace
+}  // namespace tarsel::viewer

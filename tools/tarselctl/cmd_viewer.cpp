@@ -1,0 +1,71 @@
+// Viewer commands: the graph window's load without a screen.
+#include "command.h"
+
+#include "shell/commandline.h"
+#include "shell/context.h"
+#include "viewer/graphviewer.h"
+#include "viewer/viewerload.h"
+
+#include <QFileInfo>
+
+using namespace tarselctl;
+
+namespace {
+
+QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// The fields the load sets, one name=value per line.
+void printLoadedState(const tarsel::viewer::GraphState& s) {
+    const tarsel::AppContext& c = tarsel::ctx();
+    out() << "gPlantId=" << c.gPlantId << "\n";
+    out() << "gCmdDevice=" << c.gCmdDevice << "\n";
+    out() << "gDataPath=" << c.gDataPath << "\n";
+    out() << "gGraphSize=" << c.gGraphSize << "\n";
+    out() << "numProbes=" << s.numProbes << "\n";
+    out() << "xAxisOrigin=" << s.xAxisOrigin << "\n";
+    out() << "pfFrom=" << s.pfFrom << "\n";
+    out() << "pfTo=" << s.pfTo << "\n";
+    out() << "continuityPending=" << flag(s.continuityPending) << "\n";
+    out() << "zoomMode=" << flag(s.zoomMode) << "\n";
+    out() << "zoomFromText=" << s.zoomFromText << "\n";
+    out() << "dbConfig=" << (s.hasConfig ? s.configPath : QString()) << "\n";
+    out() << "fixedFilterCount=" << s.fixedFilterCount << "\n";
+    for (int i = 0; i < s.fixedFilters.size(); ++i) out() << "fixedFilters(" << i + 1 << ")=" << s.fixedFilters[i] << "\n";
+    out() << "orderList=" << s.orderList << "\n";
+    out() << "coordLegendOn=" << s.coordLegendOn << "\n";
+    for (int k = 0; k < tarsel::viewer::kMaxAxes; ++k) {
+        out() << "axisMin(" << k << ")=" << s.axisMin[k] << "\n";
+        out() << "axisMax(" << k << ")=" << s.axisMax[k] << "\n";
+        out() << "axisInc(" << k << ")=" << s.axisInc[k] << "\n";
+    }
+    out() << "xDivisions=" << s.xDivisions << "\n";
+    out() << "drawState=" << s.drawState << "\n";
+    out() << "quickSelText=" << s.quickSelText << "\n";
+}
+
+static Registrar viewerLoad(
+    "viewer-load", "viewer-load <plant> [--data <root>] [--cmdline \"<text>\"] - the graph window's load, without a screen",
+    [](const QStringList& a) {
+        const QString use = QStringLiteral("viewer-load <plant> [--data <root>] [--cmdline \"<text>\"]");
+        QString plant, data, line;
+        bool havePlant = false;
+        for (int i = 0; i < a.size(); ++i) {
+            if (a[i] == QLatin1String("--data") && i + 1 < a.size()) data = a[++i];
+            else if (a[i] == QLatin1String("--cmdline") && i + 1 < a.size()) line = a[++i];
+            else if (!havePlant && !a[i].startsWith(QLatin1String("--"))) { plant = a[i]; havePlant = true; }
+            else return usage(use);
+        }
+        if (!havePlant) return usage(use);
+        tarsel::loadProcessContext();
+        tarsel::AppContext& c = tarsel::ctx();
+        if (!data.isEmpty()) c.gDataPath = QFileInfo(data).absoluteFilePath();
+        c.gPlantId = plant;
+        tarsel::setCommandLine(line);
+        auto& viewer = tarsel::viewer::graphViewer();
+        const tarsel::viewer::LoadReport r = tarsel::viewer::FormLoad(viewer);
+        for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
+        printLoadedState(viewer.state);
+        return r.plantRefused ? 1 : 0;
+    });
+
+}  // namespace
