@@ -165,11 +165,15 @@ void BlockWalk::SaveProbeConfig() {
     }
     const std::string fecha = db::formatDate(*state_.configDate).toStdString();
     const qint64 key = pf();
-    for (int p = 0; p < std::min(state_.numProbes, kStoredProbes); ++p) {
+    // A row for every configured probe and input, also beyond the eighth
+    // (whose samples are read and dropped): a later run resumes the
+    // configuration from these rows and must read the sample records with
+    // as many words as the recorder writes.
+    for (int p = 0; p < state_.numProbes; ++p) {
         const ProbeEntry& e = state_.probes[size_t(p)];
         rows.configProbes.push_back(ConfigProbeRow{fecha, p, e.name, e.unit, e.enabled, e.decimals, key});
     }
-    for (int d = 0; d < std::min(state_.numDigits, kStoredDigits); ++d) {
+    for (int d = 0; d < state_.numDigits; ++d) {
         const DigitEntry& e = state_.digits[size_t(d)];
         rows.configDigits.push_back(ConfigDigitRow{fecha, d, e.name, e.configured, key});
     }

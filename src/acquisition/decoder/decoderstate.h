@@ -14,8 +14,8 @@
 namespace tarsel::decoder {
 
 // The recorder's own analog probes and digital inputs that a configuration
-// record can describe (4 bits each); only the first eight of each are
-// stored in the plant's files.
+// record can describe (4 bits each); only the samples of the first eight of
+// each are stored in the plant's files (config.mdb lists them all).
 inline constexpr int kMaxProbes = 16;
 inline constexpr int kMaxDigits = 16;
 inline constexpr int kStoredProbes = 8;

@@ -178,8 +178,28 @@ TEST_F(DecoderSamples, MoreThanEightProbesStayAligned) {
         EXPECT_EQ(cellReal(got[0][0]), double(n)) << n;
     }
     for (int d = 0; d < 11; ++d) EXPECT_EQ(count(QStringLiteral("digit%1.mdb").arg(d)), d < 8 ? 2 : 0) << d;
-    EXPECT_EQ(count("config.mdb", "config_net0_A"), 8);
-    EXPECT_EQ(count("config.mdb", "config_net0_D"), 8);
+    // Every configured probe and input has its row.
+    EXPECT_EQ(count("config.mdb", "config_net0_A"), 10);
+    EXPECT_EQ(count("config.mdb", "config_net0_D"), 10);
+
+    // A new run resumes the ten probes from config.mdb and reads the next
+    // block's sample records with all their words.
+    decoder = std::make_unique<decoder::BlockDecoder>();
+    BlockBuilder next;
+    next.header(timeWord(11, 0, 0), kDay);
+    for (int i = 0; i < 10; ++i) words[size_t(i)] = 32778 + i;
+    next.sample(timeWord(11, 1, 0), words);
+    next.sample(timeWord(11, 2, 0), words);
+    const auto resumed = decode(next, 2);
+    ASSERT_TRUE(resumed.ok);
+    EXPECT_EQ(resumed.counts.skippedBytes, 0);
+    EXPECT_EQ(resumed.counts.recordErrors, 0);
+    EXPECT_EQ(shown(), QStringList{});
+    for (int n = 0; n < 8; ++n) {
+        const auto got = rows(QStringLiteral("probe%1.mdb").arg(n), "SELECT value FROM data ORDER BY PF");
+        ASSERT_EQ(got.size(), 4u) << n;
+        EXPECT_EQ(cellReal(got[3][0]), double(n + 10)) << n;
+    }
 }
 
 TEST_F(DecoderSamples, BlockHoldsAtMost10001Rows) {
