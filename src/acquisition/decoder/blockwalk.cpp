@@ -97,7 +97,8 @@ void BlockWalk::walk(const QByteArray& image) {
             dispatch(b2);
         }
     } catch (const EndOfImage&) {
-        // The image ended inside a record: the walk ends with what was
+        // The image ended inside a record (reported by the dispatch) or
+        // while sliding to the next one: the walk ends with what was
         // decoded before.
         reportSkipped();
     }
@@ -157,6 +158,11 @@ void BlockWalk::dispatch(int code) {
         }
     } catch (const RecordError& e) {
         recordErrorReport(e.description);
+    } catch (const EndOfImage&) {
+        // The record runs past the end of the image: reported like any
+        // failure inside a record, and the walk ends there.
+        recordErrorReport(QStringLiteral("Input past end of file: the record runs past the end of the block"));
+        throw;
     }
 }
 
@@ -184,7 +190,7 @@ void BlockWalk::recordErrorReport(const QString& description) {
     ++result_.counts.recordErrors;
     report(QStringLiteral("Command <%1>\r\n%2\r\nBytes analyzed:%3")
                .arg(hexCode(recCode_, 2), description)
-               .arg(reader_->pos()),
+               .arg(std::min(reader_->pos(), kBlockSize)),
            Box::Platform);
 }
 

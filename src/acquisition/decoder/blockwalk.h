@@ -24,8 +24,8 @@ public:
     BlockWalk(PlantState& state, const DecodeOptions& options, DecodeResult& result);
 
     // Walks the image (kBlockSize bytes) to its end of data or its last
-    // byte. Reaching the end of the image inside a record ends the walk;
-    // what was decoded before stays queued.
+    // byte. A record that runs past the end of the image gets the record
+    // error report and ends the walk; what was decoded before stays queued.
     void walk(const QByteArray& image);
 
     // The rows the walk produced.

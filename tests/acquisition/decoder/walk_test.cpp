@@ -174,19 +174,31 @@ TEST_F(DecoderWalk, OnlyTheFirst65536BytesAreWalked) {
     EXPECT_TRUE(shown().isEmpty());
 }
 
-TEST_F(DecoderWalk, EndOfImageInsideARecordKeepsWhatWasDecoded) {
-    BlockBuilder b = configured();
-    b.sample(timeWord(9, 1, 0), {33018});
-    b.power(timeWord(9, 1, 30), kDay);
-    while ((kImageSize - 6 - b.pos()) % 4 != 0) b.timeMark(timeWord(9, 2, 0));
-    while (b.pos() < kImageSize - 6) b.filler();
-    b.raw({0xFF, 0xFA, 0x31, 0xCE, 0x00, 0x80});  // a sample cut by the end of the image
-    ASSERT_EQ(b.pos(), kImageSize);
-    const auto r = decodeFile(b.bytes());
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(count("probe0.mdb"), 1);
-    EXPECT_EQ(count("system.mdb"), 1);
-    EXPECT_EQ(count("config.mdb", "config_net0_A"), 1);
+TEST_F(DecoderWalk, EndOfImageInsideARecordIsReportedAndKeepsWhatWasDecoded) {
+    const QString report = QStringLiteral(
+        "Command <FA>\r\nInput past end of file: the record runs past the end of the block\r\n"
+        "Bytes analyzed:65536");
+    for (const bool automaticRun : {false, true}) {
+        restart();
+        automatic = automaticRun;
+        BlockBuilder b = configured();
+        b.sample(timeWord(9, 1, 0), {33018});
+        b.power(timeWord(9, 1, 30), kDay);
+        while ((kImageSize - 6 - b.pos()) % 4 != 0) b.timeMark(timeWord(9, 2, 0));
+        while (b.pos() < kImageSize - 6) b.filler();
+        b.raw({0xFF, 0xFA, 0x31, 0xCE, 0x00, 0x80});  // a sample cut by the end of the image
+        ASSERT_EQ(b.pos(), kImageSize);
+        const auto r = decodeFile(b.bytes());
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.reports, QStringList{report});
+        EXPECT_EQ(r.counts.recordErrors, 1);
+        // Shown in a manual run, logged (and never shown) in an automatic one.
+        EXPECT_EQ(shown(), automaticRun ? QStringList{} : QStringList{report}) << automaticRun;
+        if (automaticRun) EXPECT_TRUE(app->readFile("acquisition.log").contains("Command <FA>"));
+        EXPECT_EQ(count("probe0.mdb"), 1);
+        EXPECT_EQ(count("system.mdb"), 1);
+        EXPECT_EQ(count("config.mdb", "config_net0_A"), 1);
+    }
 }
 
 TEST_F(DecoderWalk, ShortFileFails) {
