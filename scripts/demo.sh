@@ -58,7 +58,7 @@ for back in 3 2 1 0; do
   {
     echo "header 0:0:0 $day"
     if [ "$block" -eq 2 ]; then
-      echo "probecfg 0:0:0 $day probe=0:1:on:Air probe=0:1:on:Product"
+      echo "probecfg 0:0:0 $day probe=0:1:on:AIR probe=0:1:on:PRODUCT"
       echo "cfgend 0:0:0"
     fi
     # Air around 4.0 C with the day's swing, the product around -18.0 C.

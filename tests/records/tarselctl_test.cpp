@@ -21,7 +21,7 @@ protected:
         app.writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nconstSepList=;\r\nconstSepDec=,\r\n");
         app.writeFile("day.txt",
                       "header 0:0:0 2024/5/1\n"
-                      "probecfg 0:0:0 2024/5/1 probe=0:1:on:Air probe=0:1:on:Product\n"
+                      "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:PRODUCT\n"
                       "cfgend 0:0:0\n"
                       "sample 0:0:0 33018 32900\n"
                       "alarm 0:10:0 0 0 0 0 0 0 0 0 0 0\n"
@@ -32,7 +32,7 @@ protected:
                       "power 1:0:0 2024/5/1\n"
                       "clock 2024/5/1 1:10:0 2024/5/1 1:15:0\n"
                       "param 1:20:0 1:17=32778/32788\n"
-                      "probecfg 2:0:0 2024/5/1 probe=0:1:on:Air probe=0:1:on:Core\n"
+                      "probecfg 2:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:CORE\n"
                       "cfgend 2:0:0\n");
         QString out;
         ASSERT_EQ(run({"mkblock", app.path() + "/day.txt", app.path() + "/day.bin"}, &out), 0) << out.toStdString();

@@ -84,6 +84,18 @@ void needArgs(const QStringList& t, int count) {
     if (t.size() - 1 < count) error(QStringLiteral("%1 needs %2 arguments").arg(t[0]).arg(count));
 }
 
+// A probe, input or device name: the recorder's name code carries the
+// characters of codes 32 to 95 only (blank, digits, upper-case letters and
+// signs), so any other character is refused rather than sent as "?".
+QString recorderName(const QString& name) {
+    for (const QChar c : name)
+        if (c.unicode() < 32 || c.unicode() > 95)
+            error(QStringLiteral("name \"%1\": the recorder's name code has no \"%2\" (blank, digits, upper-case "
+                                 "letters and signs only)")
+                      .arg(name, QString(c)));
+    return name;
+}
+
 // "key=a:b:c:name" with the name taking the rest (it may hold ":").
 QStringList fields(const QString& value, int count) {
     QStringList parts = value.split(QLatin1Char(':'));
@@ -156,9 +168,9 @@ RecordMark compileLine(BlockBuilder& b, const QStringList& t) {
         for (int i = 3; i < t.size(); ++i) {
             if (t[i].startsWith(QLatin1String("probe="))) {
                 const QStringList f = fields(t[i].mid(6), 4);
-                probes.push_back(ProbeSpec{number(f[0], 0, 31), number(f[1], 0, 3), onOff(f[2]), f[3]});
+                probes.push_back(ProbeSpec{number(f[0], 0, 31), number(f[1], 0, 3), onOff(f[2]), recorderName(f[3])});
             } else if (t[i].startsWith(QLatin1String("input="))) {
-                inputs << t[i].mid(6);
+                inputs << recorderName(t[i].mid(6));
             } else {
                 error(QStringLiteral("expected probe= or input=: \"%1\"").arg(t[i]));
             }
@@ -172,11 +184,11 @@ RecordMark compileLine(BlockBuilder& b, const QStringList& t) {
             if (t[i].startsWith(QLatin1String("device="))) {
                 const QStringList f = fields(t[i].mid(7), 4);
                 devices.push_back(NetDeviceSpec{number(f[0], 0, 255), number(f[1], 0, 255),
-                                                number(f[2], 0, 63), f[3], {}});
+                                                number(f[2], 0, 63), recorderName(f[3]), {}});
             } else if (t[i].startsWith(QLatin1String("probe="))) {
                 if (devices.empty()) error(QStringLiteral("a probe= before any device="));
                 const QStringList f = fields(t[i].mid(6), 3);
-                devices.back().probes.push_back(NetProbeSpec{number(f[0], 0, 31), onOff(f[1]), f[2]});
+                devices.back().probes.push_back(NetProbeSpec{number(f[0], 0, 31), onOff(f[1]), recorderName(f[2])});
             } else {
                 error(QStringLiteral("expected device= or probe=: \"%1\"").arg(t[i]));
             }

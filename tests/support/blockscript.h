@@ -27,7 +27,9 @@
 //
 // <time> is h:m:s (even seconds) or #<time word>; <date> is yyyy/m/d; numbers
 // are decimal or 0x hexadecimal; a name with blanks is written in double
-// quotes.
+// quotes. Names hold only what the recorder's name code carries (codes 32
+// to 95: blank, digits, upper-case letters, signs); another character is
+// refused with its line.
 #include "support/blockbuilder.h"
 
 #include <QByteArray>

@@ -174,6 +174,18 @@ TEST(DecoderBlockScript, ErrorsNameTheLine) {
         {"net1alarms 7:5:0 1\n", "line 1: net1alarms needs an even number of bytes"},
         {"probecfg 7:5:0 2001/5/7 probe=1:1:maybe:X\n", "line 1: expected on or off: \"maybe\""},
         {"header 7:5:0 \"2001/5/7\n", "line 1: unclosed quote"},
+        {"\nprobecfg 7:5:0 2001/5/7 probe=0:1:on:AIR probe=0:1:on:Product\n",
+         "line 2: name \"Product\": the recorder's name code has no \"r\" (blank, digits, upper-case letters and "
+         "signs only)"},
+        {"probecfg 7:5:0 2001/5/7 input=door\n",
+         "line 1: name \"door\": the recorder's name code has no \"d\" (blank, digits, upper-case letters and "
+         "signs only)"},
+        {"net1cfg 7:5:0 2001/5/7 device=7:12:10:Dev\n",
+         "line 1: name \"Dev\": the recorder's name code has no \"e\" (blank, digits, upper-case letters and "
+         "signs only)"},
+        {"net1cfg 7:5:0 2001/5/7 device=7:12:10:DEV probe=0:on:{A}\n",
+         "line 1: name \"{A}\": the recorder's name code has no \"{\" (blank, digits, upper-case letters and "
+         "signs only)"},
     };
     for (const auto& c : cases) {
         const ScriptResult r = compileBlockScript(c.script);

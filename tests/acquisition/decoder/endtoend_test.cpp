@@ -88,6 +88,13 @@ TEST_F(DecoderEndToEnd, TarselctlMakesAndDecodesTheBlock) {
 
     EXPECT_EQ(run({"decode", image, root, "../x", "5"}, &output), 2);
     EXPECT_EQ(run({"decode", image, root, kPlant}, &output), 2);
+
+    // A name the recorder's name code cannot carry is refused (the line is
+    // named on the error output) and no image is written.
+    const QString lower = app->writeFile("lower.txt", "header 0:0:0 2024/5/1\nprobecfg 0:0:0 2024/5/1 probe=0:1:on:Air\n");
+    const QString lowerImage = app->path() + "/lower.bin";
+    EXPECT_EQ(run({"mkblock", lower, lowerImage}, &output), 2);
+    EXPECT_FALSE(QFileInfo::exists(lowerImage));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ protected:
 
 TEST_F(Programs, DownloadLeavesTheFilesAsDesigned) {
     makeBlock(2, "header 0:0:0 2024/5/1\n"
-                 "probecfg 0:0:0 2024/5/1 probe=0:1:on:Air probe=0:1:on:Core\n"
+                 "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:CORE\n"
                  "cfgend 0:0:0\n"
                  "sample 0:0:0 33018 32900\n"
                  "sample 0:10:0 33020 32901\n");
