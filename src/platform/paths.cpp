@@ -90,6 +90,9 @@ QString resolvePath(const QString& path) {
 
 bool isValidPlantKey(const QString& key) {
     if (key.isEmpty() || key == "." || key == "..") return false;
+    // The program's own folder under data (the database templates) is
+    // never a plant: neither registered nor deleted as one.
+    if (key.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0) return false;
     for (QChar c : key) {
         char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F || u == '/' || u == '\\' || u == '[' || u == ']' || u == '=')

@@ -23,7 +23,8 @@ QString normalizeSeparators(const QString& path);
 
 // Plant keys become folder and INI section names. A key is accepted only as
 // one path component: not empty, not "." or "..", no "/", "\", NUL, control
-// characters, "[", "]" or "=".
+// characters, "[", "]" or "=", and not "default" in any case (the program's
+// own template folder data/default).
 bool isValidPlantKey(const QString& key);
 // <dataRoot>/data/<key>, or "" when the key is refused or the resolved
 // folder would not lie directly under <dataRoot>/data.

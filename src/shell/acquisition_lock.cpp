@@ -1,5 +1,16 @@
 #include "shell/acquisition_lock.h"
 
+#include "platform/paths.h"
+#include "shell/context.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace tarsel::acquisition {
 namespace {
 
@@ -7,6 +18,7 @@ struct State {
     bool running = false;
     QString plantKey;
     QString what;
+    int lockFd = -1;  // the data root's lock file, held while running
 };
 
 State& state() {
@@ -14,18 +26,55 @@ State& state() {
     return s;
 }
 
+// The lock file of the data root in use; the data folder is made when
+// missing, as start-up makes it.
+QString lockFilePath() {
+    const QString root = ctx().gDataPath.isEmpty() ? appDir() : ctx().gDataPath;
+    const QString data = joinPath(root, QStringLiteral("data"));
+    QDir().mkpath(data);
+    return joinPath(data, QStringLiteral("acquisition.lock"));
+}
+
+enum class FileLock { Taken, HeldElsewhere, Unavailable };
+
+// An exclusive lock on the data root's lock file, held by the open file:
+// the system gives it back when the process ends, however it ends.
+FileLock lockDataRoot(int& fd) {
+    const QByteArray path = QFile::encodeName(lockFilePath());
+    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return FileLock::Unavailable;  // nothing can be written there either
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        fd = -1;
+        return busy ? FileLock::HeldElsewhere : FileLock::Unavailable;
+    }
+    return FileLock::Taken;
+}
+
 }  // namespace
 
 bool tryAcquire(const QString& plantKey, const QString& what) {
     State& s = state();
     if (s.running) return false;
+    int fd = -1;
+    if (lockDataRoot(fd) == FileLock::HeldElsewhere) return false;
     s.running = true;
     s.plantKey = plantKey;
     s.what = what;
+    s.lockFd = fd;
     return true;
 }
 
-void release() { state() = State{}; }
+void release() {
+    State& s = state();
+    if (s.lockFd >= 0) {
+        ::flock(s.lockFd, LOCK_UN);
+        ::close(s.lockFd);
+    }
+    s = State{};
+}
 
 void setPlantKey(const QString& plantKey) {
     if (state().running) state().plantKey = plantKey;

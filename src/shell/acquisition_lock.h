@@ -1,16 +1,23 @@
 #pragma once
-// The one acquisition lock of the process: a connect, a download or a card
-// import runs only while it holds the lock, and names the plant it works on
+// The one acquisition lock: a connect, a download, a card import or a plant
+// deletion runs only while it holds the lock, and names the plant it works on
 // (its key may become known only after the connect, see setPlantKey). A
 // plant deletion asks isRunningFor() and refuses while a run may write that
 // plant's files.
+//
+// The lock holds across processes too: it also locks the file
+// <data root>/data/acquisition.lock (the data root of ctx()), so a second
+// program or tarselctl run on the same data root refuses at once. The
+// system releases that lock when the holding process ends, also when it
+// is killed.
 #include <QString>
 
 namespace tarsel::acquisition {
 
 // Takes the lock for a run on `plantKey` ("" when not known yet); `what`
 // names the run for messages ("download", "SD card" ...). False while
-// another run holds it.
+// another run of this process or of another process on the same data root
+// holds it.
 bool tryAcquire(const QString& plantKey, const QString& what);
 // Gives the lock back (nothing when not held).
 void release();

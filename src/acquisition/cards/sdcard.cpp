@@ -25,7 +25,11 @@ namespace {
 
 const QString kDashes(20, QLatin1Char('-'));
 const QString kTitle = QStringLiteral("Tarsel 1000");
-constexpr qint64 kFirstFile = 7;     // file n.bin is position n - 7
+// File n.bin is block n - 7 of the recorder's continuous block numbering:
+// the card's first file 7.bin is the block the link download numbers 0, so
+// the same recording gets the same keys (block x 100000 + position) and the
+// same resume point whichever way it arrives.
+constexpr qint64 kFirstFile = 7;
 constexpr qint64 kLastFile = 3000;
 constexpr int kFolderNameMin = 8;
 
@@ -91,7 +95,7 @@ SdPlantImport importDeviceFolder(const QString& folderPath, const QString& key, 
         showStatus(view, text("DOWNLOAD", "18") + QStringLiteral(" > %1.bin").arg(n));
         letEventsRun();
         const decoder::DecodeResult r =
-            decoder::BlockDecoder::instance().ReadBlocks(key, path, decoder::optionsFromContext(n, false));
+            decoder::BlockDecoder::instance().ReadBlocks(key, path, decoder::optionsFromContext(n - kFirstFile, false));
         if (!r.ok) {
             p.failed << n;
             held = true;

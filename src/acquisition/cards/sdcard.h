@@ -2,7 +2,8 @@
 // The SD card import of the download window. A recorder copies its
 // recordings to an SD card in one of two layouts:
 //  - Tarsel 1000: TSDATA/<device folder>/bin/<n>.bin, block images decoded
-//    by the block decoder; the plant key is the folder's first 4 and last
+//    by the block decoder as block n - 7 (the link download's numbering:
+//    7.bin is block 0); the plant key is the folder's first 4 and last
 //    4 characters ("abcd efgh"); plants.lst LastDownloadedBlock = n - 7
 //    keeps the resume position.
 //  - Tarsel NT: <number>_<x>.txt in the card root, imported by ReadNTFile;

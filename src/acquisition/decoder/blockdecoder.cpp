@@ -1,7 +1,9 @@
 #include "acquisition/decoder/blockdecoder.h"
 
+#include "acquisition/decoder/blockstates.h"
 #include "acquisition/decoder/blockwalk.h"
 #include "acquisition/plant_databases.h"
+#include "platform/crashpoint.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "shell/context.h"
@@ -17,6 +19,7 @@ namespace {
 // Error numbers of the failure report.
 constexpr int kErrFileNotFound = 53;
 constexpr int kErrPastEnd = 62;
+constexpr int kErrCannotRead = 3051;
 
 const QString kReadStep = QStringLiteral("Read Blocks");
 
@@ -107,40 +110,68 @@ DecodeResult BlockDecoder::decodeImage(const QString& plantKey, const QByteArray
                           .arg(kBlockSize),
                       kReadStep, 0);
 
-    PlantState& state = stateFor(folder.path, options.dataRoot, plantKey);
-    const PlantState before = state;
+    const QString id = stateId(folder.path);
+    QString error;
+    const std::optional<PlantState> start = startState(folder.path, id, options.dataRoot, plantKey, options.blockNo, &error);
+    // Never decoded with a configuration that could not be read.
+    if (!start) return failed(options, result, kErrCannotRead, error, kReadStep, 0);
+    Kept& kept = plants_[id];
+    kept.state = *start;
+    kept.nextBlock = options.blockNo;
+    PlantState& state = kept.state;
 
     BlockWalk walk(state, options, result);
     walk.walk(image);
+
+    // The states at the start of this block and of the next one are saved
+    // before any row of the block is committed.
+    if (!saveBlockStates(folder.path, options.blockNo, *start, state, &error)) {
+        state = *start;
+        return failed(options, result, kErrCannotRead, error, kReadStep, 0);
+    }
+    crashPoint("statesaved");
 
     FlushFailure failure;
     if (!flushRows(options.dataRoot, plantKey, walk.rows, result.counts.added, failure)) {
         // The block counts as not decoded: its state changes are undone so
         // the next attempt decodes it exactly as this one did.
-        state = before;
+        state = *start;
         return failed(options, result, failure.number, failure.description, failure.step,
                       failure.stepIndex);
     }
+    kept.nextBlock = options.blockNo + 1;
     result.ok = true;
     return result;
 }
 
-PlantState& BlockDecoder::stateFor(const QString& folder, const QString& dataRoot,
-                                   const QString& plantKey) {
+QString BlockDecoder::stateId(const QString& folder) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QString id = canonical.isEmpty() ? folder : canonical;
-    auto it = plants_.find(id);
-    if (it != plants_.end()) return it->second;
+    return canonical.isEmpty() ? folder : canonical;
+}
+
+std::optional<PlantState> BlockDecoder::startState(const QString& folder, const QString& id, const QString& dataRoot,
+                                                   const QString& plantKey, qint64 block, QString* error) {
+    // 1. Saved when this block, or the one before it, was decoded (a
+    // damaged file is passed over: the state is derived again below).
+    StoredState saved = loadBlockStart(folder, block);
+    if (saved.ok && saved.state) return std::move(saved.state);
+    // 2. Carried by this process from an earlier block.
+    const auto it = plants_.find(id);
+    if (it != plants_.end() && it->second.nextBlock <= block) return it->second.state;
+    // 3. The configuration in force at the block's start.
     const plantdb::Result config = plantdb::filePath(dataRoot, plantKey, plantdb::FileRef::config());
-    return plants_.emplace(id, config ? resumeFromConfig(config.path) : PlantState{}).first->second;
+    if (!config) {
+        if (error) *error = config.error;
+        return std::nullopt;
+    }
+    return resumeAtBlockStart(config.path, block, error);
 }
 
 const PlantState* BlockDecoder::plantState(const QString& dataRoot, const QString& plantKey) const {
     const QString folder = plantFolder(dataRoot, plantKey);
     if (folder.isEmpty()) return nullptr;
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    auto it = plants_.find(canonical.isEmpty() ? folder : canonical);
-    return it == plants_.end() ? nullptr : &it->second;
+    auto it = plants_.find(stateId(folder));
+    return it == plants_.end() ? nullptr : &it->second.state;
 }
 
 }  // namespace tarsel::decoder

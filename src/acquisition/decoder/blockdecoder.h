@@ -5,11 +5,14 @@
 //
 // Samples are buffered during the walk like every other row, and all rows
 // are written when the walk has ended, one transaction per database file.
-// The decoder keeps, per plant, the current record date and time, the
-// configuration in force and the alarm states from one block to the next;
-// a plant met for the first time starts from the newest configuration
-// stored in its config.mdb. A failed call leaves that state as it was
-// before the call, so decoding the block again gives the same rows.
+// The decoder state (the current record date and time, the configuration
+// in force and the alarm states) goes from one block to the next. Each
+// block is decoded with the state of its own start: the one saved in the
+// plant folder when the block (or the block before it) was decoded
+// (blockstates.h), else the one this process carried from an earlier block,
+// else the configuration in force at the block's start in config.mdb. A
+// failed call leaves the state as it was before the call, so decoding the
+// block again gives the same rows.
 #include "acquisition/decoder/decoderstate.h"
 #include "acquisition/decoder/lookups.h"
 #include "acquisition/decoder/pendingrows.h"
@@ -18,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 
 namespace tarsel::decoder {
 
@@ -87,14 +91,23 @@ public:
     static bool running();
 
 private:
-    PlantState& stateFor(const QString& folder, const QString& dataRoot, const QString& plantKey);
+    struct Kept {
+        PlantState state;
+        qint64 nextBlock = 0;  // the block whose start `state` is
+    };
+    // The state at the start of `block`; nullopt (and `error`) when the
+    // plant's configuration can't be read.
+    std::optional<PlantState> startState(const QString& folder, const QString& id, const QString& dataRoot,
+                                         const QString& plantKey, qint64 block, QString* error);
+    static QString stateId(const QString& folder);
 
-    std::map<QString, PlantState> plants_;
+    std::map<QString, Kept> plants_;
 };
 
-// The newest configuration periods stored in the plant's config.mdb, as a
-// starting state (probes, inputs and Network1 devices each from their own
-// newest period). An empty state when the file has none or can't be read.
-PlantState resumeFromConfig(const QString& configPath);
+// The starting state of `block` from the plant's config.mdb: the probe and
+// input period, and the Network1 period, written at the largest decoder
+// position below the block's first key. An empty state when the file holds
+// no period; nullopt (and `error`) when it can't be read.
+std::optional<PlantState> resumeAtBlockStart(const QString& configPath, qint64 block, QString* error);
 
 }  // namespace tarsel::decoder

@@ -1,6 +1,7 @@
 #include "acquisition/decoder/pendingrows.h"
 
 #include "acquisition/plant_databases.h"
+#include "platform/crashpoint.h"
 #include "platform/db.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,9 @@ public:
             }
             lookup->reset();
             insert->reset();
+            if (added > 0) crashPoint("precommit");  // test hook: killed inside a transaction
             if (!tx.commit()) return fail(kErrCannotOpen, db.error());
+            if (added > 0) crashPoint("commit");
         } catch (const SQLite::Exception& e) {
             return fail(e.getErrorCode(), QString::fromUtf8(e.what()));
         } catch (const std::exception& e) {

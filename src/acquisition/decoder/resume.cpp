@@ -1,9 +1,14 @@
-// A plant met for the first time in a run starts from the configuration it
-// last stored, so samples recorded before a block's first configuration
-// record are decoded with the probes in force.
+// A block with no saved starting state is decoded with the configuration
+// that was in force at its start: the periods of config.mdb written at the
+// largest decoder position (PF) below the block's first key, so samples
+// recorded before the block's first configuration record are decoded with
+// the probes of their own time, not with a later configuration.
 #include "acquisition/decoder/blockdecoder.h"
 
 #include "platform/db.h"
+
+#include <optional>
+#include <string>
 
 namespace tarsel::decoder {
 
@@ -11,11 +16,39 @@ namespace {
 
 QString text(const SQLite::Column& c) { return QString::fromStdString(c.getString()); }
 
-void resumeProbes(db::Database& db, PlantState& st) {
-    SQLite::Statement* q = db.prepare(
-        "SELECT NumSonda, Nombre, tipo, Activo, decimals FROM config_net0_A "
-        "WHERE fecha = (SELECT MAX(fecha) FROM config_net0_A) ORDER BY NumSonda");
+// The fecha of the period of `tables` (a UNION of fecha, PF) in force at
+// `key`: the one written at the largest PF below it; when none is below
+// (rows of an older numbering), the earliest one.
+std::optional<std::string> periodAt(db::Database& db, const std::string& tables, qint64 key) {
+    const std::string below = "SELECT fecha FROM (" + tables + ") WHERE PF < ? ORDER BY PF DESC LIMIT 1";
+    const std::string first = "SELECT fecha FROM (" + tables + ") ORDER BY PF ASC LIMIT 1";
+    SQLite::Statement* q = db.prepare(below.c_str());
     if (!q) throw std::runtime_error(db.error().toStdString());
+    q->bind(1, static_cast<int64_t>(key));
+    if (q->executeStep()) {
+        std::string f = q->getColumn(0).getString();
+        q->reset();
+        return f;
+    }
+    q->reset();
+    q = db.prepare(first.c_str());
+    if (!q) throw std::runtime_error(db.error().toStdString());
+    std::optional<std::string> f;
+    if (q->executeStep()) f = q->getColumn(0).getString();
+    q->reset();
+    return f;
+}
+
+// Probes and inputs of one probe configuration period: an input the period
+// does not list is not configured.
+void resumeProbes(db::Database& db, PlantState& st, qint64 key) {
+    const std::optional<std::string> fecha =
+        periodAt(db, "SELECT fecha, PF FROM config_net0_A UNION ALL SELECT fecha, PF FROM config_net0_D", key);
+    if (!fecha) return;
+    SQLite::Statement* q = db.prepare(
+        "SELECT NumSonda, Nombre, tipo, Activo, decimals FROM config_net0_A WHERE fecha = ? ORDER BY NumSonda");
+    if (!q) throw std::runtime_error(db.error().toStdString());
+    q->bind(1, *fecha);
     while (q->executeStep()) {
         const int n = q->getColumn(0).getInt();
         if (n < 0 || n >= kMaxProbes) continue;
@@ -28,13 +61,10 @@ void resumeProbes(db::Database& db, PlantState& st) {
     }
     q->reset();
     st.probeConfigSeen = st.numProbes > 0;
-}
 
-void resumeDigits(db::Database& db, PlantState& st) {
-    SQLite::Statement* q = db.prepare(
-        "SELECT NumSonda, Nombre, Activo FROM config_net0_D "
-        "WHERE fecha = (SELECT MAX(fecha) FROM config_net0_D) ORDER BY NumSonda");
+    q = db.prepare("SELECT NumSonda, Nombre, Activo FROM config_net0_D WHERE fecha = ? ORDER BY NumSonda");
     if (!q) throw std::runtime_error(db.error().toStdString());
+    q->bind(1, *fecha);
     while (q->executeStep()) {
         const int n = q->getColumn(0).getInt();
         if (n < 0 || n >= kMaxDigits) continue;
@@ -48,11 +78,14 @@ void resumeDigits(db::Database& db, PlantState& st) {
 
 // Devices and their probes in the order the configuration record gave
 // them, which is the order they were stored in.
-void resumeNetwork1(db::Database& db, PlantState& st) {
-    SQLite::Statement* devices = db.prepare(
-        "SELECT fecha, direccion, Nombre, model, alarmbits FROM config_net1 "
-        "WHERE fecha = (SELECT MAX(fecha) FROM config_net1) ORDER BY rowid");
+void resumeNetwork1(db::Database& db, PlantState& st, qint64 key) {
+    const std::optional<std::string> period =
+        periodAt(db, "SELECT fecha, PF FROM config_net1 UNION ALL SELECT fecha, PF FROM config_net1_A", key);
+    if (!period) return;
+    SQLite::Statement* devices =
+        db.prepare("SELECT fecha, direccion, Nombre, model, alarmbits FROM config_net1 WHERE fecha = ? ORDER BY rowid");
     if (!devices) throw std::runtime_error(db.error().toStdString());
+    devices->bind(1, *period);
     std::string fecha;
     std::vector<NetDevice> found;
     while (devices->executeStep() && int(found.size()) < kMaxNetDevices) {
@@ -97,16 +130,22 @@ void resumeNetwork1(db::Database& db, PlantState& st) {
 
 }  // namespace
 
-PlantState resumeFromConfig(const QString& configPath) {
-    db::Database db(configPath, db::Database::ReadOnly);
-    if (!db.ok()) return {};
+std::optional<PlantState> resumeAtBlockStart(const QString& configPath, qint64 block, QString* error) {
+    // Opened for writing, so a transaction that a killed process left in
+    // its journal is rolled back before anything is read.
+    db::Database db(configPath, db::Database::ReadWrite);
+    if (!db.ok()) {
+        if (error) *error = db.error();
+        return std::nullopt;
+    }
     PlantState st;
+    const qint64 key = pfKey(block, 0);
     try {
-        resumeProbes(db, st);
-        resumeDigits(db, st);
-        resumeNetwork1(db, st);
-    } catch (const std::exception&) {
-        return {};  // an unreadable configuration: start as after a fresh start
+        resumeProbes(db, st, key);
+        resumeNetwork1(db, st, key);
+    } catch (const std::exception& e) {
+        if (error) *error = QStringLiteral("Cannot read the configuration in %1: %2").arg(configPath, QString::fromUtf8(e.what()));
+        return std::nullopt;
     }
     return st;
 }

@@ -11,6 +11,7 @@
 #include "devicelink/sixbyte.h"
 #include "devicelink/transport.h"
 #include "platform/clock.h"
+#include "platform/crashpoint.h"
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -19,9 +20,13 @@
 #include "shell/language.h"
 #include "shell/plantlist.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 
 namespace tarsel::download {
 namespace {
@@ -37,6 +42,18 @@ constexpr int kCurrentBlockRetries = 3;
 QString dl(const char* key) { return Translate(kDownload, QString::fromLatin1(key)); }
 
 QString binFolder() { return joinPath(appDir(), QStringLiteral("bin")); }
+
+// The name an image is written under until its download has ended: the
+// block's name, the process and ".part".
+QString privateImagePath(const QString& target) {
+    return target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+}
+
+// Gives the written image the block's name, replacing an older image of
+// that name in one step.
+bool publishImage(const QString& written, const QString& target) {
+    return ::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0;
+}
 
 }  // namespace
 
@@ -182,6 +199,7 @@ bool DownloadController::ProcessBlock(qint64 k) {
     if (!decoded.ok) return false;
     // The rows of the block are stored: only now does the resume point move,
     // and only then is the image given up.
+    crashPoint("resume");
     if (!PlantList(c.gDataPath).setLastDownloadedBlock(run_.plantKey, k)) {
         notify(dl("152") + QLatin1Char(' ') + PlantList(c.gDataPath).file(), 16, kTarsel1000, Quiet::Never, true);
         return false;
@@ -205,14 +223,37 @@ QString DownloadController::DownloadBlock(qint64 physical) {
         return QString();
     }
 
+    // The image is written under a name of this process's own and given
+    // the block's name only when the download of the block has ended, so
+    // no other writer can ever truncate or mix into an image being read.
     const QString name = imageFileName(run_.plantKey, physical);
     QDir().mkpath(binFolder());
-    QFile file(joinPath(binFolder(), name));
+    const QString target = joinPath(binFolder(), name);
+    // Parts left by a process that was killed.
+    for (const QString& left : QDir(binFolder()).entryList({name + QStringLiteral(".*.part")}, QDir::Files)) {
+        const qint64 pid = left.section(QLatin1Char('.'), -2, -2).toLongLong();
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(joinPath(binFolder(), left));
+    }
+    QFile file(privateImagePath(target));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         notify(QStringLiteral("Rutine Download Block\r\n") + file.fileName() + QStringLiteral(": ") + file.errorString(),
                16, kTarsel1000, Quiet::Never, true);
         return QString();
     }
+    // A block that could not be read whole keeps its part under the
+    // block's name as before; it is never decoded (it is short).
+    const auto give = [&](bool complete) {
+        file.close();
+        if (!publishImage(file.fileName(), target)) {
+            QFile::remove(file.fileName());
+            if (complete)
+                notify(QStringLiteral("Rutine Download Block\r\n") + target + QStringLiteral(": cannot be written"), 16,
+                       kTarsel1000, Quiet::Never, true);
+            return false;
+        }
+        return true;
+    };
     const int tries = qMax(1, static_cast<int>(c.gModBusRetry));
     const QLocale locale = QLocale::system();
     int pos = 0;
@@ -225,7 +266,7 @@ QString DownloadController::DownloadBlock(qint64 physical) {
         if (!data) {
             notify(QStringLiteral("Timeout"), 65, kTarsel1000, Quiet::WhenAutoMode, true);
             isDownloading = false;
-            file.close();
+            give(false);
             ShowSystemIsNotConnected();
             return QString();
         }
@@ -234,6 +275,7 @@ QString DownloadController::DownloadBlock(qint64 physical) {
                        file.errorString(),
                    16, kTarsel1000, Quiet::Never, true);
             file.close();
+            QFile::remove(file.fileName());
             return QString();
         }
         pos += kChunk;
@@ -243,7 +285,8 @@ QString DownloadController::DownloadBlock(qint64 physical) {
         d_.downloadBar = static_cast<double>(pos) / kBlockBytes;
         refresh();
     }
-    file.close();
+    // A stop leaves with the part read so far, under the block's name.
+    if (!give(pos >= kBlockBytes - 1)) return QString();
     return name;
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +77,14 @@ RemoveResult removePlant(const QString& key) {
     const QString folder = plantFolder(c.gDataPath, key);
     if (folder.isEmpty()) return {RemoveOutcome::Refused, key};
     if (db::anyOpenUnder(folder) || acquisition::isRunningFor(key)) return {RemoveOutcome::InUse, key};
+    // A run of another process on this data root may write any of its
+    // plants: the deletion holds the data root's lock (a run of this
+    // process for another plant is known not to touch this one).
+    std::optional<acquisition::Guard> lock;
+    if (!acquisition::isRunning()) {
+        lock.emplace(key, QStringLiteral("plant deletion"));
+        if (!lock->held()) return {RemoveOutcome::InUse, key};
+    }
 
     const QString left = deleteFolder(folder);
     if (!left.isEmpty()) return {RemoveOutcome::FolderLeft, left};

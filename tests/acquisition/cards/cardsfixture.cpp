@@ -109,7 +109,11 @@ QStringList CardTest::sandboxTree() const {
     QStringList out;
     QDirIterator it(sandbox(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) out << QDir(sandbox()).relativeFilePath(it.next());
+    // The data root's acquisition lock file is every run's, not the card's.
+    while (it.hasNext()) {
+        const QString entry = QDir(sandbox()).relativeFilePath(it.next());
+        if (!entry.endsWith(QLatin1String("/data/acquisition.lock"))) out << entry;
+    }
     out.sort();
     return out;
 }

@@ -3,6 +3,8 @@
 // config.mdb after a restart.
 #include "decoderfixture.h"
 
+#include <QFile>
+
 namespace tarsel::test {
 namespace {
 
@@ -231,6 +233,72 @@ TEST_F(DecoderConfig, StatesArePerPlant) {
     ASSERT_TRUE(other.ok);
     EXPECT_EQ(decoder->plantState(dataRoot->path(), "OTHER")->numProbes, 0);
     EXPECT_EQ(state().numProbes, 2);
+}
+
+// The block being written is read again by every download, by this
+// process, another one or after a restart: its early samples keep the
+// configuration of their own time, even when the configuration changed
+// later in the block.
+TEST_F(DecoderConfig, BlockReadAgainStartsWithTheStateOfItsStart) {
+    BlockBuilder b;
+    b.header(timeWord(9, 0, 0), kDay);
+    configure(b, {{0, 1, true, "A"}}, {"DOOR"}, timeWord(9, 0, 0));
+    b.sample(timeWord(9, 30, 0), {33018});
+    configure(b, {{0, 1, true, "A"}, {0, 2, true, "B"}}, {}, timeWord(12, 0, 0));
+    b.sample(timeWord(12, 30, 0), {33018, 33019});
+    ASSERT_TRUE(decode(b, 4).ok);
+    const auto stored = allCounts();
+    EXPECT_EQ(stored.at("probe1.mdb:data"), 1);
+    EXPECT_EQ(stored.at("digit0.mdb:data"), 1);
+    // 0: the same process; 1: a new one; 2: a new one that finds no saved
+    // state and takes the configuration in force at the block's start.
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass > 0) decoder = std::make_unique<decoder::BlockDecoder>();
+        if (pass == 2) ASSERT_TRUE(QFile::remove(plantPath("blockstates.json")));
+        const auto r = decode(b, 4);
+        ASSERT_TRUE(r.ok) << pass;
+        EXPECT_EQ(r.counts.added.total(), 0) << pass;
+        EXPECT_EQ(allCounts(), stored) << pass;
+    }
+}
+
+// With no saved state, probes, inputs and Network1 devices all come from
+// the period in force at the block's start: a reconfiguration that removed
+// every input leaves no input behind.
+TEST_F(DecoderConfig, RestartTakesOnePeriodInForceAtTheBlockStart) {
+    BlockBuilder one;
+    one.header(timeWord(9, 0, 0), kDay);
+    configure(one, {{0, 1, true, "A"}}, {"DOOR", "POWER"}, timeWord(9, 0, 0));
+    one.sample(timeWord(10, 0, 0), {33018});
+    ASSERT_TRUE(decode(one, 1).ok);
+    const BlockDate next{2001, 5, 8};
+    BlockBuilder two;
+    two.header(timeWord(9, 0, 0), next);
+    configure(two, {{0, 1, true, "A"}, {0, 1, true, "B"}}, {}, timeWord(9, 0, 0), next);
+    two.sample(timeWord(10, 0, 0), {33018, 33019});
+    ASSERT_TRUE(decode(two, 2).ok);
+    EXPECT_EQ(count("digit0.mdb"), 1);
+
+    decoder = std::make_unique<decoder::BlockDecoder>();
+    ASSERT_TRUE(QFile::remove(plantPath("blockstates.json")));
+    const BlockDate third{2001, 5, 9};
+    BlockBuilder three;
+    three.header(timeWord(9, 0, 0), third);
+    three.sample(timeWord(10, 0, 0), {33018, 33019});
+    ASSERT_TRUE(decode(three, 3).ok);
+    EXPECT_EQ(state().numProbes, 2);
+    EXPECT_EQ(state().numDigits, 0);
+    EXPECT_EQ(count("probe1.mdb"), 2);
+    EXPECT_EQ(count("digit0.mdb"), 1);
+    EXPECT_EQ(count("digit1.mdb"), 1);
+
+    // Block 1 read again after a restart: the first period, inputs and all.
+    decoder = std::make_unique<decoder::BlockDecoder>();
+    ASSERT_TRUE(QFile::remove(plantPath("blockstates.json")));
+    const auto again = decode(one, 1);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.counts.added.total(), 0);
+    EXPECT_EQ(state().numDigits, 2);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ TEST(Paths, PlantKeyCheck) {
         {"", false}, {".", false}, {"..", false}, {"../x", false}, {"a/b", false}, {"a\\b", false},
         {"a[b", false}, {"a]", false}, {"a=b", false}, {QString("a") + QChar(0) + "b", false},
         {"a\tb", false}, {"a\nb", false},
+        // the program's own template folder under data
+        {"default", false}, {"DEFAULT", false}, {"Default", false}, {"defaults", true}, {"my default", true},
     };
     for (const auto& c : cases) EXPECT_EQ(isValidPlantKey(c.key), c.ok) << c.key.toStdString();
 }

@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tarsel;
 using namespace tarsel::registry;
@@ -168,6 +171,22 @@ TEST_F(PlantRegistry, DeleteIsRefusedWhileADownloadMayWriteThePlant) {
     EXPECT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::Removed);
 }
 
+// Another process's run holds the data root's lock file: no plant of that
+// data root is deleted meanwhile, and no run starts here.
+TEST_F(PlantRegistry, DeleteIsRefusedWhileAnotherProcessAcquires) {
+    const QByteArray lockFile = QFile::encodeName(path("data/acquisition.lock"));
+    const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // as a second process would hold it
+    EXPECT_FALSE(acquisition::tryAcquire("1111 2222", "download"));
+    EXPECT_EQ(removePlant("3333 4444").outcome, RemoveOutcome::InUse);
+    EXPECT_TRUE(keys().contains("3333 4444"));
+    ::close(fd);  // the holder ends
+    EXPECT_EQ(removePlant("3333 4444").outcome, RemoveOutcome::Removed);
+    ASSERT_TRUE(acquisition::tryAcquire("1111 2222", "download"));
+    acquisition::release();
+}
+
 TEST_F(PlantRegistry, ALinkedPlantFolderLosesOnlyTheLink) {
     addPlant("7777", "Linked", false);
     app->writeFile("elsewhere/keep.mdb", "precious");
@@ -208,10 +227,13 @@ TEST_F(PlantRegistry, DeletingTheDefaultPlantClearsTheDefault) {
 
 TEST_F(PlantRegistry, KeysThatCannotNameAFolderAreRefused) {
     app->writeFile("data/keep.mdb", "x");
-    for (const QString& key : {QString(".."), QString("../data"), QString(""), QString("a/b"), QString(".")}) {
+    app->writeFile("data/default/defaultConfig.mdb", "template");
+    for (const QString& key : {QString(".."), QString("../data"), QString(""), QString("a/b"), QString("."),
+                               QString("default"), QString("DEFAULT")}) {
         EXPECT_EQ(removePlant(key).outcome, RemoveOutcome::Refused) << key.toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(path("data/keep.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(path("data/default/defaultConfig.mdb")));  // the templates stay
     EXPECT_EQ(keys().size(), 2);
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// Test hook TARSEL_CRASH_AT="<point>:<n>[,<point>:<n> ...]": the process
+// kills itself (SIGKILL, as a power cut or a killed program would end it)
+// the n-th time it reaches the named point. Off when the variable is not
+// set; the crash tests use it to stop a download at moments that no
+// request marks: inside a database transaction that added rows
+// ("precommit"), after the commit of such a transaction ("commit"), after
+// the decoder saved a block's states ("statesaved"), before the resume
+// point is written ("resume").
+namespace tarsel {
+
+void crashPoint(const char* point);
+
+}  // namespace tarsel
