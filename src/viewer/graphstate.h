@@ -12,6 +12,7 @@
 // and sizes are twips unless a field says millimetres. Colours are the
 // 0xBBGGRR numbers (red + 256 x green + 65536 x blue).
 #include "platform/db.h"
+#include "viewer/plotgeometry.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,17 +24,11 @@
 namespace tarsel::viewer {
 
 inline constexpr quint32 kWhite = 0xFFFFFF;
-// Axis arrays hold elements 0..5; the Y axes 0..3 are used.
-inline constexpr int kAxisSlots = 6;
-inline constexpr int kMaxAxes = 4;
 inline constexpr int kMaxProbeRows = 2501;
 inline constexpr int kMaxFixedFilters = 1000;
-inline constexpr int kDigitalRows = 13;
 // The "no PF limit" bounds.
 inline constexpr qint64 kPfOpenFrom = 0;
 inline constexpr qint64 kPfOpenTo = 999999999;
-
-using AxisValues = std::array<float, kAxisSlots>;
 
 // One row of the probe selector (what the selector's label arrays hold):
 // the display name, its file tag, tooltip, unit or type text, the colours,
@@ -131,18 +126,12 @@ struct GraphState {
     bool moveFormEnabled = false;           // button 14, the drag handle ([CONFIG] moveform = "1")
     std::array<QString, kMaxAxes> axisMinText{}, axisMaxText{}, axisIncText{};  // the axis boxes
 
-    // ---- axes and plot geometry (set by the frame drawing) ------------------
+    // ---- axes and plot geometry (set by the unit assignment and the frame) ---
     int numAxes = 1;
     std::array<QString, kAxisSlots> axisUnit{};
     AxisValues axisMin{}, axisMax{}, axisInc{};
-    AxisValues axisSpan{};
-    AxisValues dataMax{}, dataMin{};
-    long plotLeft = 0, plotRight = 0;
-    long plotBottom = 0;                    // bottom Y of the plot; values measured up from it
-    long plotY2 = 0;
-    double plotWidth = 0, plotHeight = 0;
-    std::array<std::array<long, 4>, kAxisSlots> axisRect{};
-    std::array<double, kDigitalRows> digitalRow{};
+    // The screen's geometry; printing and export draw with copies of their own.
+    PlotGeometry plot;
 
     // ---- series drawing ---------------------------------------------------
     int drawState = 1;                      // 1 draw, 99 skip
@@ -166,7 +155,7 @@ struct GraphState {
     bool windowDragActive = false;
     double windowDragX = 0, windowDragY = 0;
 
-    GraphState() { resetAxes(-50.f, 50.f, 5.f); dataMax.fill(-10000000.f); dataMin.fill(10000000.f); }
+    GraphState() { resetAxes(-50.f, 50.f, 5.f); }
 
     // Sets axes 0..3 to one minimum, maximum and increment.
     void resetAxes(float mn, float mx, float inc) {

@@ -19,12 +19,17 @@ QPrinterTarget::~QPrinterTarget() {
     if (painter_.isActive()) painter_.end();
 }
 
-std::unique_ptr<QPrinterTarget> QPrinterTarget::pdf(const QString& file, QPageLayout::Orientation orientation) {
+std::unique_ptr<QPrinter> pdfPrinter(const QString& file, QPageLayout::Orientation orientation) {
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     p->setOutputFormat(QPrinter::PdfFormat);
     p->setOutputFileName(file);
     p->setPageSize(QPageSize(QPageSize::A4));
     p->setPageOrientation(orientation);
+    return p;
+}
+
+std::unique_ptr<QPrinterTarget> QPrinterTarget::pdf(const QString& file, QPageLayout::Orientation orientation) {
+    auto p = pdfPrinter(file, orientation);
     auto t = std::make_unique<QPrinterTarget>(p.get());
     t->owned_ = std::move(p);
     return t;

@@ -13,6 +13,9 @@ class QPrinter;
 
 namespace tarsel::print {
 
+// A high-resolution QPrinter writing the PDF file `file` (A4) in `orientation`.
+std::unique_ptr<QPrinter> pdfPrinter(const QString& file, QPageLayout::Orientation orientation);
+
 class QPrinterTarget : public PrintTarget {
 public:
     // Prints on `printer` (kept by the caller, alive until endDoc()).

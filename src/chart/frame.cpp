@@ -1,0 +1,195 @@
+#include "chart/frame.h"
+
+#include "chart/primitives.h"
+#include "chart/scales.h"
+#include "platform/messages.h"
+#include "shell/language.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace tarsel::chart {
+
+using viewer::kMaxAxes;
+using viewer::kRectY1;
+using viewer::kRectY2;
+
+double rightMargin(int numAxes) {
+    if (numAxes > 3) return kMarginRight + kFourthAxisMargin;
+    if (numAxes == 3) return kMarginRight + kThirdAxisMargin;
+    return kMarginRight;
+}
+
+QDateTime periodTextToDate(const QString& text) {
+    const QString t = text.trimmed();
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy/MM/dd"));
+    const QString rest = t.mid(11);
+    QTime time = QTime::fromString(rest, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid()) time = QTime::fromString(rest, QStringLiteral("HH:mm"));
+    if (!d.isValid() || !time.isValid() || t.size() < 16 || t.at(10) != QLatin1Char(' ')) return QDateTime();
+    return QDateTime(d, time, Qt::UTC);
+}
+
+namespace {
+
+void takePeriod(viewer::GraphState& st) {
+    auto take = [](const QString& text, QDateTime& field) {
+        if (text.isEmpty()) return;
+        const QDateTime d = periodTextToDate(text);
+        if (d.isValid()) field = d;
+    };
+    if (!st.zoomFromText.isEmpty()) {
+        take(st.zoomToText, st.endDate);
+        take(st.zoomFromText, st.startDate);
+    } else {
+        take(st.txtTo.tag, st.endDate);
+        take(st.txtFrom.tag, st.startDate);
+    }
+}
+
+void label(Surface& t, const QString& text, int size, bool bold, quint32 colour, double x, double y, int align) {
+    drawText(text, t, QStringLiteral("Arial"), size, bold, colour, x, y, align, kWhite);
+}
+
+}  // namespace
+
+FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeometry& g, double x, double y, double w,
+                     double h) {
+    FrameResult res;
+    for (int k = 0; k < kMaxAxes; ++k) {
+        g.dataMax[k] = -1000000.f;
+        g.dataMin[k] = 1000000.f;
+    }
+    takePeriod(st);
+
+    label(target, st.graphTitle, 11, true, kBlack, x + w / 2, y + 200, kAlignCentre);
+
+    // Geometry first: the tick plan needs the axis height.
+    g.plotLeft = roundEven(x + kMarginLeft);
+    g.plotBottom = roundEven(y + h - kMarginBottom);
+    g.plotRight = roundEven(x + w - 500 - rightMargin(st.numAxes));
+    const long top = roundEven(y + kMarginTop);
+
+    std::array<YTicks, kMaxAxes> ticks{};
+    QStringList defaulted;
+    for (int k = 0; k < kMaxAxes; ++k) {
+        res.unitBox[k] = QStringLiteral("-");
+        if (st.axisMax[k] <= st.axisMin[k]) st.axisMax[k] = st.axisMin[k] + 2;
+        g.axisSpan[k] = st.axisMax[k] - st.axisMin[k];
+        ticks[k] = planYTicks(g.axisSpan[k], st.axisInc[k], double(g.plotBottom - top));
+        res.ticksDefaulted[k] = ticks[k].defaulted;
+        if (ticks[k].defaulted && (k == 0 || st.numAxes > k)) defaulted << QString::number(k + 1);
+    }
+    if (!defaulted.isEmpty()) {
+        const QString axes = defaulted.join(QStringLiteral(", "));
+        QString text = Translate(QStringLiteral("GRAPHIC"), QStringLiteral("901"));
+        text = text.contains(QLatin1String("%1")) ? text.arg(axes) : text + QStringLiteral(" (") + axes + QLatin1Char(')');
+        myMsg(text, 64, QString());
+    }
+
+    // The period and the time axis.
+    const qint64 spanMs = st.startDate.msecsTo(st.endDate);
+    st.spanDays = double(spanMs) / 86400000.0;
+    const TimeAxisPlan plan = planTimeAxis(st.spanDays, st.xStepMinutes, st.xDivisions);
+    if (st.endDate <= st.startDate) st.endDate = st.startDate.addSecs(1);
+    st.spanMinutes = double(st.startDate.msecsTo(st.endDate)) / 60000.0;
+
+    g.plotWidth = double(g.plotRight - g.plotLeft);
+    target.setDashStyle(DashStyle::Solid);
+    target.line(g.plotLeft, g.plotBottom, g.plotRight, g.plotBottom, kBlack);
+
+    // Y axes: axis 0 always, the others when in use.
+    auto drawn = [&](int k) { return k == 0 || st.numAxes > k; };
+    for (int k = 0; k < kMaxAxes; ++k) {
+        if (!drawn(k)) continue;
+        const long x1 = k == 0 ? g.plotLeft : g.plotRight + 500 * (k - 1);
+        g.axisRect[k] = {x1, x1, top, g.plotBottom};
+        target.line(x1, top, x1, g.plotBottom, kBlack);
+        label(target, QStringLiteral("[") + st.axisUnit[k] + QStringLiteral("]"), 9, true, kBlue,
+              k == 0 ? x1 - 200 : x1 + 250, y + 350, kAlignCentreBoth);
+        res.unitBox[k] = st.axisUnit[k];
+    }
+
+    g.plotY2 = g.axisRect[0][kRectY1];
+    g.plotHeight = double(g.axisRect[0][kRectY2] - g.axisRect[0][kRectY1]);
+    double count = plan.labelCount;
+    if (count == 1) count = st.xDivisions >= 2 ? st.xDivisions : 13;
+    g.labelSpacing = roundEven(double(g.plotRight - g.plotLeft) / (count - 1));
+    g.labelCount = int(std::trunc(std::max(count, -1.0e9)));
+    g.stepMinutes = plan.stepMinutes;
+
+    // Time labels.
+    QString lastBottom;
+    for (int i = 0; i < g.labelCount; ++i) {
+        const double lx = double(g.plotLeft) + double(i) * double(g.labelSpacing);
+        target.line(lx, g.plotBottom, lx, g.plotBottom + 75, kBlack);
+        const TimeLabel tl = timeLabel(st.startDate, i, plan.stepMinutes, plan.seconds, st.xAxisOrigin);
+        label(target, tl.top, 8, false, kBlack, lx, g.plotBottom + 225, kAlignCentreBoth);
+        if (i == 0 || tl.bottom != lastBottom) {
+            label(target, tl.bottom, 8, false, kBlack, lx, g.plotBottom + 375, kAlignCentreBoth);
+            lastBottom = tl.bottom;
+        }
+    }
+
+    // Y ticks and value labels.
+    const QString sep = QLocale().decimalPoint();
+    for (int k = 0; k < kMaxAxes; ++k) {
+        g.tickCount[k] = 0;
+        g.tickSpacing[k] = 0;
+        if (!drawn(k)) continue;
+        const long x1 = g.axisRect[k][0], y1 = g.axisRect[k][kRectY1], y2 = g.axisRect[k][kRectY2];
+        const int n = ticks[k].count;
+        const long sp = roundEven(double(y2 - y1) / (n - 1));
+        g.tickCount[k] = n;
+        g.tickSpacing[k] = sp;
+        for (int i = 0; i < n; ++i) {
+            const double ty = double(y2) - double(i) * double(sp);
+            if (k == 0)
+                target.line(x1 - 75, ty, x1, ty, kBlack);
+            else
+                target.line(x1, ty, x1 + 75, ty, kBlack);
+            const float value = st.axisMin[k] + float(i) * ticks[k].increment;
+            label(target, axisValueLabel(value, sep), 8, false, kBlack, k == 0 ? x1 - 325 : x1 + 250, ty,
+                  kAlignCentreBoth);
+        }
+    }
+
+    // Grids, dotted grey.
+    const long gy1 = g.axisRect[0][kRectY1], gy2 = g.axisRect[0][kRectY2];
+    if (st.xGrid) {
+        target.setDashStyle(DashStyle::Dotted);
+        const int last = st.numAxes > 1 ? g.labelCount - 2 : g.labelCount - 1;
+        for (int i = 1; i <= last; ++i) {
+            const double gx = double(g.plotLeft) + double(i) * double(g.labelSpacing);
+            target.line(gx, gy1, gx, gy2, kGridGrey);
+        }
+    }
+    if (st.yGrid) {
+        target.setDashStyle(DashStyle::Dotted);
+        for (int i = 0; i <= ticks[0].count - 2; ++i) {
+            const double gy = double(gy1) + double(i) * double(g.tickSpacing[0]);
+            target.line(g.plotLeft, gy, g.plotRight, gy, kGridGrey);
+        }
+    }
+    return res;
+}
+
+void plotArea2(Surface& target, viewer::PlotGeometry& g, double x, double y, double w, double h) {
+    Q_UNUSED(x);
+    Q_UNUSED(w);
+    const LaneRows r = laneRows(y, h);
+    g.digitalOffset = r.offset;
+    g.digitalRow = r.row;
+    target.setDashStyle(DashStyle::Solid);
+    const double half = r.unit / 2;
+    const double labelX = double(g.plotLeft) - 150;
+    for (int n = 0; n < viewer::kDigitalLanes; ++n) {
+        target.line(g.plotLeft, r.row[3 * n], g.plotRight, r.row[3 * n], kBlack);
+        label(target, QStringLiteral("1"), 7, false, kBlack, labelX, r.row[3 * n] + half, kAlignCentreBoth);
+        target.line(g.plotLeft, r.row[3 * n + 1], g.plotRight, r.row[3 * n + 1], kBlack);
+        label(target, QStringLiteral("0"), 7, false, kBlack, labelX, r.row[3 * n + 1] + half, kAlignCentreBoth);
+        target.line(g.plotLeft, r.row[3 * n + 2], g.plotRight, r.row[3 * n + 2], kBlack);
+    }
+}
+
+}  // namespace tarsel::chart

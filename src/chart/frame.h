@@ -1,0 +1,47 @@
+#pragma once
+// The frames of the graph: the analog plot (title, time axis, up to four Y
+// axes with units, ticks, labels and grids) and the strip of four digital
+// lanes under it. Each drawing pass (screen, printer, export picture) calls
+// them on its own surface with its own rectangle and its own geometry; the
+// painters of the same pass then read that geometry.
+#include "chart/surface.h"
+#include "viewer/graphstate.h"
+
+#include <array>
+
+namespace tarsel::chart {
+
+// Margins of the analog plot, twips.
+inline constexpr double kMarginLeft = 500, kMarginBottom = 600, kMarginTop = 700;
+inline constexpr double kMarginRight = 100, kThirdAxisMargin = 500, kFourthAxisMargin = 1000;
+// The right margin for `numAxes` axes (100; 600 for three; 1100 for four).
+double rightMargin(int numAxes);
+
+struct FrameResult {
+    // What the unit boxes of the axis settings show: "-" or the axis unit.
+    std::array<QString, viewer::kMaxAxes> unitBox{};
+    // Axes whose increment could not be drawn (drawn with default ticks).
+    std::array<bool, viewer::kMaxAxes> ticksDefaulted{};
+};
+
+// plotArea: draws the analog frame in the rectangle (x, y, w, h) of
+// `target` and fills `g`. From the state it reads the axes, the period
+// (the zoom texts when a zoom is active, else the period tags), the title,
+// the time-axis settings and the grid switches; it writes the period
+// (startDate, endDate, spanDays, spanMinutes: an empty or reversed period
+// becomes one second long) and keeps the correction of an axis maximum not
+// above its minimum. An increment that can't be drawn is reported once
+// through the message box and drawn with ten equal steps.
+FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeometry& g, double x, double y, double w,
+                     double h);
+
+// plotArea2: the digital-lane strip at height y, h twips high, as wide as
+// the last analog frame of `g` (x and w are not used); fills digitalRow and
+// digitalOffset of `g`.
+void plotArea2(Surface& target, viewer::PlotGeometry& g, double x, double y, double w, double h);
+
+// A period text "yyyy/MM/dd HH:mm" or "yyyy/MM/dd HH:mm:ss" as a naive date;
+// invalid for any other text.
+QDateTime periodTextToDate(const QString& text);
+
+}  // namespace tarsel::chart

@@ -1,0 +1,365 @@
+// The analog frame and the digital-lane strip, on the recording surface
+// with exact twip coordinates (8-point texts are 80 twips a character wide
+// and 192 high there), and on a picture for the pixels.
+#include "chart/frame.h"
+#include "chart/surface_image.h"
+#include "chart/surface_recording.h"
+#include "support/chartfixture.h"
+#include "support/guiapp.h"
+#include "support/msgrecorder.h"
+#include "support/tarselctl.h"
+#include "support/testenv.h"
+#include "support/timezone.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace tarsel::chart {
+namespace {
+
+using viewer::GraphState;
+using viewer::PlotGeometry;
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        msgs_ = std::make_shared<test::LineRecorder>();
+        setMessagePresenter(msgs_);
+        st = test::oneDayOneAxis();
+    }
+    void TearDown() override { setMessagePresenter(nullptr); }
+
+    void period(const QString& from, const QString& to) {
+        st.txtFrom.tag = from;
+        st.txtTo.tag = to;
+    }
+    FrameResult draw(double w = 10000, double h = 5700) { return plotArea(rec, st, st.plot, 0, 0, w, h); }
+
+    QList<SurfaceCall> linesIn(quint32 colour) const {
+        QList<SurfaceCall> out;
+        for (const SurfaceCall& c : rec.calls(SurfaceCall::Line))
+            if (c.colour == colour) out << c;
+        return out;
+    }
+    // The printed call of `text`, or a default call when absent.
+    SurfaceCall printed(const QString& text, int nth = 0) const {
+        for (const SurfaceCall& c : rec.calls(SurfaceCall::Print))
+            if (c.text == text && nth-- == 0) return c;
+        ADD_FAILURE() << "not printed: " << text.toStdString();
+        return {};
+    }
+    static bool isLine(const SurfaceCall& c, double x1, double y1, double x2, double y2) {
+        return c.x1 == x1 && c.y1 == y1 && c.x2 == x2 && c.y2 == y2;
+    }
+
+    test::TempAppDir app_;
+    GraphState st;
+    RecordingSurface rec;
+    std::shared_ptr<test::LineRecorder> msgs_;
+};
+
+TEST_F(Frame, OneDayGeometryAxesAndLabels) {
+    test::inEachTimeZone([&] {
+        rec.forget();
+        st.graphTitle = "Cold room";
+        draw();
+        const PlotGeometry& g = st.plot;
+        EXPECT_EQ(g.plotLeft, 500);
+        EXPECT_EQ(g.plotRight, 9400);
+        EXPECT_EQ(g.plotBottom, 5100);
+        EXPECT_EQ(g.plotY2, 700);
+        EXPECT_DOUBLE_EQ(g.plotWidth, 8900);
+        EXPECT_DOUBLE_EQ(g.plotHeight, 4400);
+        EXPECT_EQ(g.axisRect[0], (std::array<long, 4>{500, 500, 700, 5100}));
+        EXPECT_DOUBLE_EQ(st.spanDays, 1);
+        EXPECT_DOUBLE_EQ(st.spanMinutes, 1440);
+        EXPECT_EQ(g.labelCount, 25);
+        EXPECT_EQ(g.labelSpacing, 371);  // 8900 / 24
+        EXPECT_DOUBLE_EQ(g.stepMinutes, 60);
+
+        // Title: 11 points bold, centred on x + w / 2 with its top at 200.
+        const SurfaceCall title = printed("Cold room");
+        EXPECT_DOUBLE_EQ(title.x1, 5000 - 9 * 110 / 2.0);
+        EXPECT_DOUBLE_EQ(title.y1, 200);
+        EXPECT_TRUE(title.font.bold);
+        // Time axis first, then axis 0; both black and solid.
+        const QList<SurfaceCall> black = linesIn(kBlack);
+        ASSERT_GE(black.size(), 2);
+        EXPECT_TRUE(isLine(black[0], 500, 5100, 9400, 5100));
+        EXPECT_TRUE(isLine(black[1], 500, 700, 500, 5100));
+        EXPECT_EQ(black[0].dash, DashStyle::Solid);
+        // Unit label "[C]" 9 points bold blue, centred at (300, 350).
+        const SurfaceCall unit = printed("[C]");
+        EXPECT_DOUBLE_EQ(unit.x1, 300 - 135);
+        EXPECT_DOUBLE_EQ(unit.y1, 350 - 108);
+        EXPECT_EQ(unit.colour, kBlue);
+        EXPECT_TRUE(unit.font.bold);
+
+        // 25 time labels, the date under the first and the last only.
+        EXPECT_DOUBLE_EQ(printed("00:00").x1, 500 - 200);
+        EXPECT_DOUBLE_EQ(printed("00:00").y1, 5100 + 225 - 96);
+        EXPECT_DOUBLE_EQ(printed("23:00").x1, 500 + 23 * 371 - 200);
+        EXPECT_DOUBLE_EQ(printed("00:00", 1).x1, 500 + 24 * 371 - 200);
+        EXPECT_DOUBLE_EQ(printed("01/03/24").y1, 5100 + 375 - 96);
+        EXPECT_DOUBLE_EQ(printed("02/03/24").x1, 500 + 24 * 371 - 320);
+        EXPECT_EQ(rec.texts().filter("/03/24").size(), 2);
+        int ticks = 0;
+        for (const SurfaceCall& c : black)
+            if (c.y1 == 5100 && c.y2 == 5175) EXPECT_EQ(c.x1, 500 + 371 * ticks++);
+        EXPECT_EQ(ticks, 25);
+
+        // Y: 12 ticks 400 apart, labelled 0 to 44, left of the axis.
+        EXPECT_EQ(g.tickCount[0], 12);
+        EXPECT_EQ(g.tickSpacing[0], 400);
+        ASSERT_EQ(black.size(), 2 + 25 + 12);
+        EXPECT_TRUE(isLine(black[2 + 25], 425, 5100, 500, 5100));
+        EXPECT_TRUE(isLine(black[2 + 25 + 11], 425, 700, 500, 700));
+        EXPECT_DOUBLE_EQ(printed("44").x1, 175 - 80);
+        EXPECT_DOUBLE_EQ(printed("44").y1, 700 - 96);
+        EXPECT_DOUBLE_EQ(printed("8").y1, 4300 - 96);
+
+        // Grids: 24 vertical lines up to the right end, 11 horizontal from the top.
+        QList<SurfaceCall> grid = linesIn(kGridGrey);
+        ASSERT_EQ(grid.size(), 24 + 11);
+        EXPECT_TRUE(isLine(grid[0], 871, 700, 871, 5100));
+        EXPECT_TRUE(isLine(grid[23], 500 + 24 * 371, 700, 500 + 24 * 371, 5100));
+        EXPECT_TRUE(isLine(grid[24], 500, 700, 9400, 700));
+        EXPECT_TRUE(isLine(grid[34], 500, 4700, 9400, 4700));
+        for (const SurfaceCall& c : grid) EXPECT_EQ(c.dash, DashStyle::Dotted);
+        EXPECT_TRUE(msgs_->boxes.isEmpty());
+    });
+}
+
+TEST_F(Frame, LabelCountsByPeriod) {
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        int xStep;
+        int labels;
+        long spacing;
+        const char* second;  // the second label's first row
+    } cases[] = {
+        {"seven days", "2024/03/01 00:00", "2024/03/08 00:00", 0, 15, 636, "12:00"},
+        {"seven days and a minute", "2024/03/01 00:00", "2024/03/08 00:01", 0, 13, 742, "14:00"},
+        {"empty period", "2024/03/01 10:00", "2024/03/01 10:00", 0, 13, 742, "10:00:03"},
+        // The last label at 90 minutes: 6 x 1335 = 90/100 of the width.
+        {"100 minutes by 15", "2024/03/01 10:00", "2024/03/01 11:40", 15, 7, 1335, "10:15"},
+        {"Berlin's spring-forward night", "2024/03/31 00:00", "2024/03/31 06:00", 0, 13, 742, "00:30"},
+    };
+    test::inEachTimeZone([&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            rec.forget();
+            period(c.from, c.to);
+            st.xStepMinutes = c.xStep;
+            draw();
+            EXPECT_EQ(st.plot.labelCount, c.labels);
+            EXPECT_EQ(st.plot.labelSpacing, c.spacing);
+            const QStringList texts = rec.texts();
+            const int first = texts.indexOf(QRegularExpression("\\d\\d:\\d\\d(:\\d\\d)?"));
+            ASSERT_GE(first, 0);
+            EXPECT_EQ(texts.value(first + 2), c.second);  // label 0, its date, label 1
+        }
+    });
+}
+
+TEST_F(Frame, EmptyAndReversedPeriodsLastOneSecond) {
+    period("2024/03/01 10:00", "2024/03/01 10:00");
+    draw();
+    EXPECT_EQ(st.endDate, st.startDate.addSecs(1));
+    EXPECT_DOUBLE_EQ(st.spanMinutes, 1.0 / 60);
+    EXPECT_TRUE(rec.texts().contains("10:00:36"));  // label 12: 12 x 3 s
+
+    rec.forget();
+    period("2024/03/02 10:00", "2024/03/01 10:00");
+    draw();
+    EXPECT_EQ(st.endDate, st.startDate.addSecs(1));
+    EXPECT_LT(st.plot.labelCount, 0);
+    EXPECT_TRUE(rec.texts().filter(QRegularExpression("^\\d\\d:\\d\\d")).isEmpty());
+    for (const SurfaceCall& c : linesIn(kGridGrey)) EXPECT_EQ(c.y1, c.y2);  // no vertical grid line
+    for (const SurfaceCall& c : linesIn(kBlack)) EXPECT_NE(c.y2, 5175);    // no time tick
+}
+
+TEST_F(Frame, ZoomTextsWinOverThePeriod) {
+    st.zoomFromText = "2024/03/01 06:00:00";
+    st.zoomToText = "2024/03/01 12:00:30";
+    draw();
+    EXPECT_EQ(st.startDate, QDateTime(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC));
+    EXPECT_EQ(st.endDate, QDateTime(QDate(2024, 3, 1), QTime(12, 0, 30), Qt::UTC));
+}
+
+TEST_F(Frame, YAxisTicks) {
+    // Minimum = maximum = 20: the axis becomes 20 to 22, kept in the settings.
+    st.axisMin[0] = 20;
+    st.axisMax[0] = 20;
+    st.axisInc[0] = 0.5f;
+    draw();
+    EXPECT_FLOAT_EQ(st.axisMax[0], 22);
+    EXPECT_FLOAT_EQ(st.plot.axisSpan[0], 2);
+    EXPECT_EQ(st.plot.tickCount[0], 5);
+    EXPECT_EQ(st.plot.tickSpacing[0], 1100);
+    const QStringList labels = {"20", "20.5", "21", "21.5", "22"};
+    for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(printed(labels[i]).y1, 5100 - 1100 * i - 96) << i;
+
+    // An increment above the span: the minimum at the bottom, minimum + 5 at the top.
+    rec.forget();
+    st.axisMin[0] = 0;
+    st.axisMax[0] = 2;
+    st.axisInc[0] = 5;
+    draw();
+    EXPECT_EQ(st.plot.tickCount[0], 2);
+    EXPECT_DOUBLE_EQ(printed("0").y1, 5100 - 96);
+    EXPECT_DOUBLE_EQ(printed("5").y1, 700 - 96);
+
+    // The locale's decimal separator.
+    rec.forget();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    st.axisMin[0] = 20;
+    st.axisMax[0] = 22;
+    st.axisInc[0] = 0.5f;
+    draw();
+    QLocale::setDefault(QLocale::c());
+    EXPECT_TRUE(rec.texts().contains("20,5"));
+}
+
+TEST_F(Frame, AnIncrementThatCannotBeDrawnGetsDefaultTicks) {
+    for (float inc : {0.f, 0.0001f}) {
+        SCOPED_TRACE(inc);
+        rec.forget();
+        msgs_->boxes.clear();
+        st.axisInc[0] = inc;
+        const FrameResult r = draw();
+        EXPECT_TRUE(r.ticksDefaulted[0]);
+        EXPECT_EQ(st.plot.tickCount[0], 11);
+        EXPECT_EQ(st.plot.tickSpacing[0], 440);
+        EXPECT_TRUE(rec.texts().contains("4.4"));
+        ASSERT_EQ(msgs_->boxes.size(), 1);
+        EXPECT_TRUE(msgs_->boxes[0].contains("axis 1")) << msgs_->boxes[0].toStdString();
+        EXPECT_FLOAT_EQ(st.axisInc[0], inc);  // the setting stays as typed
+    }
+}
+
+TEST_F(Frame, ThreeAndFourAxes) {
+    for (int k = 1; k < 4; ++k) {
+        st.axisUnit[k] = QStringList{"", "%", "bar", "V"}[k];
+        st.axisMin[k] = 0;
+        st.axisMax[k] = 10;
+        st.axisInc[k] = 5;
+    }
+    st.numAxes = 2;
+    draw();
+    EXPECT_EQ(st.plot.plotRight, 9400);
+    EXPECT_EQ(st.plot.labelCount, 25);
+    EXPECT_EQ(linesIn(kGridGrey).size(), 23 + 11);  // the last vertical line would hide axis 1
+
+    rec.forget();
+    st.numAxes = 3;
+    const FrameResult three = draw();
+    EXPECT_EQ(st.plot.plotRight, 8900);  // 500 narrower than with two
+    EXPECT_EQ(st.plot.axisRect[1], (std::array<long, 4>{8900, 8900, 700, 5100}));
+    EXPECT_EQ(st.plot.axisRect[2], (std::array<long, 4>{9400, 9400, 700, 5100}));
+    EXPECT_DOUBLE_EQ(printed("[bar]").x1, 9650 - 225);
+    EXPECT_DOUBLE_EQ(printed("10", 1).x1, 9650 - 80);  // axis 2's top label, right of it
+    EXPECT_TRUE(isLine(linesIn(kBlack).last(), 9400, 700, 9475, 700));
+    EXPECT_EQ(three.unitBox[2], "bar");
+    EXPECT_EQ(three.unitBox[3], "-");
+
+    rec.forget();
+    st.numAxes = 4;
+    draw();
+    EXPECT_EQ(st.plot.plotRight, 8400);
+    EXPECT_EQ(st.plot.axisRect[3][0], 9400);
+}
+
+TEST_F(Frame, PrintingKeepsItsOwnGeometry) {
+    draw();
+    const PlotGeometry screen = st.plot;
+    PlotGeometry printout;
+    plotArea(rec, st, printout, 1000, 2000, 15000, 9000);
+    plotArea2(rec, printout, 1000, 11000, 15000, 1550);
+    EXPECT_EQ(printout.plotLeft, 1500);
+    EXPECT_EQ(printout.plotBottom, 10400);
+    EXPECT_EQ(st.plot.plotLeft, screen.plotLeft);
+    EXPECT_EQ(st.plot.plotBottom, screen.plotBottom);
+    EXPECT_EQ(st.plot.axisRect, screen.axisRect);
+    EXPECT_EQ(st.plot.digitalRow, screen.digitalRow);
+    // The frame is ready for the curve painter's extremes.
+    EXPECT_FLOAT_EQ(printout.dataMax[0], -1000000);
+    EXPECT_FLOAT_EQ(printout.dataMin[3], 1000000);
+}
+
+TEST_F(Frame, DigitalLanes) {
+    draw();
+    rec.forget();
+    plotArea2(rec, st.plot, 0, 0, 99999, 1550);  // x and w are not used
+    EXPECT_EQ(st.plot.digitalOffset, 100);
+    const double rows[] = {150, 250, 350, 500, 600, 700, 850, 950, 1050, 1200, 1300, 1400};
+    const QList<SurfaceCall> lines = rec.calls(SurfaceCall::Line);
+    ASSERT_EQ(lines.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_DOUBLE_EQ(st.plot.digitalRow[i], rows[i]);
+        EXPECT_TRUE(isLine(lines[i], 500, rows[i], 9400, rows[i])) << lines[i].toString().toStdString();
+        EXPECT_EQ(lines[i].colour, kBlack);
+        EXPECT_EQ(lines[i].dash, DashStyle::Solid);
+    }
+    // "1" and "0", 7 points, centred 150 left of the plot between the lines.
+    const SurfaceCall one = printed("1"), zero = printed("0", 3);
+    EXPECT_DOUBLE_EQ(one.x1, 350 - 35);
+    EXPECT_DOUBLE_EQ(one.y1, 200 - 84);
+    EXPECT_DOUBLE_EQ(zero.y1, 1350 - 84);
+    EXPECT_EQ(one.font, (SurfaceFont{"Arial", 7, false}));
+
+    plotArea2(rec, st.plot, 0, 6000, 100, 1530);
+    const double u = 1530.0 / 15.5;
+    EXPECT_EQ(st.plot.digitalOffset, 99);
+    EXPECT_NEAR(st.plot.digitalRow[0], 6000 + 1.5 * u, 1e-3);
+    EXPECT_NEAR(st.plot.digitalRow[11], 6000 + 14 * u, 1e-3);
+}
+
+TEST(FramePicture, PixelsOfTheFrame) {
+    test::ensureGuiApp();
+    GraphState st = test::oneDayOneAxis();
+    ImageSurface pic(667, 380);
+    plotArea(pic, st, st.plot, 0, 0, 10000, 5700);
+    const int x0 = int(st.plot.plotLeft / 15);
+    EXPECT_EQ(x0, 33);
+    for (int y : {60, 150, 300}) EXPECT_EQ(pic.pixel(x0, y), kBlack) << y;
+    EXPECT_EQ(pic.pixel(x0 + 5, 150), kWhite);
+    EXPECT_EQ(pic.pixel(300, 340), kBlack);  // the time axis at y 5100 / 15
+    bool blue = false, grey = false;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) blue = blue || pic.pixel(x, y) == kBlue;
+    for (int x = 40; x < 600; ++x) grey = grey || pic.pixel(x, 47) == kGridGrey;
+    EXPECT_TRUE(blue);  // the unit label
+    EXPECT_TRUE(grey);  // the top grid line
+}
+
+TEST(FrameCommand, PrintsTheGeometryAndSavesThePicture) {
+    test::ensureGuiApp();
+    test::TempAppDir app;
+    test::inEachTimeZone([&] {
+        const QString png = app.path() + "/frame.png";
+        QString out;
+        const int rc = test::runTarselctl(app.path(),
+                                          {"frame", "--rect", "0,0,10000,5700", "--axis", "0:C:0:44:4", "--from",
+                                           "2024/03/01 00:00", "--to", "2024/03/02 00:00", "--png", png},
+                                          &out);
+        ASSERT_EQ(rc, 0) << out.toStdString();
+        const QStringList lines = out.split('\n');
+        for (const char* want : {"plotLeft=500", "plotRight=9400", "plotBottom=5100", "plotWidth=8900",
+                                 "plotHeight=4400", "labelCount=25", "labelSpacing=371", "axisRect0=500,500,700,5100",
+                                 "startDate=2024/03/01 00:00:00", "digitalOffset=100"})
+            EXPECT_TRUE(lines.contains(want)) << want;
+        const QImage img(png);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.width(), 667);
+        EXPECT_EQ(img.pixel(33, 150), qRgb(0, 0, 0));
+    });
+    QString out;
+    EXPECT_EQ(test::runTarselctl(app.path(), {"frame", "--rect", "0,0,10000", "--from", "x"}, &out), 2);
+}
+
+}  // namespace
+}  // namespace tarsel::chart

@@ -1,0 +1,21 @@
+#pragma once
+// A graph state for the chart tests: one day from 2024/03/01 00:00 and one
+// Y axis "C" from 0 to 44 by 4 (the frame then puts plotLeft at 500,
+// plotRight at 9400 and plotBottom at 5100 in a 10000 x 5700 rectangle).
+#include "viewer/graphstate.h"
+
+namespace tarsel::test {
+
+inline viewer::GraphState oneDayOneAxis() {
+    viewer::GraphState st;
+    st.numAxes = 1;
+    st.axisUnit[0] = "C";
+    st.axisMin[0] = 0;
+    st.axisMax[0] = 44;
+    st.axisInc[0] = 4;
+    st.txtFrom.tag = "2024/03/01 00:00";
+    st.txtTo.tag = "2024/03/02 00:00";
+    return st;
+}
+
+}  // namespace tarsel::test
