@@ -2,7 +2,9 @@
 // with exact twip coordinates (8-point texts are 80 twips a character wide
 // and 192 high there), and on a picture for the pixels.
 #include "chart/frame.h"
+#include "chart/scales.h"
 #include "chart/surface_image.h"
+#include "chart/surface_printer.h"
 #include "chart/surface_recording.h"
 #include "support/chartfixture.h"
 #include "support/guiapp.h"
@@ -13,6 +15,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tarsel::chart {
@@ -182,6 +185,21 @@ TEST_F(Frame, EmptyAndReversedPeriodsLastOneSecond) {
     for (const SurfaceCall& c : linesIn(kBlack)) EXPECT_NE(c.y2, 5175);    // no time tick
 }
 
+TEST_F(Frame, ElapsedTimeLabelsAndNoAxisInUse) {
+    st.xAxisOrigin = 0;
+    st.numAxes = 0;
+    st.axisUnit[0] = "";
+    draw();
+    EXPECT_EQ(st.plot.plotRight, 9400);
+    const QStringList texts = rec.texts();
+    EXPECT_TRUE(texts.contains("[]"));  // axis 0 is drawn without a unit
+    EXPECT_EQ(texts.filter(QRegularExpression("^Día: ")), (QStringList{"Día: 0", "Día: 1"}));
+    EXPECT_DOUBLE_EQ(printed("Día: 1").x1, 500 + 24 * 371 - 240);
+    EXPECT_DOUBLE_EQ(printed("00").x1, 500 - 80);  // 00:00:00 loses both leading "00:"
+    EXPECT_TRUE(texts.contains("01:00:00"));
+    EXPECT_TRUE(texts.contains("23:00:00"));
+}
+
 TEST_F(Frame, ZoomTextsWinOverThePeriod) {
     st.zoomFromText = "2024/03/01 06:00:00";
     st.zoomToText = "2024/03/01 12:00:30";
@@ -334,6 +352,23 @@ TEST(FramePicture, PixelsOfTheFrame) {
     for (int x = 40; x < 600; ++x) grey = grey || pic.pixel(x, 47) == kGridGrey;
     EXPECT_TRUE(blue);  // the unit label
     EXPECT_TRUE(grey);  // the top grid line
+}
+
+TEST(FramePrinter, TheSameFrameOnAPdfPage) {
+    test::ensureGuiApp();
+    QTemporaryDir dir;
+    GraphState st = test::oneDayOneAxis();
+    auto printer = PrinterSurface::pdf(dir.filePath("graph.pdf"));
+    const double w = printer->scaleWidth(), h = printer->scaleHeight();
+    PlotGeometry g;
+    plotArea(*printer, st, g, 0, 0, w, h - 2000);
+    plotArea2(*printer, g, 0, h - 2000, w, 1550);
+    EXPECT_EQ(g.plotLeft, 500);
+    EXPECT_EQ(g.plotRight, roundEven(w - 600));
+    EXPECT_EQ(g.labelCount, 25);
+    EXPECT_TRUE(printer->end());
+    EXPECT_EQ(test::pdfPageCount(dir.filePath("graph.pdf")), 1);
+    EXPECT_EQ(st.plot.plotLeft, 0);  // the screen's geometry untouched
 }
 
 TEST(FrameCommand, PrintsTheGeometryAndSavesThePicture) {
