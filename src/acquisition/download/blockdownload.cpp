@@ -55,6 +55,21 @@ bool publishImage(const QString& written, const QString& target) {
     return ::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
+// Why a download found no recorder: the port and how it was reached, and
+// when config.ini holds no settings (missing, empty or unreadable: every
+// setting took its default, automatic mode and UDP for a LAN port
+// included), that too.
+QString notConnectedReason(const QString& port) {
+    const AppContext& c = ctx();
+    const QString how = port.size() >= 7 ? (c.gSerialToEthernet ? QStringLiteral("TCP") : QStringLiteral("UDP"))
+                                         : QStringLiteral("COM");
+    QString text = dl("154") + QLatin1Char(' ') + port + QStringLiteral(" (") + how + QLatin1Char(')');
+    if (ini::read(configIniPath(), QStringLiteral("CONFIG"), QStringLiteral("mode")).isEmpty() &&
+        ini::read(configIniPath(), QStringLiteral("CONFIG"), QStringLiteral("auto")).isEmpty())
+        text += QStringLiteral("\r\n") + dl("155") + QLatin1Char(' ') + configIniPath();
+    return text;
+}
+
 }  // namespace
 
 QString DownloadController::LanzaIncremental(const QString& address, const QString& port) {
@@ -82,9 +97,12 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
     }
     PintaBotones();
 
-    // 2. Connect; it shows its own state when it fails.
+    // 2. Connect; when no recorder answers, the run says why.
     ConectarTarsel(isAutoRun);
-    if (!deviceConnected) return QString();
+    if (!deviceConnected) {
+        if (!run_.port.isEmpty()) notify(notConnectedReason(run_.port), 65, kTarsel1000, Quiet::WhenAuto, true);
+        return QString();
+    }
 
     // 3. The download display.
     isDownloading = true;

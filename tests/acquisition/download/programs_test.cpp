@@ -148,6 +148,33 @@ TEST_F(Programs, AutomaticDownloadStoresTheDevice) {
     EXPECT_EQ(read(path("root/data/plants.lst"), kSerial, "plantname"), "Serial: 0012 3456");
 }
 
+// With an empty config.ini every setting takes its default: an automatic
+// installation that reaches a LAN port over UDP, where this recorder
+// answers TCP only. The download says so, on screen in a manual run, as
+// the last error and in acquisition.log in an automatic one.
+TEST_F(Programs, DownloadWithoutSettingsSaysWhyItFailed) {
+    makeBlock(2, "header 0:0:0 2024/5/1\n");
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    for (const bool automatic : {false, true}) {
+        write("app/config.ini", "");
+        int rc = -1;
+        QStringList args{"download", port, path("root")};
+        if (automatic) args << "--auto";
+        const QString out = run("tarselctl", args, &rc);
+        EXPECT_EQ(rc, 1) << out.toStdString();
+        const QString why = "No recorder answered at " + port + " (UDP) | The settings file holds no settings";
+        if (automatic) {
+            EXPECT_FALSE(out.contains("message ")) << out.toStdString();
+            EXPECT_TRUE(out.contains("lastError " + why)) << out.toStdString();
+            QFile log(path("app/acquisition.log"));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("No recorder answered at " + port));
+        } else {
+            EXPECT_TRUE(out.contains("message 65|Tarsel 1000|" + why)) << out.toStdString();
+        }
+    }
+}
+
 TEST_F(Programs, RefusedArguments) {
     int rc = -1;
     run("tarselctl", {"download", "127.0.0.1:1"}, &rc);
