@@ -28,7 +28,9 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name) {
     return l;
 }
 
-TopBar::TopBar(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("barraTop")); }
+TopBar::TopBar(QWidget* parent, bool wordmark) : QWidget(parent), wordmark_(wordmark) {
+    setObjectName(QStringLiteral("barraTop"));
+}
 
 void TopBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -37,6 +39,7 @@ void TopBar::paintEvent(QPaintEvent*) {
     g.setColorAt(1, palette::kBar);
     p.fillRect(rect(), g);
     p.fillRect(QRect(0, height() - 3, width(), 3), palette::kAccent);
+    if (!wordmark_) return;
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont f = font();
     f.setBold(true);

@@ -18,12 +18,16 @@ QRect workAreaPixels();
 QWidget* makeFrame(QWidget* parent, const QString& name);
 
 // The top bar: a gradient with the product name at its right.
+// The product's name at the right is left out where the bar's buttons need
+// the whole width (`wordmark` false).
 class TopBar : public QWidget {
     Q_OBJECT
 public:
-    explicit TopBar(QWidget* parent);
+    explicit TopBar(QWidget* parent, bool wordmark = true);
 protected:
     void paintEvent(QPaintEvent* e) override;
+private:
+    bool wordmark_;
 };
 
 class FullWindow : public TarselWindow {

@@ -1,65 +1,232 @@
 #include "viewer/ui/graphwindow.h"
 
+#include "platform/embedding.h"
+#include "platform/messages.h"
 #include "platform/trace.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
+#include "shell/general.h"
 #include "shell/language.h"
 #include "shell/windowmodel.h"
 #include "viewer/viewerload.h"
 #include "viewer/viewerwork.h"
+#include "viewer/windowlayout.h"
+#include "viewer/windowtexts.h"
 
+#include <QHeaderView>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 namespace tarsel::viewer {
+namespace {
 
-GraphWindow::GraphWindow()
-    : PlaceholderWindow(window::kGraph, [this] {
-          return Translate(QStringLiteral("MAIN"), viewMode_ == QLatin1String("TABLE") ? QStringLiteral("4")
-                                                                                       : QStringLiteral("3"));
-      }) {
-    // Load step: the plant of a command-line start.
-    ImportedPlant(commandLine());
+using tarsel::ui::px;
+const QString kTitle = QStringLiteral("Tarsel 1000");
+
+int pxOf(double twips) { return int(std::lround(twips / tarsel::ui::kTwipsPerPixel)); }
+
+void setText(QWidget* w, const WindowText& t) {
+    if (!w) return;
+    if (t.property == TextProperty::ToolTip) {
+        w->setToolTip(t.text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(t.text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(t.text);
+    }
 }
 
-void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(graphViewer().state); }
+}  // namespace
 
-void GraphWindow::setViewMode(const QString& mode) {
-    viewMode_ = mode;
-    trace::line(QStringLiteral("VIEW %1 %2").arg(windowName(), mode));
-    refresh();
+GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
+    c_ = ui::buildGraphControls(this);
+    bar_ = new tarsel::ui::ButtonBar(this, ui::kGraphButtons, ButtonBarRules{true, false});
+    for (int i : {8, 10, 14}) bar_->setTag(i, kTagNo);
+    bar_->clearOnMouseMove(this);
+    bar_->clearOnMouseMove(c_.barraTop);
+    connect(bar_, &tarsel::ui::ButtonBar::clicked, this, &GraphWindow::MiBtn_Click);
+    setWindowTitle(tr_("MAIN", "3"));
+    resize(800, 600);
+    ScreenAdjust();
 }
 
-void GraphWindow::VerTabla() { setViewMode(QStringLiteral("TABLE")); }
+void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(state()); }
 
-void GraphWindow::VerGrafico() { setViewMode(QStringLiteral("GRAPHIC")); }
+void GraphWindow::ensureLoaded() {
+    if (!formLoaded_ && !loading_) Form_Load();
+}
+
+void GraphWindow::Form_Load() {
+    loading_ = true;
+    LoadUi ui;
+    ui.windowHandle = [this] { return qint64(winId()); };
+    ui.atStep = [this, &ui](int step) { atLoadStep(step, ui.geometry); };
+    const LoadReport r = viewer::FormLoad(graphViewer(), ui);
+    loading_ = false;
+    formLoaded_ = true;
+    trace::line(QStringLiteral("LOAD %1 %2").arg(windowName(), state().plantId));
+    tell(r.messages);
+}
+
+void GraphWindow::atLoadStep(int step, const QRect& g) {
+    const GraphState& s = state();
+    const AppContext& ctxt = ctx();
+    switch (step) {
+    case 2: c_.txtSearch->setVisible(s.searchBoxShown); break;
+    case 3: c_.LaPaleta->resize(c_.LaPaleta->width(), px(ctxt.gType == QLatin1String("LAB") ? 4125 : 1360)); break;
+    case 13:
+        if (ctxt.gMode == QLatin1String("MINARO")) c_.lblSonda0->setFont(QFont(QStringLiteral("Small Fonts"), 7));
+        break;
+    case 14: setGeometry(px(g.left()), px(g.top()), px(g.width()), px(g.height())); break;
+    case 15:
+        ScreenAdjust();
+        SetCharset(this);
+        Translations();
+        break;
+    case 17:
+        for (int k = 0; k < kMaxAxes; ++k) {
+            c_.txtAxisYMin[k]->setText(s.axisMinText[k]);
+            c_.txtAxisYMax[k]->setText(s.axisMaxText[k]);
+            c_.txtAxisYInc[k]->setText(s.axisIncText[k]);
+        }
+        break;
+    case 19: c_.barraTop->move(0, 0); break;
+    case 22: c_.lblPlantInfo->setText(s.plantCaption); break;
+    case 24: c_.flxData->horizontalHeader()->setDefaultSectionSize(px(2100)); break;
+    case 25: c_.InnerPict->hide(); break;
+    case 28: c_.InnerPict->show(); break;
+    case 29: PintaBtn(kNoButton); break;
+    case 34: applyButtonBar(); break;
+    case 35:
+        c_.cmbQuickSel->clear();
+        c_.cmbQuickSel->addItems(s.quickSelList);
+        break;
+    default: break;  // 5, 6 and 36: the layout places the frame; showing is the caller's
+    }
+}
+
+void GraphWindow::ScreenAdjust() {
+    const AppContext& ctxt = ctx();
+    const WindowLayout L = viewer::ScreenAdjust(
+        {double(tarsel::ui::twips(width())), double(tarsel::ui::twips(height())), ctxt.gType, ctxt.gMode, ctxt.gNoHeader});
+    std::array<QWidget*, ui::kGraphButtons> hot{};
+    for (int i = 0; i < ui::kGraphButtons; ++i) hot[i] = bar_->button(i);
+    ui::placeGraphControls(c_, L, this, hot);
+}
+
+void GraphWindow::Translations() {
+    for (const WindowText& t : windowTexts()) setText(ui::findControl(this, t.control, t.index), t);
+    c_.cmbQuickSel->clear();
+    c_.cmbQuickSel->addItems(quickSelectionTexts());
+    // The captions of the header buttons that carry no text of their own.
+    c_.top[12].caption->setText(tr_("GENERAL", "8"));
+    c_.top[13].caption->setText(QString());
+}
+
+void GraphWindow::applyButtonBar() {
+    const GraphState& s = state();
+    auto use = [this](int i, bool on) {
+        bar_->button(i)->setEnabled(on);
+        bar_->button(i)->setVisible(on && c_.barraTop->isVisibleTo(this));
+        c_.top[i].picture->setVisible(on);
+        if (c_.top[i].caption) c_.top[i].caption->setVisible(on);
+    };
+    if (s.maximizeLabEnabled) bar_->setTag(8, QString());
+    use(8, s.maximizeLabEnabled);
+    use(12, s.deleteEnabled);
+    use(13, s.componentsEnabled);
+    use(14, s.moveFormEnabled);
+    ScreenAdjust();
+}
+
+void GraphWindow::applyView(const ViewVisibility& v) {
+    c_.flxData->setVisible(v.flxData);
+    c_.imgSaveGraphic->setVisible(v.imgSaveGraphic);
+    c_.Area->setVisible(v.Area);
+    c_.Area2->setVisible(v.Area2);
+    c_.imgGraphic->setVisible(v.imgGraphic);
+    c_.imgTable->setVisible(v.imgTable);
+    c_.top[2].caption->setText(v.lblTopTable);
+    trace::line(QStringLiteral("VIEW %1 %2").arg(windowName(), state().viewMode));
+}
+
+void GraphWindow::VerTabla() {
+    ensureLoaded();
+    applyView(viewer::VerTabla(state()));
+}
+
+void GraphWindow::VerGrafico() {
+    ensureLoaded();
+    applyView(viewer::VerGrafico(state()));
+}
 
 void GraphWindow::embedInto(qint32 parentHandle) {
     if (parentHandle <= 0) return;
-    // The host window of another program; a platform that cannot reach it
-    // leaves the window on its own.
-    if (QWindow* host = QWindow::fromWinId(static_cast<WId>(parentHandle))) {
-        winId();
-        if (windowHandle()) windowHandle()->setParent(host);
+    // The number as the caller wrote it (field 8 of /GX).
+    const auto gx = switchText(commandLine(), kSwitchGx);
+    const QString handleText = gx ? GetField(*gx, QStringLiteral(":"), 8) : QString::number(parentHandle);
+    WId host = 0;
+    const embed::HostCheck check = embed::checkHostWindow(handleText, &host);
+    if (check == embed::HostCheck::Ok) {
+        if (QWindow* hostWindow = QWindow::fromWinId(host)) {
+            winId();
+            if (windowHandle()) {
+                windowHandle()->setParent(hostWindow);
+                trace::line(QStringLiteral("EMBED %1 %2").arg(windowName(), handleText));
+                return;
+            }
+        }
     }
+    trace::line(QStringLiteral("EMBED refused %1: %2").arg(handleText, embed::describe(check)));
+    tell({Translate(QStringLiteral("GRAPHIC"), QStringLiteral("306"))});
+}
+
+void GraphWindow::tell(const QStringList& messages) {
+    if (messages.isEmpty()) return;
+    // After the caller's own steps: a box waits while events run.
+    QPointer<GraphWindow> self(this);
+    QTimer::singleShot(0, this, [self, messages] {
+        for (const QString& m : messages) {
+            if (!self) return;
+            myMsg(m, 65, kTitle);
+        }
+    });
 }
 
 void GraphWindow::showEvent(QShowEvent* e) {
-    const AppContext& c = ctx();
-    if (c.gNoHeader) {
-        // The small size of an embedded start, without the header bar.
-        barraTop()->hide();
-        setGeometry(ui::px(c.gGXLeft), ui::px(c.gGXTop), ui::px(c.gGXWidth), ui::px(c.gGXHeight));
+    ensureLoaded();
+    TarselWindow::showEvent(e);
+}
+
+void GraphWindow::MiBtn_Click(int index) {
+    switch (index) {
+    case 0: back(); return;
+    case 1: showMinimized(); return;
+    case 2:
+        if (viewMode() != kViewGraphic) VerGrafico();
+        else VerTabla();
+        return;
+    case 9: c_.frameConfig->setVisible(!c_.frameConfig->isVisible()); return;
+    case 13: c_.picComponentes->setVisible(!c_.picComponentes->isVisible()); return;
+    default: return;  // carried out by the viewer's later parts
     }
-    PlaceholderWindow::showEvent(e);
 }
 
 void GraphWindow::back() {
+    WindowModel& model = WindowModel::instance();
     if (!commandLine().isEmpty()) {
-        // Started for another program: there is no menu to go back to.
+        // Started for another program: no menu to go back to; the program
+        // ends with its last window.
+        model.unload(window::kTransport);
+        model.unload(window::kDownload);
+        model.unload(window::kMainMenu);
         unload();
         return;
     }
-    WindowModel::instance().showMainMenu();
+    state().selectionString.clear();
+    formLoaded_ = false;  // the next opening loads again
+    model.showMainMenu();
     hide();
 }
 

@@ -1,14 +1,22 @@
 #pragma once
-// frmGrafico, the graph and table window, as far as the shell needs it
-// now: one instance for the whole run, its load step (plant from the
-// command line, the small /GX size without header), the view switches and
-// a working back button. Drawing, tables and statistics come later.
-#include "shell/ui/placeholderwindow.h"
+// frmGrafico, the graph and table window: one instance for the run. Its
+// state lives in the process's GraphViewer and outlives the widget; the
+// window runs the load each time it is opened (from the menu or the
+// command line), lays itself out for its size and mode, shows the texts of
+// the language, and switches between the graph and the table view.
+// Painting, the table, statistics and the commands of the button bar that
+// other parts of the viewer carry out are reached through the viewer's
+// hooks.
+#include "shell/ui/buttonbar.h"
+#include "shell/ui/tarselwindow.h"
 #include "shell/windowapis.h"
+#include "viewer/graphviewer.h"
+#include "viewer/ui/graphcontrols.h"
+#include "viewer/viewmodes.h"
 
 namespace tarsel::viewer {
 
-class GraphWindow : public ui::PlaceholderWindow, public GraphWindowApi {
+class GraphWindow : public tarsel::ui::TarselWindow, public GraphWindowApi {
     Q_OBJECT
 public:
     GraphWindow();
@@ -18,16 +26,37 @@ public:
     void VerGrafico() override;
     void embedInto(qint32 parentHandle) override;
 
-    // "GRAPHIC" or "TABLE".
-    const QString& viewMode() const { return viewMode_; }
+    // The load (Form_Load); runs once per opening, before the window shows.
+    void Form_Load();
+    bool formLoaded() const { return formLoaded_; }
+    // ScreenAdjust applied to the widgets for the window's current size.
+    void ScreenAdjust();
+    // Translations: every text of the window.
+    void Translations();
+    void MiBtn_Click(int index);
+    void PintaBtn(int index) { bar_->pintaBtn(index); }
+
+    const QString& viewMode() const { return graphViewer().state.viewMode; }
+    GraphState& state() { return graphViewer().state; }
+    QWidget* barraTop() const { return c_.barraTop; }
+    const ui::GraphControls& controls() const { return c_; }
+    tarsel::ui::ButtonBar& buttons() { return *bar_; }
 
 protected:
-    void back() override;
     void showEvent(QShowEvent* e) override;
 
 private:
-    void setViewMode(const QString& mode);
-    QString viewMode_ = QStringLiteral("GRAPHIC");
+    void ensureLoaded();
+    void atLoadStep(int step, const QRect& geometry);
+    void applyView(const ViewVisibility& v);
+    void applyButtonBar();
+    void back();
+    void tell(const QStringList& messages);
+
+    ui::GraphControls c_;
+    tarsel::ui::ButtonBar* bar_;
+    bool formLoaded_ = false;
+    bool loading_ = false;
 };
 
 // Registers frmGrafico in the window model.

@@ -1,6 +1,6 @@
 #include "shell/buttonbar.h"
 #include "shell/ui/buttonbar.h"
-#include "uitest.h"
+#include "support/uitest.h"
 
 #include <QMouseEvent>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "shell/firstlanguage.h"
 #include "shell/general.h"
 #include "support/testenv.h"
-#include "uitest.h"
+#include "support/uitest.h"
 
 #include <QPushButton>
 #include <QRadioButton>

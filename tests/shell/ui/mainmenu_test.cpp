@@ -5,7 +5,7 @@
 #include "shell/ui/placeholderwindow.h"
 #include "shell/windowapis.h"
 #include "support/testenv.h"
-#include "uitest.h"
+#include "support/uitest.h"
 #include "viewer/ui/graphwindow.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "shell/msgboxlook.h"
 #include "shell/ui/msgbox.h"
 #include "support/testenv.h"
-#include "uitest.h"
+#include "support/uitest.h"
 
 #include <QComboBox>
 #include <QDir>

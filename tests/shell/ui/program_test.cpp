@@ -116,6 +116,29 @@ TEST_F(ProgramTest, TableSwitchOpensTheViewerInTableViewWithoutMenu) {
     EXPECT_EQ(p->state(), QProcess::Running);
 }
 
+TEST_F(ProgramTest, GraphicSwitchLoadsThePlantInTheGraphWindow) {
+    app.writeFile("data/P1/x", "");
+    QFile::copy(app.path() + "/data/default/defaultConfig.mdb", app.path() + "/data/P1/config.mdb");
+    QProcess* p = start(1, {"/GRAPHIC:P1"});
+    ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico GRAPHIC", 15000));
+    EXPECT_TRUE(trace(1).contains("LOAD frmGrafico P1"));
+    EXPECT_TRUE(trace(1).contains("SHOW frmGrafico"));
+    EXPECT_TRUE(trace(1).filter("MSG").isEmpty());
+    EXPECT_EQ(p->state(), QProcess::Running);
+}
+
+TEST_F(ProgramTest, GxWithAHostThatCannotHoldTheWindowStaysTopLevelAndSaysWhy) {
+    app.writeFile("data/P1/x", "");
+    QFile::copy(app.path() + "/data/default/defaultConfig.mdb", app.path() + "/data/P1/config.mdb");
+    QProcess* p = start(1, {"/GX:P1:0:0:6000:9000:NOHEADER:123456"});
+    ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico GRAPHIC", 15000));
+    ASSERT_TRUE(waitForLine(1, "MSG 65|Tarsel 1000|The graph cannot be placed into the calling program's window; it opens as a window of its own.", 5000))
+        << trace(1).join("\n").toStdString();
+    EXPECT_EQ(trace(1).filter("EMBED refused 123456").size(), 1);
+    EXPECT_EQ(trace(1).filter("MSG").size(), 1);
+    EXPECT_EQ(p->state(), QProcess::Running);
+}
+
 TEST_F(ProgramTest, CommandLineWithoutValidSwitchEnds) {
     EXPECT_EQ(finished(start(1, {"/graphic:123"})), 0);
     EXPECT_EQ(trace(1).filter("SHOW").size(), 0);

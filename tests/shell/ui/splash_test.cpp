@@ -5,7 +5,7 @@
 #include "shell/commandline.h"
 #include "shell/ui/firstlanguage.h"
 #include "support/testenv.h"
-#include "uitest.h"
+#include "support/uitest.h"
 #include "viewer/viewerwork.h"
 
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "shell/firstlanguage.h"
 #include "shell/windowmodel.h"
 #include "support/testenv.h"
-#include "uitest.h"
+#include "support/uitest.h"
 #include "viewer/ui/graphwindow.h"
 #include "viewer/graphviewer.h"
 #include "viewer/viewerwork.h"

@@ -1,7 +1,7 @@
 #include "shell/windowmodel.h"
 
 #include "shell/ui/tarselwindow.h"
-#include "uitest.h"
+#include "support/uitest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uitest.h"
+#include "support/uitest.h"
 
 #include "shell/commandline.h"
 #include "shell/startup.h"

@@ -1,0 +1,207 @@
+// The graph window on an offscreen screen: opened from the menu, laid out
+// for its size (also 800 x 600), its texts, its two views, the /GX host
+// check, and a screenshot for the eye.
+#include "viewer/ui/graphwindow.h"
+
+#include "shell/context.h"
+#include "platform/embedding.h"
+#include "shell/commandline.h"
+#include "shell/mainmenu_logic.h"
+#include "shell/ui/mainmenu.h"
+#include "support/testenv.h"
+#include "support/uitest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QComboBox>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+class GraphWindowTest : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=123\r\n");
+        app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=1\r\n1=123\r\n[123]\r\nplantName=Cold <b>store</b> 4\r\n");
+        app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\n");
+        QDir().mkpath(path("data/123"));
+        QFile::copy(path("data/default/defaultConfig.mdb"), path("data/123/config.mdb"));
+        ctx() = loadContext(app->path());
+        workArea(1280, 1024);
+    }
+    void workArea(int w, int h) {
+        ctx().gWorkAreaWidth = w * 15;
+        ctx().gWorkAreaHeight = h * 15;
+    }
+    GraphWindow* openFromMenu(bool table = false) {
+        auto* m = dynamic_cast<tarsel::ui::MainMenuWindow*>(WindowModel::instance().showMainMenu());
+        EXPECT_NE(m, nullptr);
+        if (!m) return nullptr;
+        m->MiBtn_Click(table ? tarsel::menu::kTable : tarsel::menu::kGraph);
+        test::pump();
+        return dynamic_cast<GraphWindow*>(test::visibleWindow("frmGrafico"));
+    }
+    // Every visible control lies inside the window.
+    void expectInside(GraphWindow* g) {
+        const QRect all(QPoint(0, 0), g->size());
+        for (QWidget* w : g->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(g) || w->parentWidget() != g) continue;
+            EXPECT_TRUE(all.contains(w->geometry())) << w->objectName().toStdString() << " "
+                                                      << w->geometry().x() << "," << w->geometry().y() << " "
+                                                      << w->geometry().width() << "x" << w->geometry().height();
+        }
+    }
+    QString text(GraphWindow* g, const char* name) {
+        auto* l = g->findChild<QLabel*>(name);
+        return l ? l->text() : QString("(none)");
+    }
+};
+
+TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+    EXPECT_TRUE(g->formLoaded());
+    EXPECT_EQ(g->geometry(), QRect(0, 0, 1280, 1024));
+    EXPECT_TRUE(g->state().hasConfig);
+    const ui::GraphControls& c = g->controls();
+    // The layout numbers, in pixels.
+    // Area: left 2815, top 1340, width 19200 - 2965, height 15360 - 3195 twips.
+    EXPECT_EQ(c.Area->geometry(), QRect(188, 89, 1082, 811));
+    EXPECT_EQ(c.Area2->x(), c.Area->x());
+    EXPECT_EQ(c.Area2->width(), c.Area->width());
+    EXPECT_EQ(c.info->geometry().topLeft(), QPoint(0, 67));
+    EXPECT_EQ(c.barraTop->height(), 64);
+    EXPECT_TRUE(c.barraTop->isVisible());
+    expectInside(g);
+    // Texts, plant caption as plain text.
+    EXPECT_EQ(text(g, "lblTopBack"), "Back");
+    EXPECT_EQ(text(g, "lblTopTable"), "View table");
+    EXPECT_EQ(text(g, "lblAxisY(2)"), "Axis 3");
+    EXPECT_EQ(text(g, "labelMKT"), "MKT");
+    EXPECT_EQ(c.lblPlantInfo->text(), "123:Cold <b>store</b> 4");
+    EXPECT_EQ(c.lblPlantInfo->textFormat(), Qt::PlainText);
+    EXPECT_EQ(c.cmbQuickSel->count(), 5);
+    EXPECT_EQ(c.txtAxisYMin[3]->text(), "-50");
+    // Graph view.
+    EXPECT_TRUE(c.Area->isVisible());
+    EXPECT_TRUE(c.Area2->isVisible());
+    EXPECT_FALSE(c.flxData->isVisible());
+    // The view switch button.
+    g->MiBtn_Click(2);
+    EXPECT_EQ(g->viewMode(), "TABLE");
+    EXPECT_TRUE(c.flxData->isVisible());
+    EXPECT_FALSE(c.Area->isVisible());
+    EXPECT_EQ(text(g, "lblTopTable"), "View graph");
+    g->MiBtn_Click(2);
+    EXPECT_EQ(g->viewMode(), "GRAPHIC");
+    EXPECT_TRUE(c.Area->isVisible());
+}
+
+TEST_F(GraphWindowTest, BackAndOpenAgainLoadsAgain) {
+    GraphWindow* g = openFromMenu(true);
+    ASSERT_NE(g, nullptr);
+    g->state().selectionString = "x";
+    g->state().pfFrom = 5;
+    g->MiBtn_Click(0);
+    test::pump();
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(g->state().selectionString, "");
+    GraphWindow* again = openFromMenu();
+    ASSERT_EQ(again, g);
+    EXPECT_EQ(g->state().pfFrom, 0);
+    EXPECT_EQ(g->viewMode(), "GRAPHIC");
+}
+
+TEST_F(GraphWindowTest, FitsAnEightHundredBySixHundredScreen) {
+    workArea(800, 600);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->size(), QSize(800, 600));
+    expectInside(g);
+    const ui::GraphControls& c = g->controls();
+    EXPECT_GT(c.Area->height(), 200);
+    EXPECT_GT(c.OuterPict->height(), 100);
+    // Every button of the header bar is inside the window and apart.
+    QList<QRect> hot;
+    for (int i = 0; i < ui::kGraphButtons; ++i) {
+        QWidget* b = g->buttons().button(i);
+        if (!b->isVisible()) continue;
+        EXPECT_TRUE(QRect(0, 0, 800, 64).contains(b->geometry())) << i;
+        for (const QRect& r : hot) EXPECT_FALSE(r.intersects(b->geometry())) << i;
+        hot << b->geometry();
+    }
+    EXPECT_GE(hot.size(), 10);
+}
+
+TEST_F(GraphWindowTest, NoHeaderGxStartIsATopLevelWindowAndSaysWhy) {
+    app->writeFile("data/123/x", "");
+    setCommandLine("/GX:123:0:0:6000:9000:NOHEADER:123456");
+    ctx().gNoHeader = true;
+    ctx().gGXHeight = 6000;
+    ctx().gGXWidth = 9000;
+    auto* g = dynamic_cast<GraphWindow*>(WindowModel::instance().load(window::kGraph));
+    ASSERT_NE(g, nullptr);
+    WindowModel::instance().show(window::kGraph);
+    g->VerGrafico();
+    g->embedInto(123456);
+    test::pump();
+    EXPECT_TRUE(g->isWindow());
+    EXPECT_EQ(g->geometry(), QRect(0, 0, 600, 400));
+    EXPECT_FALSE(g->barraTop()->isVisible());
+    ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
+    EXPECT_TRUE(presenter->shown[0].contains("placed into the calling program")) << presenter->shown[0].toStdString();
+}
+
+TEST_F(GraphWindowTest, HostWindowNumbersAreChecked) {
+    WId h = 0;
+    EXPECT_EQ(embed::checkHostWindow("", &h), embed::HostCheck::NotANumber);
+    EXPECT_EQ(embed::checkHostWindow("12a", &h), embed::HostCheck::NotANumber);
+    EXPECT_EQ(embed::checkHostWindow("-5", &h), embed::HostCheck::NotANumber);
+    EXPECT_EQ(embed::checkHostWindow("0", &h), embed::HostCheck::OutOfRange);
+    EXPECT_EQ(embed::checkHostWindow("99999999999", &h), embed::HostCheck::OutOfRange);
+    // Offscreen: no platform that can hold the window elsewhere.
+    EXPECT_EQ(embed::checkHostWindow("123456", &h), embed::HostCheck::NotSupported);
+    EXPECT_EQ(h, WId(0));
+}
+
+TEST_F(GraphWindowTest, ScreenshotFromTheMenu) {
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
+    QDir().mkpath(dir);
+    const QString file = dir + "/graph-window-1280x1024.png";
+    ASSERT_TRUE(g->grab().save(file));
+    EXPECT_TRUE(QFile::exists(file));
+    workArea(800, 600);
+    g->MiBtn_Click(0);
+    test::pump();
+    g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->grab().save(dir + "/graph-window-800x600.png"));
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+TEST_F(GraphWindowTest, ClosingACommandLineStartEndsTheProgramWithZero) {
+    setCommandLine("/GRAPHIC:123");
+    auto* g = dynamic_cast<GraphWindow*>(WindowModel::instance().show(window::kGraph));
+    ASSERT_NE(g, nullptr);
+    g->VerGrafico();
+    test::pump();
+    EXPECT_TRUE(g->formLoaded());
+    g->MiBtn_Click(0);
+    ASSERT_TRUE(test::pumpUntil([this] { return !scope->ends.isEmpty(); }, 3000));
+    EXPECT_TRUE(scope->ends[0].endsWith("|0")) << scope->ends[0].toStdString();
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
