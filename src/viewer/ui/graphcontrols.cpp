@@ -294,7 +294,10 @@ void placeGraphControls(GraphControls& c, const WindowLayout& L, QWidget* w,
     }
     place(14, w->width() - slotW);
 
-    c.lblPlantInfo->setGeometry(twipsRect(L.lblPlantInfo));
+    // The caption keeps its design width, but no wider than the window.
+    QRect caption = twipsRect(L.lblPlantInfo);
+    caption.setWidth(std::max(0, std::min(caption.width(), w->width() - caption.x())));
+    c.lblPlantInfo->setGeometry(caption);
     c.info->setGeometry(twipsRect(L.info));
     c.frameFiltres->move(pxOfMm(L.frameFiltres.left), pxOfMm(L.frameFiltres.top));
     c.frameFiltres->resize(std::max(175, pxOfMm(L.frameFiltres.width)), pxOfMm(L.frameFiltres.height));
@@ -302,7 +305,10 @@ void placeGraphControls(GraphControls& c, const WindowLayout& L, QWidget* w,
     c.btnLeyenda->setGeometry(mmRect(L.btnLeyenda));
     c.OuterPict->setGeometry(mmRect(L.OuterPict));
     c.leyendaSondas->setGeometry(mmRect(L.OuterPict));
-    c.txtSearch->setGeometry(c.OuterPict->x(), c.OuterPict->y() - 22, c.OuterPict->width(), 20);
+    // The Minaro search box: in the selector's header row, right of its caption.
+    const int searchW = std::max(0, c.OuterPict->width() / 2 - pxOfMm(L.vbar.width));
+    c.txtSearch->setGeometry(c.OuterPict->x() + c.OuterPict->width() / 2, c.OuterPict->y() + 2, searchW, 20);
+    c.txtSearch->raise();
     c.InnerPict->setGeometry(0, 0, pxOfMm(L.InnerPict.width), pxOfMm(L.InnerPict.height));
     c.vbar->setGeometry(mmRect(L.vbar));
     c.lblSonda0->setGeometry(mmRect(L.lblSonda0));

@@ -8,12 +8,14 @@
 #include "shell/commandline.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
+#include "viewer/windowtexts.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -201,6 +203,45 @@ TEST_F(GraphWindowTest, ClosingACommandLineStartEndsTheProgramWithZero) {
     g->MiBtn_Click(0);
     ASSERT_TRUE(test::pumpUntil([this] { return !scope->ends.isEmpty(); }, 3000));
     EXPECT_TRUE(scope->ends[0].endsWith("|0")) << scope->ends[0].toStdString();
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+TEST_F(GraphWindowTest, EveryTextFindsItsControl) {
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    for (const WindowText& t : windowTexts()) {
+        QWidget* w = ui::findControl(g, t.control, t.index);
+        ASSERT_NE(w, nullptr) << t.control.toStdString() << " " << t.index;
+        if (t.property == TextProperty::ToolTip) {
+            EXPECT_EQ(w->toolTip(), t.text) << t.control.toStdString();
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            EXPECT_EQ(l->text(), t.text) << t.control.toStdString();
+            EXPECT_EQ(l->textFormat(), Qt::PlainText) << t.control.toStdString();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_EQ(b->text(), t.text) << t.control.toStdString();
+        }
+    }
+}
+
+TEST_F(GraphWindowTest, MinaroShowsTheSearchBoxInsideTheSmallWindow) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
+    ctx() = loadContext(app->path());
+    workArea(800, 600);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    const ui::GraphControls& c = g->controls();
+    EXPECT_TRUE(c.txtSearch->isVisible());
+    EXPECT_EQ(c.info->width(), 220);  // 3300 twips
+    EXPECT_TRUE(QRect(QPoint(0, 0), c.info->size()).contains(c.txtSearch->geometry()));
+    EXPECT_FALSE(c.txtSearch->geometry().intersects(c.btnSeleccion->geometry()));
+    EXPECT_FALSE(c.txtSearch->geometry().intersects(c.btnLeyenda->geometry()));
+    EXPECT_FALSE(g->state().hasConfig);
+    expectInside(g);
 }
 
 }  // namespace
