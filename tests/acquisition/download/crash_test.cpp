@@ -40,8 +40,11 @@ constexpr int kSamplesPerDay = 48;
 
 // A day of the recorder: 3 probes, 2 inputs and a Network1 device of two
 // probes, configured on day 1; on `changeDay` at 12:00 a new configuration
-// adds a fourth probe and gives probe 2 two decimals.
-QByteArray dayBlock(int day, int changeDay) {
+// adds a fourth probe and gives probe 2 two decimals. The inputs change at
+// 03:00, 09:00, 15:00 and 21:00, so a block starts with the inputs' state
+// of the block before; with `statesAtStart` an alarm record at 00:00 sets
+// them first.
+QByteArray dayBlock(int day, int changeDay, bool statesAtStart = false, int samples = kSamplesPerDay) {
     BlockBuilder b;
     const BlockDate date{2024, 5, day};
     b.header(timeWord(0, 0, 0), date);
@@ -60,15 +63,15 @@ QByteArray dayBlock(int day, int changeDay) {
         b.configEnd(time);
     };
     if (day == 1) configure(timeWord(0, 0, 0), false);
-    for (int i = 0; i < kSamplesPerDay; ++i) {
+    for (int i = 0; i < samples; ++i) {
         const int minute = i * 30;
         const int t = timeWord(minute / 60, minute % 60, 0);
         if (day == changeDay && minute == 12 * 60) configure(t, true);
         const bool changed = day > changeDay || (day == changeDay && minute >= 12 * 60);
         std::vector<int> words{33018 + day * 10 + i, 32768 + i, 33000 - i};
         if (changed) words.push_back(33100 + i);
-        // The inputs change every six hours, first at the block's start.
-        if (i % 12 == 0) b.alarmEvent(t, (i / 12) % 2 ? 0x01 : 0x03, 0x01, {1, 2, 0, 0, 0, 0, 0, 0});
+        if (i % 12 == 6 || (statesAtStart && i == 0))
+            b.alarmEvent(t, (i / 12) % 2 ? 0x01 : 0x03, 0x01, {1, 2, 0, 0, 0, 0, 0, 0});
         b.sample(t, words);
         b.net1Samples(t, {33018 + i, 33018 - i});
     }
@@ -120,8 +123,8 @@ protected:
     void startRecorder(int days, int changeDay) {
         sim = std::make_unique<sim::Simulator>();
         sim->setLogLimit(1000);
-        sim::Device& device = sim->addDevice(sim::defaultDevice(0xD2, sim::Family::Tarsel1000));
-        for (int d = 1; d <= days; ++d) device.storage.setBlock(kFbs + d - 1, dayBlock(d, changeDay));
+        device = &sim->addDevice(sim::defaultDevice(0xD2, sim::Family::Tarsel1000));
+        for (int d = 1; d <= days; ++d) device->storage.setBlock(kFbs + d - 1, dayBlock(d, changeDay));
         sim::RingSpec spec;
         spec.fbs = kFbs;
         spec.fbe = 40;
@@ -234,6 +237,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<sim::Simulator> sim;
+    sim::Device* device = nullptr;
     std::vector<std::unique_ptr<QProcess>> running;
     QProcess* victim = nullptr;
     int chunks = 0;
@@ -296,12 +300,33 @@ const Scenario kScenarios[] = {
      5,
      {
          {"", 0},                            // the whole ring: the change's block is the last one
+         {"", 200},                          // during a chunk of that block read again
+         {"statesaved:1", 0},                // that block's states saved again, nothing committed
          {"resume:1", 0},                    // that block read again, its resume point not written
      }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ring, CrashAndResume, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+// The block being written grows between two downloads; the second one,
+// another process, reads it again from its start with the state it had
+// there (the inputs' state carried from the block before), so the samples
+// added since are stored as one download of the whole block stores them.
+TEST_F(Acquisition, GrowingBlockReadAgainByAnotherProcess) {
+    startRecorder(3, 3);
+    ASSERT_TRUE(download(path("clean"))) << output.toStdString();
+    const Tables clean = tables(path("clean"));
+
+    const int last = kFbs + 2;
+    device->storage.setBlock(last, dayBlock(3, 3, false, 5));  // up to 02:00, before any input change
+    const QString root = path("grown");
+    ASSERT_TRUE(download(root)) << output.toStdString();
+    ASSERT_EQ(lastDownloadedBlock(root), 2);
+    device->storage.setBlock(last, dayBlock(3, 3));  // the whole day, the new configuration included
+    ASSERT_TRUE(download(root)) << output.toStdString();
+    EXPECT_EQ(differences(clean, tables(root)).join('\n').toStdString(), "");
+}
 
 TEST_F(Acquisition, SecondProcessRefusesWhileTheFirstDownloads) {
     startRecorder(4, 3);
@@ -339,8 +364,10 @@ TEST_F(Acquisition, LeftJournalOfTheConfigurationIsRolledBack) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(image);
     };
+    // Without a saved state the inputs' state at the block's start is not
+    // known: block 2 sets it first.
     write("1.bin", dayBlock(1, 99));
-    write("2.bin", dayBlock(2, 2));  // samples, then at 12:00 a new configuration
+    write("2.bin", dayBlock(2, 2, true));  // samples, then at 12:00 a new configuration
     const auto decode = [&](const QString& root, int block, const QString& crashAt) {
         running.push_back(std::make_unique<QProcess>());
         QProcess* p = running.back().get();
