@@ -17,7 +17,7 @@ bool PlantReader::forEach(const char* sql, db::Values args, const std::function<
         good = false;
     }
     // Done with the read: release the file's read lock at once.
-    st->reset();
+    st->tryReset();
     return good;
 }
 
