@@ -61,7 +61,7 @@ QString ModBusTransport::SendModBusLan(const QString& request, int length, const
 
     const LanTarget target = parseLanTarget(port);
     if (target.host.isEmpty() || target.port < 1 || target.port > 0xFFFF) {
-        failPort(port);
+        failPort(port, PortKind::Lan);
         return kTimeout;
     }
     if (isConnected_ && (target.host != remoteHost_ || target.port != remotePort_ || udp != socketUdp_)) {
@@ -83,7 +83,7 @@ QString ModBusTransport::SendModBusLan(const QString& request, int length, const
 
     rxBuffer_.clear();
     if (!isConnected_ || socket->state() != QAbstractSocket::ConnectedState || socket->write(bytes) != bytes.size()) {
-        failPort(port);
+        failPort(port, PortKind::Lan);
         return kTimeout;
     }
 

@@ -43,7 +43,7 @@ bool ModBusTransport::openComPort(int portNumber) {
         const auto error = serial_->error();
         serial_->close();
         if (error == QSerialPort::DeviceNotFoundError) ctx().gModBusBusy = false;
-        else failPort(QString::number(portNumber));
+        else failPort(QString::number(portNumber), PortKind::Serial);
         return false;
     }
     comPortNumber_ = portNumber;
@@ -74,7 +74,7 @@ QString ModBusTransport::SendModBus485(const QString& request, int length, int p
         if (!serialFailed_) return false;
         serialExchange_ = false;
         closeComPort();
-        failPort(QString::number(portNumber));
+        failPort(QString::number(portNumber), PortKind::Serial);
         return true;
     };
 

@@ -70,9 +70,12 @@ void ModBusTransport::report(const QString& text, int style, const QString& titl
     }
 }
 
-void ModBusTransport::failPort(const QString& portText) {
+void ModBusTransport::failPort(const QString& portText, PortKind kind) {
     ctx().gModBusBusy = false;
-    report(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("109")) + QStringLiteral(" [COM") + portText +
+    // A COM port is named "COM<n>"; a LAN target is shown as it is
+    // ("[192.168.1.20:45678]", not "[COM192.168.1.20:45678]").
+    const QString shown = kind == PortKind::Serial ? QStringLiteral("COM") + portText : portText;
+    report(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("109")) + QStringLiteral(" [") + shown +
                QLatin1Char(']'),
            1, QStringLiteral("Tarsel 1000"));
 }

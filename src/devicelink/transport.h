@@ -59,7 +59,8 @@ public:
 private:
     bool acquireBusy(int timeoutSeconds);
     void finish();
-    void failPort(const QString& portText);
+    enum class PortKind { Serial, Lan };
+    void failPort(const QString& portText, PortKind kind);
     void failRequest(const QString& badField, const QString& request);
     void report(const QString& text, int style, const QString& title);
 

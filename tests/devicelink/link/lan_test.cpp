@@ -84,7 +84,8 @@ TEST_F(Lan, ARefusedConnectionIsALinkFailure) {
     sim.close("tcp");
     EXPECT_EQ(link.SendModBus("D2,22", 12, port, 1), kTimeout);
     ASSERT_EQ(boxes->boxes.size(), 1u);
-    EXPECT_EQ(boxes->boxes[0].text, Translate("DOWNLOAD", "109") + " [COM" + port + "]");
+    // A LAN target is named as it is, without "COM".
+    EXPECT_EQ(boxes->boxes[0].text, Translate("DOWNLOAD", "109") + " [" + port + "]");
     EXPECT_EQ(boxes->boxes[0].style, 1);
     EXPECT_EQ(boxes->boxes[0].title, "Tarsel 1000");
     EXPECT_FALSE(ctx().gModBusBusy);
