@@ -115,7 +115,7 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
 
     const auto unreadable = [&](const QString& text) {
         notify(text, 17, kDm, Quiet::WhenAutoActive, true);
-        RestoreDownloadScreen();
+        RestoreDownloadScreen(RunEnd::Failed);
         return QString();
     };
     // The ring must have been read by this connect and hold at least three
@@ -191,8 +191,9 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
     if (stopDownload) notify(dl("102"), 65, kTarsel1000, Quiet::Never, false);
     else if (!ok) notify(dl("104"), 65, kTarsel1000, Quiet::WhenAuto, true);
 
-    // 14.
-    RestoreDownloadScreen();
+    // 14. A run that did not finish says so on the status line: the reset
+    // progress bar alone would read as a finished download.
+    RestoreDownloadScreen(stopDownload ? RunEnd::Stopped : ok ? RunEnd::Finished : RunEnd::Failed);
     return result;
 }
 
@@ -278,9 +279,12 @@ QString DownloadController::DownloadBlock(qint64 physical) {
     while (pos < kBlockBytes - 1 && !stopDownload) {
         const LinkRequest chunk = ReadBlockChunk::request(run_.addr, static_cast<int>(physical), pos);
         std::optional<QByteArray> data;
-        for (int t = 0; t < tries && !data; ++t)
+        // A stop also ends the retries of this chunk: a silent recorder
+        // would otherwise keep the stop waiting for every retry.
+        for (int t = 0; t < tries && !data && !stopDownload; ++t)
             data = ReadBlockChunk::read(SendModBus(chunk.text, chunk.replyLength, run_.port, chunk.timeout), run_.addr,
                                         kChunk);
+        if (!data && stopDownload) break;  // the partial image stays, not decoded
         if (!data) {
             notify(QStringLiteral("Timeout"), 65, kTarsel1000, Quiet::WhenAutoMode, true);
             isDownloading = false;
@@ -308,9 +312,18 @@ QString DownloadController::DownloadBlock(qint64 physical) {
     return name;
 }
 
-void DownloadController::RestoreDownloadScreen() {
+QString runEndStatus(RunEnd end) {
+    switch (end) {
+    case RunEnd::Stopped: return dl("102");
+    case RunEnd::Failed: return dl("104");
+    case RunEnd::Finished: break;
+    }
+    return QString();
+}
+
+void DownloadController::RestoreDownloadScreen(RunEnd end) {
     d_.downloadBar = 1.0;
-    d_.lblStatus.clear();
+    d_.lblStatus = runEndStatus(end);
     d_.lblDetallesAvanzado.clear();
     d_.lblCicleNumber = QStringLiteral("-");
     d_.lblStepNumber = QStringLiteral("-");

@@ -35,6 +35,12 @@ namespace tarsel::download {
 
 enum class DevicePicture { Recorder, Card };
 
+// How a download run ended, and what the status line says about it then:
+// nothing after a finished run, DOWNLOAD/104 after a failed one,
+// DOWNLOAD/102 after a stopped one.
+enum class RunEnd { Finished, Failed, Stopped };
+QString runEndStatus(RunEnd end);
+
 // What the window shows, by control name.
 struct DownloadDisplay {
     // Frame1, the manual panel
@@ -143,7 +149,10 @@ public:
     QString DescargaIncremental(bool& isAutoRun);
     bool ProcessBlock(qint64 k);
     QString DownloadBlock(qint64 physical);
-    void RestoreDownloadScreen();
+    // The display after a run: progress full, counters reset, the download
+    // button back; the status line is blank after a finished run and says
+    // so after a failed or stopped one.
+    void RestoreDownloadScreen(RunEnd end = RunEnd::Finished);
     void ClearTarselCounter();
 
     // ---- what a run uses -------------------------------------------------------

@@ -256,7 +256,7 @@ QString NtDownload::DescargaIncrementalNT(bool& isAutoRun, int gridRow) {
         report_.error = QString::fromLocal8Bit(e.what());
         fail(QStringLiteral("Error on DescargaIncrementalNT\nFase:") + phaseLabel(phase) + QLatin1Char(' ') + report_.error,
              QStringLiteral("Error"));
-        if (captured_) endDownload();
+        if (captured_) endDownload(dl("104"));
         return QString();
     }
 }
@@ -299,7 +299,7 @@ QString NtDownload::download(bool& isAutoRun, int gridRow, Phase& phase) {
     if (newest == kNoRecordNumber) {
         say(QStringLiteral("Unable to read CurrentBlock. Please retry"), 17, QStringLiteral("TS1000 DM"),
             Quiet::WhenAutoActive, true);
-        endDownload();
+        endDownload(dl("104"));
         return QString();
     }
 
@@ -315,7 +315,8 @@ QString NtDownload::download(bool& isAutoRun, int gridRow, Phase& phase) {
         ++w_.blockStep();
         w_.setText(NtWindow::Text::StepNumber, QString::number(w_.blockStep()) + QLatin1Char('/') + QString::number(newest));
         answered = ProcessBlockNT(n, row, gridRow);
-        for (int retry = 0; !answered && retry < kRecordRetries; ++retry) {
+        // A stop also ends the retries of this record.
+        for (int retry = 0; !answered && retry < kRecordRetries && !w_.stopDownload(); ++retry) {
             w_.setText(NtWindow::Text::Status, QStringLiteral("Retrying connection..."));
             answered = ProcessBlockNT(n, row, gridRow);
         }
@@ -362,7 +363,8 @@ QString NtDownload::download(bool& isAutoRun, int gridRow, Phase& phase) {
     }
     if (report_.recordsSkipped > 0)
         say(dl("170") + QLatin1Char(' ') + QString::number(report_.recordsSkipped), 65, kTarselNT, Quiet::WhenAuto, true);
-    endDownload();
+    // A run that did not finish says so on the status line.
+    endDownload(report_.stopped ? dl("102") : report_.completed ? QString() : dl("104"));
     return result;
 }
 
@@ -393,9 +395,10 @@ bool NtDownload::writeBatch(QDateTime& lastRow, QString* error) {
 
 void NtDownload::clearBuffer() { buffer_.fill(Row{}); }
 
-void NtDownload::endDownload() {
+void NtDownload::endDownload(const QString& status) {
     clearBuffer();
     w_.RestoreDownloadScreen();
+    if (!status.isEmpty()) w_.setText(NtWindow::Text::Status, status);
     // RestoreDownloadScreen clears it; a window that does not must not keep
     // every later connect out.
     w_.isDownloading() = false;

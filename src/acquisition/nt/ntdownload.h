@@ -107,7 +107,9 @@ private:
     QString download(bool& isAutoRun, int gridRow, Phase& phase);
     bool writeBatch(QDateTime& lastRow, QString* error);
     void clearBuffer();
-    void endDownload();
+    // The display reset of the end of a run; `status` (a failed or stopped
+    // run) then stays on the status line.
+    void endDownload(const QString& status = QString());
 
     NtWindow& w_;
     QString addr_, port_, plant_;

@@ -40,6 +40,9 @@ TEST_P(FirstDownload, ReadsEveryWrittenBlockAndRegistersThePlant) {
     EXPECT_EQ(probeRows(0), 30 + 5 * 10);
     EXPECT_EQ(presenter->texts(), QStringList{dl("101")});
     EXPECT_EQ(PlantList(dataRoot).plantName(kSerial), QStringLiteral("Freezer"));
+    // A finished run leaves the progress bar full and the status line blank.
+    EXPECT_EQ(dl_->display().downloadBar, 1.0);
+    EXPECT_EQ(dl_->display().lblStatus, QString());
     // Decoded images are given up (cancelBin is not "N").
     EXPECT_FALSE(QFile::exists(imagePath(7)));
     EXPECT_FALSE(dl_->isDownloading);
@@ -155,6 +158,9 @@ TEST_P(RingDownload, ChunkThatNeverAnswersKeepsTheLastCompleteBlock) {
     run();
     EXPECT_EQ(lastDownloadedBlock(), 0);
     EXPECT_EQ(presenter->texts(), (QStringList{QStringLiteral("Timeout"), dl("104")}));
+    // The status line says the download failed (the full bar alone would
+    // read as a finished one).
+    EXPECT_EQ(dl_->display().lblStatus, dl("104"));
     EXPECT_EQ(QFileInfo(imagePath(3)).size(), 10 * 128);
     EXPECT_TRUE(dl_->display().lineNoConect);
     EXPECT_FALSE(dl_->deviceConnected);
@@ -179,10 +185,38 @@ TEST_P(RingDownload, StopDuringAChunkLeavesThePartialBlock) {
     onChunk(kChunks + 7, [this] { dl_->btnDetenerDescarga_Click(); });
     run();
     EXPECT_EQ(presenter->texts(), QStringList{dl("102")});
+    EXPECT_EQ(dl_->display().lblStatus, dl("102"));
     EXPECT_EQ(lastDownloadedBlock(), 0);
     EXPECT_EQ(QFileInfo(imagePath(3)).size(), 7 * 128);
     EXPECT_EQ(blocksRead(), (QList<int>{2, 3}));
     EXPECT_EQ(probeRows(0), 5);
+}
+
+// The recorder falls silent at the 7th chunk of block 3 and the user stops
+// while the program waits for it: the stop ends the retries of that chunk
+// at once (else every one of them would wait its whole answer time first).
+TEST_F(RingDownloadTcp, StopEndsTheRetriesOfASilentChunk) {
+    written(4);
+    ctx().gModBusRetry = 5;
+    auto& table = sim->operations(sim::Family::Tarsel1000);
+    const sim::OperationTable base = table;
+    auto chunks = std::make_shared<int>(0);
+    const int silentFrom = kChunks + 7;
+    table.set(0x1F, [this, base, chunks, silentFrom](sim::Device& d, const QByteArray& r) -> std::optional<QByteArray> {
+        if (r.size() > 2 && static_cast<quint8>(r[2]) == 0x80) {
+            ++*chunks;
+            if (*chunks == silentFrom) dl_->btnDetenerDescarga_Click();
+            if (*chunks >= silentFrom) return std::nullopt;
+        }
+        return base.handle(d, r);
+    });
+    run();
+    EXPECT_EQ(*chunks, silentFrom);  // the silent chunk was asked for once
+    EXPECT_EQ(presenter->texts(), QStringList{dl("102")});
+    EXPECT_EQ(dl_->display().lblStatus, dl("102"));
+    EXPECT_EQ(QFileInfo(imagePath(3)).size(), 6 * 128);
+    EXPECT_EQ(lastDownloadedBlock(), 0);
+    EXPECT_FALSE(dl_->isDownloading);
 }
 
 TEST_P(RingDownload, SecondRunReadsOnlyTheNewBlocks) {
