@@ -1,7 +1,7 @@
 #pragma once
-// The sixteen languages offered on the first run, before any language file
-// can be read (their names are therefore fixed texts), and how the choice
-// is stored.
+// The sixteen languages of the first run, before any language file can be
+// read (their names are therefore fixed texts), which of them are offered,
+// and how the choice is stored.
 #include <QString>
 #include <array>
 
@@ -18,6 +18,11 @@ inline constexpr std::array<FirstRunLanguage, 16> kFirstRunLanguages{{
     {"Polish", 48},   {"Norwegian", 47},  {"Swedish", 46},  {"Dutch", 31},
     {"Russian", 7},   {"Slovak", 386},    {"Greek", 30},    {"Turkish", 90},
 }};
+
+// Whether <application folder>/language/<code>.lan ships. Only those
+// languages are offered: any other choice would silently show English.
+// English (44, the fallback) is always offered.
+bool languageShips(int code);
 
 // Writes config.ini [CONFIG] language = code and sets gLanguage. Returns
 // whether config.ini was written (gLanguage is set either way, so this run

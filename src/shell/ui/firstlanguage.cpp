@@ -48,6 +48,9 @@ FirstLanguageWindow::FirstLanguageWindow() : TarselWindow(QStringLiteral("frmFir
 
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
+    // Only the languages whose file ships are shown, in the order of the
+    // table, without gaps.
+    int shown = 0;
     for (int i = 0; i < int(kFirstRunLanguages.size()); ++i) {
         const auto& lang = kFirstRunLanguages[i];
         auto* option = new QRadioButton(QString::fromLatin1(lang.caption), this);
@@ -55,8 +58,12 @@ FirstLanguageWindow::FirstLanguageWindow() : TarselWindow(QStringLiteral("frmFir
         option->setProperty("Tag", QString::number(lang.code));
         // None is selected when the window opens.
         option->setChecked(false);
-        const int col = i % kColumns;
-        const int row = i / kColumns;
+        const bool offered = languageShips(lang.code);
+        option->setVisible(offered);
+        option->setEnabled(offered);
+        const int col = shown % kColumns;
+        const int row = shown / kColumns;
+        if (offered) ++shown;
         option->setGeometry(px(kOptionsLeft + col * kColumnWidth), px(kOptionsTop + row * kRowHeight),
                             px(kColumnWidth), px(kRowHeight));
         group->addButton(option, i);
@@ -75,7 +82,7 @@ void FirstLanguageWindow::setShownHook(std::function<void(FirstLanguageWindow*)>
 
 void FirstLanguageWindow::btnGo_Click() {
     for (QRadioButton* option : options_) {
-        if (!option->isChecked()) continue;
+        if (!option->isChecked() || !option->isEnabled()) continue;
         storeFirstLanguage(option->property("Tag").toString().toInt());
         unload();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // frmFirstLanguage: on a start without a language, the user picks one of
-// sixteen; ">>" stores it and closes the window. Shown modally by the
+// the sixteen languages whose file ships (the others are hidden); ">>"
+// stores it and closes the window. Shown modally by the
 // start-up sequence. Its captions are fixed: no language is known yet.
 #include "shell/ui/tarselwindow.h"
 

@@ -1,7 +1,7 @@
 // Every text the code asks for with a literal section and key, as in
 // Translate("DOWNLOAD", "105", ...) or tr_("MAIN", "3"), must be in the
-// English fallback file data/language/44.lan, or the user would see the
-// "DOW:105" placeholder.
+// English fallback file data/language/44.lan (or the user would see the
+// "DOW:105" placeholder) and in every other shipped language file.
 #include "platform/ini.h"
 #include "support/testenv.h"
 
@@ -43,22 +43,46 @@ QList<Use> literalTextUses(const QStringList& roots) {
     return uses;
 }
 
-TEST(LanguageKeys, EveryLiteralTextIsInTheEnglishFile) {
+// Every shipped language file has every text the code uses: English is the
+// fallback, and a text missing in Spanish would show in English.
+TEST(LanguageKeys, EveryLiteralTextIsInEveryShippedLanguage) {
     const QString src = tarsel::test::sourceDir();
-    const QString english = src + "/data/language/44.lan";
-    ASSERT_TRUE(QFile::exists(english));
-    tarsel::ini::clearCache();
     const QList<Use> uses = literalTextUses({src + "/src", src + "/tools"});
-    QSet<QString> reported;
-    for (const Use& u : uses) {
-        const QString id = u.section + "/" + u.key;
-        if (reported.contains(id)) continue;
-        if (tarsel::ini::read(english, u.section, u.key).isEmpty()) {
-            reported.insert(id);
-            ADD_FAILURE() << "missing in data/language/44.lan: " << id.toStdString() << " (used at "
-                          << u.where.toStdString() << ")";
+    ASSERT_FALSE(uses.isEmpty());
+    for (const char* file : {"44.lan", "34.lan"}) {
+        const QString path = src + "/data/language/" + file;
+        ASSERT_TRUE(QFile::exists(path)) << file;
+        tarsel::ini::clearCache();
+        QSet<QString> reported;
+        for (const Use& u : uses) {
+            const QString id = u.section + "/" + u.key;
+            if (reported.contains(id)) continue;
+            if (tarsel::ini::read(path, u.section, u.key).isEmpty()) {
+                reported.insert(id);
+                ADD_FAILURE() << "missing in data/language/" << file << ": " << id.toStdString() << " (used at "
+                              << u.where.toStdString() << ")";
+            }
         }
     }
+}
+
+// The language lists offer only languages whose file ships: any other
+// choice would silently show English.
+TEST(LanguageKeys, TheLanguageListNamesOnlyShippedFiles) {
+    const QString folder = tarsel::test::sourceDir() + "/data/language";
+    const QString list = folder + "/languages.lan";
+    tarsel::ini::clearCache();
+    const int n = tarsel::ini::read(list, "LANGUAGES", "Num").toInt();
+    ASSERT_GE(n, 2);
+    QSet<QString> codes;
+    for (int i = 1; i <= n; ++i) {
+        const QString code = tarsel::ini::read(list, "CODES", QString::number(i));
+        EXPECT_FALSE(tarsel::ini::read(list, "LANGUAGES", QString::number(i)).isEmpty()) << i;
+        EXPECT_TRUE(QFile::exists(folder + "/" + code + ".lan")) << "languages.lan offers " << code.toStdString();
+        codes.insert(code);
+    }
+    EXPECT_TRUE(codes.contains("44"));
+    EXPECT_TRUE(codes.contains("34"));
 }
 
 TEST(LanguageKeys, TheScannerFindsBothCallForms) {

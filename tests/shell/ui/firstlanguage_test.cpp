@@ -27,17 +27,38 @@ protected:
     std::unique_ptr<test::TempAppDir> app;
 };
 
-TEST_F(FirstLanguageTest, OffersSixteenLanguagesNoneChosen) {
+const QStringList kAllSixteen{"English", "Italian", "Spanish",   "German",  "French",  "Czech",
+                              "Portuguese", "Finnish", "Polish", "Norwegian", "Swedish", "Dutch",
+                              "Russian", "Slovak",  "Greek",     "Turkish"};
+
+QStringList offered(const FirstLanguageWindow& w) {
+    QStringList out;
+    for (int i = 0; i < w.optionCount(); ++i)
+        if (w.codLanguage(i)->isVisibleTo(&w) && w.codLanguage(i)->isEnabled()) out << w.codLanguage(i)->text();
+    return out;
+}
+
+// Only the languages whose file ships are offered: the program ships
+// English and Spanish.
+TEST_F(FirstLanguageTest, OffersTheShippedLanguagesNoneChosen) {
     FirstLanguageWindow w;
     ASSERT_EQ(w.optionCount(), 16);
-    const QStringList expected{"English", "Italian", "Spanish",   "German",  "French",  "Czech",
-                               "Portuguese", "Finnish", "Polish", "Norwegian", "Swedish", "Dutch",
-                               "Russian", "Slovak",  "Greek",     "Turkish"};
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(w.codLanguage(i)->text(), expected[i]);
+        EXPECT_EQ(w.codLanguage(i)->text(), kAllSixteen[i]);
         EXPECT_FALSE(w.codLanguage(i)->isChecked());
     }
+    EXPECT_EQ(offered(w), (QStringList{"English", "Spanish"}));
+    // Spanish takes the place after English: no gap where Italian would be.
+    EXPECT_EQ(w.codLanguage(2)->geometry().top(), w.codLanguage(0)->geometry().top());
+    EXPECT_GT(w.codLanguage(2)->geometry().left(), w.codLanguage(0)->geometry().left());
     EXPECT_EQ(w.btnGo()->text(), ">>");
+}
+
+TEST_F(FirstLanguageTest, OffersEveryLanguageWhoseFileIsThere) {
+    for (const auto& lang : kFirstRunLanguages)
+        app->writeFile(QStringLiteral("language/%1.lan").arg(lang.code), "[GENERAL]\r\n1=x\r\n");
+    FirstLanguageWindow w;
+    EXPECT_EQ(offered(w), kAllSixteen);
 }
 
 TEST_F(FirstLanguageTest, GoWithoutAChoiceLeavesTheWindowOpen) {
@@ -59,6 +80,7 @@ TEST_F(FirstLanguageTest, ChoiceStoresItsCode) {
         int option;
         int code;
     } cases[] = {{7, 358}, {13, 386}, {6, 35}, {5, 42}, {12, 7}};
+    for (const Case& c : cases) app->writeFile(QStringLiteral("language/%1.lan").arg(c.code), "[GENERAL]\r\n1=x\r\n");
     for (const Case& c : cases) {
         FirstLanguageWindow::setShownHook([c](FirstLanguageWindow* w) {
             QTimer::singleShot(0, w, [w, c] {
@@ -70,6 +92,20 @@ TEST_F(FirstLanguageTest, ChoiceStoresItsCode) {
         EXPECT_EQ(stored(), QString::number(c.code));
         EXPECT_EQ(ctx().gLanguage, c.code);
     }
+}
+
+TEST_F(FirstLanguageTest, ALanguageWithoutItsFileCannotBeChosen) {
+    FirstLanguageWindow::setShownHook([](FirstLanguageWindow* w) {
+        QTimer::singleShot(0, w, [w] {
+            w->codLanguage(7)->setChecked(true);  // Finnish: no 358.lan
+            w->btnGo()->click();
+            EXPECT_TRUE(w->isVisible());
+            w->close();
+        });
+    });
+    FirstLanguageWindow::runModal();
+    EXPECT_EQ(stored(), "");
+    EXPECT_EQ(ctx().gLanguage, 0);
 }
 
 TEST_F(FirstLanguageTest, ClosedWithoutAChoiceStoresNothing) {
