@@ -45,7 +45,11 @@ std::function<void(MsgBoxWindow*)>& shownHook() {
 MsgBoxWindow::MsgBoxWindow() : TarselWindow(QStringLiteral("frmmymsg")) {
     // The caller owns the box and deletes it once it has the answer.
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A dialog, so that the window manager keeps it above the window it
+    // was shown over (its transient parent): a full-size window without
+    // frame counts as full-screen for some window managers (Openbox), and
+    // a focused full-screen window goes above even "stays on top" windows.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFocusPolicy(Qt::StrongFocus);
     resize(px(kWidth), px(kHeight));
 
@@ -95,9 +99,28 @@ MsgBoxWindow::MsgBoxWindow() : TarselWindow(QStringLiteral("frmmymsg")) {
     cmbInput_->hide();
 
     timer1_.setInterval(kKeepOnTopMs);
-    connect(&timer1_, &QTimer::timeout, this, [this] {
-        if (isVisible()) raise();
-    });
+    connect(&timer1_, &QTimer::timeout, this, &MsgBoxWindow::keepOnTop);
+}
+
+QWidget* MsgBoxWindow::focusedWindow(bool boxes) const {
+    // The program's own window that has the focus; not a file or printer
+    // dialog (those keep their focus).
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == this || (!boxes && qobject_cast<MsgBoxWindow*>(active))) return nullptr;
+    return qobject_cast<TarselWindow*>(active);
+}
+
+void MsgBoxWindow::keepOnTop() {
+    if (!isVisible()) return;
+    // Minimised with the window it belongs to: back on the screen.
+    if (isMinimized()) showNormal();
+    raise();
+    // A window of the program other than the one the box belongs to has
+    // the focus, so it may lie above the box: the box takes the focus, and
+    // with it the top place.
+    // Not from another box: a nested box lies above this one on purpose.
+    QWidget* other = focusedWindow(false);
+    if (other && (!windowHandle() || other->windowHandle() != windowHandle()->transientParent())) activateWindow();
 }
 
 MsgBoxWindow::~MsgBoxWindow() {
@@ -153,6 +176,14 @@ int MsgBoxWindow::wait() {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
+    // The box belongs to the program's window that has the focus: the
+    // window manager keeps it above that window, also when it is clicked.
+    // The transient parent is only a reference: the box stays the caller's.
+    winId();
+    if (QWidget* owner = focusedWindow(true); owner && windowHandle()) {
+        owner->winId();
+        windowHandle()->setTransientParent(owner->windowHandle());
     }
     show();
     raise();

@@ -47,6 +47,10 @@ public:
     // Answers the box (what the buttons, Enter and a double-click do).
     void answer(int result);
 
+    // Timer1: puts the box on top again. It takes the focus when another
+    // window of the program has it (that window may cover the box).
+    void keepOnTop();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -60,6 +64,7 @@ private:
     void prepare(const QString& text, const QString& title, const BoxLook& look, bool moveText);
     void layoutControls(bool moveText);
     int wait();
+    QWidget* focusedWindow(bool boxes) const;
 
     QLabel* lblTITULO_;
     QLabel* eltexto_;

@@ -4,13 +4,17 @@
 #include "support/uitest.h"
 
 #include <QComboBox>
+#include <QScreen>
+#include <array>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace tarsel::ui {
@@ -194,6 +198,70 @@ TEST_F(MsgBoxTest, NestedBoxesGetTheirOwnAnswers) {
     const int answerA = presenter.message("first", 36, "A");
     EXPECT_EQ(answerA, kAnswerYes);
     EXPECT_EQ(answerB, kAnswerNo);
+}
+
+// Two full-size windows of the program, without frame, over the whole
+// screen (under some window managers these count as full-screen).
+struct TwoWindows {
+    TwoWindows() {
+        for (auto& w : windows) {
+            w = new TarselWindow(QStringLiteral("frmTest"));
+            w->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        }
+    }
+    ~TwoWindows() {
+        for (auto& w : windows) delete w.data();
+    }
+    static bool focus(QWidget* w) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return test::pumpUntil([w] { return QApplication::activeWindow() == w; }, 2000);
+    }
+    std::array<QPointer<TarselWindow>, 2> windows;
+};
+
+// The box belongs to the window it was shown over, so the window manager
+// keeps it above that window even when that window is clicked; when another
+// window of the program takes the focus (and may cover the box), the
+// keep-on-top timer takes the focus back. The window it belongs to keeps
+// its focus (one may type in it while the box waits), and the box outlives
+// it.
+TEST_F(MsgBoxTest, StaysAboveTheProgramsWindows) {
+    TwoWindows two;
+    TarselWindow* owner = two.windows[0];
+    TarselWindow* other = two.windows[1];
+    ASSERT_TRUE(TwoWindows::focus(owner));
+    bool checked = false;
+    whenShown([&](MsgBoxWindow* box) {
+        checked = true;
+        EXPECT_EQ(box->windowType(), Qt::Dialog);
+        EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), owner->windowHandle());
+
+        ASSERT_TRUE(TwoWindows::focus(other));
+        box->keepOnTop();
+        EXPECT_TRUE(test::pumpUntil([box] { return QApplication::activeWindow() == box; }, 2000));
+
+        ASSERT_TRUE(TwoWindows::focus(owner));
+        box->keepOnTop();
+        test::pump(50);
+        EXPECT_EQ(QApplication::activeWindow(), owner);
+
+        // Minimised with its window: back on the screen.
+        box->showMinimized();
+        box->keepOnTop();
+        EXPECT_FALSE(box->isMinimized());
+
+        delete owner;
+        test::pump(20);
+        EXPECT_TRUE(box->isVisible());
+        box->keepOnTop();
+        box->okButton()->click();
+    });
+    EXPECT_EQ(presenter.message("The download has finished.", 65, "Tarsel 1000"), kAnswerOk);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(MsgBoxTest, OtherEventsRunWhileABoxWaits) {
