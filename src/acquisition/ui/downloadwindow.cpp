@@ -5,6 +5,7 @@
 #include "devicelink/ui/calibrationpanel.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "shell/ui/fittext.h"
 #include "shell/windowmodel.h"
 
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -37,6 +39,15 @@ constexpr int kPanelGap = 300;      // Frame4 below Frame1
 constexpr int kConfigGap = 500;     // between Frame3 and frame5
 constexpr int kCalGap = 50;         // FrameCal right of Frame1
 constexpr int kButtonsTop = 810, kButtonsLeft = 2340;
+// On a small screen, in pixels: the smallest panels, and the margin kept
+// to the window's edges.
+constexpr int kFrame1MinHeight = 240;
+constexpr int kFrame4MinHeight = 120;
+constexpr int kMargin = 8;
+// The device grid's header: the room a text leaves in its column, and the
+// smallest font it may take to fit there.
+constexpr int kHeaderPadding = 8;
+constexpr int kHeaderMinPixels = 8;
 const QString kDl = QStringLiteral("DOWNLOAD");
 
 QLabel* title(const QString& text, QWidget* parent, const QString& name) {
@@ -265,12 +276,11 @@ void DownloadWindow::buildFrame1() {
 }
 
 void DownloadWindow::buildFrame4() {
-    int gridWidth = 0;
-    for (const download::GridColumn& c : download::FormatTable()) gridWidth += px(c.width);
+    gridWidth_ = 0;
+    for (const download::GridColumn& c : download::FormatTable()) gridWidth_ += px(c.width);
     Frame4 = makeFrame(this, QStringLiteral("Frame4"));
-    Frame4->resize(gridWidth + 40, px(kFrame4Height));
+    Frame4->resize(gridWidth_ + 40, px(kFrame4Height));
     lblDescargadeDatos = title(QString(), Frame4, QStringLiteral("lblDescargadeDatos"));
-    lblDescargadeDatos->setGeometry(14, 8, 400, 22);
     // The status icons and the countdown take clicks (the automatic cycle).
     auto* green = new ClickLabel(Frame4);
     auto* red = new ClickLabel(Frame4);
@@ -288,13 +298,7 @@ void DownloadWindow::buildFrame4() {
     lblFalta->setTextFormat(Qt::PlainText);
     lblInfoRealTime = plainLabel(QString(), Frame4, QStringLiteral("lblInfoRealTime"));
     lblInfoRealTime->setAttribute(Qt::WA_TranslucentBackground);
-    const int right = Frame4->width() - 14;
-    btnStartStop->setGeometry(right - 100, 6, 100, 26);
-    icoGreen->setGeometry(right - 132, 7, 24, 24);
-    icoRed->setGeometry(right - 132, 7, 24, 24);
-    lblFalta->setGeometry(right - 180, 8, 44, 22);
     lblFalta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblInfoRealTime->setGeometry(420, 8, 200, 22);
     connect(btnStartStop, &QPushButton::clicked, this, [this] {
         auto keep = ctl_;
         keep->btnStartStop_Click();
@@ -311,7 +315,6 @@ void DownloadWindow::buildFrame4() {
 
     FlexRealTime = new QTableWidget(0, download::kGridColumns, Frame4);
     FlexRealTime->setObjectName(QStringLiteral("FlexRealTime"));
-    FlexRealTime->setGeometry(14, 38, Frame4->width() - 28, Frame4->height() - 50);
     FlexRealTime->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FlexRealTime->setSelectionBehavior(QAbstractItemView::SelectRows);
     FlexRealTime->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -321,6 +324,9 @@ void DownloadWindow::buildFrame4() {
     QFont small = FlexRealTime->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     FlexRealTime->setFont(small);
+    // The header of the current column is not made bold (wider).
+    FlexRealTime->horizontalHeader()->setHighlightSections(false);
+    placeFrame4Controls();
     connect(FlexRealTime, &QTableWidget::cellClicked, this, [this](int row, int) { ctl_->FlexRealTime_Click(row + 1); });
 
     txtInfoAuto = plainLabel(QString(), this, QStringLiteral("txtInfoAuto"));
@@ -440,25 +446,81 @@ void DownloadWindow::layoutPanels() {
     if (!Frame1) return;
     const int top = px(kTopBarHeight);
     const bool autoLayout = ctl_->display().autoLayout;
-    const int f1x = (width() - Frame1->width()) / 2;
+    // The room below the top bar and right of the side bar. The panels take
+    // their designed sizes where they fit; on a small screen (800 x 600)
+    // they shrink to the room, and the device grid scrolls sideways.
+    const QRect room = QRect(QPoint(lateral()->width() + kMargin, top + kMargin),
+                             QPoint(width() - 1 - kMargin, height() - 1 - kMargin));
+    int frame1Height = px(kFrame1Height);
+    int gap = px(kPanelGap);
+    int frame4Height = px(kFrame4Height);
+    const int infoHeight = 24;  // txtInfoAuto below Frame4
+    if (autoLayout && frame1Height + gap + frame4Height + infoHeight > room.height()) {
+        gap = kMargin;
+        // The configuration panel takes Frame1's place: it must fit there.
+        frame1Height = qMax(kFrame1MinHeight, Frame3->minimumSizeHint().height());
+        frame4Height = qMax(kFrame4MinHeight, room.height() - frame1Height - gap - infoHeight);
+    }
+    Frame1->resize(qMin(px(kFrame1Width), room.width()), frame1Height);
+    lblDetallesAvanzado->resize(Frame1->width() - 40, qMax(20, frame1Height - lblDetallesAvanzado->y() - 12));
+    Frame4->resize(qMin(gridWidth_ + 40, room.width()), frame4Height);
+    placeFrame4Controls();
+
+    const int f1x = room.left() + qMax(0, (room.width() - Frame1->width()) / 2);
     int f1y;
     if (autoLayout)
-        f1y = (height() - top - Frame1->height() - Frame4->height() - px(kPanelGap)) / 2 + top;
+        f1y = (room.height() - Frame1->height() - Frame4->height() - gap - infoHeight) / 2 + room.top();
     else
-        f1y = (height() - top - Frame1->height()) / 2 + top;
-    Frame1->move(f1x, qMax(top, f1y));
-    Frame4->move((width() - Frame4->width()) / 2, Frame1->geometry().bottom() + 1 + px(kPanelGap));
-    txtInfoAuto->setGeometry(Frame4->x(), Frame4->geometry().bottom() + 4, Frame4->width(), 20);
+        f1y = (room.height() - Frame1->height()) / 2 + room.top();
+    // Centred in the window where the room allows it, as designed.
+    const int centred = (width() - Frame1->width()) / 2;
+    Frame1->move(centred >= room.left() ? centred : f1x, qMax(room.top(), f1y));
+    // The calibration panel stands right of Frame1: where the room ends
+    // first, Frame1 moves left to make room for it.
     FrameCal->adjustSize();
-    FrameCal->move(Frame1->geometry().right() + 1 + px(kCalGap), Frame1->y());
-    Frame2->move(Frame1->pos());
+    if (FrameCal->isVisibleTo(this)) {
+        const int overflow = Frame1->geometry().right() + px(kCalGap) + FrameCal->width() - room.right();
+        if (overflow > 0) Frame1->move(qMax(room.left(), Frame1->x() - overflow), Frame1->y());
+    }
+    const int f4centred = (width() - Frame4->width()) / 2;
+    Frame4->move(f4centred >= room.left() ? f4centred : room.left(), Frame1->geometry().bottom() + 1 + gap);
+    txtInfoAuto->setGeometry(Frame4->x(), Frame4->geometry().bottom() + 4, Frame4->width(), 20);
+    // Kept inside the window (over Frame1's right part on a small screen).
+    FrameCal->move(qMin(Frame1->geometry().right() + 1 + px(kCalGap), room.right() + 1 - FrameCal->width()),
+                   Frame1->y());
+    Frame2->adjustSize();
+    Frame2->move(qMin(Frame1->x(), room.right() + 1 - Frame2->width()), Frame1->y());
     // The configuration panel takes Frame1's place: the editor with its
-    // width and height, the help beside it.
-    Frame3->setGeometry(0, Frame1->y(), Frame1->width(), Frame1->height());
-    frame5->setGeometry(0, Frame1->y(), px(kFrame5Width), Frame1->height());
-    const int left = (width() - Frame3->width() - frame5->width() - px(kConfigGap)) / 2;
+    // width and height, the help beside it; on a narrow screen the help
+    // gives up width first.
+    int configGap = px(kConfigGap);
+    int editorWidth = Frame1->width();
+    int helpWidth = px(kFrame5Width);
+    if (editorWidth + configGap + helpWidth > room.width()) {
+        configGap = kMargin;
+        editorWidth = qMin(editorWidth, qMax(Frame3->minimumSizeHint().width(), room.width() * 2 / 3));
+        helpWidth = room.width() - editorWidth - configGap;
+    }
+    Frame3->resize(editorWidth, Frame1->height());
+    frame5->resize(helpWidth, Frame1->height());
+    const int both = editorWidth + configGap + helpWidth;
+    const int left = (width() - both) / 2 >= room.left() ? (width() - both) / 2 : room.left();
     Frame3->move(left, Frame1->y());
-    frame5->move(left + Frame3->width() + px(kConfigGap), Frame1->y());
+    frame5->move(left + editorWidth + configGap, Frame1->y());
+}
+
+void DownloadWindow::placeFrame4Controls() {
+    const int right = Frame4->width() - 14;
+    btnStartStop->setGeometry(right - 100, 6, 100, 26);
+    icoGreen->setGeometry(right - 132, 7, 24, 24);
+    icoRed->setGeometry(right - 132, 7, 24, 24);
+    lblFalta->setGeometry(right - 180, 8, 44, 22);
+    // The title and the information share what is left of the top line.
+    const int titleWidth = qMin(400, (right - 180 - 14 - 8) * 2 / 3);
+    lblDescargadeDatos->setGeometry(14, 8, titleWidth, 22);
+    const int infoLeft = 14 + titleWidth + 6;
+    lblInfoRealTime->setGeometry(infoLeft, 8, qMax(0, qMin(200, right - 180 - 6 - infoLeft)), 22);
+    FlexRealTime->setGeometry(14, 38, Frame4->width() - 28, Frame4->height() - 50);
 }
 
 void DownloadWindow::render() {
@@ -524,11 +586,22 @@ void DownloadWindow::renderGrid() {
     gridRevision_ = ctl_->gridRevision();
     const auto& cols = ctl_->columns();
     QStringList headers;
+    QList<int> room;
     for (int c = 0; c < download::kGridColumns; ++c) {
         headers << cols[c].header;
+        room << px(cols[c].width) - kHeaderPadding;
         FlexRealTime->setColumnWidth(c, px(cols[c].width));
     }
-    FlexRealTime->setHorizontalHeaderLabels(headers);
+    // The columns keep their widths: the header texts take a narrow font,
+    // two lines and a smaller size where needed, never a cut.
+    QFont narrow(QStringLiteral("Liberation Sans Narrow"));
+    narrow.setPixelSize(QFontInfo(FlexRealTime->font()).pixelSize());
+    const FittedTexts fitted = fitTexts(narrow, headers, room, 2, kHeaderMinPixels);
+    FlexRealTime->horizontalHeader()->setFont(fitted.font);
+    FlexRealTime->setHorizontalHeaderLabels(fitted.texts);
+    // The header paints and sizes each section with its item's font.
+    for (int c = 0; c < download::kGridColumns; ++c)
+        if (QTableWidgetItem* item = FlexRealTime->horizontalHeaderItem(c)) item->setFont(fitted.font);
     const auto& rows = ctl_->grid();
     FlexRealTime->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {

@@ -106,6 +106,7 @@ private:
     void buildFrame4();
     void buildConfigPanel();
     void layoutPanels();
+    void placeFrame4Controls();
     // Shows the controller's state.
     void render();
     void renderGrid();
@@ -118,6 +119,7 @@ private:
     int editorRevision_ = -1;
     int gridRevision_ = -1;
     int picture_ = -1;
+    int gridWidth_ = 0;  // the device grid's columns, in pixels
 };
 
 // Puts the download window in place of the shell's stand-in.

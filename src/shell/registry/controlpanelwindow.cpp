@@ -132,7 +132,8 @@ void ControlPanelWindow::resizeEvent(QResizeEvent* e) {
     FullWindow::resizeEvent(e);
     if (!frame) return;
     const int top = px(kTopBarHeight);
-    frame->move((width() - frame->width()) / 2, top + qMax(12, (height() - top - frame->height()) / 2));
+    // Centred below the top bar; on an 800 x 600 screen it still ends on it.
+    frame->move((width() - frame->width()) / 2, top + qMax(0, (height() - top - frame->height()) / 2));
 }
 
 void ControlPanelWindow::LoadExportConfig() {

@@ -28,6 +28,7 @@ constexpr int kFrame1Width = 6300;  // twips
 constexpr int kFrame2Width = 7800;
 constexpr int kFrameGap = 500;
 constexpr int kFrameTop = kFrameGap;  // below the top bar
+constexpr int kSmallGap = 8;          // pixels, on a small screen
 const QString kTitle = QStringLiteral("Tarsel 1000");
 
 QLabel* caption(const QString& text, QWidget* parent, const QString& name) {
@@ -128,13 +129,23 @@ void PlantRegistryWindow::buildFrames() {
 void PlantRegistryWindow::resizeEvent(QResizeEvent* e) {
     FullWindow::resizeEvent(e);
     if (!Frame1) return;
-    // Two frames side by side, centred below the top bar.
-    const int w1 = px(kFrame1Width), w2 = px(kFrame2Width), gap = px(kFrameGap);
-    const int top = px(kTopBarHeight) + px(kFrameTop);
-    const int left = qMax(px(400), (width() - w1 - w2 - gap) / 2);
+    // Two frames side by side, centred below the top bar. Where they do not
+    // fit (an 800 x 600 screen) both give up width in proportion, and the
+    // gaps shrink, so the whole of the details stays on the screen.
+    int w1 = px(kFrame1Width), w2 = px(kFrame2Width), gap = px(kFrameGap);
+    const int minLeft = lateral()->width() + kSmallGap;
+    int top = px(kTopBarHeight) + px(kFrameTop);
+    if (minLeft + w1 + gap + w2 + kSmallGap > width()) {
+        gap = kSmallGap;
+        top = px(kTopBarHeight) + kSmallGap;
+        const int both = width() - minLeft - gap - kSmallGap;
+        w1 = both * kFrame1Width / (kFrame1Width + kFrame2Width);
+        w2 = both - w1;
+    }
+    const int left = qMax(minLeft, (width() - w1 - w2 - gap) / 2);
     const int h = qMax(px(3000), height() - top - gap);
-    Frame1->setGeometry(left, top, w1, h);
-    Frame2->setGeometry(left + w1 + gap, top, w2, h);
+    Frame1->setGeometry(left, top, w1, qMin(h, height() - top - kSmallGap));
+    Frame2->setGeometry(left + w1 + gap, top, w2, qMin(h, height() - top - kSmallGap));
 }
 
 // txtName_KeyPress / txtOther_KeyPress: no typing before a plant is chosen.

@@ -91,19 +91,7 @@ protected:
     }
     // Three devices in the list, one reached over the LAN, one downloaded
     // long ago.
-    void storeDevices() {
-        const QString config = configIniPath();
-        ASSERT_TRUE(ini::write(config, "AUTO", "5", "0012 3456"));
-        ASSERT_TRUE(ini::write(config, "AUTO", "17", "0A1B 2C3D"));
-        ASSERT_TRUE(ini::write(config, "AUTO", "210", "???? ????"));
-        ASSERT_TRUE(ini::write(config, "IP", "17", "192.168.1.20:45678"));
-        ASSERT_TRUE(ini::write(config, "LASTAUTO", "5", db::formatDate(db::naive(now()).addDays(-1))));
-        ASSERT_TRUE(ini::write(config, "LASTAUTO", "17", "2020-01-01 10:00:00"));
-        ASSERT_EQ(PlantList(dataRoot).addPlant("0012 3456", "Cold room"), PlantListResult::Done);
-        ASSERT_TRUE(PlantList(dataRoot).setNextRev("0012 3456", "2020-03-01"));
-        ASSERT_EQ(PlantList(dataRoot).addPlant("0A1B 2C3D", "Freezer 2"), PlantListResult::Done);
-        ctx().gNumAutoDevices = 3;
-    }
+    void storeDevices() { ASSERT_TRUE(test::storeAutoDevices(dataRoot)); }
     // A ring whose blocks 2 and 3 hold samples.
     void ring() {
         using namespace tarsel::test;

@@ -1,0 +1,52 @@
+#include "shell/ui/fittext.h"
+
+#include <QFontMetrics>
+
+namespace tarsel::ui {
+namespace {
+
+// Greedy word wrap of `text` into lines no wider than `width`; an empty
+// list when a single word is wider.
+QStringList wrap(const QString& text, int width, const QFontMetrics& fm) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (fm.horizontalAdvance(word) > width) return {};
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fm.horizontalAdvance(joined) <= width) {
+            line = joined;
+        } else {
+            lines << line;
+            line = word;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty()) lines << line;
+    return lines;
+}
+
+}  // namespace
+
+FittedTexts fitTexts(const QFont& base, const QStringList& texts, const QList<int>& widths, int maxLines,
+                     int minPixelSize) {
+    QFont font = base;
+    int size = base.pixelSize() > 0 ? base.pixelSize() : QFontMetrics(base).height() * 3 / 4 + 1;
+    FittedTexts out;
+    for (;; --size) {
+        font.setPixelSize(qMax(size, minPixelSize));
+        const QFontMetrics fm(font);
+        out = FittedTexts{font, {}, 1, true};
+        for (int i = 0; i < texts.size(); ++i) {
+            const QStringList lines = wrap(texts[i], widths.value(i), fm);
+            if (lines.isEmpty() || lines.size() > maxLines) {
+                out.fits = false;
+                out.texts << texts[i];
+            } else {
+                out.texts << lines.join(QLatin1Char('\n'));
+                out.lines = qMax(out.lines, int(lines.size()));
+            }
+        }
+        if (out.fits || size <= minPixelSize) return out;
+    }
+}
+
+}  // namespace tarsel::ui

@@ -1,0 +1,22 @@
+#pragma once
+// Fits short texts (column headers) into fixed widths: each text is broken
+// at blanks into at most `maxLines` lines, and the font is made smaller,
+// down to `minPixelSize`, until every line of every text fits its width.
+#include <QFont>
+#include <QList>
+#include <QStringList>
+
+namespace tarsel::ui {
+
+struct FittedTexts {
+    QFont font;
+    QStringList texts;  // with "\n" between the lines
+    int lines = 1;      // the most lines of any text
+    bool fits = false;  // false: even the smallest font cuts a text
+};
+
+// `widths` are the room for each text in pixels (padding already taken off).
+FittedTexts fitTexts(const QFont& base, const QStringList& texts, const QList<int>& widths, int maxLines,
+                     int minPixelSize);
+
+}  // namespace tarsel::ui

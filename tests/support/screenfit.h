@@ -1,0 +1,23 @@
+#pragma once
+// Checks that a window fits a small screen: every visible control of the
+// window lies inside the screen and inside the control that holds it (a
+// control cut by its holder cannot be reached). Scroll areas count as one
+// control: what they scroll is theirs to show.
+#include <QRect>
+#include <QStringList>
+
+class QWidget;
+
+namespace tarsel::test {
+
+// The offscreen screen of the tests: 800 x 600 pixels.
+inline const QRect kSmallScreen(0, 0, 800, 600);
+
+// Sets the program's work area (the size full windows take) to `screen`.
+void useWorkArea(const QRect& screen);
+
+// One line per control outside `screen` or outside its holder:
+// "<path of object names>: <rect> outside <what>". Empty when all fit.
+QStringList controlsOutside(QWidget* window, const QRect& screen = kSmallScreen);
+
+}  // namespace tarsel::test
