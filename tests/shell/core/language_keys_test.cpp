@@ -66,6 +66,27 @@ TEST(LanguageKeys, EveryLiteralTextIsInEveryShippedLanguage) {
     }
 }
 
+// The Spanish file is complete: every key of the English file, also those
+// the code reads without a literal (alarm codes, parameter names).
+TEST(LanguageKeys, TheSpanishFileHasEveryEnglishText) {
+    const QString folder = tarsel::test::sourceDir() + "/data/language";
+    tarsel::ini::clearCache();
+    QString section;
+    int keys = 0;
+    for (const QString& raw : readAll(folder + "/44.lan").split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line.mid(1, line.size() - 2);
+        } else if (!line.startsWith(QLatin1Char(';')) && line.contains(QLatin1Char('='))) {
+            const QString key = line.section(QLatin1Char('='), 0, 0);
+            ++keys;
+            EXPECT_FALSE(tarsel::ini::read(folder + "/34.lan", section, key).isEmpty())
+                << "missing in data/language/34.lan: " << section.toStdString() << "/" << key.toStdString();
+        }
+    }
+    EXPECT_GT(keys, 100);
+}
+
 // The language lists offer only languages whose file ships: any other
 // choice would silently show English.
 TEST(LanguageKeys, TheLanguageListNamesOnlyShippedFiles) {
