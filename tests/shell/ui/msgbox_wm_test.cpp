@@ -120,6 +120,7 @@ TEST(MsgBoxUnderWindowManager, StaysOnTopAndComesBack) {
         childScenario();
         return;
     }
+    test::guiApp();  // the program's own path, for the child
     for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " is not installed";
