@@ -6,7 +6,7 @@
 // (the rest of the suite runs offscreen). Skipped when Xvfb, openbox, xprop
 // or xdotool is not installed (scripts/packages.sh installs them).
 #include "shell/ui/msgbox.h"
-#include "uitest.h"
+#include "support/uitest.h"
 
 #include <QDir>
 #include <QPointer>
