@@ -31,6 +31,13 @@ db::Database::Added ProbeWriter::addByPf(const QDateTime& date, float value, qin
                                  {db::formatDate(date), value, pf}));
 }
 
+db::Database::Added ProbeWriter::addByPf(const QDateTime& date, float value, qint64 pf, qint64 formerPf) {
+    if (!begin()) return db::Database::Added::Failed;
+    const QString d = db::formatDate(date);
+    return count(db_.addIfAbsent("SELECT 1 FROM data WHERE PF = ? OR (PF = ? AND date = ?)", {pf, formerPf, d},
+                                 "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)", {d, value, pf}));
+}
+
 db::Database::Added ProbeWriter::addByDate(const QDateTime& date, float value) {
     if (!begin()) return db::Database::Added::Failed;
     const QString d = db::formatDate(date);

@@ -24,6 +24,9 @@ public:
 
     // Adds (date, value, PF) unless a row with that PF exists.
     db::Database::Added addByPf(const QDateTime& date, float value, qint64 pf);
+    // The same, and also not when a row of that date holds `formerPf`: the
+    // key an earlier version of the program gave the same sample.
+    db::Database::Added addByPf(const QDateTime& date, float value, qint64 pf, qint64 formerPf);
     // Adds (date, value) unless a row with that date exists; PF keeps the
     // column's default.
     db::Database::Added addByDate(const QDateTime& date, float value);

@@ -209,6 +209,7 @@ bool NtDownload::ProcessBlockNT(qint64 n, int row, int gridRow) {
         r.time = record->time;
         r.values = record->values;
         r.pf = cards::ntSampleKey(record->ownTime);
+        r.formerPf = cards::ntSampleKey(record->time);
 
         if (gridRow != kManualRow) {
             QStringList shown;
@@ -379,7 +380,10 @@ bool NtDownload::writeBatch(QDateTime& lastRow, QString* error) {
             if (!writer.ok()) return *error = writer.error(), false;
             for (const Row& r : buffer_) {
                 if (!r.time || r.values[p] <= kLowestStored) continue;
-                const auto added = writer.addByPf(*r.time, r.values[p], r.pf);
+                // A row an earlier version stored under the key of the
+                // local time (the record read again at the next download)
+                // counts as present.
+                const auto added = writer.addByPf(*r.time, r.values[p], r.pf, r.formerPf);
                 if (added == db::Database::Added::Failed) return *error = writer.error(), false;
                 if (added == db::Database::Added::Yes) lastOfProbe = *r.time;
             }

@@ -89,7 +89,8 @@ public:
     struct Row {
         std::optional<QDateTime> time;  // none: row empty or date unreadable
         std::array<float, kProbes> values{};
-        qint64 pf = 0;  // sample key, from the recorder's own time
+        qint64 pf = 0;        // sample key, from the recorder's own time
+        qint64 formerPf = 0;  // the key of the local time, which earlier versions stored
     };
     const std::array<Row, kBatchRecords>& buffer() const { return buffer_; }
 

@@ -352,6 +352,27 @@ TEST_F(NtTest, CardImportKnowsTheSamplesTheLinkBrought) {
     EXPECT_EQ(probeRows(0).size(), 3);
 }
 
+TEST_F(NtTest, RowsStoredUnderTheFormerLocalTimeKeyAreNotStoredAgain) {
+    // An earlier version keyed record 3 (14:08 in the recorder, stored at
+    // 16:08) by its local time; the next download starts at that record.
+    registerPlant();
+    addRecords(0, 5);
+    setLastDownloadedBlock(3);
+    // In probe1.mdb the same key sits on a row of another time (the
+    // recorder's own 16:08, stored at 18:08): no match for record 3.
+    const char* const dates[2] = {"2024-07-15 16:08:00", "2024-07-15 18:08:00"};
+    for (int p = 0; p < 2; ++p) {
+        const auto path = plantdb::filePath(dataRoot, "1234", plantdb::FileRef::probeFile(p));
+        db::Database d(path.path);
+        ASSERT_TRUE(d.run("INSERT INTO data (date, value, PF) VALUES (?, 0.3, 393022128)", {QString(dates[p])}));
+    }
+    manualDownload();
+    EXPECT_EQ(probeRows(0), (QStringList{"2024-07-15 16:08:00|0.3|393022128", "2024-07-15 16:09:00|0.4|393021414",
+                                         "2024-07-15 16:10:00|0.5|393021420"}));
+    EXPECT_EQ(probeRows(1).value(1), "2024-07-15 16:08:00|-5.2|393021408");
+    EXPECT_EQ(probeRows(1).size(), 4);
+}
+
 TEST_F(NtTest, StopInTheMiddleOfABatchKeepsTheLastStoredRecord) {
     registerPlant();
     addRecords(100, 220);
