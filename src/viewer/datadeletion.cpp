@@ -1,0 +1,117 @@
+#include "viewer/datadeletion.h"
+
+#include "platform/db.h"
+#include "platform/paths.h"
+#include "shell/acquisition_lock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <memory>
+#include <optional>
+
+namespace tarsel::viewer {
+
+QDateTime wholeMinute(const QDateTime& dt) {
+    if (!dt.isValid()) return dt;
+    const QTime t = dt.time();
+    return QDateTime(dt.date(), QTime(t.hour(), t.minute()), Qt::UTC);
+}
+
+std::vector<QString> probeFiles(const QString& plantFolder) {
+    static const QRegularExpression kName(QStringLiteral("^probe[0-9]+\\.mdb$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    std::vector<QString> out;
+    const QDir dir(plantFolder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& fi : entries) {
+        if (fi.isSymLink() || !fi.isFile() || !kName.match(fi.fileName()).hasMatch()) continue;
+        out.push_back(fi.absoluteFilePath());
+    }
+    return out;
+}
+
+namespace {
+DeleteResult refused(DeleteOutcome o, const QString& file, const QString& why) {
+    DeleteResult r;
+    r.outcome = o;
+    r.file = file;
+    r.error = why;
+    return r;
+}
+}  // namespace
+
+DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDateTime& from, const QDateTime& to,
+                        int busyTimeoutMs) {
+    DeleteResult r;
+    const QString folder = plantFolder(dataRoot, plant);
+    if (folder.isEmpty()) return refused(DeleteOutcome::Refused, QString(), QStringLiteral("refused plant key: ") + plant);
+    QDateTime lo = wholeMinute(from), hi = wholeMinute(to);
+    if (!lo.isValid() || !hi.isValid())
+        return refused(DeleteOutcome::Refused, QString(), QStringLiteral("no valid span"));
+    if (hi < lo) std::swap(lo, hi);
+
+    // A download of this data root may write the plant's files.
+    if (acquisition::isRunningFor(plant))
+        return refused(DeleteOutcome::Busy, QString(), acquisition::runningWhat());
+    std::optional<acquisition::Guard> lock;
+    if (!acquisition::isRunning()) {
+        lock.emplace(plant, QStringLiteral("data deletion"));
+        if (!lock->held()) return refused(DeleteOutcome::Busy, QString(), acquisition::runningWhat());
+    }
+
+    struct Open {
+        QString name;
+        std::unique_ptr<db::Database> db;
+        bool begun = false;
+    };
+    std::vector<Open> files;
+    auto failOn = [&](const Open& f, const QString& why) {
+        for (Open& o : files)
+            if (o.begun) o.db->exec(QStringLiteral("ROLLBACK"));
+        return refused(DeleteOutcome::Failed, f.name, why);
+    };
+    // Open and lock every file before any row goes.
+    for (const QString& path : probeFiles(folder)) {
+        Open f{QFileInfo(path).fileName(), std::make_unique<db::Database>(path, db::Database::ReadWrite)};
+        files.push_back(std::move(f));
+        Open& o = files.back();
+        if (!o.db->ok()) return failOn(o, o.db->error());
+        o.db->sql().setBusyTimeout(busyTimeoutMs);
+        if (!o.db->exec(QStringLiteral("BEGIN EXCLUSIVE"))) return failOn(o, o.db->error());
+        o.begun = true;
+    }
+    const QString a = db::formatDate(lo), b = db::formatDate(hi);
+    for (Open& o : files) {
+        if (!o.db->run("DELETE FROM data WHERE date >= ? AND date <= ?", {a, b})) return failOn(o, o.db->error());
+        r.deleted.emplace_back(o.name, o.db->sql().getChanges());
+    }
+    // Every file holds its exclusive lock: the commits need nothing more.
+    int committed = 0;
+    for (Open& o : files) {
+        if (!o.db->exec(QStringLiteral("COMMIT"))) {
+            DeleteResult bad = failOn(o, o.db->error());
+            bad.committed = committed;
+            return bad;
+        }
+        o.begun = false;
+        ++committed;
+    }
+    return r;
+}
+
+QString deleteMessage(const DeleteResult& r) {
+    switch (r.outcome) {
+    case DeleteOutcome::Done: return QString();
+    case DeleteOutcome::Refused: return QStringLiteral("Error on DeleteData\n") + r.error;
+    case DeleteOutcome::Busy:
+        return QStringLiteral("Error on DeleteData\n") + QStringLiteral("a data acquisition is running: ") + r.error;
+    case DeleteOutcome::Failed:
+        return QStringLiteral("Error on DeleteData\n") + r.file + QStringLiteral(": ") + r.error +
+               (r.committed == 0 ? QStringLiteral("\nNo file was changed.")
+                                 : QStringLiteral("\nThe files before it were already changed."));
+    }
+    return QString();
+}
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,51 @@
+#pragma once
+// Deleting the analog samples of a time span from a plant's databases: the
+// only place where the viewer changes stored recordings. The graph window
+// runs it after the user confirmed a span dragged in delete mode;
+// `tarselctl delete-data` runs the same code.
+//
+// The span is cut to whole minutes at both ends and deleted bounds
+// included (10:00 to 10:30 removes 10:00:00 through 10:30:00 and keeps
+// 10:30:30). Only regular files named probe<digits>.mdb directly in the
+// plant folder are touched; links, digital, device, alarm, system and
+// configuration files never.
+//
+// All or nothing: every probe file is opened and locked for writing first,
+// then the rows go in one transaction per file, and the files are committed
+// only when every file's deletion succeeded; a failure rolls every file
+// back and names the file. The deletion holds the data root's acquisition
+// lock, so it never runs while a download writes the plant.
+#include <QDateTime>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace tarsel::viewer {
+
+enum class DeleteOutcome { Done, Refused, Busy, Failed };
+
+struct DeleteResult {
+    DeleteOutcome outcome = DeleteOutcome::Done;
+    QString file;                                  // the file that failed (Failed)
+    QString error;                                 // why it failed or was refused
+    int committed = 0;                             // files already committed when a commit failed
+    std::vector<std::pair<QString, int>> deleted;  // file name and rows removed, in name order
+};
+
+// A date cut to its minute (seconds and milliseconds dropped).
+QDateTime wholeMinute(const QDateTime& dt);
+
+// The analog sample databases of a plant folder: regular files (not links)
+// named probe<digits>.mdb (any case), sorted by name.
+std::vector<QString> probeFiles(const QString& plantFolder);
+
+// Deletes the rows of the plant's analog sample databases whose date lies
+// between the minutes of `from` and `to` (either order), bounds included.
+// `busyTimeoutMs` is how long each file waits for another connection's lock.
+DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDateTime& from, const QDateTime& to,
+                        int busyTimeoutMs = 5000);
+
+// The message for a failed or refused deletion ("" when done).
+QString deleteMessage(const DeleteResult& r);
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,173 @@
+// Deleting a span of analog samples: minute bounds, the files touched, all
+// or nothing, the acquisition lock and the headless command.
+#include "viewer/datadeletion.h"
+
+#include "platform/db.h"
+#include "shell/acquisition_lock.h"
+#include "support/recordplant.h"
+#include "support/tarselctl.h"
+#include "support/timezone.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+QDateTime at(const char* text) { return *db::parseDate(QString::fromLatin1(text)); }
+
+class DeletionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int n : {0, 1, 2}) addFile(QStringLiteral("probe%1.mdb").arg(n), "defaultprobe.mdb");
+        addFile("digit0.mdb", "defaultDigit.mdb");
+    }
+    void addFile(const QString& name, const char* templ) {
+        ASSERT_TRUE(QFile::copy(plant.app().path() + "/data/default/" + templ, plant.file(name)));
+        for (const char* d : {"2026-03-29 09:59:59", "2026-03-29 10:00:00", "2026-03-29 10:15:00",
+                              "2026-03-29 10:30:00", "2026-03-29 10:30:30", "2026-03-29 11:00:00"})
+            plant.exec(name, "INSERT INTO data (date, value, PF) VALUES (?,?,?)", {QString(d), 1, 7});
+    }
+    QStringList dates(const QString& name) {
+        db::Database d(plant.file(name), db::Database::ReadOnly);
+        return d.texts("SELECT date FROM data ORDER BY date");
+    }
+    QByteArray bytes(const QString& name) {
+        QFile f(plant.file(name));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    test::RecordPlant plant;
+};
+
+TEST_F(DeletionTest, SpanCutToMinutesBoundsIncludedEveryProbeFileNoDigitalRows) {
+    const QStringList kept{"2026-03-29 09:59:59", "2026-03-29 10:30:30", "2026-03-29 11:00:00"};
+    const QStringList all{"2026-03-29 09:59:59", "2026-03-29 10:00:00", "2026-03-29 10:15:00",
+                          "2026-03-29 10:30:00", "2026-03-29 10:30:30", "2026-03-29 11:00:00"};
+    // Seconds of the dragged ends are dropped; the order of the ends does not matter.
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {{"2026-03-29 10:00:00", "2026-03-29 10:30:00"},
+                 {"2026-03-29 10:00:45", "2026-03-29 10:30:59"},
+                 {"2026-03-29 10:30:10", "2026-03-29 10:00:00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        test::inEachTimeZone([&] {
+            for (const QString f : {"probe0.mdb", "probe1.mdb", "probe2.mdb", "digit0.mdb"}) {
+                QFile::remove(plant.file(f));
+                addFile(f, f.startsWith("digit") ? "defaultDigit.mdb" : "defaultprobe.mdb");
+            }
+            const DeleteResult r = DeleteData(plant.dataRoot(), "P1", at(c.from), at(c.to));
+            ASSERT_EQ(r.outcome, DeleteOutcome::Done) << deleteMessage(r).toStdString();
+            ASSERT_EQ(r.deleted.size(), 3u);
+            for (int n = 0; n < 3; ++n) {
+                EXPECT_EQ(r.deleted[n].first, QStringLiteral("probe%1.mdb").arg(n));
+                EXPECT_EQ(r.deleted[n].second, 3);
+                EXPECT_EQ(dates(QStringLiteral("probe%1.mdb").arg(n)), kept);
+            }
+            EXPECT_EQ(dates("digit0.mdb"), all);
+        });
+    }
+}
+
+TEST_F(DeletionTest, OnlyProbeDigitFilesOfThePlantFolderAreTouched) {
+    ASSERT_TRUE(QFile::copy(plant.file("probe1.mdb"), plant.file("probe1.mdb.bak")));
+    ASSERT_TRUE(QFile::copy(plant.file("probe1.mdb"), plant.file("probeA.mdb")));
+    addFile("device001-1.mdb", "defaultprobe.mdb");
+    // A link named like a probe file that leads out of the plant folder.
+    const QString outside = plant.dataRoot() + "/elsewhere.mdb";
+    ASSERT_TRUE(QFile::copy(plant.file("probe1.mdb"), outside));
+    ASSERT_TRUE(QFile::link(outside, plant.file("probe5.mdb")));
+    const QStringList untouched{"probe1.mdb.bak", "probeA.mdb", "device001-1.mdb", "digit0.mdb", "alarms.mdb",
+                                "system.mdb", "config.mdb"};
+    std::map<QString, QByteArray> before;
+    for (const QString& f : untouched) before[f] = bytes(f);
+    QFile out(outside);
+    out.open(QIODevice::ReadOnly);
+    const QByteArray outsideBefore = out.readAll();
+    out.close();
+
+    const DeleteResult r = DeleteData(plant.dataRoot(), "P1", at("2026-03-29 10:00:00"), at("2026-03-29 10:30:00"));
+    ASSERT_EQ(r.outcome, DeleteOutcome::Done);
+    EXPECT_EQ(r.deleted.size(), 3u);
+    for (const QString& f : untouched) EXPECT_EQ(bytes(f), before[f]) << f.toStdString();
+    out.open(QIODevice::ReadOnly);
+    EXPECT_EQ(out.readAll(), outsideBefore);
+}
+
+TEST_F(DeletionTest, ALockedThirdFileLeavesEveryFileWholeAndIsNamed) {
+    // Another connection is writing probe2.mdb.
+    db::Database holder(plant.file("probe2.mdb"), db::Database::ReadWrite);
+    ASSERT_TRUE(holder.exec("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(holder.run("DELETE FROM data WHERE date < ?", {"2026-03-29 10:00:00"}));
+    const DeleteResult r =
+        DeleteData(plant.dataRoot(), "P1", at("2026-03-29 10:00:00"), at("2026-03-29 10:30:00"), 50);
+    holder.exec("ROLLBACK");
+    EXPECT_EQ(r.outcome, DeleteOutcome::Failed);
+    EXPECT_EQ(r.file, QStringLiteral("probe2.mdb"));
+    EXPECT_TRUE(deleteMessage(r).contains("probe2.mdb"));
+    EXPECT_TRUE(deleteMessage(r).contains("No file was changed"));
+    for (const char* f : {"probe0.mdb", "probe1.mdb", "probe2.mdb"}) EXPECT_EQ(dates(f).size(), 6) << f;
+}
+
+TEST_F(DeletionTest, AFailingStatementRollsBackTheFilesBeforeIt) {
+    // probe1.mdb has no table "data": the statement fails after probe0's rows went.
+    QFile::remove(plant.file("probe1.mdb"));
+    ASSERT_TRUE(QFile::copy(plant.file("system.mdb"), plant.file("probe1.mdb")));
+    plant.exec("probe1.mdb", "ALTER TABLE data RENAME TO other", {});
+    const DeleteResult r = DeleteData(plant.dataRoot(), "P1", at("2026-03-29 10:00:00"), at("2026-03-29 10:30:00"));
+    EXPECT_EQ(r.outcome, DeleteOutcome::Failed);
+    EXPECT_EQ(r.file, QStringLiteral("probe1.mdb"));
+    EXPECT_EQ(dates("probe0.mdb").size(), 6);
+    EXPECT_EQ(dates("probe2.mdb").size(), 6);
+}
+
+TEST_F(DeletionTest, RefusedWhileAnAcquisitionRunsAndForABadKey) {
+    {
+        acquisition::Guard run("P1", "download");
+        ASSERT_TRUE(run.held());
+        const DeleteResult r = DeleteData(plant.dataRoot(), "P1", at("2026-03-29 10:00:00"), at("2026-03-29 10:30:00"));
+        EXPECT_EQ(r.outcome, DeleteOutcome::Busy);
+    }
+    EXPECT_EQ(DeleteData(plant.dataRoot(), "../P1", at("2026-03-29 10:00:00"), at("2026-03-29 10:30:00")).outcome,
+              DeleteOutcome::Refused);
+    for (const char* f : {"probe0.mdb", "probe1.mdb", "probe2.mdb"}) EXPECT_EQ(dates(f).size(), 6) << f;
+    EXPECT_FALSE(acquisition::isRunning());
+}
+
+TEST_F(DeletionTest, AFolderWithoutProbeFilesDeletesNothing) {
+    for (const char* f : {"probe0.mdb", "probe1.mdb", "probe2.mdb"}) QFile::remove(plant.file(f));
+    const DeleteResult r = DeleteData(plant.dataRoot(), "P1", at("2026-03-29 10:00:00"), at("2026-03-29 10:30:00"));
+    EXPECT_EQ(r.outcome, DeleteOutcome::Done);
+    EXPECT_TRUE(r.deleted.empty());
+    EXPECT_EQ(deleteMessage(r), QString());
+}
+
+TEST_F(DeletionTest, TarselctlDeletesExactlyTheSpanAndPrintsRowsPerFile) {
+    // A plant like the demo's: two probes, one sample a minute over a day.
+    for (const char* f : {"probe0.mdb", "probe1.mdb"}) {
+        db::Database d(plant.file(f), db::Database::ReadWrite);
+        db::Transaction t(d);
+        for (int m = 0; m < 1440; ++m)
+            d.run("INSERT INTO data (date, value, PF) VALUES (?,?,?)",
+                  {db::formatDate(at("2026-03-30 00:00:00").addSecs(60 * m)), m * 0.5, m});
+        ASSERT_TRUE(t.commit());
+    }
+    QString output;
+    const QStringList args{"delete-data", "P1", "--data", plant.dataRoot(), "--from", "2026/03/30 10:00",
+                           "--to", "2026/03/30 10:30"};
+    EXPECT_EQ(test::runTarselctl(plant.app().path(), args, &output), 2);  // no --yes: nothing happens
+    EXPECT_EQ(dates("probe0.mdb").size(), 1446);
+    ASSERT_EQ(test::runTarselctl(plant.app().path(), args + QStringList{"--yes"}, &output), 0) << output.toStdString();
+    EXPECT_EQ(output, QStringLiteral("probe0.mdb: 31\nprobe1.mdb: 31\nprobe2.mdb: 0\n"));
+    EXPECT_EQ(dates("probe0.mdb").size(), 1446 - 31);
+    EXPECT_EQ(dates("probe1.mdb").size(), 1446 - 31);
+    EXPECT_EQ(dates("digit0.mdb").size(), 6);
+    EXPECT_FALSE(dates("probe0.mdb").contains("2026-03-30 10:15:00"));
+    EXPECT_TRUE(dates("probe0.mdb").contains("2026-03-30 10:31:00"));
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
