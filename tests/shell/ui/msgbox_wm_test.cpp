@@ -77,9 +77,12 @@ void childScenario() {
         QTimer::singleShot(0, box, [&, box] {
             checked = true;
             EXPECT_TRUE(test::pumpUntil([&] { return above(box, owner); }, 5000)) << "box not shown on top";
-            // A click on the window behind the box leaves the box on top.
+            // A click on the window behind the box (the window manager
+            // focuses and raises it) leaves the box on top.
             clickAt(screen.topLeft() + QPoint(20, 20));
-            test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 2000);
+            owner->activateWindow();
+            owner->raise();
+            EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 3000));
             test::pump(300);
             EXPECT_TRUE(above(box, owner)) << "a click on the window behind covered the box";
 
@@ -87,8 +90,9 @@ void childScenario() {
             // comes back on top (within its 2 s timer; the wait is longer to
             // spare a busy machine).
             QPointer<TarselWindow> second = makeFull();
-            test::pumpUntil([&] { return QApplication::activeWindow() == second; }, 3000);
             clickAt(screen.topLeft() + QPoint(20, 20));
+            second->raise();
+            EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == second; }, 3000));
             EXPECT_TRUE(test::pumpUntil([&] { return above(box, second); }, 6000))
                 << "the box did not come back on top";
             box->okButton()->click();
