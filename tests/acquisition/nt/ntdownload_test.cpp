@@ -217,6 +217,27 @@ TEST_F(NtTest, RecordThatNeverAnswersIsTriedElevenTimes) {
     EXPECT_EQ(lastDownloadedBlock(), 0);
     EXPECT_TRUE(probeRows(0).isEmpty());
     EXPECT_EQ(presenter->boxes, QStringList{box(65, "Tarsel 1000", dl("104"))});
+    // The status line says the download failed.
+    EXPECT_EQ(window.texts.value(Text::Status), dl("104"));
+    EXPECT_FALSE(window.downloading);
+}
+
+// The user stops while the recorder is silent: the stop ends the retries of
+// that record at once, and the status line says the download was stopped.
+TEST_F(NtTest, StopEndsTheRetriesOfASilentRecord) {
+    registerPlant();
+    addRecords(0, 5);
+    failRecord(2);
+    int attempts = 0;
+    window.onText = [&](Text t, const QString& text) {
+        if (t != Text::VirBlockNumber || text != "2") return;
+        ++attempts;
+        window.stop = true;
+    };
+    manualDownload();
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(presenter->boxes, QStringList{box(65, "Tarsel 1000", dl("102"))});
+    EXPECT_EQ(window.texts.value(Text::Status), dl("102"));
     EXPECT_FALSE(window.downloading);
 }
 
