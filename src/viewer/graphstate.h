@@ -12,6 +12,7 @@
 // and sizes are twips unless a field says millimetres. Colours are the
 // 0xBBGGRR numbers (red + 256 x green + 65536 x blue).
 #include "platform/db.h"
+#include "shell/periodtext.h"
 #include "viewer/plotgeometry.h"
 
 #include <QDateTime>
@@ -52,10 +53,7 @@ struct ProbeRow {
 
 // A period box: the display text in the user's locale and the canonical
 // tag "yyyy/mm/dd HH:MM" that every reader uses.
-struct PeriodBox {
-    QString text;
-    QString tag;
-};
+using PeriodBox = tarsel::period::PeriodBox;
 
 struct GraphState {
     // ---- plant, data source and side files -------------------------------
@@ -94,6 +92,10 @@ struct GraphState {
     std::array<qint64, 5> rangeBreaks{};
     QString zoomFromText, zoomToText;       // "yyyy/mm/dd HH:MM:SS"; "" = no zoom
     bool tableStale = true;                 // the table view must be rebuilt before use
+    QString quickSel;                       // the text of the quick-selection box
+    std::array<bool, 4> rangeVisible{};     // range buttons X, 1, 2, 3 shown
+    bool autoRefresh = false;               // the 10-second automatic reload runs
+    bool reloading = false;                 // a full reload is under way
 
     // ---- view settings and modes ---------------------------------------------
     QString viewMode = QStringLiteral("GRAPHIC");  // "GRAPHIC" or "TABLE"

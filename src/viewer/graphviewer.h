@@ -34,6 +34,20 @@ struct LoadHooks {
     // The full reload of the period; shows the probe legend list.
     std::function<void(GraphState&)> btnRefreshAll_Click;
     std::function<void(GraphState&)> btnLeyenda_Click;
+
+    // Used by the period selection and the reload.
+    // Configuration periods of a Minaro plant; the probe selector rebuilt
+    // for them; the digital lanes placed again.
+    std::function<void(GraphState&)> CalcNetworksMinaro;
+    std::function<void(GraphState&)> GUIProbes;
+    std::function<void(GraphState&)> CalculaPosicionesDigitales;
+    // Selected energy probes (0 when unset).
+    std::function<int(const GraphState&)> countEnergy;
+    // Builds the table view now (the reload only marks it stale).
+    std::function<void(GraphState&)> PintaTabla;
+    // The continuity check found breaks: the window tells the user and
+    // blinks its marker.
+    std::function<void(GraphState&)> rangesFound;
 };
 
 struct GraphViewer {

@@ -1,10 +1,10 @@
-#include "records/period.h"
+#include "shell/periodtext.h"
 
 #include "platform/db.h"
 
 #include <QLocale>
 
-namespace tarsel::records {
+namespace tarsel::period {
 namespace {
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -110,4 +110,4 @@ std::optional<QDateTime> pickedDate(const PickerValues& v) {
     return db::makeDate(y, mo, d, h, mi, 0);
 }
 
-}  // namespace tarsel::records
+}  // namespace tarsel::period

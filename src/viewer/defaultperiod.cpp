@@ -1,0 +1,40 @@
+#include "viewer/defaultperiod.h"
+
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/ini.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "viewer/period.h"
+
+namespace tarsel::viewer {
+namespace {
+const QString kSection = QStringLiteral("DEFAULT");
+
+void readBox(const char* key, const QDateTime& fallback, PeriodBox& box) {
+    const auto d = period::tagDate(ReadINI(defaultIniPath(), kSection, QString::fromLatin1(key)));
+    box.set(d.value_or(fallback));
+}
+}  // namespace
+
+void GetDefault(GraphViewer& v) {
+    GraphState& s = v.state;
+    const QDateTime n = db::naive(now());
+    readBox("TableFrom", n.addDays(-1), s.txtFrom);
+    readBox("TableTo", n, s.txtTo);
+    const QString quick = ReadINI(defaultIniPath(), kSection, QStringLiteral("QuickSel"));
+    if (quick.isEmpty()) return;
+    for (const QString& entry : s.quickSelList) {
+        if (entry.left(1) != quick) continue;
+        cmbQuickSel_Click(v, entry);
+    }
+}
+
+bool SaveDefault(const GraphState& s) {
+    const QString file = defaultIniPath();
+    bool ok = ini::write(file, kSection, QStringLiteral("TableFROM"), s.txtFrom.tag);
+    ok = ini::write(file, kSection, QStringLiteral("TableTO"), s.txtTo.tag) && ok;
+    return ini::write(file, kSection, QStringLiteral("QuickSel"), s.quickSel.left(1)) && ok;
+}
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,49 @@
+#include "viewer/orderlist.h"
+
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "viewer/viewerload.h"
+
+namespace tarsel::viewer {
+
+QString orderFilePath(int orderBy) {
+    const QString name = orderBy == 0 ? QStringLiteral("Orderby.ini") : QStringLiteral("Orderby%1.ini").arg(orderBy);
+    return joinPath(appDir(), name);
+}
+
+void CargaOrderby(GraphState& s) {
+    s.orderList.clear();
+    const QString path = orderFilePath(s.orderBy);
+    if (!FileExists(path)) return;
+    s.orderList = buildOrderList(readOrderFile(path));
+}
+
+QString componentsIniPath(const QString& plantId) {
+    const QString folder = plantFolder(ctx().gDataPath, plantId);
+    return folder.isEmpty() ? QString() : joinPath(folder, QStringLiteral("components.ini"));
+}
+
+void CargaComponentes(std::vector<ComponentRow>& rows, const QString& plantId, const QString& profile) {
+    const QString path = componentsIniPath(plantId);
+    const QString sep = QStringLiteral(">>");
+    for (ComponentRow& r : rows) {
+        const QString stored = path.isEmpty() ? QString() : ReadINI(path, profile, r.name);
+        r.value = GetField(stored, sep, 1);
+        r.remark = GetField(stored, sep, 2);
+    }
+}
+
+bool SaveComponents(const std::vector<ComponentRow>& rows, const QString& plantId, const QString& profile) {
+    const QString path = componentsIniPath(plantId);
+    if (path.isEmpty()) return false;
+    bool ok = true;
+    for (const ComponentRow& r : rows) {
+        if (r.name.isEmpty()) continue;
+        ok = ini::write(path, profile, r.name, r.value + QStringLiteral(">>") + r.remark) && ok;
+    }
+    return ok;
+}
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,154 @@
+#include "viewer/period.h"
+
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "shell/context.h"
+#include "shell/language.h"
+#include "viewer/axissettings.h"
+#include "viewer/continuity.h"
+#include "viewer/orderlist.h"
+
+namespace tarsel::viewer {
+namespace {
+
+using period::tagDate;
+
+bool modeIs(const char* m) { return ctx().gMode == QLatin1String(m); }
+
+// Resets the reload state when it ends or is skipped.
+struct ReloadGuard {
+    explicit ReloadGuard(GraphState& s) : s_(s) { s_.reloading = true; }
+    ~ReloadGuard() { s_.reloading = false; }
+    GraphState& s_;
+};
+
+void run(const std::function<void(GraphState&)>& hook, GraphState& s) {
+    if (hook) hook(s);
+}
+
+}  // namespace
+
+QString customQuickSelText() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("29")); }
+
+period::PickerValues openPicker(GraphState& s, bool end) {
+    s.openPf();
+    s.continuityPending = true;
+    return period::pickerStart((end ? s.txtTo : s.txtFrom).tag, now());
+}
+
+void markPending(GraphState& s) { s.refreshPending = true; }
+
+bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picked) {
+    GraphState& s = v.state;
+    const auto d = period::pickedDate(picked);
+    if (d) {
+        (end ? s.txtTo : s.txtFrom).set(*d);
+        s.quickSel = customQuickSelText();
+        const auto from = tagDate(s.txtFrom.tag), to = tagDate(s.txtTo.tag);
+        if (from && to && *from >= *to) {
+            if (end) s.txtFrom.set(to->addDays(-1));
+            else s.txtTo.set(from->addDays(1));
+        }
+    }
+    markPending(s);
+    if (modeIs("MINARO")) {
+        run(v.hooks.CalcNetworksMinaro, s);
+        run(v.hooks.GUIProbes, s);
+    } else if (!modeIs("WNC") && !modeIs("ZHQ") && s.hasConfig) {
+        // Without a configuration database there are no periods to list.
+        run(v.hooks.CalcNetworks, s);
+        run(v.hooks.GUIProbes, s);
+    }
+    return d.has_value();
+}
+
+void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
+    GraphState& s = v.state;
+    s.quickSel = text;
+    s.openPf();
+    s.continuityPending = true;
+    if (text.startsWith(QLatin1Char('6'))) {
+        const QString tag = s.probes.empty() ? QString() : s.probes.front().tag;
+        BuscaFechas(s, tag);
+        const auto from = tagDate(s.dateFromText), to = tagDate(s.dateToText);
+        if (!s.dateFromText.isEmpty() && !s.dateToText.isEmpty() && from && to) {
+            s.txtFrom.set(*from);
+            s.txtTo.set(*to);
+        }
+    } else {
+        period::applyQuickRange(text, now(), s.txtFrom, s.txtTo);
+    }
+    if (modeIs("MINARO")) {
+        run(v.hooks.CalcNetworksMinaro, s);
+        run(v.hooks.CalculaPosicionesDigitales, s);
+    } else if (!modeIs("WNC") && !modeIs("ZHQ") && !modeIs("KRVT") && s.hasConfig) {
+        run(v.hooks.CalcNetworks, s);
+        run(v.hooks.CalculaPosicionesDigitales, s);
+    }
+    markPending(s);
+    s.openPf();
+}
+
+void widenToWholeDays(GraphState& s) {
+    const auto from = tagDate(s.txtFrom.tag), to = tagDate(s.txtTo.tag);
+    if (from) s.txtFrom.set(QDateTime(from->date(), QTime(0, 0), Qt::UTC));
+    if (to) {
+        s.txtTo.text = period::displayText(QDateTime(to->date(), QTime(23, 59), Qt::UTC));
+        s.txtTo.tag = period::tagText(QDateTime(to->date().addDays(1), QTime(0, 0), Qt::UTC));
+    }
+}
+
+bool btnRefreshAll_Click(GraphViewer& v) {
+    GraphState& s = v.state;
+    if (s.reloading) return false;
+    ReloadGuard guard(s);
+    s.statsShown = false;
+    if (v.hooks.countEnergy && v.hooks.countEnergy(s) > 0) widenToWholeDays(s);
+    CargaOrderby(s);
+    run(v.hooks.PintaGrafico, s);
+    // The table is built from the work database only when it is shown,
+    // exported or printed.
+    s.tableStale = true;
+    if (s.viewMode == QLatin1String("TABLE")) ensureTable(v);
+    s.refreshPending = false;
+    if (s.continuityPending) {
+        if (CheckDataContinuity(s) && v.hooks.rangesFound) v.hooks.rangesFound(s);
+    }
+    return true;
+}
+
+void ensureTable(GraphViewer& v) {
+    if (!v.state.tableStale) return;
+    v.state.tableStale = false;
+    run(v.hooks.PintaTabla, v.state);
+}
+
+void btnRefresh_Click(GraphViewer& v) {
+    v.state.autoScale = true;
+    if (v.state.refreshPending) btnRefreshAll_Click(v);
+    AutoAjuste(v);
+}
+
+bool btnRefresh_MouseDown(GraphState& s, int button, int shift) {
+    if (button != 2) return false;
+    s.autoScale = shift != 2;
+    s.autoRefresh = !s.autoRefresh;
+    return true;
+}
+
+QString refreshCaption(const GraphState& s) { return s.autoRefresh ? QStringLiteral("refresh") : QString(); }
+
+void btnRange_Click(GraphViewer& v, int index) {
+    GraphState& s = v.state;
+    if (index <= 0 || index > 3) {
+        s.openPf();
+    } else {
+        s.pfFrom = s.rangeBreaks[index - 1];
+        s.pfTo = s.rangeBreaks[index] == 0 ? kPfOpenTo : s.rangeBreaks[index];
+    }
+    btnRefreshAll_Click(v);
+}
+
+bool timer_refresh_Timer(GraphViewer& v) { return btnRefreshAll_Click(v); }
+
+}  // namespace tarsel::viewer

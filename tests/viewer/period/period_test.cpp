@@ -1,0 +1,274 @@
+// The period of the graph window: the date picker, the quick selection,
+// the full reload and its pending state, the redraw button, the range
+// buttons and the timer tick, on a fixed clock and in two time zones.
+#include "periodfixture.h"
+#include "support/timezone.h"
+#include "viewer/period.h"
+
+using namespace tarsel;
+using namespace tarsel::viewer;
+
+namespace {
+
+period::PickerValues pick(const char* d, const char* mo, const char* y, const char* h, const char* mi) {
+    return {d, mo, y, h, mi};
+}
+
+TEST_F(PeriodTest, PickedDatesKeepStartBeforeEnd) {
+    const struct {
+        bool end;
+        period::PickerValues picked;
+        const char* wantFrom;
+        const char* wantTo;
+        bool taken;
+    } cases[] = {
+        // Start = end moves the end one day later (time of day kept).
+        {false, pick("05", "03", "2024", "12", "00"), "2024/03/05 12:00", "2024/03/06 12:00", true},
+        // An end before the start moves the start to one day before it.
+        {true, pick("28", "02", "2024", "08", "15"), "2024/02/27 08:15", "2024/02/28 08:15", true},
+        // An ordinary start.
+        {false, pick("04", "03", "2024", "07", "05"), "2024/03/04 07:05", "2024/03/05 12:00", true},
+        // 30 February and typed rubbish change neither box.
+        {false, pick("30", "02", "2024", "10", "00"), "2024/03/01 00:00", "2024/03/05 12:00", false},
+        {true, pick("xx", "03", "2024", "10", "00"), "2024/03/01 00:00", "2024/03/05 12:00", false},
+    };
+    test::inEachTimeZone([&] {
+        for (const auto& c : cases) {
+            v.state.txtFrom.set(at(2024, 3, 1, 0, 0));
+            v.state.txtTo.set(at(2024, 3, 5, 12, 0));
+            v.state.refreshPending = false;
+            calls.clear();
+            EXPECT_EQ(applyPickedDate(v, c.end, c.picked), c.taken) << c.wantFrom;
+            EXPECT_EQ(v.state.txtFrom.tag, c.wantFrom);
+            EXPECT_EQ(v.state.txtTo.tag, c.wantTo);
+            EXPECT_EQ(v.state.txtFrom.text, period::displayText(*period::tagDate(c.wantFrom)));
+            // Valid or not, the reload is pending and the periods are listed again.
+            EXPECT_TRUE(v.state.refreshPending);
+            EXPECT_EQ(calls, QStringList({"CalcNetworks", "GUIProbes"}));
+        }
+    });
+}
+
+TEST_F(PeriodTest, CancelledPickerStillOpensTheRange) {
+    v.state.txtTo.set(at(2024, 2, 10, 9, 7));
+    v.state.pfFrom = 100;
+    v.state.pfTo = 200;
+    v.state.continuityPending = false;
+    const period::PickerValues start = openPicker(v.state, true);
+    EXPECT_EQ(start.day, "10");
+    EXPECT_EQ(start.minute, "07");  // the actual minute, not one of the list
+    EXPECT_FALSE(v.state.pfLimited());
+    EXPECT_TRUE(v.state.continuityPending);
+    EXPECT_FALSE(v.state.refreshPending);  // no reload by itself
+    // A box without a date opens at now.
+    v.state.txtFrom.tag.clear();
+    EXPECT_EQ(openPicker(v.state, false).hour, "10");
+}
+
+TEST_F(PeriodTest, PickedDateListsPeriodsByMode) {
+    const struct {
+        const char* mode;
+        bool hasConfig;
+        QStringList want;
+    } cases[] = {
+        {"TS1000", true, {"CalcNetworks", "GUIProbes"}},
+        {"KRVT", true, {"CalcNetworks", "GUIProbes"}},
+        {"MINARO", false, {"CalcNetworksMinaro", "GUIProbes"}},
+        {"ZHQ", false, {}},
+        {"WNC", false, {}},
+        // A plant without config.mdb: nothing to list, no error.
+        {"TS1000", false, {}},
+    };
+    for (const auto& c : cases) {
+        ctx().gMode = c.mode;
+        v.state.hasConfig = c.hasConfig;
+        calls.clear();
+        applyPickedDate(v, false, pick("01", "01", "2024", "00", "00"));
+        EXPECT_EQ(calls, c.want) << c.mode;
+    }
+}
+
+TEST_F(PeriodTest, QuickSelections) {
+    const struct {
+        const char* text;
+        const char* wantFrom;
+        const char* wantTo;
+    } cases[] = {
+        {"1- Last hour", "2024/03/05 09:30", "2024/03/05 10:30"},
+        {"2- Last day", "2024/03/04 10:30", "2024/03/05 10:30"},
+        {"3- Last week", "2024/02/27 10:30", "2024/03/05 10:30"},
+        {"4- Last month", "2024/02/03 10:30", "2024/03/05 10:30"},
+        {"5- Custom period", "2023/01/01 00:00", "2023/01/02 00:00"},
+        {"x", "2023/01/01 00:00", "2023/01/02 00:00"},
+    };
+    test::inEachTimeZone([&] {
+        for (const auto& c : cases) {
+            v.state.txtFrom.set(at(2023, 1, 1, 0, 0));
+            v.state.txtTo.set(at(2023, 1, 2, 0, 0));
+            v.state.pfFrom = 5;
+            v.state.refreshPending = false;
+            cmbQuickSel_Click(v, c.text);
+            EXPECT_EQ(v.state.txtFrom.tag, c.wantFrom) << c.text;
+            EXPECT_EQ(v.state.txtTo.tag, c.wantTo) << c.text;
+            EXPECT_EQ(v.state.quickSel, c.text);
+            EXPECT_TRUE(v.state.refreshPending);
+            EXPECT_TRUE(v.state.continuityPending);
+            EXPECT_FALSE(v.state.pfLimited());
+        }
+    });
+}
+
+TEST_F(PeriodTest, QuickSelectionListsPeriodsButNotInKrvt) {
+    const struct {
+        const char* mode;
+        bool hasConfig;
+        QStringList want;
+    } cases[] = {
+        {"TS1000", true, {"CalcNetworks", "CalculaPosicionesDigitales"}},
+        {"KRVT", true, {}},
+        {"TS1000", false, {}},
+        {"MINARO", false, {"CalcNetworksMinaro", "CalculaPosicionesDigitales"}},
+        {"WNC", false, {}},
+    };
+    for (const auto& c : cases) {
+        ctx().gMode = c.mode;
+        v.state.hasConfig = c.hasConfig;
+        calls.clear();
+        cmbQuickSel_Click(v, "2- Last day");
+        EXPECT_EQ(calls, c.want) << c.mode;
+    }
+}
+
+TEST_F(PeriodTest, AutoLabRangeFromTheFirstProbe) {
+    v.state.probes.resize(1);
+    v.state.probes[0].tag = "probe1";
+    samples("probe1", {"2024-03-04 22:00:00", "2024-03-05 08:12:00", "2024-03-05 09:40:00"});
+    const struct {
+        const char* setting;
+        const char* wantFrom;
+        const char* wantTo;
+    } cases[] = {
+        {"TODAY", "2024/03/05 08:12", "2024/03/05 10:30"},  // to now, not the last sample
+        {"today", "2024/03/05 08:12", "2024/03/05 10:30"},
+        {"YES", "2023/01/01 00:00", "2023/01/02 00:00"},  // any other setting: unchanged
+    };
+    test::inEachTimeZone([&] {
+        for (const auto& c : cases) {
+            v.state.quickSelText = c.setting;
+            v.state.dateFromText.clear();
+            v.state.dateToText.clear();
+            v.state.txtFrom.set(at(2023, 1, 1, 0, 0));
+            v.state.txtTo.set(at(2023, 1, 2, 0, 0));
+            cmbQuickSel_Click(v, "6-Auto Lab");
+            EXPECT_EQ(v.state.txtFrom.tag, c.wantFrom) << c.setting;
+            EXPECT_EQ(v.state.txtTo.tag, c.wantTo) << c.setting;
+        }
+    });
+}
+
+TEST_F(PeriodTest, AutoLabWithoutSamplesTodayTakesTheWholeDatabase) {
+    v.state.probes.resize(1);
+    v.state.probes[0].tag = "probe2";
+    samples("probe2", {"2024-02-01 06:00:00", "2024-03-04 23:59:00"});
+    v.state.quickSelText = "TODAY";
+    cmbQuickSel_Click(v, "6-Auto Lab");
+    EXPECT_EQ(v.state.txtFrom.tag, "2024/02/01 06:00");
+    EXPECT_EQ(v.state.txtTo.tag, "2024/03/04 23:59");
+}
+
+TEST_F(PeriodTest, ReloadWidensToWholeDaysForEnergy) {
+    test::inEachTimeZone([&] {
+        v.hooks.countEnergy = [](const GraphState&) { return 1; };
+        v.state.txtFrom.set(at(2024, 3, 5, 10, 30));
+        v.state.txtTo.set(at(2024, 3, 7, 9, 0));
+        EXPECT_TRUE(btnRefreshAll_Click(v));
+        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/05 00:00");
+        EXPECT_EQ(v.state.txtTo.tag, "2024/03/08 00:00");
+        EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2024, 3, 7, 23, 59)));
+        // Without energy probes the period stays.
+        v.hooks.countEnergy = [](const GraphState&) { return 0; };
+        v.state.txtFrom.set(at(2024, 3, 5, 10, 30));
+        btnRefreshAll_Click(v);
+        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/05 10:30");
+    });
+}
+
+TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
+    v.state.viewMode = "GRAPHIC";
+    v.state.refreshPending = true;
+    v.state.statsShown = true;
+    v.state.tableStale = false;
+    EXPECT_TRUE(btnRefreshAll_Click(v));
+    EXPECT_EQ(calls, QStringList({"PintaGrafico"}));  // no table build, so no work database
+    EXPECT_TRUE(v.state.tableStale);
+    EXPECT_FALSE(v.state.refreshPending);
+    EXPECT_FALSE(v.state.statsShown);
+    btnRefreshAll_Click(v);
+    // Switching to the table builds it once.
+    calls.clear();
+    ensureTable(v);
+    ensureTable(v);
+    EXPECT_EQ(calls, QStringList({"PintaTabla"}));
+    // With the table shown, the reload builds it at once.
+    v.state.viewMode = "TABLE";
+    calls.clear();
+    btnRefreshAll_Click(v);
+    EXPECT_EQ(calls, QStringList({"PintaGrafico", "PintaTabla"}));
+}
+
+TEST_F(PeriodTest, NoReloadRunsInsideAnother) {
+    int ticks = 0, skipped = 0;
+    v.hooks.PintaGrafico = [&](GraphState&) {
+        // A timer tick arriving in a cooperative wait of the painting.
+        ++ticks;
+        if (!timer_refresh_Timer(v)) ++skipped;
+    };
+    EXPECT_TRUE(btnRefreshAll_Click(v));
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(skipped, 1);
+    EXPECT_FALSE(v.state.reloading);
+    EXPECT_TRUE(timer_refresh_Timer(v));  // later ticks run again
+}
+
+TEST_F(PeriodTest, RightClickTogglesTheAutomaticReload) {
+    const struct {
+        int button, shift;
+        bool autoRefresh, autoScale;
+        const char* caption;
+    } steps[] = {
+        {1, 0, false, false, ""},       // left button: not handled here
+        {2, 2, true, false, "refresh"}, // Ctrl + right: on, without fitting
+        {2, 0, false, true, ""},        // right: off, fitting on
+        {2, 2, true, false, "refresh"},
+    };
+    for (const auto& st : steps) {
+        btnRefresh_MouseDown(v.state, st.button, st.shift);
+        EXPECT_EQ(v.state.autoRefresh, st.autoRefresh);
+        EXPECT_EQ(v.state.autoScale, st.autoScale);
+        EXPECT_EQ(refreshCaption(v.state), st.caption);
+    }
+    // A later left click on the redraw button switches the fitting on again,
+    // reloading first when a reload is pending.
+    v.state.refreshPending = true;
+    calls.clear();
+    btnRefresh_Click(v);
+    EXPECT_TRUE(v.state.autoScale);
+    EXPECT_EQ(calls, QStringList({"PintaGrafico", "PintaGrafico"}));
+}
+
+TEST_F(PeriodTest, RangeButtonsLimitThePf) {
+    v.state.rangeBreaks = {0, 120, 480, 0, 0};
+    const struct {
+        int index;
+        qint64 from, to;
+    } cases[] = {{1, 0, 120}, {2, 120, 480}, {3, 480, kPfOpenTo}, {0, 0, kPfOpenTo}};
+    for (const auto& c : cases) {
+        calls.clear();
+        btnRange_Click(v, c.index);
+        EXPECT_EQ(v.state.pfFrom, c.from) << c.index;
+        EXPECT_EQ(v.state.pfTo, c.to) << c.index;
+        EXPECT_TRUE(calls.contains("PintaGrafico"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The order list, the components settings and the default period.
+#include "periodfixture.h"
+#include "platform/ini.h"
+#include "shell/context.h"
+#include "support/timezone.h"
+#include "viewer/defaultperiod.h"
+#include "viewer/orderlist.h"
+#include "viewer/period.h"
+#include "shell/general.h"
+
+using namespace tarsel;
+using namespace tarsel::viewer;
+
+namespace {
+
+TEST_F(PeriodTest, OrderListByNumber) {
+    QStringList many;
+    for (int i = 0; i < 120; ++i) many << QString("T%1").arg(i);
+    plant->app().writeFile("Orderby.ini", "T1\r\nT2\r\n");
+    plant->app().writeFile("Orderby3.ini", many.join("\n").toUtf8());
+    v.state.orderBy = 0;
+    CargaOrderby(v.state);
+    EXPECT_EQ(v.state.orderList, "000|T1|001|T2|");
+    v.state.orderBy = 3;
+    CargaOrderby(v.state);
+    EXPECT_TRUE(v.state.orderList.startsWith("000|T0|001|T1|"));
+    EXPECT_TRUE(v.state.orderList.endsWith("119|T119|"));
+    v.state.orderBy = 7;  // no such file
+    CargaOrderby(v.state);
+    EXPECT_EQ(v.state.orderList, "");
+}
+
+TEST_F(PeriodTest, ComponentsPerProfile) {
+    std::vector<ComponentRow> rows = {{"Valve", "12", ""}, {"", "skipped", "x"}, {"Pump", "3", "new seal"}};
+    ASSERT_TRUE(SaveComponents(rows, "P1", "Winter"));
+    const QString file = plant->file("components.ini");
+    EXPECT_EQ(ini::read(file, "Winter", "Valve"), "12>>");
+    EXPECT_EQ(ini::keys(file, "Winter"), QStringList({"Valve", "Pump"}));
+    ini::write(file, "Winter", "Fan", "7");  // a value without ">>"
+
+    std::vector<ComponentRow> panel = {{"Valve", "old", "old"}, {"Pump", "", ""}, {"Fan", "", "old"}};
+    CargaComponentes(panel, "P1", "Winter");
+    EXPECT_EQ(panel[0].value, "12");
+    EXPECT_EQ(panel[0].remark, "");
+    EXPECT_EQ(panel[1].remark, "new seal");
+    EXPECT_EQ(panel[2].value, "7");
+    EXPECT_EQ(panel[2].remark, "");
+    // Another profile without a section shows empty rows.
+    CargaComponentes(panel, "P1", "Summer");
+    for (const ComponentRow& r : panel) EXPECT_TRUE(r.value.isEmpty() && r.remark.isEmpty()) << r.name.toStdString();
+    // A profile name the file can't hold is refused, not written.
+    EXPECT_FALSE(SaveComponents(rows, "P1", "a]b"));
+}
+
+class DefaultPeriodTest : public PeriodTest {
+protected:
+    void put(const char* key, const char* value) { ini::write(defaultIniPath(), "DEFAULT", key, value); }
+};
+
+TEST_F(DefaultPeriodTest, ReadsTheStoredPeriod) {
+    test::inEachTimeZone([&] {
+        QFile::remove(defaultIniPath());
+        ini::clearCache();
+        v.state.refreshPending = false;
+        GetDefault(v);  // no default.ini: the last 24 hours, no quick selection
+        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/04 10:30");
+        EXPECT_EQ(v.state.txtTo.tag, "2024/03/05 10:30");
+        EXPECT_FALSE(v.state.refreshPending);
+
+        put("TableFROM", "not a date");
+        put("TableTO", "2024/02/10 08:00");
+        GetDefault(v);
+        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/04 10:30");
+        EXPECT_EQ(v.state.txtTo.tag, "2024/02/10 08:00");
+        EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2024, 2, 10, 8, 0)));
+
+        put("QuickSel", "2");  // the last day from now, whatever the dates say
+        GetDefault(v);
+        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/04 10:30");
+        EXPECT_EQ(v.state.quickSel, "2- Last day");
+
+        put("TableFROM", "2024/01/01 00:00");
+        put("QuickSel", "6");  // "6-Auto Lab" is not in the list yet: the dates stay
+        GetDefault(v);
+        EXPECT_EQ(v.state.txtFrom.tag, "2024/01/01 00:00");
+    });
+}
+
+TEST_F(DefaultPeriodTest, SavesTagsAndTheFirstCharacter) {
+    cmbQuickSel_Click(v, "3- Last week");
+    ASSERT_TRUE(SaveDefault(v.state));
+    EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableFrom"), "2024/02/27 10:30");
+    EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableTo"), "2024/03/05 10:30");
+    EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "QuickSel"), "3");
+    // The next opening applies the last 7 days from the new time.
+    setFixedNow(at(2024, 3, 9, 8, 0));
+    GetDefault(v);
+    EXPECT_EQ(v.state.txtFrom.tag, "2024/03/02 08:00");
+    v.state.quickSel.clear();
+    SaveDefault(v.state);
+    EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "QuickSel"), "");
+}
+
+}  // namespace
