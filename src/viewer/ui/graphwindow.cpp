@@ -8,6 +8,8 @@
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/windowmodel.h"
+#include "viewer/defaultperiod.h"
+#include "viewer/period.h"
 #include "viewer/viewerload.h"
 #include "viewer/viewerwork.h"
 #include "viewer/windowlayout.h"
@@ -46,6 +48,7 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     bar_->clearOnMouseMove(this);
     bar_->clearOnMouseMove(c_.barraTop);
     connect(bar_, &tarsel::ui::ButtonBar::clicked, this, &GraphWindow::MiBtn_Click);
+    period_ = new ui::PeriodPanel(this, c_);
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();
@@ -84,13 +87,7 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
         SetCharset(this);
         Translations();
         break;
-    case 17:
-        for (int k = 0; k < kMaxAxes; ++k) {
-            c_.txtAxisYMin[k]->setText(s.axisMinText[k]);
-            c_.txtAxisYMax[k]->setText(s.axisMaxText[k]);
-            c_.txtAxisYInc[k]->setText(s.axisIncText[k]);
-        }
-        break;
+    case 17: period_->showAxisTexts(); break;
     case 19: c_.barraTop->move(0, 0); break;
     case 22: c_.lblPlantInfo->setText(s.plantCaption); break;
     case 24: c_.flxData->horizontalHeader()->setDefaultSectionSize(px(2100)); break;
@@ -101,6 +98,7 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
     case 35:
         c_.cmbQuickSel->clear();
         c_.cmbQuickSel->addItems(s.quickSelList);
+        period_->showState();
         break;
     default: break;  // 5, 6 and 36: the layout places the frame; showing is the caller's
     }
@@ -154,6 +152,8 @@ void GraphWindow::applyView(const ViewVisibility& v) {
 void GraphWindow::VerTabla() {
     ensureLoaded();
     applyView(viewer::VerTabla(state()));
+    // A reload with the graph shown left the table for now.
+    ensureTable(graphViewer());
 }
 
 void GraphWindow::VerGrafico() {
@@ -207,7 +207,13 @@ void GraphWindow::MiBtn_Click(int index) {
         if (viewMode() != kViewGraphic) VerGrafico();
         else VerTabla();
         return;
-    case 9: c_.frameConfig->setVisible(!c_.frameConfig->isVisible()); return;
+    case 9:
+        if (!c_.frameConfig->isVisible()) {
+            state().viewModified = false;
+            period_->showAxisTexts();
+        }
+        c_.frameConfig->setVisible(!c_.frameConfig->isVisible());
+        return;
     case 13: c_.picComponentes->setVisible(!c_.picComponentes->isVisible()); return;
     default: return;  // carried out by the viewer's later parts
     }
@@ -224,6 +230,7 @@ void GraphWindow::back() {
         unload();
         return;
     }
+    SaveDefault(state());
     state().selectionString.clear();
     formLoaded_ = false;  // the next opening loads again
     model.showMainMenu();

@@ -12,6 +12,7 @@
 #include "shell/windowapis.h"
 #include "viewer/graphviewer.h"
 #include "viewer/ui/graphcontrols.h"
+#include "viewer/ui/periodpanel.h"
 #include "viewer/viewmodes.h"
 
 namespace tarsel::viewer {
@@ -41,6 +42,7 @@ public:
     QWidget* barraTop() const { return c_.barraTop; }
     const ui::GraphControls& controls() const { return c_; }
     tarsel::ui::ButtonBar& buttons() { return *bar_; }
+    ui::PeriodPanel& periodPanel() { return *period_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -55,6 +57,7 @@ private:
 
     ui::GraphControls c_;
     tarsel::ui::ButtonBar* bar_;
+    ui::PeriodPanel* period_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };

@@ -9,6 +9,11 @@
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
 #include "viewer/windowtexts.h"
+#include "platform/clock.h"
+#include "shell/general.h"
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include "support/testenv.h"
 #include "support/uitest.h"
 
@@ -242,6 +247,74 @@ TEST_F(GraphWindowTest, MinaroShowsTheSearchBoxInsideTheSmallWindow) {
     EXPECT_FALSE(c.txtSearch->geometry().intersects(c.btnLeyenda->geometry()));
     EXPECT_FALSE(g->state().hasConfig);
     expectInside(g);
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
+    setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30), Qt::UTC));
+    workArea(800, 600);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    ui::PeriodPanel& p = g->periodPanel();
+    const ui::GraphControls& c = g->controls();
+    // The default period (no stored one): the last 24 hours, shown.
+    EXPECT_EQ(g->state().txtTo.tag, "2024/03/05 10:30");
+    EXPECT_EQ(c.txtFrom->text(), g->state().txtFrom.text);
+
+    // The picker on the end box; OK marks the reload as pending.
+    p.btnTo->click();
+    ASSERT_TRUE(c.frameCalendar->isVisible());
+    EXPECT_EQ(p.calendar->cmbHour->currentText(), "10");
+    p.calendar->cmbDay->setEditText("04");
+    p.calendar->btnOkCalendar->click();
+    EXPECT_FALSE(c.frameCalendar->isVisible());
+    EXPECT_EQ(g->state().txtTo.tag, "2024/03/04 10:30");
+    EXPECT_TRUE(g->state().refreshPending);
+    EXPECT_FALSE(c.btnRefresh->isEnabled());
+    c.btnRefreshAll->click();
+    EXPECT_FALSE(g->state().refreshPending);
+    EXPECT_TRUE(c.btnRefresh->isEnabled());
+
+    // Ctrl + right button: the automatic reload runs, without fitting.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::RightButton, Qt::RightButton,
+                      Qt::ControlModifier);
+    QApplication::sendEvent(c.btnRefresh, &press);
+    EXPECT_TRUE(p.timer_refresh->isActive());
+    EXPECT_EQ(p.timer_refresh->interval(), 10000);
+    EXPECT_FALSE(g->state().autoScale);
+    EXPECT_EQ(c.btnRefresh->text(), "refresh");
+    QApplication::sendEvent(c.btnRefresh, &press);
+    EXPECT_FALSE(p.timer_refresh->isActive());
+
+    // The settings panel fits the 800 x 600 window and checks its axes.
+    g->MiBtn_Click(9);
+    ASSERT_TRUE(c.frameConfig->isVisible());
+    EXPECT_TRUE(QRect(QPoint(0, 0), g->size()).contains(c.frameConfig->geometry()));
+    for (QWidget* w : c.frameConfig->findChildren<QWidget*>())
+        if (w->isVisibleTo(c.frameConfig) && w->parentWidget() == c.frameConfig)
+            EXPECT_TRUE(c.frameConfig->rect().contains(w->geometry())) << w->objectName().toStdString();
+    c.txtAxisYMin[0]->setText("0");
+    c.txtAxisYMax[0]->setText("10");
+    c.txtAxisYInc[0]->setText("3");
+    p.chkRef1->click();  // a change of the settings
+    p.txtAxisXDif->setText("15");
+    c.frameConfig->findChild<QPushButton*>("btnCerrar")->click();
+    EXPECT_FALSE(c.frameConfig->isVisible());
+    EXPECT_EQ(c.txtAxisYMax[0]->text(), "12");
+    EXPECT_FLOAT_EQ(g->state().axisMax[0], 12);
+    EXPECT_EQ(g->state().xStepMinutes, 15);
+    EXPECT_TRUE(g->state().refOn[0]);
+
+    // Back to the menu stores the period.
+    g->MiBtn_Click(0);
+    test::pump();
+    EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableTo"), "2024/03/04 10:30");
+    setFixedNow(QDateTime());
 }
 
 }  // namespace
