@@ -1,6 +1,8 @@
 #include "viewer/orderlist.h"
 
 #include "platform/ini.h"
+#include "platform/messages.h"
+#include "shell/language.h"
 #include "platform/paths.h"
 #include "shell/context.h"
 #include "shell/general.h"
@@ -43,6 +45,14 @@ bool SaveComponents(const std::vector<ComponentRow>& rows, const QString& plantI
         if (r.name.isEmpty()) continue;
         ok = ini::write(path, profile, r.name, r.value + QStringLiteral(">>") + r.remark) && ok;
     }
+    return ok;
+}
+
+bool btnSalvaComp_Click(const std::vector<ComponentRow>& rows, const QString& plantId, const QString& profile) {
+    const bool ok = SaveComponents(rows, plantId, profile);
+    const QString text = ok ? QString::fromLatin1(kComponentsSavedText)
+                            : Translate(QStringLiteral("GRAPHIC"), QStringLiteral("322"));
+    myMsg(text, 65, QString::fromLatin1(kComponentsTitle));
     return ok;
 }
 

@@ -34,6 +34,9 @@ void CargaComponentes(std::vector<ComponentRow>& rows, const QString& plantId, c
 // failed (a name or profile the INI file can't hold, a file that can't be
 // written).
 bool SaveComponents(const std::vector<ComponentRow>& rows, const QString& plantId, const QString& profile);
+// btnSalvaComp_Click: saves the rows, then tells the user: the
+// confirmation only when every row was stored, else an error text.
+bool btnSalvaComp_Click(const std::vector<ComponentRow>& rows, const QString& plantId, const QString& profile);
 // The confirmation shown after saving, and its title.
 inline constexpr const char* kComponentsSavedText = "Datos salvados correctamente";
 inline constexpr const char* kComponentsTitle = "Componentes";

@@ -1,5 +1,6 @@
 // The order list, the components settings and the default period.
 #include "periodfixture.h"
+#include "support/msgrecorder.h"
 #include "platform/ini.h"
 #include "shell/context.h"
 #include "support/timezone.h"
@@ -48,8 +49,16 @@ TEST_F(PeriodTest, ComponentsPerProfile) {
     // Another profile without a section shows empty rows.
     CargaComponentes(panel, "P1", "Summer");
     for (const ComponentRow& r : panel) EXPECT_TRUE(r.value.isEmpty() && r.remark.isEmpty()) << r.name.toStdString();
-    // A profile name the file can't hold is refused, not written.
-    EXPECT_FALSE(SaveComponents(rows, "P1", "a]b"));
+    // A profile name the file can't hold is refused, not written, and
+    // the user is not told it was saved.
+    auto boxes = std::make_shared<test::LineRecorder>();
+    setMessagePresenter(boxes);
+    EXPECT_TRUE(btnSalvaComp_Click(rows, "P1", "Winter"));
+    EXPECT_FALSE(btnSalvaComp_Click(rows, "P1", "a]b"));
+    setMessagePresenter(nullptr);
+    EXPECT_EQ(boxes->boxes, QStringList({"65|Componentes|Datos salvados correctamente",
+                                         "65|Componentes|The component values could not be saved."}));
+    EXPECT_TRUE(ini::keys(file, "a]b").isEmpty());
 }
 
 class DefaultPeriodTest : public PeriodTest {
