@@ -6,6 +6,7 @@
 #include "shell/language.h"
 #include "viewer/axissettings.h"
 #include "viewer/continuity.h"
+#include "viewer/defaultperiod.h"
 #include "viewer/orderlist.h"
 
 namespace tarsel::viewer {
@@ -150,5 +151,10 @@ void btnRange_Click(GraphViewer& v, int index) {
 }
 
 bool timer_refresh_Timer(GraphViewer& v) { return btnRefreshAll_Click(v); }
+
+void installPeriodHooks(GraphViewer& v) {
+    v.hooks.GetDefault = [](GraphState&) { GetDefault(graphViewer()); };
+    v.hooks.applyQuickSelection = [](GraphState&, const QString& text) { cmbQuickSel_Click(graphViewer(), text); };
+}
 
 }  // namespace tarsel::viewer

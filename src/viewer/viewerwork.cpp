@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "shell/context.h"
 #include "viewer/graphviewer.h"
+#include "viewer/period.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,11 @@
 namespace tarsel::viewer {
 
 GraphViewer& graphViewer() {
-    static GraphViewer v;
+    static GraphViewer v = [] {
+        GraphViewer g;
+        installPeriodHooks(g);
+        return g;
+    }();
     return v;
 }
 

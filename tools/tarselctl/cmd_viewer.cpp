@@ -23,6 +23,8 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     out() << "gGraphSize=" << c.gGraphSize << "\n";
     out() << "numProbes=" << s.numProbes << "\n";
     out() << "xAxisOrigin=" << s.xAxisOrigin << "\n";
+    out() << "txtFrom=" << s.txtFrom.tag << "\n";
+    out() << "txtTo=" << s.txtTo.tag << "\n";
     out() << "pfFrom=" << s.pfFrom << "\n";
     out() << "pfTo=" << s.pfTo << "\n";
     out() << "continuityPending=" << flag(s.continuityPending) << "\n";

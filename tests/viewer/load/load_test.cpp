@@ -380,3 +380,21 @@ TEST(ViewerLoadCommand, FreshPlantPrintsTheStartValues) {
 
 }  // namespace
 }  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+TEST(ViewerLoadCommand, TakesTheStoredDefaultPeriod) {
+    test::TempAppDir app;
+    QDir().mkpath(app.path() + "/root/data/P1");
+    QFile::copy(app.path() + "/data/default/defaultConfig.mdb", app.path() + "/root/data/P1/config.mdb");
+    app.writeFile("default.ini", "[DEFAULT]\r\nTableFROM=2024/02/01 06:00\r\nTableTO=2024/02/03 07:45\r\nQuickSel=5\r\n");
+    QString out;
+    ASSERT_EQ(test::runTarselctl(app.path(), {"viewer-load", "P1", "--data", app.path() + "/root"}, &out), 0);
+    const QStringList lines = out.split('\n');
+    EXPECT_TRUE(lines.contains("txtFrom=2024/02/01 06:00")) << out.toStdString();
+    EXPECT_TRUE(lines.contains("txtTo=2024/02/03 07:45")) << out.toStdString();
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
