@@ -2,6 +2,7 @@
 
 #include "platform/print/qprintertarget.h"
 
+#include <QFile>
 #include <QPrinter>
 
 namespace tarsel::chart {
@@ -20,6 +21,12 @@ std::unique_ptr<PrinterSurface> PrinterSurface::pdf(const QString& file, QPageLa
     auto p = print::pdfPrinter(file, orientation);
     auto s = std::make_unique<PrinterSurface>(p.get());
     s->owned_ = std::move(p);
+    return s;
+}
+
+std::unique_ptr<PrinterSurface> PrinterSurface::owning(std::unique_ptr<QPrinter> printer) {
+    auto s = std::make_unique<PrinterSurface>(printer.get());
+    s->owned_ = std::move(printer);
     return s;
 }
 
@@ -58,6 +65,15 @@ bool PrinterSurface::end() {
         painter_.reset();
     }
     return !failed_;
+}
+
+void PrinterSurface::abort() {
+    if (ended_) return;
+    const bool pdf = printer_ && printer_->outputFormat() == QPrinter::PdfFormat;
+    if (painter_ && printer_ && !pdf) printer_->abort();
+    end();
+    failed_ = true;
+    if (pdf && !printer_->outputFileName().isEmpty()) QFile::remove(printer_->outputFileName());
 }
 
 }  // namespace tarsel::chart

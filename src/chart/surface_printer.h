@@ -21,12 +21,17 @@ public:
     static std::unique_ptr<PrinterSurface> pdf(const QString& file,
                                                QPageLayout::Orientation orientation = QPageLayout::Landscape);
 
+    // A surface that owns `printer`.
+    static std::unique_ptr<PrinterSurface> owning(std::unique_ptr<QPrinter> printer);
+
     double scaleWidth() const override;
     double scaleHeight() const override;
     // False when the printer can't be painted on (drawing is then ignored).
     bool ok() const { return !failed_; }
     // Finishes the job; true when the printer reported no error.
     bool end();
+    // Abandons the job: a printer drops it, a PDF file begun is removed.
+    void abort();
 
     QPrinter* printer() const { return printer_; }
 

@@ -1,6 +1,7 @@
 // `tarselctl alarms` and `tarselctl audit` on a plant decoded from a block
 // image (as the demo's recorders hold it): the rows they print match the
 // plant's alarms.mdb and system.mdb, and --csv writes the window's file.
+#include "support/guiapp.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 
@@ -116,6 +117,24 @@ TEST_F(RecordCommands, AuditListsTheRowsOfSystemMdbAndTheRenames) {
     EXPECT_EQ(run({"alarms", "P1", "--from", "yesterday"}, &out), 2);
     EXPECT_EQ(run({"alarms", "../x", "--data", app.path() + "/root"}, &out), 2);
     EXPECT_EQ(run({"alarms", "NOPLANT", "--data", app.path() + "/root"}, &out), 1);
+}
+
+TEST_F(RecordCommands, PrintWritesTheListsToAPdfFile) {
+    for (const QString what : {QStringLiteral("alarms"), QStringLiteral("audit")}) {
+        const QString pdf = app.path() + "/" + what + ".pdf";
+        QString out;
+        ASSERT_EQ(run({"print", what, "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:00", "--to",
+                       "2024/05/02 00:00", "--pdf", pdf},
+                      &out),
+                  0)
+            << out.toStdString();
+        EXPECT_EQ(out.trimmed(), QStringLiteral("pages 1"));
+        EXPECT_EQ(tarsel::test::pdfPageCount(pdf), 1) << what.toStdString();
+    }
+    QString out;
+    EXPECT_EQ(run({"print", "alarms", "P1", "--data", app.path() + "/root"}, &out), 2);  // no --pdf
+    EXPECT_EQ(run({"print", "alarms", "../x", "--data", app.path() + "/root", "--pdf", app.path() + "/x.pdf"}, &out), 2);
+    EXPECT_FALSE(QFile::exists(app.path() + "/x.pdf"));
 }
 
 }  // namespace

@@ -55,4 +55,12 @@ bool PrintTarget::endDoc() {
     return finish(pages_) && ok();
 }
 
+void PrintTarget::abortDoc() {
+    if (ended_) return;
+    ended_ = true;
+    aborted_ = true;
+    breakPending_ = false;
+    discard();
+}
+
 }  // namespace tarsel::print

@@ -64,6 +64,10 @@ public:
     void newPage();
     // Finishes the job. True when the target reports no error.
     bool endDoc();
+    // Abandons the job: what was drawn is discarded and every later drawing
+    // is ignored; endDoc() afterwards does nothing.
+    void abortDoc();
+    bool aborted() const { return aborted_; }
     // Pages that received a drawing so far.
     int pageCount() const { return pages_; }
     // Whether the target can print at all (a printer that could not be
@@ -85,6 +89,8 @@ protected:
     virtual bool canDrawImage(const QString& file) const = 0;
     virtual void drawImage(const QString& file, double x, double y) = 0;
     virtual bool finish(int pages) = 0;
+    // Discards the job (abortDoc()).
+    virtual void discard() {}
 
 private:
     void touch();
@@ -94,6 +100,7 @@ private:
     int pages_ = 0;
     bool breakPending_ = false;
     bool ended_ = false;
+    bool aborted_ = false;
 };
 
 }  // namespace tarsel::print

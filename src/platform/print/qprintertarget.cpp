@@ -1,5 +1,6 @@
 #include "platform/print/qprintertarget.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
@@ -128,6 +129,14 @@ bool QPrinterTarget::finish(int) {
     // A job on which nothing was drawn prints nothing.
     if (painter_.isActive()) return painter_.end() && !failed_;
     return !failed_;
+}
+
+void QPrinterTarget::discard() {
+    // A printer drops the job; a PDF file begun is removed.
+    const bool pdf = printer_ && printer_->outputFormat() == QPrinter::PdfFormat;
+    if (painter_.isActive() && !pdf) printer_->abort();
+    if (painter_.isActive()) painter_.end();
+    if (pdf && !printer_->outputFileName().isEmpty()) QFile::remove(printer_->outputFileName());
 }
 
 }  // namespace tarsel::print

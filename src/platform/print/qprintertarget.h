@@ -45,6 +45,7 @@ protected:
     bool canDrawImage(const QString& file) const override;
     void drawImage(const QString& file, double x, double y) override;
     bool finish(int pages) override;
+    void discard() override;
 
 private:
     double dev(double twips) const;   // twips -> device pixels

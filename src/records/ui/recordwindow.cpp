@@ -1,5 +1,8 @@
 #include "records/ui/recordwindow.h"
 
+#include "shell/print/printerselectwindow.h"
+#include "tables/tableprint.h"
+
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -23,12 +26,16 @@ constexpr int kBottomMargin = 300;
 }  // namespace
 
 RecordWindow::RecordWindow(const QString& name, int gridTop, int gridWidth, bool typing)
-    : FullWindow(name, 3, ButtonBarRules{}), gridTop_(gridTop), gridWidth_(gridWidth) {
+    : FullWindow(name, 4, ButtonBarRules{}), gridTop_(gridTop), gridWidth_(gridWidth) {
     lblTopBack = addTopButton(kBack, tarsel::ui::Picture::Back, tr_("GENERAL", "1"), 0).caption;
     lblTopMinimize = addTopButton(kMinimise, tarsel::ui::Picture::Minimise, tr_("GENERAL", "4"), 1).caption;
     TopButton exp = addTopButton(kExport, tarsel::ui::Picture::Back, tr_("GRAPHIC", "6"), 2);
     exp.picture->setPixmap(style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(36, 36));
     lblTopExport = exp.caption;
+    TopButton prn = addTopButton(kPrint, tarsel::ui::Picture::Back, tr_("GRAPHIC", "7"), 3);
+    prn.picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(36, 36));
+    lblTopPrint = prn.caption;
+    lblTopPrint->setObjectName(QStringLiteral("lblTopPrint"));
     lblTopBack->setObjectName(QStringLiteral("lblTopBack"));
     lblTopMinimize->setObjectName(QStringLiteral("lblTopMinimize"));
     lblTopExport->setObjectName(QStringLiteral("lblTopExport"));
@@ -97,8 +104,18 @@ void RecordWindow::MiBtn_Click(int index) {
     case kBack: PintaBtn(kNoButton); back(); break;
     case kMinimise: showMinimized(); break;
     case kExport: ExportTable(); break;
+    case kPrint: PrintTable(); break;
     default: break;
     }
+}
+
+void RecordWindow::PrintTable() {
+    if (!print::choosePrinter(this, true)) return;
+    QString error;
+    std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter(&error);
+    const Grid grid = tables::makeGrid(headers(), widths(), model_->rows());
+    if (!target || tables::printTableBands(*target, grid) == tables::TablePrintOutcome::Failed)
+        myMsg(QStringLiteral("Printing Error"), 16, kTitle);
 }
 
 void RecordWindow::FormatTable() {

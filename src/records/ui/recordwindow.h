@@ -16,7 +16,7 @@ namespace tarsel::records::ui {
 class RecordWindow : public tarsel::ui::FullWindow {
     Q_OBJECT
 public:
-    enum Button { kBack = 0, kMinimise = 1, kExport = 2 };
+    enum Button { kBack = 0, kMinimise = 1, kExport = 2, kPrint = 3 };
 
     // `gridTop` in twips; `typing`: the period boxes take typed text.
     RecordWindow(const QString& name, int gridTop, int gridWidth, bool typing);
@@ -24,6 +24,8 @@ public:
     void MiBtn_Click(int index) override;
     // Button 2: asks for the file (desktop/<default name>) and writes it.
     void ExportTable();
+    // Button 3: the printer choice, then the list in column bands.
+    void PrintTable();
     // The grid's five columns: titles and widths (twips).
     void FormatTable();
     // The refresh button: the window's query, then FormatTable.
@@ -33,7 +35,7 @@ public:
     RecordModel* model() const { return model_; }
 
     QLabel* lblHeader;
-    QLabel *lblTopBack, *lblTopMinimize, *lblTopExport;
+    QLabel *lblTopBack, *lblTopMinimize, *lblTopExport, *lblTopPrint;
     QWidget* info;
     QLabel* lblFilter;
     QToolButton* btnRefreshAll;

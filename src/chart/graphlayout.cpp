@@ -1,0 +1,37 @@
+#include "chart/graphlayout.h"
+
+#include <cmath>
+
+namespace tarsel::chart {
+
+int roundHalfEven(double v) { return int(std::nearbyint(v)); }  // default rounding mode: to even
+
+GraphPageLayout graphPageLayout(double width, double height, const GraphPageOptions& o) {
+    const bool printed = o.kind == GraphPageKind::Printed;
+    GraphPageLayout l;
+    l.width = width;
+    l.height = height;
+    l.lanes = !o.lab;
+    l.laneHeight = o.lab ? 2 : 1455;
+    l.plotHeight = (height - 2000) - l.laneHeight - 200;
+    l.legendTop = o.lab ? l.plotHeight + 600 : l.plotHeight + 600 + l.laneHeight;
+    l.columns = roundHalfEven((width - 2000) / 2500.0) - (printed ? 0 : 1);
+    l.firstRow = printed && o.minaro ? 0 : 1;
+    l.lastRow = o.lab ? 6 : 2;
+    l.cutNames = printed;
+    l.bracketUnits = !printed && o.lab;
+    l.probeFontSize = printed && o.minaro ? 6 : 8;
+    l.pageFrame = QRectF(400, 400, width - 1000, height - 1000);
+    l.plotFrame = QRectF(1000, 500, width - 2000, l.plotHeight);
+    l.laneFrame = QRectF(1000, l.plotHeight + 600, width - 2000, l.laneHeight);
+    l.legendBox = QRectF(1000, l.legendTop, width - 2000, o.lab ? l.laneHeight + 900 : 900);
+    l.title = printed && o.minaro ? QPointF(400, 100) : QPointF(1100, l.legendTop + 100);
+    return l;
+}
+
+QString legendText(const GraphPageLayout& l, const QString& name, const QString& unit) {
+    const QString n = l.cutNames ? name.left(24) : name;
+    return n + QLatin1Char(' ') + (l.bracketUnits ? QLatin1Char('[') + unit + QLatin1Char(']') : unit + QLatin1Char(' '));
+}
+
+}  // namespace tarsel::chart

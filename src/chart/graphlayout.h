@@ -1,0 +1,49 @@
+#pragma once
+// Where the printed graph page and the exported graph picture put their
+// parts, in twips of a page (or picture) W x H: the shadowed page frame,
+// the analog plot, the digital lanes (none in the laboratory variant), the
+// legend box with the plant's title and a grid of the selected probes.
+// Pure arithmetic: the drawing is in graphprint.h.
+#include <QRectF>
+#include <QString>
+
+namespace tarsel::chart {
+
+// Round to the nearest integer, halves to the even neighbour (4.5 -> 4,
+// 5.5 -> 6).
+int roundHalfEven(double v);
+
+enum class GraphPageKind { Printed, Bitmap };
+
+struct GraphPageOptions {
+    GraphPageKind kind = GraphPageKind::Printed;
+    bool lab = false;     // gType "LAB": no lanes, a taller plot, six legend rows
+    bool minaro = false;  // gMode "MINARO": title above the frame (printed page only)
+};
+
+struct GraphPageLayout {
+    double width = 0, height = 0;  // W, H
+    double laneHeight = 0;         // L: 1455, 2 in the laboratory variant
+    double plotHeight = 0;         // P = (H - 2000) - L - 200
+    double legendTop = 0;          // T = P + 600 + L (laboratory: P + 600)
+    int columns = 0;               // legend columns C
+    int firstRow = 1, lastRow = 2; // legend rows used
+    bool lanes = true;
+    bool cutNames = true;          // probe names cut to 24 characters
+    bool bracketUnits = false;     // unit shown as "[unit]"
+    double probeFontSize = 8;      // legend probe texts
+    QRectF pageFrame, plotFrame, laneFrame, legendBox;
+    QPointF title;
+
+    // Top-left corner of the colour square of legend cell (c, r), c from 1.
+    QPointF cell(int c, int r) const { return {(c - 1) * 2500.0 + 1100, legendTop + 100 + r * 300.0}; }
+};
+
+GraphPageLayout graphPageLayout(double width, double height, const GraphPageOptions& o);
+
+// The legend text of a probe: its name (the first 24 characters when the
+// layout cuts names), a blank, the unit and a blank ("[unit]" without a
+// trailing blank when bracketed).
+QString legendText(const GraphPageLayout& l, const QString& name, const QString& unit);
+
+}  // namespace tarsel::chart

@@ -1,0 +1,88 @@
+#include "chart/graphprint.h"
+
+#include "chart/frame.h"
+#include "chart/primitives.h"
+#include "chart/surface_printer.h"
+#include "platform/print/qprintertarget.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "shell/print/printerchoice.h"
+
+#include <QPrinter>
+
+namespace tarsel::chart {
+
+QString graphPageTitle() { return ctx().gPlantId + QStringLiteral(": ") + GetPlantName(ctx().gPlantId); }
+
+GraphPageOptions currentPageOptions(GraphPageKind kind) {
+    GraphPageOptions o;
+    o.kind = kind;
+    o.lab = ctx().gType == QLatin1String("LAB");
+    o.minaro = ctx().gMode == QLatin1String("MINARO");
+    return o;
+}
+
+void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, const GraphPageLayout& l,
+                   const QString& title, const Curves& curves, bool printing) {
+    const QRectF& pf = l.pageFrame;
+    plotSquare(s, pf.x(), pf.y(), pf.width(), pf.height(), QString());
+    plotArea(s, st, g, l.plotFrame.x(), l.plotFrame.y(), l.plotFrame.width(), l.plotFrame.height());
+    if (l.lanes) plotArea2(s, g, l.laneFrame.x(), l.laneFrame.y(), l.laneFrame.width(), l.laneFrame.height());
+    plotSquare(s, l.legendBox.x(), l.legendBox.y(), l.legendBox.width(), l.legendBox.height(),
+               QStringLiteral("NOSHADOW"));
+
+    s.setFontName(QStringLiteral("Arial"));
+    s.setFontSize(8);
+    s.setFontBold(false);
+    s.setForeColor(kBlack);
+    s.setCurrentX(l.title.x());
+    s.setCurrentY(l.title.y());
+    s.print(title, true);
+
+    int c = 1, r = l.firstRow;
+    for (int i = 0; i < st.numProbes && i < int(st.probes.size()) && r <= l.lastRow; ++i) {
+        const viewer::ProbeRow& p = st.probes[i];
+        if (!p.selected()) continue;
+        const QPointF at = l.cell(c, r);
+        s.filledBox(at.x(), at.y(), at.x() + 150, at.y() + 150, p.colour);
+        s.setCurrentX(at.x() + 250);
+        s.setCurrentY(at.y());
+        s.setFontSize(l.probeFontSize);
+        s.print(legendText(l, p.caption, p.unit), false);
+        s.setFontSize(8);
+        if (++c > l.columns) {
+            c = 1;
+            ++r;
+        }
+    }
+
+    if (curves) curves(DrawPass{s, s, g, printing}, st);
+}
+
+std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation) {
+    const print::CurrentPrinter& cur = print::currentPrinter();
+    std::unique_ptr<PrinterSurface> s;
+    if (cur.name.isEmpty()) {
+        if (cur.pdfFile.isEmpty()) return nullptr;
+        s = PrinterSurface::pdf(cur.pdfFile, orientation);
+    } else {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setPrinterName(cur.name);
+        p->setPageOrientation(orientation);
+        s = PrinterSurface::owning(std::move(p));
+    }
+    if (!s || !s->ok()) return nullptr;
+    return s;
+}
+
+bool printGraphOn(PrinterSurface& page, viewer::GraphState& st, const Curves& curves) {
+    viewer::PlotGeometry g;
+    const GraphPageLayout l =
+        graphPageLayout(page.scaleWidth(), page.scaleHeight(), currentPageOptions(GraphPageKind::Printed));
+    drawGraphPage(page, st, g, l, graphPageTitle(), curves, true);
+    if (page.ok()) return true;
+    page.abort();
+    return false;
+}
+
+}  // namespace tarsel::chart

@@ -1,0 +1,42 @@
+#pragma once
+// The graph on one landscape page or on the exported picture: page frame,
+// analog plot frame, digital lanes, the legend box with the plant's title
+// and a grid of the selected probes, then the curves. Each pass draws with
+// a geometry of its own, so the screen's geometry stays as it was.
+#include "chart/graphlayout.h"
+#include "chart/painters.h"
+#include "chart/surface.h"
+#include "viewer/graphstate.h"
+
+#include <QPageLayout>
+#include <functional>
+#include <memory>
+
+namespace tarsel::chart {
+
+class PrinterSurface;
+
+// The curve painter of a pass (PintaTemperaturas on the page or picture).
+using Curves = std::function<void(const DrawPass& pass, viewer::GraphState& st)>;
+
+// "<plant key>: <plant name>" of the plant being viewed.
+QString graphPageTitle();
+// The layout options of the current mode and type (ctx()).
+GraphPageOptions currentPageOptions(GraphPageKind kind);
+
+// Frames, title and legend of the page on `s` (its scale is the page),
+// then `curves` (when set) with `printing` lines. `g` receives the pass's
+// geometry.
+void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, const GraphPageLayout& l,
+                   const QString& title, const Curves& curves, bool printing);
+
+// The current printer (an installed one or the chosen PDF file) as a
+// drawing surface in `orientation`; nullptr when none can be opened.
+std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation);
+
+// ImprimirGrafico's page on an open landscape printer surface. True when
+// the printer took it; on a failure the job is aborted (nothing half
+// printed stays queued, no partial PDF file stays).
+bool printGraphOn(PrinterSurface& page, viewer::GraphState& st, const Curves& curves);
+
+}  // namespace tarsel::chart

@@ -1,0 +1,55 @@
+#include "tables/tableprint.h"
+
+#include "shell/print/printgrid.h"
+
+#include <QCoreApplication>
+
+namespace tarsel::tables {
+
+int bandCount(const Grid& grid, double pageWidth) {
+    double used = grid.colWidth(0) + 190.0;
+    int n = 0;
+    for (int col = 1; col < grid.columnCount(); ++col) {
+        if (used + grid.colWidth(col) + 120.0 > pageWidth) break;
+        used += grid.colWidth(col) + 120.0;
+        ++n;
+    }
+    return n;
+}
+
+QList<QPair<int, int>> tableBands(int columnCount, int n) {
+    QList<QPair<int, int>> out;
+    const int step = n > 0 ? n : 1;
+    for (int first = 1; first <= columnCount - 1; first += step)
+        out << qMakePair(first, qMin(first + step - 1, columnCount - 1));
+    return out;
+}
+
+Grid makeGrid(const QStringList& headers, const QList<int>& widths, const QList<QStringList>& rows) {
+    Grid g;
+    for (int c = 0; c < headers.size(); ++c) g.addColumn(headers[c], widths.value(c));
+    for (const QStringList& r : rows) g.addRow(r);
+    return g;
+}
+
+TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid,
+                                  const std::function<bool()>& cancelled, int* pages) {
+    if (pages) *pages = 0;
+    if (grid.columnCount() < 2) return TablePrintOutcome::Nothing;
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    const auto isCancelled = [&] { return target.aborted() || (cancelled && cancelled()); };
+    int pageNo = 0;
+    for (const auto& band : tableBands(grid.columnCount(), bandCount(grid, target.pageWidth()))) {
+        if (isCancelled()) break;
+        print::PrintGrid(target, grid, print::kGridLeft, print::kGridTop, band.first, band.second, 0, pageNo);
+    }
+    if (isCancelled()) {
+        target.abortDoc();
+        return TablePrintOutcome::Cancelled;
+    }
+    const bool ok = target.endDoc();
+    if (pages) *pages = target.pageCount();
+    return ok ? TablePrintOutcome::Printed : TablePrintOutcome::Failed;
+}
+
+}  // namespace tarsel::tables

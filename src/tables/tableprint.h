@@ -1,0 +1,36 @@
+#pragma once
+// Printing a table grid in bands of whole columns: each band repeats the
+// date column 0 and holds as many of the following columns as fit across
+// the page; the bands share one page counter, so page numbers continue.
+// Used by the table view and by the alarm list and the audit trail.
+#include "platform/grid.h"
+#include "platform/print/printtarget.h"
+
+#include <QList>
+#include <QPair>
+#include <functional>
+
+namespace tarsel::tables {
+
+// Columns per band: starting from the date column's width + 190, the
+// columns from 1 on that fit (width + 120 each) within `pageWidth`, up to
+// the first that does not.
+int bandCount(const Grid& grid, double pageWidth);
+// The bands (first, last column) for a band count `n`; a count of 0 (a
+// column wider than the page) prints one column per band.
+QList<QPair<int, int>> tableBands(int columnCount, int n);
+
+// A grid of `headers` (row 0) with `widths` (twips) and the shown `rows`.
+Grid makeGrid(const QStringList& headers, const QList<int>& widths, const QList<QStringList>& rows);
+
+enum class TablePrintOutcome { Nothing, Printed, Cancelled, Failed };
+
+// DoPrintTable: every band through PrintGrid, then the job ended. A grid
+// with no column after the date prints nothing. `cancelled` is asked
+// after each page and band (events run inside PrintGrid); once it says
+// yes the job is aborted and no further band is printed. `pages` gets the
+// number of pages printed.
+TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid,
+                                  const std::function<bool()>& cancelled = {}, int* pages = nullptr);
+
+}  // namespace tarsel::tables

@@ -1,0 +1,206 @@
+// The printed graph page and the exported picture's layout, on the
+// recording surface (a character is 10 twips per point wide there), for a
+// landscape page of 15840 x 12240 twips.
+#include "chart/graphlayout.h"
+#include "chart/frame.h"
+#include "chart/graphprint.h"
+#include "chart/surface_recording.h"
+#include "shell/context.h"
+#include "support/chartfixture.h"
+#include "support/guiapp.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+namespace tarsel::chart {
+namespace {
+
+constexpr double kW = 15840, kH = 12240;
+
+GraphPageOptions opts(GraphPageKind kind, bool lab = false, bool minaro = false) {
+    GraphPageOptions o;
+    o.kind = kind;
+    o.lab = lab;
+    o.minaro = minaro;
+    return o;
+}
+
+TEST(GraphLayout, PrintedPageOfALandscapeLetterSheet) {
+    const GraphPageLayout l = graphPageLayout(kW, kH, opts(GraphPageKind::Printed));
+    EXPECT_EQ(l.laneHeight, 1455);
+    EXPECT_EQ(l.plotHeight, 8585);   // (12240 - 2000) - 1455 - 200
+    EXPECT_EQ(l.legendTop, 10640);   // P + 600 + L
+    EXPECT_EQ(l.columns, 6);         // 13840 / 2500 = 5.536
+    EXPECT_EQ(l.pageFrame, QRectF(400, 400, 14840, 11240));
+    EXPECT_EQ(l.plotFrame, QRectF(1000, 500, 13840, 8585));
+    EXPECT_EQ(l.laneFrame, QRectF(1000, 9185, 13840, 1455));
+    EXPECT_EQ(l.legendBox, QRectF(1000, 10640, 13840, 900));
+    EXPECT_EQ(l.title, QPointF(1100, 10740));
+    EXPECT_EQ(l.cell(3, 2), QPointF(6100, 11340));
+    EXPECT_TRUE(l.lanes);
+    EXPECT_EQ(l.firstRow, 1);
+    EXPECT_EQ(l.lastRow, 2);
+}
+
+TEST(GraphLayout, ColumnCountRoundsHalvesToEven) {
+    struct Case { double width; GraphPageKind kind; int columns; };
+    const Case cases[] = {
+        {13250, GraphPageKind::Printed, 4},  // 4.5
+        {15750, GraphPageKind::Printed, 6},  // 5.5
+        {14000, GraphPageKind::Printed, 5},  // 4.8
+        {13250, GraphPageKind::Bitmap, 3},   // 4.5 -> 4, minus 1
+        {14400, GraphPageKind::Bitmap, 4},   // 4.96 -> 5, minus 1
+        {kW, GraphPageKind::Bitmap, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(graphPageLayout(c.width, kH, opts(c.kind)).columns, c.columns) << c.width;
+}
+
+TEST(GraphLayout, MinaroAndLaboratoryVariants) {
+    const GraphPageLayout m = graphPageLayout(kW, kH, opts(GraphPageKind::Printed, false, true));
+    EXPECT_EQ(m.title, QPointF(400, 100));
+    EXPECT_EQ(m.firstRow, 0);
+    EXPECT_EQ(m.probeFontSize, 6);
+    const GraphPageLayout mb = graphPageLayout(kW, kH, opts(GraphPageKind::Bitmap, false, true));
+    EXPECT_EQ(mb.title, QPointF(1100, mb.legendTop + 100));
+    EXPECT_EQ(mb.firstRow, 1);
+    EXPECT_EQ(mb.probeFontSize, 8);
+
+    const GraphPageLayout lab = graphPageLayout(kW, kH, opts(GraphPageKind::Printed, true));
+    EXPECT_FALSE(lab.lanes);
+    EXPECT_EQ(lab.plotHeight, 10038);  // 1453 taller
+    EXPECT_EQ(lab.legendTop, 10638);
+    EXPECT_EQ(lab.legendBox.height(), 902);
+    EXPECT_EQ(lab.lastRow, 6);
+}
+
+TEST(GraphLayout, LegendTextsCutOnPaperAndWholeInThePicture) {
+    const QString name = QStringLiteral("Cold room & freezer number 12");  // 29 characters
+    const GraphPageLayout paper = graphPageLayout(kW, kH, opts(GraphPageKind::Printed));
+    EXPECT_EQ(legendText(paper, name, "C"), QStringLiteral("Cold room & freezer numb C "));
+    const GraphPageLayout picture = graphPageLayout(kW, kH, opts(GraphPageKind::Bitmap));
+    EXPECT_EQ(legendText(picture, name, "C"), name + QStringLiteral(" C "));
+    const GraphPageLayout labPicture = graphPageLayout(kW, kH, opts(GraphPageKind::Bitmap, true));
+    EXPECT_EQ(legendText(labPicture, "Probe", "C"), QStringLiteral("Probe [C]"));
+}
+
+class GraphPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureGuiApp();
+        saved_ = ctx();
+        ctx().gPlantId = QStringLiteral("12345");
+        ctx().gMode = QStringLiteral("TS1000");
+        ctx().gType.clear();
+        st = test::oneDayOneAxis();
+    }
+    void TearDown() override { ctx() = saved_; }
+
+    void probes(int selected, int total = -1) {
+        if (total < 0) total = selected;
+        st.probes.clear();
+        for (int i = 0; i < total; ++i) {
+            viewer::ProbeRow r;
+            r.caption = QStringLiteral("Probe %1").arg(i);
+            r.unit = QStringLiteral("C");
+            r.colour = i < selected ? quint32(0x000010 + i) : viewer::kWhite;
+            st.probes.push_back(r);
+        }
+        st.numProbes = total;
+    }
+    void draw(GraphPageKind kind) {
+        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind));
+        g = viewer::PlotGeometry();
+        drawGraphPage(rec, st, g, l, QStringLiteral("12345: Plant"), {}, kind == GraphPageKind::Printed);
+    }
+    // The 150-twip colour squares (the shadow bars are filled boxes too).
+    QList<SurfaceCall> legendSquares() const {
+        QList<SurfaceCall> out;
+        for (const SurfaceCall& c : rec.calls(SurfaceCall::FilledBox))
+            if (c.x2 - c.x1 == 150 && c.y2 - c.y1 == 150) out << c;
+        return out;
+    }
+
+    test::TempAppDir app;
+    AppContext saved_;
+    viewer::GraphState st;
+    viewer::PlotGeometry g;
+    RecordingSurface rec{kW, kH};
+};
+
+TEST_F(GraphPage, TitleAndLegendCellsStandInTheirPlaces) {
+    probes(3, 5);
+    draw(GraphPageKind::Printed);
+    const QList<SurfaceCall> prints = rec.calls(SurfaceCall::Print);
+    const auto title = std::find_if(prints.begin(), prints.end(), [](const SurfaceCall& c) { return c.text == "12345: Plant"; });
+    ASSERT_NE(title, prints.end());
+    EXPECT_EQ(title->x1, 1100);
+    EXPECT_EQ(title->y1, 10740);
+    EXPECT_EQ(title->font.size, 8);
+    EXPECT_EQ(title->colour, kBlack);
+
+    const QList<SurfaceCall> squares = legendSquares();
+    ASSERT_EQ(squares.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(squares[i].x1, 1100 + 2500 * i);
+        EXPECT_EQ(squares[i].y1, 11040);
+        EXPECT_EQ(squares[i].x2, squares[i].x1 + 150);
+        EXPECT_EQ(squares[i].colour, quint32(0x10 + i));
+        const auto text = std::find_if(prints.begin(), prints.end(), [&](const SurfaceCall& c) {
+            return c.text == QStringLiteral("Probe %1 C ").arg(i);
+        });
+        ASSERT_NE(text, prints.end());
+        EXPECT_EQ(text->x1, squares[i].x1 + 250);
+        EXPECT_EQ(text->y1, 11040);
+    }
+}
+
+TEST_F(GraphPage, LegendStopsAfterItsRowsPerVariant) {
+    struct Case { GraphPageKind kind; QString mode, type; int listed; };
+    const Case cases[] = {
+        {GraphPageKind::Printed, "TS1000", "", 12},     // 2 rows x 6
+        {GraphPageKind::Printed, "MINARO", "", 18},     // rows 0 to 2
+        {GraphPageKind::Printed, "TS1000", "LAB", 36},  // rows 1 to 6
+        {GraphPageKind::Bitmap, "TS1000", "", 10},      // 2 rows x 5
+    };
+    for (const Case& c : cases) {
+        ctx().gMode = c.mode;
+        ctx().gType = c.type;
+        rec.forget();
+        probes(40);
+        draw(c.kind);
+        EXPECT_EQ(legendSquares().size(), c.listed) << c.mode.toStdString() << c.type.toStdString();
+    }
+}
+
+TEST_F(GraphPage, MinaroPrintsTheTitleAboveTheFrameAndSmallProbeTexts) {
+    ctx().gMode = QStringLiteral("MINARO");
+    probes(1);
+    draw(GraphPageKind::Printed);
+    const QList<SurfaceCall> prints = rec.calls(SurfaceCall::Print);
+    for (const SurfaceCall& c : prints) {
+        if (c.text == "12345: Plant") {
+            EXPECT_EQ(c.x1, 400);
+            EXPECT_EQ(c.y1, 100);
+        }
+        if (c.text == "Probe 0 C ") {
+            EXPECT_EQ(c.font.size, 6);
+            EXPECT_EQ(c.y1, 10640 + 100);  // row 0
+        }
+    }
+    ASSERT_EQ(legendSquares().size(), 1);
+}
+
+TEST_F(GraphPage, NoLanesAreDrawnInTheLaboratoryVariant) {
+    ctx().gType = QStringLiteral("LAB");
+    probes(0);
+    draw(GraphPageKind::Printed);
+    EXPECT_EQ(g.digitalOffset, 0);  // no lane strip
+    EXPECT_TRUE(legendSquares().isEmpty());
+    ctx().gType.clear();
+    draw(GraphPageKind::Printed);
+    EXPECT_GT(g.digitalOffset, 0);
+}
+
+}  // namespace
+}  // namespace tarsel::chart
