@@ -198,6 +198,7 @@ void PeriodPanel::showState() {
         const int i = c_.cmbQuickSel->findText(s.quickSel);
         if (i >= 0) c_.cmbQuickSel->setCurrentIndex(i);
     }
+    if (!s.statsShown) c_.imgEstad->hide();
     c_.btnRefreshAll->setStyleSheet(colourSheet(s.refreshPending ? kPendingColour : kUpToDateColour));
     c_.btnRefresh->setEnabled(!s.refreshPending);
     c_.btnRefresh->setText(refreshCaption(s));

@@ -309,6 +309,14 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     EXPECT_FLOAT_EQ(g->state().axisMax[0], 12);
     EXPECT_EQ(g->state().xStepMinutes, 15);
     EXPECT_TRUE(g->state().refOn[0]);
+    // For the eye: the settings panel and the picker open at 800 x 600.
+    g->MiBtn_Click(9);
+    p.btnFrom->click();
+    const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
+    QDir().mkpath(dir);
+    g->grab().save(dir + "/graph-window-settings-800x600.png");
+    p.calendar->btnCancelCalendar->click();
+    g->MiBtn_Click(9);
 
     // Back to the menu stores the period.
     g->MiBtn_Click(0);
