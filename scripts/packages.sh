@@ -6,7 +6,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       libsqlitecpp-dev libsqlite3-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth fonts-dejavu-core fonts-liberation
-      openbox x11-utils xdotool)
+      openbox x11-utils xdotool poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

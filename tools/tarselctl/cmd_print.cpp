@@ -3,6 +3,8 @@
 // file" entry does. Prints the number of pages written.
 #include "command.h"
 
+#include "chart/bitmapexport.h"
+#include "chart/extrainfo.h"
 #include "platform/paths.h"
 #include "platform/print/qprintertarget.h"
 #include "records/alarmlist.h"
@@ -10,7 +12,12 @@
 #include "records/period.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "shell/print/printerchoice.h"
+#include "tables/printcommand.h"
 #include "tables/tableprint.h"
+#include "viewer/graphviewer.h"
+#include "viewer/viewerload.h"
+#include "viewer/windowlayout.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -20,7 +27,11 @@ using namespace tarselctl;
 namespace {
 
 const char* kPrintUse =
-    "print <alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] --pdf FILE";
+    "print <graph|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
+    "[--select TAG,...] --pdf FILE";
+const char* kExportUse =
+    "export-bmp <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] [--select TAG,...] "
+    "[--work-area WxH] [--zoomexport N] --out FILE";
 
 struct PrintArgs {
     QString what, plant, pdf;
@@ -31,7 +42,7 @@ bool parsePrint(const QStringList& a, PrintArgs& p) {
     if (a.size() < 2 || a[1].startsWith("--")) return false;
     p.what = a[0];
     p.plant = a[1];
-    static const QStringList allowed{"--data", "--from", "--to", "--pdf"};
+    static const QStringList allowed{"--data", "--from", "--to", "--pdf", "--select"};
     for (int i = 2; i < a.size(); i += 2) {
         if (!allowed.contains(a[i]) || i + 1 >= a.size() || p.opt.contains(a[i])) return false;
         p.opt.insert(a[i], a[i + 1]);
@@ -72,22 +83,112 @@ bool recordGrid(const PrintArgs& p, const QString& folder, tarsel::Grid& grid) {
     return true;
 }
 
-static Registrar printCommand("print", "print <alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] "
-                                       "[--to ...] --pdf FILE - prints the window's list to a PDF file",
+// The plant's context; "" after a message when the key is refused.
+QString openPlant(const QString& plant, const QHash<QString, QString>& opt) {
+    tarsel::loadProcessContext();
+    tarsel::AppContext& c = tarsel::ctx();
+    if (opt.contains("--data")) c.gDataPath = QFileInfo(opt["--data"]).absoluteFilePath();
+    const QString folder = tarsel::plantFolder(c.gDataPath, plant);
+    if (folder.isEmpty()) err() << "refused plant key: " << plant << Qt::endl;
+    else c.gPlantId = plant;
+    return folder;
+}
+
+// The graph window's state after its load, with the period and the
+// selection of the options; false after a message.
+bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& out) {
+    auto& viewer = tarsel::viewer::graphViewer();
+    const tarsel::viewer::LoadReport r = tarsel::viewer::FormLoad(viewer);
+    for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
+    if (r.plantRefused) return false;
+    tarsel::viewer::GraphState& st = viewer.state;
+    if (opt.contains("--from")) st.txtFrom.tag = opt["--from"];
+    if (opt.contains("--to")) st.txtTo.tag = opt["--to"];
+    if (opt.contains("--select")) {
+        static const quint32 palette[] = {0x0000FF, 0xFF0000, 0x008000, 0x800080, 0x008080, 0x000080};
+        for (auto& row : st.probes) row.colour = tarsel::viewer::kWhite;
+        int n = 0;
+        for (const QString& want : opt["--select"].split(',', Qt::SkipEmptyParts)) {
+            bool found = false;
+            for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
+                auto& row = st.probes[i];
+                if (row.tag.compare(want, Qt::CaseInsensitive) == 0 || row.caption == want) {
+                    row.colour = palette[n++ % 6];
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                err() << "no such probe: " << want << Qt::endl;
+                return false;
+            }
+        }
+    }
+    out = &st;
+    return true;
+}
+
+int printGraph(const PrintArgs& p) {
+    tarsel::viewer::GraphState* st = nullptr;
+    if (openPlant(p.plant, p.opt).isEmpty()) return 2;
+    if (!loadGraph(p.opt, st)) return 1;
+    tarsel::print::CurrentPrinter& cur = tarsel::print::currentPrinter();
+    cur.name.clear();
+    cur.pdfFile = p.pdf;
+    tarsel::tables::PrintHooks hooks;
+    hooks.choosePrinter = [](bool) { return true; };
+    hooks.tell = [](const QString& t) { err() << t << Qt::endl; };
+    if (tarsel::tables::Imprimir(*st, {}, hooks) != tarsel::tables::PrintOutcome::Printed) return 1;
+    out() << "pages 1\n";
+    return 0;
+}
+
+static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
+    if (a.isEmpty() || a[0].startsWith("--")) return usage(kExportUse);
+    QHash<QString, QString> opt;
+    static const QStringList allowed{"--data", "--from", "--to", "--select", "--work-area", "--zoomexport", "--out"};
+    for (int i = 1; i < a.size(); i += 2) {
+        if (!allowed.contains(a[i]) || i + 1 >= a.size() || opt.contains(a[i])) return usage(kExportUse);
+        opt.insert(a[i], a[i + 1]);
+    }
+    for (const char* limit : {"--from", "--to"})
+        if (opt.contains(limit) && !tarsel::records::tagDate(opt[limit])) return usage(kExportUse);
+    if (opt.value("--out").isEmpty()) return usage(kExportUse);
+    if (openPlant(a[0], opt).isEmpty()) return 2;
+    tarsel::AppContext& c = tarsel::ctx();
+    if (opt.contains("--work-area")) {
+        const QStringList wh = opt["--work-area"].split('x');
+        bool okW = false, okH = false;
+        if (wh.size() == 2) {
+            c.gWorkAreaWidth = wh[0].toInt(&okW);
+            c.gWorkAreaHeight = wh[1].toInt(&okH);
+        }
+        if (!okW || !okH || c.gWorkAreaWidth <= 0 || c.gWorkAreaHeight <= 0) return usage(kExportUse);
+    }
+    double zoom = tarsel::chart::zoomExportSetting();
+    if (opt.contains("--zoomexport")) zoom = tarsel::chart::leadingValue(opt["--zoomexport"]);
+    tarsel::viewer::GraphState* st = nullptr;
+    if (!loadGraph(opt, st)) return 1;
+    const QImage img = tarsel::chart::composeExportPicture(*st, c.gWorkAreaWidth, c.gWorkAreaHeight,
+                                                           tarsel::viewer::design::kBarraTopHeight, zoom, {}, nullptr);
+    QString error;
+    if (!tarsel::chart::saveBmp(img, opt["--out"], &error)) {
+        err() << "export failed: " << error << Qt::endl;
+        return 1;
+    }
+    out() << img.width() << "x" << img.height() << "\n";
+    return 0;
+});
+
+static Registrar printCommand("print", "print <graph|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
+                                       "[--select TAG,...] --pdf FILE - prints what the window prints to a PDF file",
                               [](const QStringList& a) {
                                   PrintArgs p;
                                   if (!parsePrint(a, p)) return usage(kPrintUse);
+                                  if (p.what == "graph") return printGraph(p);
                                   if (p.what != "alarms" && p.what != "audit") return usage(kPrintUse);
-                                  tarsel::loadProcessContext();
-                                  tarsel::AppContext& c = tarsel::ctx();
-                                  if (p.opt.contains("--data"))
-                                      c.gDataPath = QFileInfo(p.opt["--data"]).absoluteFilePath();
-                                  const QString folder = tarsel::plantFolder(c.gDataPath, p.plant);
-                                  if (folder.isEmpty()) {
-                                      err() << "refused plant key: " << p.plant << Qt::endl;
-                                      return 2;
-                                  }
-                                  c.gPlantId = p.plant;
+                                  const QString folder = openPlant(p.plant, p.opt);
+                                  if (folder.isEmpty()) return 2;
                                   tarsel::Grid grid;
                                   if (!recordGrid(p, folder, grid)) return 1;
                                   auto target = tarsel::print::QPrinterTarget::pdf(p.pdf, QPageLayout::Portrait);

@@ -1,0 +1,148 @@
+#include "chart/bitmapexport.h"
+
+#include "chart/extrainfo.h"
+#include "chart/surface_image.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "shell/language.h"
+#include "viewer/windowlayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace tarsel::chart {
+
+QSizeF exportPictureSize(double workWidth, double workHeight, double headerHeight, double zoom) {
+    double w = workWidth, h = workHeight - headerHeight;
+    if (zoom > 0) {
+        h /= zoom;
+        w /= zoom;
+    }
+    return {w, h};
+}
+
+double zoomExportSetting() {
+    return leadingValue(ReadINI(configIniPath(), QStringLiteral("config"), QStringLiteral("zoomexport")));
+}
+
+QString phaseList(const QString& phasesIni) {
+    const int num = roundHalfEven(qMin(leadingValue(ReadINI(phasesIni, "phases", "num")), 10000.0));
+    QString list;
+    for (int i = 1; i <= num; ++i) list += ReadINI(phasesIni, QStringLiteral("phases"), QString::number(i)) + "//";
+    return list;
+}
+
+QString fileNamePart(const QString& text) {
+    QString out;
+    for (const QChar ch : text)
+        out += (ch == '/' || ch == '\\' || ch == ':' || ch.unicode() < 32 || ch.unicode() == 127) ? QChar('_') : ch;
+    if (out == "." || out == "..") out = QStringLiteral("_");
+    return out;
+}
+
+QString defaultExportName(const QString& profile, const QString& phases,
+                          const std::function<QString(const QString& items)>& choosePhase) {
+    const AppContext& c = ctx();
+    const QString name = fileNamePart(profile);
+    const QString plant = plantFolder(c.gDataPath, c.gPlantId);
+    if (c.gDataPath != appDir() && c.gMode != QLatin1String("MINARO") && !plant.isEmpty()) {
+        if (phases.isEmpty()) return joinPath(plant, name + ".bmp");
+        const QString phase = choosePhase ? choosePhase(phases) : QString();
+        return joinPath(plant, name + "-" + fileNamePart(phase) + ".bmp");
+    }
+    return joinPath(GetDesktopPath(), name + ".bmp");
+}
+
+bool isProtectedTarget(const QString& path) {
+    if (path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) return true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.read(16).startsWith("SQLite format 3");
+}
+
+bool saveBmp(const QImage& image, const QString& path, QString* error) {
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (path.isEmpty() || QFileInfo(path).isDir()) return fail(QStringLiteral("no file name"));
+    if (isProtectedTarget(path)) return fail(QStringLiteral("a database file is never replaced by a picture"));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+    QImageWriter w(&f, "bmp");
+    if (!w.write(image)) {
+        f.cancelWriting();
+        return fail(w.errorString());
+    }
+    if (!f.commit()) return fail(f.errorString());
+    return true;
+}
+
+QImage composeExportPicture(viewer::GraphState& st, double workWidth, double workHeight, double headerHeight,
+                            double zoom, const Curves& curves, const ExportHooks* notesHooks) {
+    const QSizeF size = exportPictureSize(workWidth, workHeight, headerHeight, zoom);
+    const GraphPageOptions o = currentPageOptions(GraphPageKind::Bitmap);
+    const GraphPageLayout l = graphPageLayout(size.width(), size.height(), o);
+
+    // The laboratory notes, asked for before drawing so the picture has its
+    // final height from the start.
+    QList<PlantNote> notes;
+    int cont = 0;
+    if (o.lab && notesHooks) {
+        const QString ini = joinPath(plantFolder(ctx().gDataPath, ctx().gPlantId), QStringLiteral("notes.ini"));
+        cont = roundHalfEven(qMin(leadingValue(ReadINI(ini, QStringLiteral("notes"), QStringLiteral("cont"))), 1e6));
+        if (cont > 0 && notesHooks->ask &&
+            notesHooks->ask(QStringLiteral("¿Imprimir notas?"), QStringLiteral("Notas")) == 6)
+            notes = readPlantNotes(ini);
+        else
+            cont = 0;
+    }
+    const bool withNotes = cont > 0;
+    const double extra = withNotes ? (cont + 1) * 500.0 : 0;
+
+    auto pic = ImageSurface::fromTwips(size.width(), size.height() + extra);
+    pic->setLineWidth(1);
+    viewer::PlotGeometry g;
+    drawGraphPage(*pic, st, g, l, graphPageTitle(), curves, false);
+
+    if (withNotes) {
+        pic->setCurrentY(size.height() - 300);
+        const QString indent(10, QLatin1Char(' '));
+        pic->setCurrentX(500);
+        pic->print(indent + QStringLiteral("NOTAS"), true);
+        pic->setCurrentX(500);
+        pic->print(indent + QString(54, QLatin1Char('_')), true);
+        pic->print(QStringLiteral(" "), true);
+        for (const PlantNote& n : notes) {
+            pic->setCurrentX(500);
+            pic->print(indent + noteDateText(n.date) + QStringLiteral(":   ") + n.text, true);
+        }
+    }
+    return pic->image();
+}
+
+ExportOutcome ExportGraphic2(viewer::GraphState& st, const ExportHooks& hooks, QString* savedAs) {
+    const QString proposed =
+        defaultExportName(st.profileName, phaseList(joinPath(appDir(), QStringLiteral("phases.ini"))), hooks.choosePhase);
+    QString target = hooks.saveDialog ? hooks.saveDialog(proposed) : proposed;
+    if (!target.isEmpty() && QFileInfo::exists(target) && hooks.ask &&
+        hooks.ask(Translate("GRAPHIC", "204"), QStringLiteral("Alert")) == 7)
+        target.clear();
+    if (target.isEmpty()) return ExportOutcome::Cancelled;
+
+    const QImage img = composeExportPicture(st, ctx().gWorkAreaWidth, ctx().gWorkAreaHeight,
+                                            viewer::design::kBarraTopHeight, zoomExportSetting(), hooks.curves, &hooks);
+    QString error;
+    if (img.isNull() || !saveBmp(img, target, &error)) {
+        if (hooks.tell) hooks.tell(Translate("GRAPHIC", "206"));
+        return ExportOutcome::Failed;
+    }
+    if (savedAs) *savedAs = target;
+    return ExportOutcome::Saved;
+}
+
+}  // namespace tarsel::chart

@@ -1,0 +1,98 @@
+#include "tables/printcommand.h"
+
+#include "chart/surface_printer.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "shell/print/printerchoice.h"
+#include "tables/tableprint.h"
+
+namespace tarsel::tables {
+namespace {
+
+chart::ExtraInfo extraOf(const PrintHooks& h) {
+    chart::ExtraInfo info = h.extraInfo ? h.extraInfo() : chart::ExtraInfo{};
+    if (info.plantLine.isEmpty()) info.plantLine = ctx().gPlantId + QLatin1Char(':') + GetPlantName(ctx().gPlantId);
+    return info;
+}
+
+PrintOutcome finish(chart::PrinterSurface& page) {
+    if (page.end()) return PrintOutcome::Printed;
+    page.abort();
+    return PrintOutcome::Failed;
+}
+
+void tell(const PrintHooks& h, const QString& text) {
+    if (h.tell) h.tell(text);
+}
+
+// A PDF file that holds the table already: the extra page's file beside
+// it ("<name>-extra.pdf"), so the table is not written over.
+QString besideTablePdf(const QString& file) {
+    QString f = file;
+    if (f.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) f.chop(4);
+    return f + QStringLiteral("-extra.pdf");
+}
+
+}  // namespace
+
+QList<chart::PlantNote> currentPlantNotes() {
+    const QString folder = plantFolder(ctx().gDataPath, ctx().gPlantId);
+    return folder.isEmpty() ? QList<chart::PlantNote>{}
+                            : chart::readPlantNotes(joinPath(folder, QStringLiteral("notes.ini")));
+}
+
+PrintOutcome printGraphJob(chart::PrinterSurface& page, viewer::GraphState& st, bool withExtra,
+                           const PrintHooks& hooks) {
+    if (!chart::printGraphOn(page, st, hooks.curves)) return PrintOutcome::Failed;
+    if (withExtra) {
+        page.newPage();
+        chart::PrintExtraInfo(page, extraOf(hooks), currentPlantNotes());
+    }
+    return finish(page);
+}
+
+PrintOutcome printExtraJob(chart::PrinterSurface& page, const PrintHooks& hooks) {
+    chart::PrintExtraInfo(page, extraOf(hooks), currentPlantNotes());
+    return finish(page);
+}
+
+PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks) {
+    const auto choose = [&](bool hide) { return hooks.choosePrinter && hooks.choosePrinter(hide); };
+    if (!view.tableShown) {
+        if (!choose(true)) return PrintOutcome::Cancelled;
+        auto page = chart::openPrinterSurface(QPageLayout::Landscape);
+        if (!page) {
+            tell(hooks, QStringLiteral("Printing Error"));
+            return PrintOutcome::Failed;
+        }
+        const PrintOutcome r = printGraphJob(*page, st, view.statsShown, hooks);
+        if (r == PrintOutcome::Failed) tell(hooks, QStringLiteral("Printing Error"));
+        return r;
+    }
+
+    if (!choose(false)) return PrintOutcome::Cancelled;
+    std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter();
+    if (!target) {
+        tell(hooks, QStringLiteral("Printing Error"));
+        return PrintOutcome::Failed;
+    }
+    const Grid grid = hooks.tableGrid ? hooks.tableGrid() : Grid{};
+    if (hooks.printingPanel && grid.columnCount() >= 2) hooks.printingPanel(true);
+    const TablePrintOutcome t = printTableBands(*target, grid, hooks.cancelled);
+    if (hooks.printingPanel) hooks.printingPanel(false);
+    target.reset();
+    if (t == TablePrintOutcome::Failed) tell(hooks, QStringLiteral("Printing Error"));
+    if (t == TablePrintOutcome::Cancelled) return PrintOutcome::Cancelled;
+    if (!view.statsShown) return t == TablePrintOutcome::Printed ? PrintOutcome::Printed : PrintOutcome::Nothing;
+
+    print::CurrentPrinter& cur = print::currentPrinter();
+    const QString pdf = cur.pdfFile;
+    if (t == TablePrintOutcome::Printed && cur.name.isEmpty() && !pdf.isEmpty()) cur.pdfFile = besideTablePdf(pdf);
+    auto page = chart::openPrinterSurface(QPageLayout::Landscape);
+    const PrintOutcome r = page ? printExtraJob(*page, hooks) : PrintOutcome::Failed;
+    cur.pdfFile = pdf;
+    return r;
+}
+
+}  // namespace tarsel::tables

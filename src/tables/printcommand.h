@@ -1,0 +1,54 @@
+#pragma once
+// The graph window's print command (Imprimir): the table view through the
+// table printing when the table is shown, else the graph page; with the
+// statistics panel open the extra-information page follows. The parts that
+// belong to other windows' pieces (the printer choice, the curves, the
+// table's grid, the panel's texts, the cancel button) come as hooks.
+#include "chart/extrainfo.h"
+#include "chart/graphprint.h"
+#include "platform/grid.h"
+#include "platform/print/printtarget.h"
+#include "viewer/graphstate.h"
+
+#include <functional>
+
+namespace tarsel::tables {
+
+struct PrintHooks {
+    // The printer choice window; true when the user chose to print.
+    std::function<bool(bool hideOrientation)> choosePrinter;
+    chart::Curves curves;
+    // The table grid as the last refresh left it.
+    std::function<Grid()> tableGrid;
+    // The statistics panel's texts.
+    std::function<chart::ExtraInfo()> extraInfo;
+    // True once the printing panel's cancel button was clicked.
+    std::function<bool()> cancelled;
+    // Shows a failure.
+    std::function<void(const QString&)> tell;
+    // Shows / hides the printing panel over the grid.
+    std::function<void(bool)> printingPanel;
+};
+
+struct PrintView {
+    bool tableShown = false;
+    bool statsShown = false;
+};
+
+enum class PrintOutcome { Nothing, Printed, Cancelled, Failed };
+
+// Imprimir. A cancelled printer choice prints nothing at all, the extra
+// page included.
+PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks);
+
+// The graph page (and the extra page when `withExtra`) as one landscape
+// job on `page`; the job is aborted when the printer fails.
+PrintOutcome printGraphJob(chart::PrinterSurface& page, viewer::GraphState& st, bool withExtra,
+                           const PrintHooks& hooks);
+// The extra page alone as one landscape job on `page`.
+PrintOutcome printExtraJob(chart::PrinterSurface& page, const PrintHooks& hooks);
+
+// The plant's notes for the extra page.
+QList<chart::PlantNote> currentPlantNotes();
+
+}  // namespace tarsel::tables
