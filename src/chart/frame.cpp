@@ -20,18 +20,6 @@ double rightMargin(int numAxes) {
     return kMarginRight;
 }
 
-QDateTime periodTextToDate(const QString& text) {
-    const QString t = text.trimmed();
-    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy/MM/dd"));
-    const QString rest = t.mid(11);
-    QTime time = QTime::fromString(rest, QStringLiteral("HH:mm:ss"));
-    if (!time.isValid()) time = QTime::fromString(rest, QStringLiteral("HH:mm"));
-    if (!d.isValid() || !time.isValid() || t.size() < 16 || t.at(10) != QLatin1Char(' ')) return QDateTime();
-    return QDateTime(d, time, Qt::UTC);
-}
-
-namespace {
-
 void takePeriod(viewer::GraphState& st) {
     auto take = [](const QString& text, QDateTime& field) {
         if (text.isEmpty()) return;
@@ -46,6 +34,18 @@ void takePeriod(viewer::GraphState& st) {
         take(st.txtFrom.tag, st.startDate);
     }
 }
+
+QDateTime periodTextToDate(const QString& text) {
+    const QString t = text.trimmed();
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy/MM/dd"));
+    const QString rest = t.mid(11);
+    QTime time = QTime::fromString(rest, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid()) time = QTime::fromString(rest, QStringLiteral("HH:mm"));
+    if (!d.isValid() || !time.isValid() || t.size() < 16 || t.at(10) != QLatin1Char(' ')) return QDateTime();
+    return QDateTime(d, time, Qt::UTC);
+}
+
+namespace {
 
 void label(Surface& t, const QString& text, int size, bool bold, quint32 colour, double x, double y, int align) {
     drawText(text, t, QStringLiteral("Arial"), size, bold, colour, x, y, align, kWhite);

@@ -43,5 +43,9 @@ void plotArea2(Surface& target, viewer::PlotGeometry& g, double x, double y, dou
 // A period text "yyyy/MM/dd HH:mm" or "yyyy/MM/dd HH:mm:ss" as a naive date;
 // invalid for any other text.
 QDateTime periodTextToDate(const QString& text);
+// The period being drawn into startDate and endDate: the zoom texts when a
+// zoom is active, else the period tags; an empty or unreadable text leaves
+// its end as it is.
+void takePeriod(viewer::GraphState& st);
 
 }  // namespace tarsel::chart

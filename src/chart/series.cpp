@@ -1,0 +1,317 @@
+#include "chart/series.h"
+
+#include "chart/frame.h"
+#include "chart/primitives.h"
+#include "chart/scales.h"
+#include "chart/seriesreduce.h"
+#include "chart/units.h"
+
+#include <cmath>
+#include <optional>
+
+namespace tarsel::chart {
+
+namespace {
+
+constexpr float kInvalid = -9999.f;
+constexpr double kDay = 86400.0;  // seconds
+
+bool isSupervisionMode(const QString& mode) {
+    return mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC") || mode == QLatin1String("MINARO");
+}
+
+QDateTime toDate(qint64 when) { return QDateTime::fromSecsSinceEpoch(when, Qt::UTC); }
+
+// Maps rows of one probe to twips exactly as the segment painters do.
+struct Mapper {
+    const viewer::PlotGeometry& g;
+    double scale;     // plotWidth / spanMinutes
+    qint64 startMs;
+    double y2, perValue, axisMin, offset;  // valueToY's terms for the probe's axis
+
+    long x(qint64 when) const {
+        const double m = double(when * 1000 - startMs) / 60000.0;
+        return roundEven(std::fabs(scale * m) + double(g.plotLeft));
+    }
+    long y(float v) const { return roundEven(y2 - perValue * (double(v) - axisMin + offset)); }
+};
+
+// Touching digital bars of one row and mode become one PintaDigi call: the
+// union of boxes that meet is the one box from the first start to the last
+// end, so the picture is the same.
+class DigiMerger {
+public:
+    DigiMerger(const DrawPass& pass, const viewer::GraphState& st, quint32 colour, int lane)
+        : pass_(pass), st_(st), colour_(colour), lane_(lane) {}
+    ~DigiMerger() { flush(); }
+    void add(qint64 d1, qint64 d2, float v1, float v2, int mode) {
+        const bool one = v1 != 0;
+        if (have_ && d1 == to_ && one == one_ && mode == mode_) {
+            to_ = d2;
+            v2_ = v2;
+            return;
+        }
+        flush();
+        have_ = true;
+        from_ = d1;
+        to_ = d2;
+        one_ = one;
+        v1_ = v1;
+        v2_ = v2;
+        mode_ = mode;
+    }
+    void flush() {
+        if (!have_) return;
+        PintaDigi(pass_, st_, toDate(from_), toDate(to_), v1_, v2_, mode_, colour_, lane_);
+        have_ = false;
+    }
+
+private:
+    const DrawPass& pass_;
+    const viewer::GraphState& st_;
+    quint32 colour_;
+    int lane_;
+    bool have_ = false, one_ = false;
+    qint64 from_ = 0, to_ = 0;
+    float v1_ = 0, v2_ = 0;
+    int mode_ = 1;
+};
+
+}  // namespace
+
+bool inRange(float value, bool energy) {
+    return (value <= 32000.f || energy) && value >= -32000.f && value != -3276.8f;
+}
+
+std::optional<float> rowValue(const SeriesRow& row, const RowRules& rules) {
+    if (!row.numeric || row.badState) return std::nullopt;
+    if (!(row.value < 999996.0)) return std::nullopt;
+    // A recorder word can never give a real 32767 for a counter, and the
+    // 99999x codes mark faults: no increment spikes from them.
+    if (rules.energy && (row.value == 32767.0 || row.value >= 999990.0)) return std::nullopt;
+    // Minaro marks missing links and errors with -2000 and below.
+    if (rules.minaro && row.value <= -2000.0) return std::nullopt;
+    float v = float(row.value);
+    if (rules.derived) {
+        if (!rules.toDegrees || !*rules.toDegrees) return std::nullopt;
+        const std::optional<float> t = (*rules.toDegrees)(v);
+        if (!t) return std::nullopt;
+        v = *t;
+    }
+    return v;
+}
+
+SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, const SeriesInput& in) {
+    SeriesReport rep;
+    viewer::PlotGeometry& g = pass.geometry;
+    if (in.yield) {
+        in.yield();
+        in.yield();
+    }
+    for (int k = 0; k < viewer::kAxisSlots; ++k) {
+        g.dataMax[k] = -10000000.f;
+        g.dataMin[k] = 10000000.f;
+    }
+    st.pfLowest = viewer::kPfOpenTo;
+    st.pfHighest = 0;
+    // The query limits are the period the frame has just set.
+    const QDateTime queryFrom = st.startDate, queryTo = st.endDate;
+    takePeriod(st);
+    st.spanDays = double(st.startDate.msecsTo(st.endDate)) / 86400000.0;
+
+    // Reference lines, on axis 0.
+    const quint32 refColour[2] = {kRed, kBlue};
+    for (int r = 0; r < 2; ++r)
+        if (st.refOn[r])
+            PintaTemp(pass, st, st.startDate, st.endDate, st.refValue[r], st.refValue[r], kDrawDotted, refColour[r],
+                      st.axisUnit[0]);
+
+    st.numEnergySelected = countEnergy(st, in.energyEnabled);
+    st.energyOrdinal = 0;
+    const bool minaro = in.mode == QLatin1String("MINARO");
+    const bool pfKept = !isSupervisionMode(in.mode);
+    const qint64 startMs = st.startDate.toMSecsSinceEpoch();
+
+    for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
+        const viewer::ProbeRow& probe = st.probes[i];
+        if (!probe.selected()) continue;
+        const quint32 colour = probe.colour;
+        const QString unit = probe.unit;
+        st.isEnergyProbe = EsTipoEnergia(unit, in.energyEnabled);
+        const bool energy = st.isEnergyProbe;
+        const bool derived = probe.tag.startsWith(QLatin1String("(*)"));
+        st.prevEnergyValue = 0;
+        if (energy) ++st.energyOrdinal;
+        SeriesReport::Probe count;
+        count.row = i;
+
+        RowOpen opened = in.open ? in.open(i, queryFrom, queryTo) : RowOpen{RowOpen::Failed, QStringLiteral("no source"), {}};
+        if (opened.status == RowOpen::SourceMissing) {
+            rep.sourceMissing = true;
+            return rep;
+        }
+        if (opened.status == RowOpen::FileMissing) {
+            rep.missingFiles << probe.caption;
+            rep.probes.push_back(count);
+            continue;
+        }
+        if (opened.status != RowOpen::Ok || !opened.stream) {
+            rep.error = opened.error;
+            return rep;
+        }
+        RowStream& rows = *opened.stream;
+
+        const bool digital = DameTipo(unit) == QLatin1String("D");
+        const bool energyIncrements = energy && st.energyPeriod != 0;
+        const double energySpan = double(st.energyPeriod) / 24.01 * kDay;
+        const int axis = axisForUnit(st.axisUnit, unit);
+        bool laneOk = false;
+        const int laneNumber = (QStringLiteral("0") + probe.laneTag).toInt(&laneOk);
+        const int lane = laneOk ? laneNumber : 0;
+        const RowRules rules{energy, derived, minaro, &in.toDegrees};
+
+        Mapper map{g, g.plotWidth / st.spanMinutes, startMs, double(g.axisRect[0][viewer::kRectY2]), 0, 0, 0};
+        if (axis >= 0) {
+            map.perValue = g.plotHeight / double(g.axisSpan[axis]);
+            map.axisMin = double(st.axisMin[axis]);
+            map.offset = double(st.axisOffset[axis]);
+        }
+        const bool reduce = in.reduce && !st.showDataPoints && !digital && !energyIncrements;
+        const int width = pass.printing ? 7 : 2;
+        ColumnReducer reducer(pass.plot, colour, in.columnTwips);
+        DigiMerger digi(pass, st, colour, lane);
+        if (reduce) {
+            pass.plot.setDashStyle(DashStyle::Solid);
+            pass.plot.setLineWidth(width);
+        }
+        bool lastDrawn = false;  // the previous row's segment was drawn (the run goes on)
+
+        SeriesRow row;
+        bool started = false, broken = false;
+        qint64 prevDate = 0;
+        double prevStep = kDay;
+        float prevValue = 0;
+        bool first = true;
+        while (rows.next(row)) {
+            ++count.rows;
+            const qint64 cur = row.when;
+            if (first) {
+                first = false;
+                rep.dataFound = true;
+                prevDate = cur;
+            }
+            if (pfKept) {
+                if (row.pf < st.pfLowest) st.pfLowest = row.pf;
+                if (row.pf > st.pfHighest) st.pfHighest = row.pf;
+            }
+            if (!st.probes[i].selected()) {  // deselected during a wait
+                if (!energyIncrements) prevDate = cur;
+                continue;
+            }
+            const std::optional<float> v = rowValue(row, rules);
+            float value = v ? *v : kInvalid;
+            if (!started) {
+                started = true;
+                prevValue = value;
+            }
+            if (inRange(value, energy)) {
+                if (broken) {
+                    prevValue = value;
+                    prevDate = cur;
+                    broken = false;
+                }
+                st.drawState = kDrawNormal;
+            } else {
+                value = kInvalid;
+                prevDate = cur;
+                broken = true;
+                st.drawState = kDrawSkip;
+            }
+            const double diff = double(cur - prevDate);
+
+            if (digital) {
+                const bool gap = 3 * prevStep <= diff;
+                if (minaro || (value != kInvalid && prevValue != kInvalid && !gap)) {
+                    digi.add(prevDate, cur, prevValue, value, st.drawState);
+                    ++count.segments;
+                }
+                prevValue = value;
+                prevStep = diff == 0 ? kDay : diff;
+            } else if (!energyIncrements) {
+                if (value != kInvalid && axis >= 0) {
+                    if (value > g.dataMax[axis]) g.dataMax[axis] = value;
+                    if (value < g.dataMin[axis]) g.dataMin[axis] = value;
+                }
+                if (prevStep < 10) prevStep = 10;
+                const bool draw = value != kInvalid && prevValue != kInvalid && 3 * prevStep > diff;
+                if (draw) {
+                    ++count.segments;
+                    if (reduce) {
+                        if (axis >= 0)
+                            reducer.segment(map.x(prevDate), map.y(prevValue), map.x(cur), map.y(value), lastDrawn);
+                    } else {
+                        PintaTemp(pass, st, toDate(prevDate), toDate(cur), prevValue, value, st.drawState, colour,
+                                  unit);
+                    }
+                } else if (reduce) {
+                    reducer.endRun();
+                }
+                lastDrawn = draw;
+                prevValue = value;
+                prevStep = diff == 0 ? kDay : diff;
+            } else {
+                // Energy increments: an invalid reading is passed over, and
+                // after an invalid start the first valid reading starts the
+                // count, so no increment is made from a fault code.
+                if (value == kInvalid) continue;
+                if (prevValue == kInvalid) {
+                    prevValue = value;
+                    prevDate = cur;
+                    continue;
+                }
+                if (diff >= energySpan) {
+                    if (axis >= 0) {
+                        const float inc = value - prevValue;
+                        if (inc > g.dataMax[axis]) g.dataMax[axis] = inc;
+                        g.dataMin[axis] = 0;
+                    }
+                    PintaTempEner(pass, st, toDate(prevDate), toDate(cur), prevValue, value, st.drawState, colour,
+                                  unit, st.energyOrdinal);
+                    ++count.segments;
+                    prevDate = cur;
+                    prevValue = value;
+                    if (in.yield) in.yield();
+                }
+                continue;
+            }
+            prevDate = cur;
+        }
+        reducer.endRun();
+        digi.flush();
+        if (reduce) pass.plot.setLineWidth(1);
+        rep.probes.push_back(count);
+        if (!rows.error().isEmpty()) {
+            rep.error = rows.error();
+            return rep;
+        }
+    }
+
+    if (!rep.dataFound)
+        drawText(in.noDataText, pass.plot, QStringLiteral("Arial"), 9, true, kRed, 100, 10, kAlignTopLeft, kWhite);
+    pass.plot.setLineWidth(1);
+    return rep;
+}
+
+QString btnIncEner_Click(viewer::GraphState& st) {
+    if (st.energyPeriod == 0)
+        st.energyPeriod = 1;
+    else if (st.energyPeriod == 1)
+        st.energyPeriod = 24;
+    else if (st.energyPeriod == 24)
+        st.energyPeriod = 0;
+    return QString::number(st.energyPeriod);
+}
+
+void btnModeEner_Click(viewer::GraphState& st) { st.energyBarMode = !st.energyBarMode; }
+
+}  // namespace tarsel::chart

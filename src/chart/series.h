@@ -1,0 +1,116 @@
+#pragma once
+// The curve painter (PintaTemperaturas): reads the rows of every selected
+// probe for the shown period and draws them on one drawing pass, with the
+// row rules of the graph: validity, derived temperatures, the range test,
+// the gap rule, energy increments, digital lanes, the extremes per axis and
+// the PF range met.
+//
+// Rows come from a RowStream per probe row, so the painter knows no
+// database; the caller opens the probe's source (recorder file with the PF
+// limits, ZHQ/WNC rec table, Minaro table).
+//
+// Dense series stay fast with the same picture: every row is walked (the
+// gap rule, the extremes and the PF range need them all), but an analog
+// curve is drawn through a per-pixel-column reduction (first, lowest,
+// highest and last point of each continuous run in one column), and
+// touching digital bars of one value are drawn as one bar. With sample
+// markers on, every segment is drawn one by one as before.
+#include "chart/painters.h"
+#include "viewer/graphstate.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarsel::chart {
+
+// One stored row of a probe.
+struct SeriesRow {
+    qint64 when = 0;       // seconds since 1970-01-01 00:00:00 of the naive date
+    double value = 0;      // the stored value (0 when not numeric)
+    bool numeric = false;  // the stored value is a number
+    qint64 pf = 0;         // recorder files
+    bool badState = false; // ZHQ/WNC: the reading's state says no link or error (3 or more)
+};
+
+class RowStream {
+public:
+    virtual ~RowStream() = default;
+    // The next row in date order; false at the end or on a failure.
+    virtual bool next(SeriesRow& row) = 0;
+    // After next() returned false: the failure, "" at a plain end.
+    virtual QString error() const { return {}; }
+};
+
+// What opening a probe's rows gave.
+struct RowOpen {
+    enum Status { Ok, FileMissing, SourceMissing, Failed };
+    Status status = Ok;
+    QString error;  // Failed: what went wrong
+    std::unique_ptr<RowStream> stream;
+};
+
+// What the painter needs beside the state and the pass.
+struct SeriesInput {
+    // Opens the rows of selector row `row` for the period from..to (naive,
+    // both ends included) and the state's PF limits.
+    std::function<RowOpen(int row, const QDateTime& from, const QDateTime& to)> open;
+    // Bar2Grados: the saturation temperature of a pressure; nullopt when the
+    // pressure lies outside the refrigerant table (the row is then left out).
+    std::function<std::optional<float>(float)> toDegrees;
+    // A cooperative wait that lets queued events run (none in tests).
+    std::function<void()> yield;
+    QString mode = QStringLiteral("TS1000");  // gMode
+    bool energyEnabled = true;                // gEnergyEnabled
+    QString noDataText;                       // GRAPHIC/36
+    // Width of one device pixel in twips (15 on the screen and the picture).
+    double columnTwips = 15;
+    // Draw analog curves through the per-pixel-column reduction.
+    bool reduce = true;
+};
+
+// What one painting did.
+struct SeriesReport {
+    bool dataFound = false;
+    bool sourceMissing = false;   // Minaro: data.mdb missing; painting ended
+    QString error;                // a failure that ended the painting
+    QStringList missingFiles;     // probes skipped because their file is missing
+    struct Probe {
+        int row = 0;
+        long rows = 0;      // rows read
+        long segments = 0;  // segments (lines, bars, increments) drawn
+    };
+    std::vector<Probe> probes;    // one per selected probe, in selector order
+};
+
+// PintaTemperaturas on `pass`. Reads the state's period (zoom texts, else
+// the period tags), axes, reference lines and energy settings; writes
+// dataMax/dataMin of the pass's geometry, pfLowest/pfHighest, the period
+// and the energy fields of the state.
+SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, const SeriesInput& in);
+
+// The value rule of one row: the value as drawn, or nullopt when the row
+// is invalid (not numeric, 999996 or above, an energy probe's 32767 or
+// 999990 and above, a Minaro value of -2000 or below, a ZHQ/WNC state of 3
+// or more, a derived value outside the refrigerant table).
+struct RowRules {
+    bool energy = false;
+    bool derived = false;
+    bool minaro = false;
+    const std::function<std::optional<float>(float)>* toDegrees = nullptr;
+};
+std::optional<float> rowValue(const SeriesRow& row, const RowRules& rules);
+// The range test: false for values above 32000 (energy probes excepted),
+// below -32000 and -3276.8.
+bool inRange(float value, bool energy);
+
+// btnIncEner_Click: 0 -> 1 -> 24 -> 0 (any other value stays); returns
+// the button's new caption.
+QString btnIncEner_Click(viewer::GraphState& st);
+// btnModeEner_Click: toggles bar and line mode; the caller then reloads.
+void btnModeEner_Click(viewer::GraphState& st);
+
+}  // namespace tarsel::chart
