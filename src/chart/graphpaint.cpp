@@ -1,0 +1,60 @@
+#include "chart/graphpaint.h"
+
+#include "platform/messages.h"
+#include "shell/language.h"
+
+namespace tarsel::chart {
+
+QString missingFilesText(const QStringList& names) {
+    QString text = Translate(QStringLiteral("GRAPHIC"), QStringLiteral("920"));
+    const QString list = names.join(QStringLiteral(", "));
+    return text.contains(QLatin1String("%1")) ? text.arg(list) : text + QLatin1Char(' ') + list;
+}
+
+GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in) {
+    GraphPaintResult res;
+    area.clear(kWhite);
+    area2.clear(kWhite);
+    CalculaUM(st);
+    res.valuePanel = AjustaVentanaValores(st.numAxes, in.laboratory);
+    res.frame = plotArea(area, st, st.plot, 0, 0, area.scaleWidth(), area.scaleHeight());
+    plotArea2(area2, st.plot, 0, 0, area2.scaleWidth(), area2.scaleHeight());
+    DrawPass pass{area, area2, st.plot, false};
+    res.series = PintaTemperaturas(pass, st, in.series);
+    if (!res.series.missingFiles.isEmpty()) res.messages << missingFilesText(res.series.missingFiles);
+    if (!res.series.error.isEmpty()) res.messages << res.series.error;
+    res.legend = PintaLeyenda(st);
+    if (!in.notesFile.isEmpty()) res.notes = PintaNotas(area, st, st.plot, in.notesFile);
+    for (const QString& m : res.messages) {
+        if (in.message)
+            in.message(m);
+        else
+            myMsg(m, 64, QString());
+    }
+    return res;
+}
+
+void PaintGuard::run(const QString& key, std::function<void()> job) {
+    if (busy_) {
+        for (auto& q : queue_)
+            if (q.first == key) {
+                q.second = std::move(job);
+                return;
+            }
+        queue_.emplace_back(key, std::move(job));
+        return;
+    }
+    busy_ = true;
+    struct Release {
+        bool& b;
+        ~Release() { b = false; }
+    } release{busy_};
+    job();
+    while (!queue_.empty()) {
+        auto next = std::move(queue_.front().second);
+        queue_.pop_front();
+        next();
+    }
+}
+
+}  // namespace tarsel::chart

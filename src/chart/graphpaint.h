@@ -1,0 +1,61 @@
+#pragma once
+// The repaint of the graph view (PintaGrafico) without widgets: clears the
+// analog surface and the digital strip, chooses the axis units, draws both
+// frames, the curves of every selected probe, and the notes; returns what
+// the window shows beside the drawing (legend rows, note tags, the value
+// panel's layout, the messages of this repaint).
+//
+// Repaints, reloads and timer ticks never run inside one another: the
+// window runs each through one PaintGuard, and a request that arrives while
+// one runs is carried out after it.
+#include "chart/frame.h"
+#include "chart/legend.h"
+#include "chart/notes.h"
+#include "chart/series.h"
+#include "chart/units.h"
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace tarsel::chart {
+
+struct GraphPaintInput {
+    SeriesInput series;
+    QString notesFile;        // "" = no notes
+    bool laboratory = false;  // gType "LAB"
+    // Reports one repaint's messages (missing probe files, a failed read).
+    // Unset: myMsg.
+    std::function<void(const QString&)> message;
+};
+
+struct GraphPaintResult {
+    FrameResult frame;
+    ValuePanelLayout valuePanel;
+    SeriesReport series;
+    std::vector<LegendRow> legend;
+    std::vector<NoteMark> notes;
+    QStringList messages;
+};
+
+// PintaGrafico on the screen's two surfaces; the geometry goes to st.plot.
+GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in);
+
+// The text for probes skipped because their data file is missing.
+QString missingFilesText(const QStringList& names);
+
+// One job at a time: run() carries out a job at once, or, while another
+// runs, queues it to follow. Jobs queued for the same key replace each
+// other (two repaint requests make one repaint).
+class PaintGuard {
+public:
+    bool busy() const { return busy_; }
+    void run(const QString& key, std::function<void()> job);
+
+private:
+    bool busy_ = false;
+    std::deque<std::pair<QString, std::function<void()>>> queue_;
+};
+
+}  // namespace tarsel::chart

@@ -1,0 +1,112 @@
+#include "chart/legend.h"
+
+#include "viewer/windowlayout.h"
+
+namespace tarsel::chart {
+
+std::vector<LegendRow> PintaLeyenda(const viewer::GraphState& st) {
+    std::vector<LegendRow> rows;
+    for (int i : st.selectedRows()) {
+        const viewer::ProbeRow& p = st.probes[i];
+        rows.push_back({i, p.unit, p.unitColour, p.caption, p.colour});
+    }
+    return rows;
+}
+
+double legendRowTopMm(int n, const LegendMetrics& m) { return m.rowTop + n * (m.nameHeight + 1); }
+
+std::optional<double> legendHeightMm(int rows, const LegendMetrics& m) {
+    if (rows <= 0) return std::nullopt;
+    return legendRowTopMm(rows - 1, m) + m.swatchHeight + 1;
+}
+
+QString SondasPorColor(const std::vector<LegendRow>& shown, quint32 colour) {
+    QStringList names;
+    for (const LegendRow& r : shown)
+        if (r.colour == colour) names << r.name;
+    return names.join(QStringLiteral(", "));
+}
+
+CoordLegendPlace pintaLeyendaCOOR(const viewer::GraphState& st, double areaWidth, PanelBox legend,
+                                  PanelBox iniPoint, PanelBox meter) {
+    if (st.legendX != 0 && st.legendY != 0) {
+        legend.top = st.legendY;
+        legend.left = st.legendX;
+    } else {
+        legend.top = 60;
+        legend.left = areaWidth - legend.width - 60;
+    }
+    meter.top = legend.top + legend.height;
+    meter.left = legend.left;
+    iniPoint.left = legend.left;
+    iniPoint.top = legend.top - iniPoint.height;
+    return {legend, iniPoint, meter};
+}
+
+void Leyenda_DblClick(viewer::GraphState& st) { st.legendX = st.legendY == 0 ? -1 : 0; }
+
+void panelMouseDown(viewer::GraphState& st, Panel p, double x, double y) {
+    switch (p) {
+    case Panel::CoordLegend:
+        st.legendDragging = true;
+        st.legendDragX = x;
+        st.legendDragY = y;
+        return;
+    case Panel::Statistics:
+        st.statsDragging = true;
+        break;
+    case Panel::Components:
+        st.componentsDragging = true;
+        break;
+    }
+    st.panelDragX = x;
+    st.panelDragY = y;
+}
+
+std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x, double y, PanelBox panel,
+                                       double areaWidth, double areaHeight) {
+    double nx = 0, ny = 0;
+    if (p == Panel::CoordLegend) {
+        if (!st.legendDragging) return std::nullopt;
+        nx = panel.left - (st.legendDragX - x);
+        ny = panel.top - (st.legendDragY - y);
+    } else {
+        if (!(p == Panel::Statistics ? st.statsDragging : st.componentsDragging)) return std::nullopt;
+        // The statistics panel reports millimetres.
+        const double k = p == Panel::Statistics ? viewer::kTwipsPerMm : 1.0;
+        nx = panel.left - (st.panelDragX * k - x * k);
+        ny = panel.top - (st.panelDragY * k - y * k);
+    }
+    if (nx >= areaWidth - panel.width || ny >= areaHeight - panel.height || nx < 10 || ny < 10) {
+        nx = panel.left;
+        ny = panel.top;
+    }
+    switch (p) {
+    case Panel::CoordLegend:
+        st.legendX = nx;
+        st.legendY = ny;
+        break;
+    case Panel::Statistics:
+        st.statsPanelX = nx;
+        st.statsPanelY = ny;
+        break;
+    case Panel::Components:
+        st.componentsPanelX = nx;
+        st.componentsPanelY = ny;
+        break;
+    }
+    panel.left = nx;
+    panel.top = ny;
+    return panel;
+}
+
+void panelMouseUp(viewer::GraphState& st, Panel p) {
+    if (p == Panel::CoordLegend)
+        st.legendDragging = false;
+    else if (p == Panel::Statistics)
+        st.statsDragging = false;
+    else
+        st.componentsDragging = false;
+}
+
+}  // namespace tarsel::chart

@@ -1,0 +1,226 @@
+// The legend list, the coordinate legend and panel drags, the notes and the
+// components panel, and the whole repaint with its guard.
+#include "chart/components.h"
+#include "chart/graphpaint.h"
+#include "chart/surface_image.h"
+#include "chart/surface_recording.h"
+#include "platform/ini.h"
+#include "viewer/windowlayout.h"
+#include "support/guiapp.h"
+#include "support/testenv.h"
+#include "support/timezone.h"
+#include "../series/seriesfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tarsel::chart {
+namespace {
+
+using viewer::GraphState;
+
+TEST(Legend, RowsHeightsAndTooltipNames) {
+    GraphState st;
+    st.probes.resize(6);
+    st.numProbes = 6;
+    st.probes[5].caption = "Five";
+    st.probes[5].colour = 0;  // black is selected
+    st.probes[5].unit = "C";
+    st.probes[5].unitColour = 0x123;
+    auto rows = PintaLeyenda(st);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].tag(), "5");
+    EXPECT_EQ(rows[0].unitColour, 0x123u);
+    EXPECT_NEAR(*legendHeightMm(1) * viewer::kTwipsPerMm, 657, 0.5);
+    EXPECT_NEAR(*legendHeightMm(8), 42.66, 0.01);
+    EXPECT_FALSE(legendHeightMm(0));
+
+    st.probes[1].caption = "One";
+    st.probes[1].colour = 255;
+    st.probes[3].caption = "Three";
+    st.probes[3].colour = 255;
+    rows = PintaLeyenda(st);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].selectorIndex, 1);
+    EXPECT_EQ(rows[2].selectorIndex, 5);
+    EXPECT_EQ(SondasPorColor(rows, 255), "One, Three");
+    EXPECT_EQ(SondasPorColor(rows, 0xABC), "");
+}
+
+TEST(CoordLegend, PlaceDoubleClickAndDrags) {
+    GraphState st;
+    const PanelBox legend{0, 0, 3030, 780}, ini{0, 0, 3030, 780}, meter{0, 0, 3030, 735};
+    struct Case {
+        double x, y;
+        double left, top;
+    };
+    for (const Case& c : {Case{0, 500, 10000 - 3030 - 60, 60}, Case{500, 0, 10000 - 3030 - 60, 60},
+                          Case{400, 500, 400, 500}}) {
+        st.legendX = c.x;
+        st.legendY = c.y;
+        const CoordLegendPlace p = pintaLeyendaCOOR(st, 10000, legend, ini, meter);
+        EXPECT_EQ(p.legend.left, c.left);
+        EXPECT_EQ(p.legend.top, c.top);
+        EXPECT_EQ(p.meter.top, c.top + 780);
+        EXPECT_EQ(p.iniPoint.top, c.top - 780);
+    }
+    st.legendY = 0;
+    Leyenda_DblClick(st);
+    EXPECT_EQ(st.legendX, -1);
+    EXPECT_EQ(pintaLeyendaCOOR(st, 10000, legend, ini, meter).legend.top, 60);
+
+    // A drag that leaves the area in one direction is refused in both.
+    PanelBox at{1000, 1000, 3030, 780};
+    EXPECT_FALSE(panelMouseMove(st, Panel::CoordLegend, 5, 5, at, 10000, 5700));
+    panelMouseDown(st, Panel::CoordLegend, 100, 100);
+    auto moved = panelMouseMove(st, Panel::CoordLegend, 300, 50, at, 10000, 5700);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->left, 1200);
+    EXPECT_EQ(moved->top, 950);
+    moved = panelMouseMove(st, Panel::CoordLegend, 300, -900, *moved, 10000, 5700);
+    EXPECT_EQ(moved->left, 1200);
+    EXPECT_EQ(moved->top, 950);
+    panelMouseUp(st, Panel::CoordLegend);
+    EXPECT_FALSE(panelMouseMove(st, Panel::CoordLegend, 300, 50, at, 10000, 5700));
+
+    // The statistics panel reports millimetres; both panels share one press point.
+    panelMouseDown(st, Panel::Statistics, 10, 10);
+    panelMouseDown(st, Panel::Components, 20, 20);
+    moved = panelMouseMove(st, Panel::Statistics, 30, 30, PanelBox{2000, 2000, 1000, 500}, 10000, 5700);
+    EXPECT_NEAR(moved->left, 2000 + 10 * 56.7, 1e-9);
+    EXPECT_NEAR(st.statsPanelX, 2000 + 10 * 56.7, 1e-9);
+}
+
+class Notes : public ::testing::Test {
+protected:
+    test::TempAppDir app;
+    test::SeriesFixture f;
+    RecordingSurface plot{10000, 5700}, lanes{10000, 1550};
+    QString file() { return app.path() + "/data/P1/notes.ini"; }
+    void write(const QString& s, const QString& k, const QString& v) { ASSERT_TRUE(ini::write(file(), s, k, v)); }
+    void SetUp() override {
+        app.writeFile("data/P1/probe0.mdb", "");
+        f.paint(plot, lanes);
+    }
+};
+
+TEST_F(Notes, TagsFollowSectionNumbers) {
+    test::inEachTimeZone([&] {
+        write("notes", "cont", "3");
+        write("1", "date", "2024/03/01 06:00");
+        write("1", "note", "Door <b>open</b>: check");
+        write("2", "date", "not a date");
+        write("3", "date", "2024-03-01 18:00:00");
+        plot.forget();
+        const auto marks = PintaNotas(plot, f.st, f.st.plot, file());
+        ASSERT_EQ(marks.size(), 2u);
+        EXPECT_EQ(marks[0].tagIndex, 0);
+        EXPECT_EQ(marks[1].tagIndex, 2);
+        EXPECT_EQ(marks[1].caption, "3");
+        EXPECT_TRUE(marks[0].tooltip.endsWith(":Door <b>open</b>: check"));
+        const auto lines = plot.calls(SurfaceCall::Line);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0].colour, kRed);
+        EXPECT_EQ(lines[0].dash, DashStyle::Dotted);
+        EXPECT_EQ(lines[0].x1, 500 + 8900 / 4);
+        EXPECT_EQ(lines[0].y2, f.st.plot.axisRect[0][viewer::kRectY2]);
+        EXPECT_EQ(marks[0].tagTop, f.st.plot.axisRect[0][viewer::kRectY2] - 120);
+    });
+}
+
+TEST_F(Notes, EdgesOfThePeriodAndTheCount) {
+    write("notes", "cont", "4");
+    write("1", "date", "2024/03/01 00:00");  // plotLeft
+    write("2", "date", "2024/03/02 00:00");  // plotRight
+    write("3", "date", "2024/03/02 00:01");  // outside
+    write("4", "date", "2024/02/29 23:59");  // outside
+    auto marks = PintaNotas(plot, f.st, f.st.plot, file());
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].x, f.st.plot.plotLeft);
+    EXPECT_EQ(marks[1].x, f.st.plot.plotRight);
+    // A count beyond the 16-bit range is clamped, not an overflow.
+    write("notes", "cont", "99999999");
+    EXPECT_EQ(readNotes(file()).size(), 4u);
+    EXPECT_TRUE(readNotes(app.path() + "/none.ini").empty());
+    write("notes", "cont", "2.5");  // halves to even
+    EXPECT_EQ(readNotes(file()).size(), 2u);
+}
+
+TEST(Components, RowsHeightValuesAndSave) {
+    test::TempAppDir app;
+    app.writeFile("data/P1/probe0.mdb", "");
+    const QString list = app.path() + "/data/components.ini";
+    ComponentsPanel p = PintaComponentes(app.path(), "P1", "Default", 10000, 5700);
+    ASSERT_EQ(p.rows.size(), 1u);
+    EXPECT_EQ(p.height, 1050);
+    ini::write(list, "COMPONENTS", "num", "3");
+    ini::write(list, "COMPONENTS", "1", "Compressor");
+    ini::write(list, "COMPONENTS", "3", "Fan");
+    const QString values = app.path() + "/data/P1/components.ini";
+    ini::write(values, "Default", "Compressor", "4 kW>>checked>>extra");
+    ini::write(values, "Default", "Fan", "2");
+    p = PintaComponentes(app.path(), "P1", "Default", 10000, 5700);
+    ASSERT_EQ(p.rows.size(), 3u);
+    EXPECT_EQ(p.rows[0].top, 480);
+    EXPECT_EQ(p.rows[1].top, 766);
+    EXPECT_EQ(p.rows[2].top, 1052);
+    EXPECT_EQ(p.height, 1905);
+    EXPECT_EQ(p.top, (5700 - 1905) / 2.0);
+    EXPECT_EQ(p.rows[0].value, "4 kW");
+    EXPECT_EQ(p.rows[0].remark, "checked");
+    EXPECT_EQ(p.rows[1].name, "");
+    EXPECT_EQ(p.rows[2].value, "2");
+    EXPECT_EQ(p.rows[2].remark, "");
+
+    p.rows[2].value = "3";
+    p.rows[2].remark = "new\nbelt";
+    ASSERT_TRUE(saveComponents(app.path(), "P1", "Default", p.rows));
+    EXPECT_EQ(ini::read(values, "Default", "Fan"), "3>>new belt");
+    EXPECT_FALSE(saveComponents(app.path(), "..", "Default", p.rows));
+}
+
+TEST(GraphPaint, RepaintDrawsFramesCurvesLegendAndNotes) {
+    test::ensureGuiApp();
+    test::TempAppDir app;
+    app.writeFile("data/P1/probe0.mdb", "");
+    test::SeriesFixture f;
+    const int a = f.addProbe("Cold", "C", kRed);
+    const int gone = f.addProbe("Gone", "C", 0x00FF00, "probe1");
+    f.status[gone] = RowOpen::FileMissing;
+    for (int h = 0; h < 24; ++h) f.rows[a].push_back(test::sample(test::secs(1, h), 10 + h));
+    ini::write(app.path() + "/data/P1/notes.ini", "notes", "cont", "1");
+    ini::write(app.path() + "/data/P1/notes.ini", "1", "date", "2024/03/01 12:00");
+    GraphPaintInput in;
+    in.series = f.in;
+    in.notesFile = notesFile(app.path(), "P1");
+    QStringList shown;
+    in.message = [&](const QString& m) { shown << m; };
+    ImageSurface area(667, 380), area2(667, 97);
+    const GraphPaintResult r = PintaGrafico(f.st, area, area2, in);
+    EXPECT_EQ(f.st.axisUnit[0], "C");
+    ASSERT_EQ(r.legend.size(), 2u);
+    ASSERT_EQ(r.notes.size(), 1u);
+    ASSERT_EQ(shown.size(), 1);  // one message for the repaint
+    EXPECT_TRUE(shown[0].contains("Gone"));
+    // The note's dotted red line at its X.
+    const int nx = int(r.notes[0].x / 15);
+    int red = 0;
+    for (int y = 0; y < 380; ++y) red += area.pixel(nx, y) == kRed;
+    EXPECT_GT(red, 20);
+}
+
+TEST(PaintGuard, NoJobRunsInsideAnother) {
+    PaintGuard g;
+    QStringList log;
+    g.run("repaint", [&] {
+        log << "repaint start";
+        g.run("reload", [&] { log << "reload"; });
+        g.run("repaint", [&] { log << "repaint 2"; });
+        g.run("repaint", [&] { log << "repaint 3"; });
+        log << "repaint end";
+    });
+    EXPECT_EQ(log, (QStringList{"repaint start", "repaint end", "reload", "repaint 3"}));
+    EXPECT_FALSE(g.busy());
+}
+
+}  // namespace
+}  // namespace tarsel::chart
