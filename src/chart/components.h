@@ -4,6 +4,8 @@
 // value and remark for the plant's current view profile (the plant's
 // components.ini, section = profile, key = component, "value>>remark"), the
 // rows' tops, the panel's height and its centred place on the graph area.
+#include "viewer/orderlist.h"
+
 #include <QString>
 #include <vector>
 
@@ -14,26 +16,17 @@ inline constexpr double kComponentTop = 480, kComponentHeight = 285;
 // At most this many rows are built from a list (a larger count is cut).
 inline constexpr int kMaxComponents = 1000;
 
-struct ComponentRow {
-    QString name, value, remark;
-    double top = 0;
-};
 struct ComponentsPanel {
-    std::vector<ComponentRow> rows;  // at least one (row 0 exists from the design)
+    std::vector<viewer::ComponentRow> rows;  // at least one (row 0 exists from the design)
+    std::vector<double> tops;                // each row's top in the panel
     double height = 0;
     double left = 0, top = 0;
 };
 
-// "value>>remark>>rest": value and remark; without ">>" all is the value.
-void splitComponentValue(const QString& stored, QString* value, QString* remark);
-
-// PintaComponentes with CargaComponentes: the panel for `profile` of
-// plant `plantId` under the data root, centred on an area of the given size.
+// PintaComponentes: the rows of the component list under `dataPath`, their
+// values for `profile` of plant `plantId` (CargaComponentes), the panel
+// centred on an area of the given size.
 ComponentsPanel PintaComponentes(const QString& dataPath, const QString& plantId, const QString& profile,
                                  double areaWidth, double areaHeight);
-
-// btnSalvaComp_Click: writes every named row; false when a write failed.
-bool saveComponents(const QString& dataPath, const QString& plantId, const QString& profile,
-                    const std::vector<ComponentRow>& rows);
 
 }  // namespace tarsel::chart

@@ -280,7 +280,6 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                     ++count.segments;
                     prevDate = cur;
                     prevValue = value;
-                    if (in.yield) in.yield();
                 }
                 continue;
             }

@@ -61,7 +61,8 @@ struct SeriesInput {
     // Bar2Grados: the saturation temperature of a pressure; nullopt when the
     // pressure lies outside the refrigerant table (the row is then left out).
     std::function<std::optional<float>(float)> toDegrees;
-    // A cooperative wait that lets queued events run (none in tests).
+    // A cooperative wait that lets queued events run, twice before any
+    // source is opened (none in tests). No wait runs while a source is open.
     std::function<void()> yield;
     QString mode = QStringLiteral("TS1000");  // gMode
     bool energyEnabled = true;                // gEnergyEnabled

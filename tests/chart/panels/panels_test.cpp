@@ -5,6 +5,7 @@
 #include "chart/surface_image.h"
 #include "chart/surface_recording.h"
 #include "platform/ini.h"
+#include "shell/context.h"
 #include "viewer/windowlayout.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
@@ -145,9 +146,11 @@ TEST_F(Notes, EdgesOfThePeriodAndTheCount) {
     EXPECT_EQ(readNotes(file()).size(), 2u);
 }
 
-TEST(Components, RowsHeightValuesAndSave) {
+TEST(Components, RowsHeightAndValues) {
     test::TempAppDir app;
     app.writeFile("data/P1/probe0.mdb", "");
+    const QString saved = ctx().gDataPath;
+    ctx().gDataPath = app.path();
     const QString list = app.path() + "/data/components.ini";
     ComponentsPanel p = PintaComponentes(app.path(), "P1", "Default", 10000, 5700);
     ASSERT_EQ(p.rows.size(), 1u);
@@ -160,9 +163,7 @@ TEST(Components, RowsHeightValuesAndSave) {
     ini::write(values, "Default", "Fan", "2");
     p = PintaComponentes(app.path(), "P1", "Default", 10000, 5700);
     ASSERT_EQ(p.rows.size(), 3u);
-    EXPECT_EQ(p.rows[0].top, 480);
-    EXPECT_EQ(p.rows[1].top, 766);
-    EXPECT_EQ(p.rows[2].top, 1052);
+    EXPECT_EQ(p.tops, (std::vector<double>{480, 766, 1052}));
     EXPECT_EQ(p.height, 1905);
     EXPECT_EQ(p.top, (5700 - 1905) / 2.0);
     EXPECT_EQ(p.rows[0].value, "4 kW");
@@ -170,12 +171,10 @@ TEST(Components, RowsHeightValuesAndSave) {
     EXPECT_EQ(p.rows[1].name, "");
     EXPECT_EQ(p.rows[2].value, "2");
     EXPECT_EQ(p.rows[2].remark, "");
-
-    p.rows[2].value = "3";
-    p.rows[2].remark = "new\nbelt";
-    ASSERT_TRUE(saveComponents(app.path(), "P1", "Default", p.rows));
-    EXPECT_EQ(ini::read(values, "Default", "Fan"), "3>>new belt");
-    EXPECT_FALSE(saveComponents(app.path(), "..", "Default", p.rows));
+    // A list that shrinks leaves no row of the longer one.
+    ini::write(list, "COMPONENTS", "num", "1");
+    EXPECT_EQ(PintaComponentes(app.path(), "P1", "Default", 10000, 5700).rows.size(), 1u);
+    ctx().gDataPath = saved;
 }
 
 TEST(GraphPaint, RepaintDrawsFramesCurvesLegendAndNotes) {
