@@ -2,6 +2,8 @@
 
 #include "chart/extrainfo.h"
 #include "chart/surface_image.h"
+#include "platform/filedialog.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "shell/context.h"
 #include "shell/general.h"
@@ -123,6 +125,19 @@ QImage composeExportPicture(viewer::GraphState& st, double workWidth, double wor
         }
     }
     return pic->image();
+}
+
+ExportHooks windowExportHooks(QWidget* parent) {
+    ExportHooks h;
+    h.choosePhase = [](const QString& items) {
+        return myDialog(QStringLiteral("Phases:"), 1, QStringLiteral("Export"), items);
+    };
+    h.saveDialog = [parent](const QString& proposed) {
+        return saveFileDialog(parent, QString(), proposed, QStringLiteral("BMP files (*.bmp)"));
+    };
+    h.ask = [](const QString& text, const QString& title) { return myMsg(text, 36, title); };
+    h.tell = [](const QString& text) { myMsg(text, 65, QStringLiteral("Info")); };
+    return h;
 }
 
 ExportOutcome ExportGraphic2(viewer::GraphState& st, const ExportHooks& hooks, QString* savedAs) {

@@ -11,6 +11,8 @@
 #include <QSizeF>
 #include <functional>
 
+class QWidget;
+
 namespace tarsel::chart {
 
 // The picture's size in twips: the work area less the header bar, both
@@ -64,6 +66,11 @@ enum class ExportOutcome { Saved, Cancelled, Failed };
 // Draws the picture for `st` (work area and header in twips).
 QImage composeExportPicture(viewer::GraphState& st, double workWidth, double workHeight, double headerHeight,
                             double zoom, const Curves& curves, const ExportHooks* notesHooks);
+
+// The hooks of the graph window: the phase choice box, the save dialog
+// ("BMP files"), the program's own question and message boxes. The curves
+// are the caller's.
+ExportHooks windowExportHooks(QWidget* parent);
 
 // ExportGraphic2: the name, the overwrite question, the picture, the file.
 ExportOutcome ExportGraphic2(viewer::GraphState& st, const ExportHooks& hooks, QString* savedAs = nullptr);

@@ -7,9 +7,11 @@
 #include "support/guiapp.h"
 #include "support/testenv.h"
 #include "tables/printcommand.h"
+#include "tables/printingpanel.h"
 #include "tables/tableprint.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace tarsel::tables {
@@ -96,6 +98,33 @@ TEST_F(PrintCommand, AFailedGraphPrintAbortsTheJob) {
     hooks.tell = [&](const QString& t) { told << t; };
     EXPECT_EQ(Imprimir(st, PrintView{false, true}, hooks), PrintOutcome::Failed);
     EXPECT_EQ(told, QStringList{"Printing Error"});
+}
+
+TEST_F(PrintCommand, ThePrintingPanelsCancelButtonStopsTheTable) {
+    QWidget window;
+    window.resize(800, 600);
+    QWidget grid(&window);
+    grid.setGeometry(100, 100, 600, 400);
+    PrintingPanel panel(&window);
+    panel.attach(hooks, &grid);
+    bool shownDuringPrint = false;
+    const auto show = hooks.printingPanel;
+    hooks.printingPanel = [&](bool shown) {
+        show(shown);
+        if (shown) {
+            shownDuringPrint = panel.isVisibleTo(&window);
+            EXPECT_EQ(panel.geometry().center(), grid.geometry().center());
+            panel.btnCancelPrint->click();
+        }
+    };
+    EXPECT_EQ(Imprimir(st, PrintView{true, false}, hooks), PrintOutcome::Cancelled);
+    EXPECT_TRUE(shownDuringPrint);
+    EXPECT_FALSE(panel.isVisibleTo(&window));
+    EXPECT_FALSE(QFile::exists(pdf));
+    // The next print starts uncancelled.
+    hooks.printingPanel = show;
+    EXPECT_EQ(Imprimir(st, PrintView{true, false}, hooks), PrintOutcome::Printed);
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 }  // namespace
