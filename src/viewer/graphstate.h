@@ -45,8 +45,10 @@ struct ProbeRow {
     quint32 colour = kWhite;  // curve colour; white = not selected
     QString laneTag;          // digital lane number as text ("" = none)
     bool visible = true;
-    // Position inside the selector's inner panel, millimetres.
+    // Position inside the selector's inner panel, millimetres (the rows
+    // are one name-label height plus 1 mm apart; see viewer/proberows.h).
     double topMm = 0;
+    bool digital() const { return unit == QLatin1String("D"); }
 
     bool selected() const { return colour != kWhite; }
 };
@@ -68,7 +70,7 @@ struct GraphState {
     QString gasName;
     int gasScale = 0;
     int gasOffset = 0;
-    std::vector<float> gasTable;            // 0..10000 when loaded, empty otherwise
+    std::vector<float> gasTable;            // the loaded steps (0..40 x gasScale); empty = no table
 
     // ---- probe list ------------------------------------------------------
     int numProbes = 0;                      // rows 0..numProbes-1 form the current list
@@ -78,6 +80,7 @@ struct GraphState {
     QString selectionString;
     QString networkText;                    // the chosen configuration period "yyyy/mm/dd HH:MM:SS"
     QStringList networks;                   // the listed configuration periods
+    QString searchText;                     // the selector's search box (Minaro list)
 
     // ---- period and reloading -----------------------------------------------
     PeriodBox txtFrom, txtTo;

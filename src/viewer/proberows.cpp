@@ -1,0 +1,195 @@
+#include "viewer/proberows.h"
+
+#include "platform/messages.h"
+#include "viewer/configperiods.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace tarsel::viewer {
+
+QString DameTipo(const QString& typeText) {
+    return typeText == QLatin1String("D") ? QStringLiteral("D") : QStringLiteral("A");
+}
+
+quint32 recorderTypeColour(const QString& typeText) {
+    return DameTipo(typeText) == QLatin1String("A") ? kTypeBlue : kTypeRed;
+}
+
+quint32 unitTypeColour(const QString& unit) { return unit == QLatin1String("C") ? kTypeBlue : kTypeRed; }
+
+ProbeRow designRow() {
+    ProbeRow r;
+    r.caption = QStringLiteral("---");
+    r.unit = QStringLiteral("-");
+    r.topMm = kRowTopMm;
+    return r;
+}
+
+ProbeRow& placeRow(GraphState& s, int k) {
+    while (int(s.probes.size()) <= k) {
+        ProbeRow r = designRow();
+        r.visible = false;
+        s.probes.push_back(r);
+    }
+    if (int(s.probeSource.size()) < int(s.probes.size())) s.probeSource.resize(s.probes.size());
+    if (int(s.probeColumn.size()) < int(s.probes.size())) s.probeColumn.resize(s.probes.size());
+    ProbeRow& row = s.probes[k];
+    if (k > 0) row.topMm = s.probes[k - 1].topMm + kNameHeightMm + kRowGapMm;
+    row.visible = true;
+    return row;
+}
+
+void clearRows(GraphState& s) {
+    if (s.probes.empty()) s.probes.push_back(designRow());
+    for (std::size_t i = 1; i < s.probes.size(); ++i) {
+        ProbeRow& r = s.probes[i];
+        r.visible = false;
+        r.caption.clear();
+        r.colour = kWhite;
+    }
+    s.numProbes = 0;
+}
+
+std::optional<qint64> storedNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral(R"(^\s*\d{1,15}\s*$)"));
+    if (!digits.match(text).hasMatch()) return std::nullopt;
+    return text.trimmed().toLongLong();
+}
+
+QString deviceTag(qint64 address, qint64 probe) {
+    return QStringLiteral("device") + (QStringLiteral("000") + QString::number(address)).right(3) +
+           QLatin1Char('-') + QString::number(probe);
+}
+
+QString deviceTooltip(qint64 address, qint64 probe) {
+    return QStringLiteral("%1:%2 Probe%3").arg(address / 16).arg(address % 16).arg(probe);
+}
+
+bool isFileTag(const QString& tag) {
+    static const QRegularExpression re(QStringLiteral(R"(^(?:(?:\(\*\))?probe\d+|digit\d+|device\d{3}-\d+)$)"));
+    return re.match(tag).hasMatch();
+}
+
+QString tagFileName(const QString& tag) {
+    return tag.startsWith(QLatin1String("(*)")) ? tag.mid(3) : tag;
+}
+
+void reportSkipped(const BuildReport& report) {
+    if (report.skipped.isEmpty()) return;
+    myMsg(QStringLiteral("Probes left out of the list (no valid data file name):\n") +
+              report.skipped.join(QLatin1Char('\n')),
+          64, QString());
+}
+
+namespace {
+
+// The columns the recorder builder reads, by name (case-insensitive).
+struct ConfigColumns {
+    int nombre = -1, numsonda = -1, tipo = -1, direccion = -1;
+    explicit ConfigColumns(SQLite::Statement& st) {
+        for (int c = 0; c < st.getColumnCount(); ++c) {
+            const QString n = QString::fromUtf8(st.getColumnName(c)).toLower();
+            int* slot = n == "nombre" ? &nombre : n == "numsonda" ? &numsonda : n == "tipo" ? &tipo
+                      : n == "direccion" ? &direccion : nullptr;
+            if (slot && *slot < 0) *slot = c;
+        }
+    }
+};
+
+QString text(SQLite::Statement& st, int col) {
+    if (col < 0) return QString();
+    const SQLite::Column c = st.getColumn(col);
+    if (c.isNull()) return QString();
+    if (c.isInteger()) return QString::number(c.getInt64());
+    return QString::fromUtf8(c.getText(""));
+}
+
+enum class Block { Analog, Digital, Device };
+
+void fillRow(GraphState& s, int k, const QString& caption, const QString& tag, const QString& tooltip,
+             const QString& unit) {
+    ProbeRow& row = placeRow(s, k);
+    row.caption = caption;
+    row.tag = tag;
+    row.tooltip = tooltip;
+    row.unit = unit;
+    row.unitColour = recorderTypeColour(unit);
+    row.laneTag.clear();
+}
+
+void readBlock(GraphState& s, db::Database& config, Block block, const QString& date, int& k,
+               BuildReport& report, const ProbeListHooks& hooks) {
+    static const char* kSql[] = {
+        "SELECT * FROM config_net0_A WHERE fecha = ? AND activo <> 0 ORDER BY rowid",
+        "SELECT * FROM config_net0_D WHERE fecha = ? ORDER BY rowid",
+        "SELECT * FROM config_net1_A WHERE fecha = ? AND activo <> 0 ORDER BY rowid",
+    };
+    try {
+        SQLite::Statement st(config.sql(), kSql[int(block)]);
+        st.bind(1, date.toStdString());
+        const ConfigColumns col(st);
+        while (st.executeStep() && k < kMaxProbeRows) {
+            const QString name = text(st, col.nombre);
+            const QString numText = text(st, col.numsonda);
+            const QString unit = text(st, col.tipo);
+            const auto n = storedNumber(numText);
+            QString tag, tooltip;
+            if (block == Block::Device) {
+                const auto address = storedNumber(text(st, col.direccion));
+                if (n && address) {
+                    tag = deviceTag(*address, *n);
+                    tooltip = deviceTooltip(*address, *n);
+                }
+            } else if (n) {
+                tag = (block == Block::Analog ? QStringLiteral("probe") : QStringLiteral("digit")) +
+                      QString::number(*n);
+            }
+            if (!isFileTag(tag)) {
+                report.skipped << QStringLiteral("%1 (%2)").arg(name, numText);
+                continue;
+            }
+            fillRow(s, k, name, tag, tooltip, unit);
+            if (block == Block::Analog && k == 0 && !s.quickSelText.isEmpty() && hooks.firstAnalogRow)
+                hooks.firstAnalogRow(s, tag);
+            ++k;
+            ++s.numProbes;
+            if (block == Block::Analog && unit == QLatin1String("Bar") && k < kMaxProbeRows) {
+                fillRow(s, k, QStringLiteral("(*)") + name, QStringLiteral("(*)") + tag, QString(),
+                        QStringLiteral("C"));
+                ++k;
+                ++s.numProbes;
+            }
+        }
+    } catch (const std::exception&) {
+        // A block that can't be read adds no rows; the build goes on.
+        report.ok = false;
+    }
+}
+
+}  // namespace
+
+BuildReport CalcularSondas(GraphState& s, const ProbeSources& src, const ProbeListHooks& hooks) {
+    BuildReport report;
+    clearRows(s);
+    db::Database config(src.configPath(), db::Database::ReadOnly);
+    if (!config.ok()) {
+        report.ok = false;
+        return report;
+    }
+    QString date;
+    if (const auto chosen = parseSlashDate(s.networkText)) {
+        date = db::formatDate(*chosen);
+    } else {
+        const QStringList newest = config.texts("SELECT max(fecha) FROM config_net0_A");
+        if (newest.isEmpty() || newest[0].isEmpty()) return report;
+        date = newest[0];
+    }
+    int k = 0;
+    readBlock(s, config, Block::Analog, date, k, report, hooks);
+    readBlock(s, config, Block::Digital, date, k, report, hooks);
+    readBlock(s, config, Block::Device, date, k, report, hooks);
+    return report;
+}
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,64 @@
+#include "viewer/probeselector.h"
+
+#include "viewer/configperiods.h"
+#include "viewer/supervisionprobes.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace tarsel::viewer {
+
+bool GUIProbes(GraphState& s, const ProbeSources& src, const ProbeListHooks& hooks) {
+    if (!parseSlashDate(s.networkText)) return false;
+    BuildReport report;
+    if (src.minaro()) {
+        EliminaSelectorSondas(s);
+        report = CalcularSondasMinaro(s, src);
+    } else {
+        // A date from a view profile in the ZHQ and WNC modes, or a plant
+        // without config.mdb: the recorder list has nothing to read.
+        if (src.interactive()) return false;
+        const QString config = src.configPath();
+        if (config.isEmpty() || !QFileInfo(config).isFile()) return false;
+        report = CalcularSondas(s, src, hooks);
+    }
+    if (hooks.afterBuild) hooks.afterBuild(s);
+    reportSkipped(report);
+    return true;
+}
+
+bool txtNetwork_Click(GraphState& s, const ProbeSources& src, const QString& entry, const ProbeListHooks& hooks) {
+    s.networkText = entry;
+    return GUIProbes(s, src, hooks);
+}
+
+void EliminaSelectorSondas(GraphState& s) {
+    if (s.probes.size() > 1) s.probes.resize(1);
+    if (s.probeSource.size() > 1) s.probeSource.resize(1);
+    if (s.probeColumn.size() > 1) s.probeColumn.resize(1);
+    s.numProbes = std::min<int>(s.numProbes, int(s.probes.size()));
+}
+
+int roundHalfEven(double v) { return int(std::nearbyint(v)); }
+
+ScrollSetup SetScrollBar(const GraphState& s, double outerHeightMm) {
+    ScrollSetup out;
+    if (s.numProbes < 1 || s.numProbes > int(s.probes.size())) return out;
+    out.apply = true;
+    out.innerHeight = s.probes[s.numProbes - 1].topMm + kNameHeightMm + kRowGapMm;
+    if (out.innerHeight <= outerHeightMm) {
+        out.resetTop = true;
+        return out;
+    }
+    out.barVisible = true;
+    out.maximum = roundHalfEven(out.innerHeight - outerHeightMm + 2);
+    return out;
+}
+
+int txtSearch_KeyPress(GraphState& s, const ProbeSources& src, int keyAscii, const ProbeListHooks& hooks) {
+    if (keyAscii != 13) return keyAscii;
+    GUIProbes(s, src, hooks);
+    return 0;
+}
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,45 @@
+#pragma once
+// Where the probe list builders read from: the data root, the plant, the
+// data-source mode and the supervision products' folders (a copy of the
+// application context's fields, so tests and tarselctl pass their own).
+#include <QString>
+#include <functional>
+
+namespace tarsel::viewer {
+
+struct GraphState;
+
+struct ProbeSources {
+    QString dataRoot;    // gDataPath
+    QString plantId;     // gPlantId
+    QString mode;        // gMode: "TS1000", "TS1000+", "KRVT", "MINARO", "ZHQ", "WNC"
+    QString clientPath;  // gClientPath: the active ZHQ client installation
+    QString pathZhq;     // gPathZhq: the first client installation (WNC data below it)
+
+    static ProbeSources fromContext();
+
+    bool minaro() const { return mode == QLatin1String("MINARO"); }
+    // "ZHQ" or "WNC": a list built once at load, no configuration periods.
+    bool interactive() const { return mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC"); }
+    // The recorder's own databases ("TS1000", "TS1000+", "KRVT" ...).
+    bool recorder() const { return !minaro() && !interactive(); }
+
+    // <data root>/data/<plant>/config.mdb ("" for a refused plant key).
+    QString configPath() const;
+    // <data root>/database/<plant>/data.mdb (Minaro).
+    QString minaroDataPath() const;
+    // <clientPath>/CLIENT/<plant>/setup.zqt (ZHQ).
+    QString zhqSetupPath() const;
+    // <pathZhq>/<plant>/mdb/setup.mdb (WNC).
+    QString wncSetupPath() const;
+};
+
+// What the rest of the window runs around a list build: the date range
+// lookup for the first analog row (when the start-date setting is on) and,
+// after each build, the selection colours and digital lanes.
+struct ProbeListHooks {
+    std::function<void(GraphState&, const QString& firstAnalogTag)> firstAnalogRow;
+    std::function<void(GraphState&)> afterBuild;
+};
+
+}  // namespace tarsel::viewer
