@@ -4,6 +4,7 @@
 #include "shell/context.h"
 #include "viewer/graphviewer.h"
 #include "viewer/period.h"
+#include "viewer/probehooks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,7 @@ GraphViewer& graphViewer() {
     static GraphViewer v = [] {
         GraphViewer g;
         installPeriodHooks(g);
+        installProbeModel(g.hooks);
         return g;
     }();
     return v;

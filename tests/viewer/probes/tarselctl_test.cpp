@@ -56,6 +56,9 @@ TEST_F(ProbesCommand, RecorderPlantDecodedFromBlocks) {
     EXPECT_EQ(output.toStdString(), "period 2001/05/07 10:00:00\nperiod 2001/05/08 12:00:00\ntext=2001/05/08 12:00:00\n"
                       "0|OUT       |F|probe0||\n1|DOOR      |D|digit0||\n"
                       "2|AIR       |C|device005-0||\n3|FAR       |F|device005-2||\n");
+    // The window's load builds the same list (the newest configuration).
+    ASSERT_EQ(run({"viewer-load", kProbePlant, "--data", src.dataRoot}, &output), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("\nnumProbes=4\n")) << output.toStdString();
     EXPECT_EQ(run({"probes", "../x", "--data", src.dataRoot}, &output), 2);
     EXPECT_EQ(run({"probes", kProbePlant, "--period", "yesterday"}, &output), 2);
 }
