@@ -97,7 +97,8 @@ TEST_F(MainMenuTest, MissingConfigDatabaseKeepsTheMenu) {
 }
 
 TEST_F(MainMenuTest, GraphAndTableOpenWhenThePlantHasData) {
-    app->writeFile("data/123/config.mdb", "x");
+    // An empty configuration database, as a first download leaves it.
+    app->writeFile("data/123/config.mdb", app->readFile("data/default/defaultConfig.mdb"));
     MainMenuWindow* m = showMenu();
     click(m, menu::kTable);
     test::pump();
