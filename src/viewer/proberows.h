@@ -4,6 +4,7 @@
 // recorder's configuration (`CalcularSondas`).
 #include "viewer/graphstate.h"
 #include "viewer/probesources.h"
+#include "viewer/windowlayout.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,10 +12,9 @@
 
 namespace tarsel::viewer {
 
-// The selector's design row (element 0), in millimetres (56.7 twips each).
-inline constexpr double kTwipsPerMm = 56.7;
-inline constexpr double kRowTopMm = 360 / kTwipsPerMm;
-inline constexpr double kNameHeightMm = 195 / kTwipsPerMm;
+// The selector's design row (element 0), in millimetres.
+inline constexpr double kRowTopMm = design::kRowTop / kTwipsPerMm;
+inline constexpr double kNameHeightMm = design::kSondaHeight / kTwipsPerMm;
 inline constexpr double kRowGapMm = 1.0;
 
 // Type colours (0xBBGGRR): pure blue for analog rows, pure red otherwise.

@@ -1,0 +1,149 @@
+#include "viewer/ui/probeselectorview.h"
+
+#include "shell/ui/tarselwindow.h"
+#include "viewer/probeselector.h"
+#include "viewer/windowlayout.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <cmath>
+
+namespace tarsel::viewer::ui {
+namespace {
+
+int pxOfMm(double mm) { return int(std::lround(mm * kTwipsPerMm / tarsel::ui::kTwipsPerPixel)); }
+double mmOfPx(int px) { return double(px) * tarsel::ui::kTwipsPerPixel / kTwipsPerMm; }
+
+QColor colourOf(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+// A copy of a design label: same parent, size, font, frame and alignment.
+QLabel* copyOf(QLabel* design, const QString& name) {
+    auto* l = new QLabel(design->parentWidget());
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(design->font());
+    l->setFrameShape(design->frameShape());
+    l->setAlignment(design->alignment());
+    l->setAutoFillBackground(design->autoFillBackground());
+    l->setPalette(design->palette());
+    l->resize(design->size());
+    l->hide();
+    return l;
+}
+
+void setBackground(QLabel* l, quint32 bgr) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, colourOf(bgr));
+    l->setPalette(p);
+}
+
+void setForeground(QLabel* l, quint32 bgr) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colourOf(bgr));
+    l->setPalette(p);
+}
+
+}  // namespace
+
+ProbeSelectorView::ProbeSelectorView(GraphState& state, const SelectorControls& controls, QObject* parent)
+    : QObject(parent), s_(state), c_(controls) {
+    rows_.push_back({c_.lblSonda0, c_.lblTipo0, c_.lblColor0});
+    for (QLabel* l : {c_.lblSonda0, c_.lblTipo0}) l->setTextFormat(Qt::PlainText);
+    c_.lblColor0->installEventFilter(this);
+    rebuild = [](GraphState& st) { GUIProbes(st, ProbeSources::fromContext()); };
+    // vbar_Change and vbar_Scroll: the inner panel follows the value.
+    connect(c_.vbar, &QScrollBar::valueChanged, this,
+            [this](int v) { c_.InnerPict->move(0, pxOfMm(innerTopForScroll(v))); });
+    if (c_.txtSearch) connect(c_.txtSearch, &QLineEdit::returnPressed, this, &ProbeSelectorView::searchEntered);
+}
+
+QLabel* ProbeSelectorView::lblSonda(int i) const { return i < int(rows_.size()) ? rows_[i].sonda.data() : nullptr; }
+QLabel* ProbeSelectorView::lblTipo(int i) const { return i < int(rows_.size()) ? rows_[i].tipo.data() : nullptr; }
+QLabel* ProbeSelectorView::lblColor(int i) const { return i < int(rows_.size()) ? rows_[i].color.data() : nullptr; }
+
+void ProbeSelectorView::ensureRows(int count) {
+    count = std::max(count, 1);
+    while (int(rows_.size()) < count) {
+        const int i = int(rows_.size());
+        Row r{copyOf(c_.lblSonda0, QStringLiteral("lblSonda(%1)").arg(i)),
+              copyOf(c_.lblTipo0, QStringLiteral("lblTipo(%1)").arg(i)),
+              copyOf(c_.lblColor0, QStringLiteral("lblColor(%1)").arg(i))};
+        r.color->installEventFilter(this);
+        rows_.push_back(r);
+    }
+    // EliminaSelectorSondas: elements above the state's rows go.
+    while (int(rows_.size()) > count) {
+        Row r = rows_.back();
+        rows_.pop_back();
+        for (QLabel* l : {r.sonda.data(), r.tipo.data(), r.color.data()})
+            if (l) l->deleteLater();
+    }
+}
+
+void ProbeSelectorView::showRows() {
+    c_.InnerPict->hide();
+    ensureRows(int(s_.probes.size()));
+    for (int i = 0; i < int(s_.probes.size()); ++i) {
+        const ProbeRow& p = s_.probes[i];
+        const Row& r = rows_[i];
+        const int top = pxOfMm(p.topMm);
+        r.sonda->setText(p.caption);
+        r.sonda->setToolTip(p.tooltip);
+        r.tipo->setText(p.unit);
+        setForeground(r.tipo, p.unitColour);
+        r.color->setText(QString());
+        setBackground(r.color, p.colour);
+        r.sonda->move(c_.lblSonda0->x(), top);
+        r.tipo->move(c_.lblTipo0->x(), top);
+        r.color->move(c_.lblColor0->x(), top);
+        for (QLabel* l : {r.sonda.data(), r.tipo.data(), r.color.data()}) l->setVisible(p.visible);
+    }
+    SetScrollBar();
+    c_.InnerPict->show();
+    c_.InnerPict->update();
+}
+
+void ProbeSelectorView::SetScrollBar() {
+    const ScrollSetup setup = viewer::SetScrollBar(s_, mmOfPx(c_.OuterPict->height()));
+    if (!setup.apply) return;
+    c_.vbar->setGeometry(c_.OuterPict->width() - c_.vbar->width(), 0, c_.vbar->width(), c_.OuterPict->height());
+    c_.InnerPict->resize(c_.InnerPict->width(), pxOfMm(setup.innerHeight));
+    if (setup.resetTop) {
+        c_.InnerPict->move(0, 0);
+        c_.vbar->hide();
+    } else {
+        // The value is kept: the list keeps its place across rebuilds.
+        c_.vbar->blockSignals(true);
+        c_.vbar->setRange(0, setup.maximum);
+        c_.vbar->blockSignals(false);
+        c_.vbar->setSingleStep(setup.smallStep);
+        c_.vbar->setPageStep(setup.largeStep);
+        c_.vbar->show();
+    }
+    c_.InnerPict->show();
+}
+
+void ProbeSelectorView::searchEntered() {
+    s_.searchText = c_.txtSearch->text();
+    if (c_.frameRegenerando) c_.frameRegenerando->show();
+    if (rebuild) rebuild(s_);
+    showRows();
+    if (c_.frameRegenerando) c_.frameRegenerando->hide();
+    c_.txtSearch->setFocus();
+}
+
+bool ProbeSelectorView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < int(rows_.size()); ++i)
+            if (rows_[i].color == watched) {
+                emit swatchClicked(i);
+                return true;
+            }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tarsel::viewer::ui

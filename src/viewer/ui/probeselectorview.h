@@ -1,0 +1,72 @@
+#pragma once
+// The probe selector panel: shows the rows of the graph window's state in
+// the selector's controls (the window builds OuterPict, InnerPict, vbar,
+// row 0 and the search box; this adds the rows above 0 as copies of row 0),
+// applies the scroll set-up and runs the search box's Enter. The list
+// itself is built by the non-widget probe model (viewer/probeselector.h).
+#include "viewer/graphstate.h"
+#include "viewer/probesources.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QWidget;
+
+namespace tarsel::viewer::ui {
+
+struct SelectorControls {
+    QWidget* OuterPict = nullptr;
+    QWidget* InnerPict = nullptr;
+    QScrollBar* vbar = nullptr;
+    QLabel *lblSonda0 = nullptr, *lblTipo0 = nullptr, *lblColor0 = nullptr;
+    QLineEdit* txtSearch = nullptr;        // may be null
+    QWidget* frameRegenerando = nullptr;  // may be null
+};
+
+class ProbeSelectorView : public QObject {
+    Q_OBJECT
+public:
+    ProbeSelectorView(GraphState& state, const SelectorControls& controls, QObject* parent = nullptr);
+
+    // Shows rows 0..probes.size()-1 as the state holds them (names, type
+    // texts and colours, tooltips, visibility, tops in millimetres); label
+    // elements above the state's rows are removed. Then SetScrollBar.
+    void showRows();
+    // SetScrollBar: sizes the inner panel and shows or hides the bar.
+    void SetScrollBar();
+
+    // The labels of row i (nullptr when not loaded).
+    QLabel* lblSonda(int i) const;
+    QLabel* lblTipo(int i) const;
+    QLabel* lblColor(int i) const;
+    int loadedRows() const { return int(rows_.size()); }
+
+    // The rebuild that Enter in the search box runs; by default GUIProbes
+    // with the application context's folders.
+    std::function<void(GraphState&)> rebuild;
+
+signals:
+    // A click on row `row`'s colour swatch.
+    void swatchClicked(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Row {
+        QPointer<QLabel> sonda, tipo, color;
+    };
+    void ensureRows(int count);
+    void searchEntered();
+
+    GraphState& s_;
+    SelectorControls c_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace tarsel::viewer::ui
