@@ -12,6 +12,15 @@
 
 namespace tarsel::chart {
 
+Curves seriesCurves(SeriesInput in) {
+    return [in](const DrawPass& pass, viewer::GraphState& st) {
+        SeriesInput pass_in = in;
+        if (auto* printer = dynamic_cast<PrinterSurface*>(&pass.plot); printer && printer->printer())
+            pass_in.columnTwips = kTwipsPerInch / qMax(1, printer->printer()->resolution());
+        PintaTemperaturas(pass, st, pass_in);
+    };
+}
+
 QString graphPageTitle() { return ctx().gPlantId + QStringLiteral(": ") + GetPlantName(ctx().gPlantId); }
 
 GraphPageOptions currentPageOptions(GraphPageKind kind) {

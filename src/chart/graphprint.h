@@ -5,6 +5,7 @@
 // a geometry of its own, so the screen's geometry stays as it was.
 #include "chart/graphlayout.h"
 #include "chart/painters.h"
+#include "chart/series.h"
 #include "chart/surface.h"
 #include "viewer/graphstate.h"
 
@@ -18,6 +19,11 @@ class PrinterSurface;
 
 // The curve painter of a pass (PintaTemperaturas on the page or picture).
 using Curves = std::function<void(const DrawPass& pass, viewer::GraphState& st)>;
+
+// The curve painter (PintaTemperaturas) with `in` as a pass's curves; the
+// reduction's column is the pass's device pixel (a printer's is finer than
+// the screen's).
+Curves seriesCurves(SeriesInput in);
 
 // "<plant key>: <plant name>" of the plant being viewed.
 QString graphPageTitle();

@@ -1,0 +1,94 @@
+// The curves on a printed page: the graph page written to a PDF file with
+// the curve painter, rendered by pdftoppm, has the probe's colour inside
+// the plot area (skipped when poppler-utils is missing).
+#include "chart/graphprint.h"
+#include "chart/surface_printer.h"
+#include "shell/context.h"
+#include "support/chartfixture.h"
+#include "support/guiapp.h"
+#include "support/testenv.h"
+
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace tarsel::chart {
+namespace {
+
+class Rows : public RowStream {
+public:
+    explicit Rows(std::vector<SeriesRow> rows) : rows_(std::move(rows)) {}
+    bool next(SeriesRow& r) override {
+        if (i_ >= rows_.size()) return false;
+        r = rows_[i_++];
+        return true;
+    }
+
+private:
+    std::vector<SeriesRow> rows_;
+    size_t i_ = 0;
+};
+
+TEST(PrintedCurves, TheProbesColourStandsInsideThePlotArea) {
+    test::ensureGuiApp();
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    test::TempAppDir app;
+    const AppContext saved = ctx();
+    ctx().gMode = QStringLiteral("TS1000");
+    ctx().gType.clear();
+    ctx().gPlantId = QStringLiteral("P1");
+
+    viewer::GraphState st = test::oneDayOneAxis();
+    viewer::ProbeRow probe;
+    probe.caption = QStringLiteral("Air");
+    probe.tag = QStringLiteral("probe1");
+    probe.unit = QStringLiteral("C");
+    probe.colour = kRed;
+    st.probes = {probe};
+    st.numProbes = 1;
+
+    SeriesInput in;
+    in.open = [](int, const QDateTime& from, const QDateTime&) {
+        std::vector<SeriesRow> rows;
+        const qint64 start = from.toSecsSinceEpoch();
+        for (int h = 0; h <= 24; ++h) rows.push_back(SeriesRow{start + h * 3600, 10.0 + h, true, h});
+        RowOpen o;
+        o.stream = std::make_unique<Rows>(rows);
+        return o;
+    };
+
+    const QString pdf = app.path() + "/graph.pdf";
+    auto page = PrinterSurface::pdf(pdf, QPageLayout::Landscape);
+    ASSERT_TRUE(printGraphOn(*page, st, seriesCurves(in)));
+    ASSERT_TRUE(page->end());
+    const GraphPageLayout l = graphPageLayout(page->scaleWidth(), page->scaleHeight(),
+                                              currentPageOptions(GraphPageKind::Printed));
+    // Where the printable area starts on the sheet, twips.
+    const QPointF origin = page->printer()->pageLayout().paintRect(QPageLayout::Point).topLeft() * 20;
+    ctx() = saved;
+
+    QProcess p;
+    p.start(pdftoppm, {"-r", "144", "-png", "-singlefile", pdf, app.path() + "/page"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QImage img(app.path() + "/page.png");
+    ASSERT_FALSE(img.isNull());
+    // The page's pixels at 144 dpi are 10 twips; pdftoppm renders the whole
+    // sheet, the surface counts from the printable area.
+    const QRectF frame = l.plotFrame.translated(origin);
+    const QRect plot(int(frame.x() / 10), int(frame.y() / 10), int(frame.width() / 10), int(frame.height() / 10));
+    int red = 0, outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) (plot.contains(x, y) ? red : outside)++;
+        }
+    EXPECT_GT(red, 200);
+    // The legend's swatch (15 x 15 pixels) is the only red outside the plot.
+    EXPECT_LE(outside, 16 * 16);
+}
+
+}  // namespace
+}  // namespace tarsel::chart
