@@ -81,6 +81,12 @@ QString lineText(const Line& line, const Separators& s) {
     return out;
 }
 
+QString joinedLineText(const Line& line, const Separators& s) {
+    QStringList fields;
+    for (const Field& f : line) fields << fieldText(f, s);
+    return fields.join(s.list);
+}
+
 Writer::Writer(const QString& path, const Separators& separators) : path_(path), sep_(separators) {}
 
 Writer::~Writer() {
@@ -115,6 +121,8 @@ bool Writer::put(const QString& text) {
 }
 
 bool Writer::writeLine(const Line& line) { return put(lineText(line, sep_)); }
+
+bool Writer::writeJoinedLine(const Line& line) { return put(joinedLineText(line, sep_)); }
 
 bool Writer::writePlainLine(const QString& text) { return put(oneLine(text)); }
 

@@ -58,6 +58,9 @@ Line textLine(const QStringList& texts);
 QString fieldText(const Field& f, const Separators& s);
 // Every field followed by the list separator.
 QString lineText(const Line& line, const Separators& s);
+// The fields joined by the list separator, none after the last (the
+// statistics file's lines).
+QString joinedLineText(const Line& line, const Separators& s);
 
 // A whole file of field lines; false (and `error`) when it could not be
 // written whole, the target then staying as it was.
@@ -76,6 +79,8 @@ public:
     bool open();
     // A field line.
     bool writeLine(const Line& line);
+    // A line whose fields are joined by the separator, none after the last.
+    bool writeJoinedLine(const Line& line);
     // A line as it stands (a title line, an empty line): only line breaks
     // are turned into blanks.
     bool writePlainLine(const QString& text);

@@ -14,6 +14,7 @@
 #include "platform/db.h"
 #include "shell/periodtext.h"
 #include "viewer/plotgeometry.h"
+#include "viewer/statspanel.h"
 
 #include <QDateTime>
 #include <QString>
@@ -159,6 +160,11 @@ struct GraphState {
     double statsPanelX = 0, statsPanelY = 0, componentsPanelX = 0, componentsPanelY = 0;
     bool windowDragActive = false;
     double windowDragX = 0, windowDragY = 0;
+
+    // ---- statistics panel ---------------------------------------------------
+    // What imgEstad shows (visible while `statsShown`); its rows outlive
+    // selections, see statspanel.h.
+    StatsPanelState statsPanel;
 
     GraphState() { resetAxes(-50.f, 50.f, 5.f); }
 

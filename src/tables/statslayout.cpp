@@ -1,0 +1,75 @@
+#include "tables/statslayout.h"
+
+#include "shell/language.h"
+#include "tables/statistics.h"
+
+#include <QSizeF>
+#include <algorithm>
+
+namespace tarsel::tables {
+
+void translateStatsCaptions(viewer::StatsPanelState& panel) {
+    panel.labelMax = tr_("GRAPHIC", "165");
+    panel.labelMin = tr_("GRAPHIC", "166");
+    panel.labelAvg = tr_("GRAPHIC", "167");
+    panel.labelLast = tr_("GRAPHIC", "168");
+}
+
+void rebuildStatsRows(viewer::GraphState& state, std::optional<double> legendBottomMm, double areaWidth,
+                      double areaHeight) {
+    viewer::StatsPanelState& p = state.statsPanel;
+    if (p.rows.empty()) p.rows.emplace_back();
+    for (viewer::StatsPanelRow& row : p.rows) row.visible = false;
+    size_t r = 0;
+    for (const int i : state.selectedRows()) {
+        const viewer::ProbeRow& probe = state.probes[size_t(i)];
+        if (r >= p.rows.size()) {
+            viewer::StatsPanelRow copy = p.rows.front();
+            copy.visible = false;
+            p.rows.push_back(copy);
+        }
+        viewer::StatsPanelRow& row = p.rows[r];
+        if (r > 0) row.top = p.rows[r - 1].top + kStatsRowPitch;
+        row.visible = true;
+        row.type = probe.unit;
+        row.typeColour = probe.unitColour;
+        row.name = probe.caption;
+        row.tooltip = probe.tooltip;
+        ++r;
+    }
+    if (r > 0) {
+        const double ownBottom = p.rows[r - 1].top + kStatsNameHeight + kTwipsPerMm;
+        const double height =
+            legendBottomMm ? (*legendBottomMm + 7) * kTwipsPerMm : ownBottom + 2 * kTwipsPerMm;
+        p.height = std::max(height, ownBottom);
+    }
+    p.left = (areaWidth - p.width) / 2;
+    p.top = (areaHeight - p.height) / 2;
+}
+
+void supermedia(viewer::StatsPanelState& panel, const QString& decimal) {
+    std::vector<SuperCell> avg, last;
+    for (const viewer::StatsPanelRow& row : panel.rows) {
+        avg.push_back({row.avg, row.avgBack});
+        last.push_back({row.last, row.lastBack});
+    }
+    panel.avgSuper = superAverage(avg, decimal);
+    panel.lastSuper = superAverage(last, decimal);
+}
+
+void toggleStatsRow(viewer::StatsPanelState& panel, int row, const QString& decimal) {
+    if (row < 0 || row >= int(panel.rows.size())) return;
+    viewer::StatsPanelRow& r = panel.rows[size_t(row)];
+    const quint32 back = r.avgBack == kIncludedBack ? kExcludedBack : kIncludedBack;
+    r.avgBack = r.lastBack = back;
+    supermedia(panel, decimal);
+}
+
+std::optional<QPointF> dragPanel(QPointF pos, QSizeF size, QPointF delta, QSizeF area) {
+    const QPointF to = pos + delta;
+    if (to.x() < 10 || to.y() < 10) return std::nullopt;
+    if (to.x() > area.width() - size.width() || to.y() > area.height() - size.height()) return std::nullopt;
+    return to;
+}
+
+}  // namespace tarsel::tables

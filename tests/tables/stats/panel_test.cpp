@@ -1,0 +1,197 @@
+// The statistics panel without widgets: rows for a selection (created on
+// demand, hidden rows keeping their texts), height and centring, the
+// inclusion clicks and the average of averages, the drag rule, and the
+// bytes of statistics.csv.
+#include "tables/statsexport.h"
+#include "tables/statistics.h"
+#include "tables/statslayout.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tarsel;
+using namespace tarsel::tables;
+
+namespace {
+
+// n probes in the selector, the listed ones selected.
+viewer::GraphState selectorWith(int n, std::initializer_list<int> selected) {
+    viewer::GraphState s;
+    s.numProbes = n;
+    s.probes.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        s.probes[size_t(i)].caption = QStringLiteral("Probe %1").arg(i);
+        s.probes[size_t(i)].unit = i % 2 ? QStringLiteral("bar") : QStringLiteral("C");
+        s.probes[size_t(i)].unitColour = 0x0000FF;
+        s.probes[size_t(i)].tooltip = QStringLiteral("tip %1").arg(i);
+    }
+    for (int i : selected) s.probes[size_t(i)].colour = 0x00FF00;
+    return s;
+}
+
+void fillValues(viewer::StatsPanelState& p, int rows, const QString& tag) {
+    for (int r = 0; r < rows; ++r) {
+        p.rows[size_t(r)].max = tag + QString::number(r);
+        p.rows[size_t(r)].avg = QStringLiteral("%1.0").arg(10 + r);
+        p.rows[size_t(r)].last = QStringLiteral("%1.0").arg(20 + r);
+    }
+}
+
+TEST(StatsPanelRows, FiveThenThreeKeepsHiddenRowsWithTheirTexts) {
+    viewer::GraphState s = selectorWith(8, {0, 2, 3, 5, 7});
+    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    viewer::StatsPanelState& p = s.statsPanel;
+    ASSERT_EQ(p.rows.size(), 5u);
+    EXPECT_EQ(p.rows[1].name, "Probe 2");
+    EXPECT_EQ(p.rows[4].name, "Probe 7");
+    EXPECT_EQ(p.rows[4].type, "bar");
+    EXPECT_EQ(p.rows[4].tooltip, "tip 7");
+    // Each row one name height plus 1 mm below the row above.
+    EXPECT_DOUBLE_EQ(p.rows[0].top, 585);
+    EXPECT_DOUBLE_EQ(p.rows[3].top, 585 + 3 * (195 + 56.7));
+    fillValues(p, 5, "first");
+
+    for (int i : {0, 2, 3, 5, 7}) s.probes[size_t(i)].colour = viewer::kWhite;
+    for (int i : {1, 4, 6}) s.probes[size_t(i)].colour = 0xFF;
+    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    ASSERT_EQ(p.rows.size(), 5u);  // never destroyed
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(p.rows[size_t(r)].visible, r < 3) << r;
+    EXPECT_EQ(p.rows[2].name, "Probe 6");
+    EXPECT_EQ(p.rows[3].name, "Probe 5");    // hidden, old name
+    EXPECT_EQ(p.rows[4].max, "first4");      // hidden, old value
+    // Hidden rows still count in the average of averages ...
+    supermedia(p, ".");
+    EXPECT_EQ(p.avgSuper, "12.00");          // 10 .. 14
+    EXPECT_EQ(p.lastSuper, "22.00");
+    // ... and are exported.
+    const QList<viewcsv::Line> lines = statisticsCsvFieldLines(p);
+    ASSERT_EQ(lines.size(), 2 + 5);
+    EXPECT_EQ(lines.last()[0].text, "Probe 7");
+}
+
+TEST(StatsPanelRows, NewRowsStartAsRowZeroIsNow) {
+    viewer::GraphState s = selectorWith(4, {0});
+    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    viewer::StatsPanelState& p = s.statsPanel;
+    p.rows[0].avg = "5.0";
+    toggleStatsRow(p, 0, ".");  // row 0 excluded
+    EXPECT_EQ(p.rows[0].avgBack, kExcludedBack);
+    EXPECT_EQ(p.rows[0].lastBack, kExcludedBack);
+    for (int i : {1, 2}) s.probes[size_t(i)].colour = 0xFF;
+    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    ASSERT_EQ(p.rows.size(), 3u);
+    EXPECT_EQ(p.rows[2].avgBack, kExcludedBack);
+    EXPECT_EQ(p.rows[2].avg, "5.0");  // a copy of row 0, texts too
+}
+
+TEST(StatsPanelRows, HeightAndCentring) {
+    viewer::GraphState s = selectorWith(3, {});
+    viewer::StatsPanelState& p = s.statsPanel;
+    // No probe: every row hidden, height unchanged, centred.
+    rebuildStatsRows(s, 50.0, 10000, 5000);
+    EXPECT_FALSE(p.rows[0].visible);
+    EXPECT_DOUBLE_EQ(p.height, 915);
+    EXPECT_DOUBLE_EQ(p.left, (10000 - 7245) / 2.0);
+    EXPECT_DOUBLE_EQ(p.top, (5000 - 915) / 2.0);
+    // Two probes, the legend's last row ending at 30 mm: (30 + 7) x 56.7.
+    s.probes[0].colour = s.probes[2].colour = 0xFF;
+    rebuildStatsRows(s, 30.0, 10000, 5000);
+    EXPECT_DOUBLE_EQ(p.height, 37 * 56.7);
+    EXPECT_DOUBLE_EQ(p.width, 7245);
+    // A legend too short for the rows never cuts them.
+    rebuildStatsRows(s, 2.0, 10000, 5000);
+    EXPECT_GE(p.height, p.rows[1].top + 195);
+    // A panel dragged away is centred again by the next rebuild.
+    p.left = p.top = 10;
+    rebuildStatsRows(s, 30.0, 10000, 5000);
+    EXPECT_DOUBLE_EQ(p.left, (10000 - 7245) / 2.0);
+}
+
+TEST(StatsPanelSuper, ClicksToggleBothCells) {
+    viewer::StatsPanelState p;
+    p.rows.resize(2);
+    p.rows[0].avg = "10.0";
+    p.rows[0].last = "1.0";
+    p.rows[1].avg = "--";
+    p.rows[1].last = "3.0";
+    supermedia(p, ".");
+    EXPECT_EQ(p.avgSuper, "10.00");
+    EXPECT_EQ(p.lastSuper, "2.00");
+    toggleStatsRow(p, 0, ".");
+    EXPECT_EQ(p.avgSuper, "--");
+    EXPECT_EQ(p.lastSuper, "3.00");
+    // A cell of another colour: the click makes both white.
+    p.rows[1].avgBack = 0x123456;
+    p.rows[1].lastBack = kExcludedBack;
+    toggleStatsRow(p, 1, ".");
+    EXPECT_EQ(p.rows[1].avgBack, kIncludedBack);
+    EXPECT_EQ(p.rows[1].lastBack, kIncludedBack);
+    toggleStatsRow(p, 0, ".");  // included again
+    EXPECT_EQ(p.avgSuper, "10.00");
+    toggleStatsRow(p, 7, ".");  // no such row: nothing happens
+}
+
+TEST(StatsPanelDrag, StaysInsideTheArea) {
+    const QSizeF size(1000, 500), area(5000, 3000);
+    EXPECT_EQ(dragPanel({100, 100}, size, {50, -20}, area), QPointF(150, 80));
+    EXPECT_FALSE(dragPanel({100, 100}, size, {-95, 0}, area));   // left below 10
+    EXPECT_FALSE(dragPanel({100, 100}, size, {0, -91}, area));   // top below 10
+    EXPECT_EQ(dragPanel({100, 100}, size, {-90, -90}, area), QPointF(10, 10));
+    EXPECT_EQ(dragPanel({100, 100}, size, {3900, 2400}, area), QPointF(4000, 2500));
+    EXPECT_FALSE(dragPanel({100, 100}, size, {3901, 0}, area));
+    EXPECT_FALSE(dragPanel({100, 100}, size, {0, 2401}, area));
+}
+
+QByteArray exported(const viewer::StatsPanelState& p, const char* list, const char* dec) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("statistics.csv");
+    viewcsv::Separators seps;
+    seps.list = QString::fromLatin1(list);
+    seps.decimal = QString::fromLatin1(dec);
+    QString error;
+    EXPECT_TRUE(writeStatisticsCsv(path, p, "12345", "North store", seps, &error)) << error.toStdString();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(StatsCsv, NeverOpenedPanel) {
+    EXPECT_EQ(exported(viewer::StatsPanelState{}, ";", ","),
+              QByteArray("Statistics:\r\n"
+                         "12345:North store\r\n"
+                         "======================\r\n"
+                         "Ratio:;\r\n"
+                         "\r\n"
+                         ";Max;Min;Avg\r\n"
+                         "-;;;\r\n"));
+}
+
+TEST(StatsCsv, OpenPanel) {
+    viewer::GraphState s = selectorWith(3, {0, 1, 2});
+    s.probes[1].caption = "Room; north";
+    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    viewer::StatsPanelState& p = s.statsPanel;
+    p.labelMax = "Maximum";
+    p.labelMin = "Minimum";
+    p.labelAvg = "Average";
+    p.ratio = "66% - 34%";
+    p.rows[0].max = "23,45"; p.rows[0].min = "-5,2"; p.rows[0].avg = "10,0"; p.rows[0].last = "9,0";
+    p.rows[1].max = "--"; p.rows[1].min = "--"; p.rows[1].avg = "--";
+    p.rows[2].max = "1E+07"; p.rows[2].min = "0"; p.rows[2].avg = "0,5";
+    p.rows[2].mkt = "20,1"; p.rows[2].dif = "1,0";  // not exported
+    EXPECT_EQ(exported(p, ";", ","),
+              QByteArray("Statistics:\r\n"
+                         "12345:North store\r\n"
+                         "======================\r\n"
+                         "Ratio:;66% - 34%\r\n"
+                         "\r\n"
+                         ";Maximum;Minimum;Average\r\n"
+                         "Probe 0;23,45;-5,2;10,0\r\n"
+                         "Room, north;--;--;--\r\n"
+                         "Probe 2;1E+07;0;0,5\r\n"));
+    // A value caption is never changed, even holding the separator.
+    p.rows[0].max = "23,45";
+    EXPECT_TRUE(exported(p, ",", ".").contains("Probe 0,23,45,-5,2,10,0\r\n"));
+}
+
+}  // namespace
