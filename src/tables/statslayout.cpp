@@ -1,7 +1,7 @@
 #include "tables/statslayout.h"
 
-#include "shell/language.h"
 #include "tables/statistics.h"
+#include "viewer/windowtexts.h"
 
 #include <QSizeF>
 #include <algorithm>
@@ -9,10 +9,16 @@
 namespace tarsel::tables {
 
 void translateStatsCaptions(viewer::StatsPanelState& panel) {
-    panel.labelMax = tr_("GRAPHIC", "165");
-    panel.labelMin = tr_("GRAPHIC", "166");
-    panel.labelAvg = tr_("GRAPHIC", "167");
-    panel.labelLast = tr_("GRAPHIC", "168");
+    const std::pair<const char*, QString*> fields[] = {{"labelMax", &panel.labelMax},
+                                                       {"labelMin", &panel.labelMin},
+                                                       {"labelAvg", &panel.labelAvg},
+                                                       {"labelUltVal", &panel.labelLast},
+                                                       {"labelMKT", &panel.labelMkt}};
+    for (const viewer::WindowText& t : viewer::windowTexts()) {
+        if (t.property != viewer::TextProperty::Caption) continue;
+        for (const auto& [control, field] : fields)
+            if (t.control == QLatin1String(control)) *field = t.text;
+    }
 }
 
 void rebuildStatsRows(viewer::GraphState& state, std::optional<double> legendBottomMm, double areaWidth,

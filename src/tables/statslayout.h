@@ -16,9 +16,8 @@ inline constexpr double kStatsRowTop = 585;
 inline constexpr double kStatsNameHeight = 195;
 inline constexpr double kStatsRowPitch = kStatsNameHeight + kTwipsPerMm;  // name height + 1 mm
 
-// The window's caption step for the panel: maximum, minimum, average and
-// last-value captions from GRAPHIC/165 to GRAPHIC/168; the others stay as
-// designed.
+// The window's caption step for the panel's column captions (the graph
+// window's text list: GRAPHIC/165 to 168 and the fixed "MKT").
 void translateStatsCaptions(viewer::StatsPanelState& panel);
 
 // PintaEstad: hides every created row; then for the k-th selected probe

@@ -2,6 +2,8 @@
 // demand, hidden rows keeping their texts), height and centring, the
 // inclusion clicks and the average of averages, the drag rule, and the
 // bytes of statistics.csv.
+#include "shell/context.h"
+#include "support/testenv.h"
 #include "tables/statsexport.h"
 #include "tables/statistics.h"
 #include "tables/statslayout.h"
@@ -192,6 +194,21 @@ TEST(StatsCsv, OpenPanel) {
     // A value caption is never changed, even holding the separator.
     p.rows[0].max = "23,45";
     EXPECT_TRUE(exported(p, ",", ".").contains("Probe 0,23,45,-5,2,10,0\r\n"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatsPanelTexts, CaptionsFromTheWindowTexts) {
+    test::TempAppDir app;
+    ctx().gLanguage = 44;
+    viewer::StatsPanelState p;
+    translateStatsCaptions(p);
+    EXPECT_EQ(p.labelMax, "Maximum");
+    EXPECT_EQ(p.labelLast, "Last value");
+    EXPECT_EQ(p.labelMkt, "MKT");
+    EXPECT_EQ(p.labelDif, "DIF");
 }
 
 }  // namespace
