@@ -1,5 +1,13 @@
 #include "tables/statsexport.h"
 
+#include "platform/filedialog.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "shell/general.h"
+#include "shell/language.h"
+
+#include <QFileInfo>
+
 namespace tarsel::tables {
 namespace {
 
@@ -35,6 +43,33 @@ bool writeStatisticsCsv(const QString& path, const viewer::StatsPanelState& pane
     ok = ok && w.commit();
     if (!ok && error) *error = w.error();
     return ok;
+}
+
+chart::ExtraInfo statsExtraInfo(const viewer::StatsPanelState& panel, const QString& plantId,
+                                const QString& plantName) {
+    chart::ExtraInfo info;
+    info.plantLine = plantId + QLatin1Char(':') + plantName;
+    info.ratio = panel.ratio;
+    info.maxCaption = panel.labelMax;
+    info.minCaption = panel.labelMin;
+    info.avgCaption = panel.labelAvg;
+    for (const viewer::StatsPanelRow& r : panel.rows) info.rows.append({r.name, r.max, r.min, r.avg});
+    return info;
+}
+
+void exportStatisticsCommand(const viewer::StatsPanelState& panel, const QString& plantId, QWidget* parent) {
+    const QString initial = joinPath(GetDesktopPath(), QStringLiteral("statistics.csv"));
+    const QString target =
+        saveFileDialog(parent, tr_("GRAPHIC", "6"), initial, QStringLiteral("CSV files (*.csv)"));
+    if (target.isEmpty()) return;  // cancelled: nothing to say
+    // Only No keeps an existing file (a box closed without an answer replaces it).
+    if (QFileInfo::exists(target) && myMsg(tr_("GRAPHIC", "204"), 36, QStringLiteral("Alert")) == kAnswerNo)
+        return;
+    QString error;
+    if (writeStatisticsCsv(target, panel, plantId, GetPlantName(plantId), viewcsv::contextSeparators(), &error))
+        myMsg(tr_("GRAPHIC", "205"), 65, QStringLiteral("Info"));
+    else
+        myMsg(tr_("GRAPHIC", "206"), 65, QStringLiteral("Info"));
 }
 
 }  // namespace tarsel::tables

@@ -8,8 +8,11 @@
 // after the last; only the probe name has the list separator replaced by
 // the decimal separator, the other texts are written as the panel shows
 // them.
+#include "chart/extrainfo.h"
 #include "tables/viewcsv.h"
 #include "viewer/statspanel.h"
+
+class QWidget;
 
 namespace tarsel::tables {
 
@@ -17,5 +20,16 @@ QList<viewcsv::Line> statisticsCsvFieldLines(const viewer::StatsPanelState& pane
 // Writes the file whole or not at all; false and `error` on failure.
 bool writeStatisticsCsv(const QString& path, const viewer::StatsPanelState& panel, const QString& plantId,
                         const QString& plantName, const viewcsv::Separators& seps, QString* error = nullptr);
+
+// What the extra-information print page takes of the panel: the plant
+// line, the ratio, the three captions and every created row.
+chart::ExtraInfo statsExtraInfo(const viewer::StatsPanelState& panel, const QString& plantId,
+                                const QString& plantName);
+
+// mnuExportStat_Click: asks for the file (the desktop's statistics.csv
+// offered); a cancelled dialog ends silently; an existing file is replaced
+// unless the question is answered No; then GRAPHIC/205 or, when the file
+// could not be written whole, GRAPHIC/206.
+void exportStatisticsCommand(const viewer::StatsPanelState& panel, const QString& plantId, QWidget* parent);
 
 }  // namespace tarsel::tables

@@ -1,9 +1,9 @@
 #include "tables/statslayout.h"
 
+#include "chart/legend.h"
 #include "tables/statistics.h"
 #include "viewer/windowtexts.h"
 
-#include <QSizeF>
 #include <algorithm>
 
 namespace tarsel::tables {
@@ -21,8 +21,7 @@ void translateStatsCaptions(viewer::StatsPanelState& panel) {
     }
 }
 
-void rebuildStatsRows(viewer::GraphState& state, std::optional<double> legendBottomMm, double areaWidth,
-                      double areaHeight) {
+void rebuildStatsRows(viewer::GraphState& state, double areaWidth, double areaHeight) {
     viewer::StatsPanelState& p = state.statsPanel;
     if (p.rows.empty()) p.rows.emplace_back();
     for (viewer::StatsPanelRow& row : p.rows) row.visible = false;
@@ -44,10 +43,11 @@ void rebuildStatsRows(viewer::GraphState& state, std::optional<double> legendBot
         ++r;
     }
     if (r > 0) {
-        const double ownBottom = p.rows[r - 1].top + kStatsNameHeight + kTwipsPerMm;
-        const double height =
-            legendBottomMm ? (*legendBottomMm + 7) * kTwipsPerMm : ownBottom + 2 * kTwipsPerMm;
-        p.height = std::max(height, ownBottom);
+        // The legend list lays out the same rows: its last one's bottom + 7 mm.
+        const chart::LegendMetrics legend;
+        const double legendBottomMm = chart::legendRowTopMm(int(r) - 1, legend) + legend.nameHeight;
+        const double ownBottom = p.rows[r - 1].top + kStatsNameHeight + viewer::kTwipsPerMm;
+        p.height = std::max((legendBottomMm + 7) * viewer::kTwipsPerMm, ownBottom);
     }
     p.left = (areaWidth - p.width) / 2;
     p.top = (areaHeight - p.height) / 2;
@@ -69,13 +69,6 @@ void toggleStatsRow(viewer::StatsPanelState& panel, int row, const QString& deci
     const quint32 back = r.avgBack == kIncludedBack ? kExcludedBack : kIncludedBack;
     r.avgBack = r.lastBack = back;
     supermedia(panel, decimal);
-}
-
-std::optional<QPointF> dragPanel(QPointF pos, QSizeF size, QPointF delta, QSizeF area) {
-    const QPointF to = pos + delta;
-    if (to.x() < 10 || to.y() < 10) return std::nullopt;
-    if (to.x() > area.width() - size.width() || to.y() > area.height() - size.height()) return std::nullopt;
-    return to;
 }
 
 }  // namespace tarsel::tables

@@ -3,18 +3,16 @@
 // selection (PintaEstad), the row inclusion clicks and the average of
 // averages (Supermedia), and the drag inside the chart area.
 #include "viewer/graphstate.h"
+#include "viewer/windowlayout.h"
 
-#include <QPointF>
-#include <QSizeF>
 #include <optional>
 
 namespace tarsel::tables {
 
-inline constexpr double kTwipsPerMm = 56.7;
 // Designed geometry of the row labels (twips).
 inline constexpr double kStatsRowTop = 585;
 inline constexpr double kStatsNameHeight = 195;
-inline constexpr double kStatsRowPitch = kStatsNameHeight + kTwipsPerMm;  // name height + 1 mm
+inline constexpr double kStatsRowPitch = kStatsNameHeight + viewer::kTwipsPerMm;  // name height + 1 mm
 
 // The window's caption step for the panel's column captions (the graph
 // window's text list: GRAPHIC/165 to 168 and the fixed "MKT").
@@ -24,12 +22,11 @@ void translateStatsCaptions(viewer::StatsPanelState& panel);
 // row k is created when missing (a copy of row 0 as it is now, texts and
 // colours included), placed one pitch below row k - 1, shown, and given
 // the probe's type text and colour, name and tooltip. Value cells keep
-// their texts. The panel's height follows the legend's last probe row
-// plus 7 mm when `legendBottomMm` is given (never less than its own last
-// row needs), else its own last row; unchanged with no probe selected.
-// Finally the panel is centred in the chart area (twips).
-void rebuildStatsRows(viewer::GraphState& state, std::optional<double> legendBottomMm, double areaWidth,
-                      double areaHeight);
+// their texts. The panel's height follows the legend list's last probe
+// row plus 7 mm (never less than its own last row needs); unchanged with
+// no probe selected. Finally the panel is centred in the chart area
+// (twips).
+void rebuildStatsRows(viewer::GraphState& state, double areaWidth, double areaHeight);
 
 // lblAvgEstad_Click / lblLastEstad_Click: toggles the row's inclusion
 // (decided on its average cell; both cells set together), then recomputes
@@ -39,10 +36,5 @@ void toggleStatsRow(viewer::StatsPanelState& panel, int row, const QString& deci
 // Supermedia: lblAvgSuper and lblLastSuper from every created row, hidden
 // ones included.
 void supermedia(viewer::StatsPanelState& panel, const QString& decimal);
-
-// The drag rule of the floating panels: the panel at `pos` (twips, size
-// `size`) moved by `delta`, or nullopt when the move would bring its left
-// or top below 10 twips or past the area's far edge.
-std::optional<QPointF> dragPanel(QPointF pos, QSizeF size, QPointF delta, QSizeF area);
 
 }  // namespace tarsel::tables

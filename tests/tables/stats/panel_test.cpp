@@ -42,7 +42,7 @@ void fillValues(viewer::StatsPanelState& p, int rows, const QString& tag) {
 
 TEST(StatsPanelRows, FiveThenThreeKeepsHiddenRowsWithTheirTexts) {
     viewer::GraphState s = selectorWith(8, {0, 2, 3, 5, 7});
-    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    rebuildStatsRows(s, 12000, 6000);
     viewer::StatsPanelState& p = s.statsPanel;
     ASSERT_EQ(p.rows.size(), 5u);
     EXPECT_EQ(p.rows[1].name, "Probe 2");
@@ -56,7 +56,7 @@ TEST(StatsPanelRows, FiveThenThreeKeepsHiddenRowsWithTheirTexts) {
 
     for (int i : {0, 2, 3, 5, 7}) s.probes[size_t(i)].colour = viewer::kWhite;
     for (int i : {1, 4, 6}) s.probes[size_t(i)].colour = 0xFF;
-    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    rebuildStatsRows(s, 12000, 6000);
     ASSERT_EQ(p.rows.size(), 5u);  // never destroyed
     for (int r = 0; r < 5; ++r) EXPECT_EQ(p.rows[size_t(r)].visible, r < 3) << r;
     EXPECT_EQ(p.rows[2].name, "Probe 6");
@@ -74,14 +74,14 @@ TEST(StatsPanelRows, FiveThenThreeKeepsHiddenRowsWithTheirTexts) {
 
 TEST(StatsPanelRows, NewRowsStartAsRowZeroIsNow) {
     viewer::GraphState s = selectorWith(4, {0});
-    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    rebuildStatsRows(s, 12000, 6000);
     viewer::StatsPanelState& p = s.statsPanel;
     p.rows[0].avg = "5.0";
     toggleStatsRow(p, 0, ".");  // row 0 excluded
     EXPECT_EQ(p.rows[0].avgBack, kExcludedBack);
     EXPECT_EQ(p.rows[0].lastBack, kExcludedBack);
     for (int i : {1, 2}) s.probes[size_t(i)].colour = 0xFF;
-    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    rebuildStatsRows(s, 12000, 6000);
     ASSERT_EQ(p.rows.size(), 3u);
     EXPECT_EQ(p.rows[2].avgBack, kExcludedBack);
     EXPECT_EQ(p.rows[2].avg, "5.0");  // a copy of row 0, texts too
@@ -91,22 +91,21 @@ TEST(StatsPanelRows, HeightAndCentring) {
     viewer::GraphState s = selectorWith(3, {});
     viewer::StatsPanelState& p = s.statsPanel;
     // No probe: every row hidden, height unchanged, centred.
-    rebuildStatsRows(s, 50.0, 10000, 5000);
+    rebuildStatsRows(s, 10000, 5000);
     EXPECT_FALSE(p.rows[0].visible);
     EXPECT_DOUBLE_EQ(p.height, 915);
     EXPECT_DOUBLE_EQ(p.left, (10000 - 7245) / 2.0);
     EXPECT_DOUBLE_EQ(p.top, (5000 - 915) / 2.0);
-    // Two probes, the legend's last row ending at 30 mm: (30 + 7) x 56.7.
+    // Two probes: the legend list's second row (top 6.35 + 4.44 mm, 3.44 mm
+    // high) ends at 14.23 mm; + 7 mm = 21.23 mm = 1203.7 twips.
     s.probes[0].colour = s.probes[2].colour = 0xFF;
-    rebuildStatsRows(s, 30.0, 10000, 5000);
-    EXPECT_DOUBLE_EQ(p.height, 37 * 56.7);
+    rebuildStatsRows(s, 10000, 5000);
+    EXPECT_NEAR(p.height, 21.23 * 56.7, 0.01);
     EXPECT_DOUBLE_EQ(p.width, 7245);
-    // A legend too short for the rows never cuts them.
-    rebuildStatsRows(s, 2.0, 10000, 5000);
     EXPECT_GE(p.height, p.rows[1].top + 195);
     // A panel dragged away is centred again by the next rebuild.
     p.left = p.top = 10;
-    rebuildStatsRows(s, 30.0, 10000, 5000);
+    rebuildStatsRows(s, 10000, 5000);
     EXPECT_DOUBLE_EQ(p.left, (10000 - 7245) / 2.0);
 }
 
@@ -132,17 +131,6 @@ TEST(StatsPanelSuper, ClicksToggleBothCells) {
     toggleStatsRow(p, 0, ".");  // included again
     EXPECT_EQ(p.avgSuper, "10.00");
     toggleStatsRow(p, 7, ".");  // no such row: nothing happens
-}
-
-TEST(StatsPanelDrag, StaysInsideTheArea) {
-    const QSizeF size(1000, 500), area(5000, 3000);
-    EXPECT_EQ(dragPanel({100, 100}, size, {50, -20}, area), QPointF(150, 80));
-    EXPECT_FALSE(dragPanel({100, 100}, size, {-95, 0}, area));   // left below 10
-    EXPECT_FALSE(dragPanel({100, 100}, size, {0, -91}, area));   // top below 10
-    EXPECT_EQ(dragPanel({100, 100}, size, {-90, -90}, area), QPointF(10, 10));
-    EXPECT_EQ(dragPanel({100, 100}, size, {3900, 2400}, area), QPointF(4000, 2500));
-    EXPECT_FALSE(dragPanel({100, 100}, size, {3901, 0}, area));
-    EXPECT_FALSE(dragPanel({100, 100}, size, {0, 2401}, area));
 }
 
 QByteArray exported(const viewer::StatsPanelState& p, const char* list, const char* dec) {
@@ -171,7 +159,7 @@ TEST(StatsCsv, NeverOpenedPanel) {
 TEST(StatsCsv, OpenPanel) {
     viewer::GraphState s = selectorWith(3, {0, 1, 2});
     s.probes[1].caption = "Room; north";
-    rebuildStatsRows(s, std::nullopt, 12000, 6000);
+    rebuildStatsRows(s, 12000, 6000);
     viewer::StatsPanelState& p = s.statsPanel;
     p.labelMax = "Maximum";
     p.labelMin = "Minimum";

@@ -1,0 +1,61 @@
+#pragma once
+// The statistics run of the graph window, without widgets: the panel's
+// rows for the selection, every selected probe's figures from its rows in
+// date order (one pass each), the average of averages and the ratio line
+// of the plant's internal probe (info.ini [INFO] sondaintDb, intNominal).
+// A probe that can't be read shows "--" and is reported; the others are
+// still computed. Rows are read from the recorder's probe files
+// (TS1000, KRVT) with bound values, read-only, in date order.
+#include "tables/statistics.h"
+#include "viewer/graphstate.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace tarsel::tables {
+
+struct StatsOptions {
+    QString mode = QStringLiteral("TS1000");  // gMode
+    QString type;                             // gType: "LAB" is the laboratory variant
+    QString dataPath, plantId;                // gDataPath, gPlantId
+    QString clientPath, pathZhq;              // gClientPath (ZHQ), gPathZhq (WNC)
+    QString decimal = QStringLiteral(".");    // the locale's decimal separator
+    // Bar2Grados of the plant's refrigerant for derived "(*)" rows; none:
+    // a derived row can't be converted and shows "--".
+    GasConverter toDegrees;
+    double areaWidth = 0, areaHeight = 0;     // the chart area (twips)
+    // The context's settings and the system's decimal separator.
+    static StatsOptions fromContext();
+};
+
+// The period of a run: startDate and endDate (else the period tags), cut to
+// whole minutes, and the PF limits. nullopt when no period is set.
+struct StatsPeriod {
+    QDateTime from, to;
+    qint64 pfFrom = 0, pfTo = 999999999;
+};
+std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s);
+
+struct StatsRun {
+    QStringList errors;         // probes and the ratio's file that could not be read
+    bool ratioRefused = false;  // sondaintDb holds no probe file name: the line is hidden
+};
+
+// The opening run of Statistics: fills s.statsPanel (the caller shows it).
+StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o);
+
+// Statistics: closes the panel when it is open; otherwise opens it and
+// runs the statistics.
+StatsRun Statistics(viewer::GraphState& s, const StatsOptions& o);
+// The messages of a run: the probes that could not be read, then the
+// refused internal probe (GRAPHIC/931); "" when there is nothing to say.
+QString statsRunMessage(const StatsRun& run);
+
+// The accumulated rows of selector row `row` for the period; false and
+// `error` when its source can't be read.
+bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
+                     ProbeAccumulator& acc, QString* error);
+
+}  // namespace tarsel::tables

@@ -1,0 +1,59 @@
+#pragma once
+// The statistics panel imgEstad: a floating panel inside the chart area
+// that shows the graph state's statsPanel. Its labels are made once (row
+// labels on demand, never removed); refresh() shows the state again.
+// Clicks on a row's average or last-value cell toggle the row in the
+// average of averages; the panel is dragged by its top strip or its
+// surface inside the area; the right button opens its menu (MuestraMenu)
+// with the export of statistics.csv.
+#include "viewer/graphstate.h"
+
+#include <QLabel>
+#include <QPoint>
+#include <QWidget>
+#include <vector>
+
+class QMenu;
+
+namespace tarsel::tables::ui {
+
+class StatsPanelWidget : public QWidget {
+public:
+    StatsPanelWidget(QWidget* area, viewer::GraphState& state);
+
+    // Shows the state's panel: position, size, captions, rows, visibility.
+    void refresh();
+
+    // lblAvgEstad_Click / lblLastEstad_Click.
+    void lblAvgEstad_Click(int row);
+    void lblLastEstad_Click(int row) { lblAvgEstad_Click(row); }
+    // Pops the panel's menu up at (x, y) of the panel, whatever the button.
+    void MuestraMenu(int button, int shift, int x, int y);
+    // The menu item "Export .xls".
+    void mnuExportStat_Click();
+
+    QMenu* menu() const { return mnuMenu_; }
+    // Element r of a row array: 0 type, 1 name, 2 max, 3 min, 4 avg,
+    // 5 last, 6 mkt, 7 dif.
+    QLabel* rowLabel(int array, int row) const;
+    QLabel* fixedLabel(const char* name) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* label(const QString& name, const QString& text, int l, int t, int w, int h, bool value);
+    void ensureRows(size_t count);
+    void press(Qt::MouseButton button, QPoint local);
+    void drag(QPoint local);
+
+    viewer::GraphState& state_;
+    std::vector<std::vector<QLabel*>> rows_;  // [array][row]
+    QLabel* lblCabEstad_ = nullptr;
+    QMenu* mnuMenu_ = nullptr;
+};
+
+}  // namespace tarsel::tables::ui

@@ -1,0 +1,136 @@
+// The statistics run on plant files: each selected probe read in date order
+// within the minute-cut period and the PF limits, rows stored out of time
+// order, a probe that can't be read beside one that can, the laboratory
+// counts, and the ratio line of info.ini.
+#include "platform/db.h"
+#include "support/testenv.h"
+#include "tables/statsource.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tarsel;
+using namespace tarsel::tables;
+
+namespace {
+
+class StatsRunTest : public ::testing::Test {
+protected:
+    test::TempAppDir app;
+    viewer::GraphState s;
+    StatsOptions o;
+
+    QString plantDir() const { return app.path() + "/root/data/P1"; }
+
+    void SetUp() override {
+        QDir().mkpath(plantDir());
+        o.dataPath = app.path() + "/root";
+        o.plantId = "P1";
+        o.areaWidth = 12000;
+        o.areaHeight = 6000;
+        s.plantId = "P1";
+        s.txtFrom.tag = "2024/05/01 13:00";
+        s.txtTo.tag = "2024/05/01 13:45";
+    }
+
+    // probe<n>.mdb with (date, value, PF) rows in the given storage order.
+    void probeFile(int n, const std::vector<std::tuple<const char*, double, qint64>>& rows) {
+        const QString file = plantDir() + QStringLiteral("/probe%1.mdb").arg(n);
+        ASSERT_TRUE(QFile::copy(app.path() + "/data/default/defaultprobe.mdb", file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        db::Database d(file);
+        for (const auto& [date, value, pf] : rows)
+            ASSERT_TRUE(d.run("INSERT INTO data (date, value, PF) VALUES (?, ?, ?)", {date, value, (long long)pf}));
+    }
+
+    void select(std::initializer_list<const char*> tags) {
+        for (const char* t : tags) {
+            viewer::ProbeRow row;
+            row.caption = QString::fromLatin1(t);
+            row.tag = QString::fromLatin1(t);
+            row.colour = 0xFF;
+            s.probes.push_back(row);
+        }
+        s.numProbes = int(s.probes.size());
+    }
+
+    void info(const QByteArray& text) { app.writeFile("root/data/P1/info.ini", text); }
+};
+
+TEST_F(StatsRunTest, FiguresFromTheFilesInDateOrder) {
+    // Stored out of time order: the last value is the latest sample (13:40),
+    // not the last row stored. 13:45:30 lies after the minute-cut end 13:45.
+    probeFile(0, {{"2024-05-01 13:40:00", 21, 3},
+                  {"2024-05-01 13:00:00", 20, 1},
+                  {"2024-05-01 13:20:00", -32768, 2},
+                  {"2024-05-01 13:10:00", 23.45, 2},
+                  {"2024-05-01 13:45:30", 99, 5},
+                  {"2024-05-01 12:59:59", 98, 0}});
+    select({"probe0", "probe1"});  // probe1.mdb does not exist
+    const StatsRun run = computeStatistics(s, o);
+    const viewer::StatsPanelState& p = s.statsPanel;
+    ASSERT_EQ(p.rows.size(), 2u);
+    EXPECT_EQ(p.rows[0].max, "23.45");
+    EXPECT_EQ(p.rows[0].min, "20");
+    EXPECT_EQ(p.rows[0].avg, "21.5");   // (20 + 23.45 + 21) / 3 = 21.483
+    EXPECT_EQ(p.rows[0].last, "21.0");
+    EXPECT_EQ(p.rows[0].dif, "1.0");
+    // The unreadable probe shows "--" and is reported; the run goes on.
+    EXPECT_EQ(p.rows[1].max, "--");
+    EXPECT_EQ(p.rows[1].mkt, "--");
+    ASSERT_EQ(run.errors.size(), 1);
+    EXPECT_TRUE(run.errors[0].startsWith("probe1: ")) << run.errors[0].toStdString();
+    EXPECT_FALSE(p.ratioVisible);  // no info.ini
+    EXPECT_FALSE(p.superVisible);
+    EXPECT_EQ(p.avgSuper, "21.50");
+
+    // PF limits narrow the rows: only PF 2..3.
+    s.pfFrom = 2;
+    s.pfTo = 3;
+    computeStatistics(s, o);
+    EXPECT_EQ(p.rows[0].max, "23.45");
+    EXPECT_EQ(p.rows[0].min, "21");
+}
+
+TEST_F(StatsRunTest, LaboratoryCountsAndTheRatio) {
+    probeFile(0, {{"2024-05-01 13:00:00", 4.5, 1},
+                  {"2024-05-01 13:01:00", 5, 2},
+                  {"2024-05-01 13:02:00", 6, 3},
+                  {"2024-05-01 13:03:00", 999997, 4},
+                  {"2024-05-01 13:04:00", 32767, 5}});
+    select({"probe0"});
+    o.type = "LAB";
+    info("[INFO]\r\nsondaintDb=probe0\r\nintNominal=4,5\r\n");
+    const StatsRun run = computeStatistics(s, o);
+    const viewer::StatsPanelState& p = s.statsPanel;
+    EXPECT_TRUE(run.errors.isEmpty());
+    EXPECT_EQ(p.rows[0].mkt, "2/3");
+    EXPECT_TRUE(p.superVisible);
+    EXPECT_TRUE(p.ratioVisible);
+    EXPECT_EQ(p.ratio, "66% - 34%");  // 5 and 6 above 4.5; 4.5 at or below
+
+    // A name that is no probe file: the line is hidden and reported once.
+    info("[INFO]\r\nsondaintDb=../../config\r\nintNominal=4.5\r\n");
+    EXPECT_TRUE(computeStatistics(s, o).ratioRefused);
+    EXPECT_FALSE(p.ratioVisible);
+    // A probe file that does not exist: "--" and an error, the line shown.
+    info("[INFO]\r\nsondaintDb=probe5\r\n");
+    const StatsRun missing = computeStatistics(s, o);
+    EXPECT_TRUE(p.ratioVisible);
+    EXPECT_EQ(p.ratio, "--");
+    EXPECT_EQ(missing.errors.size(), 1);
+}
+
+TEST_F(StatsRunTest, PeriodFromTheDrawnDatesCutToMinutes) {
+    s.startDate = QDateTime(QDate(2024, 5, 1), QTime(14, 0, 40), Qt::UTC);
+    s.endDate = QDateTime(QDate(2024, 5, 1), QTime(14, 5, 40), Qt::UTC);
+    const std::optional<StatsPeriod> p = statsPeriod(s);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->from, QDateTime(QDate(2024, 5, 1), QTime(14, 0), Qt::UTC));
+    EXPECT_EQ(p->to, QDateTime(QDate(2024, 5, 1), QTime(14, 5), Qt::UTC));
+    viewer::GraphState none;
+    EXPECT_FALSE(statsPeriod(none));
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// `tarselctl stats` on a plant decoded from a block image (as the demo's
+// recorders hold it): one line per selected probe with the panel's texts,
+// the ratio and the averages of averages; --csv writes statistics.csv.
+#include "support/tarselctl.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StatsCommand : public ::testing::Test {
+protected:
+    tarsel::test::TempAppDir app;
+
+    int run(const QStringList& args, QString* out) { return tarsel::test::runTarselctl(app.path(), args, out); }
+
+    void SetUp() override {
+        app.writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nconstSepList=;\r\nconstSepDec=,\r\n");
+        // Two probes, a sample every ten minutes (values in tenths of a degree).
+        app.writeFile("day.txt",
+                      "header 0:0:0 2024/5/1\n"
+                      "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:PRODUCT\n"
+                      "cfgend 0:0:0\n"
+                      "sample 0:0:0 200 50\n"
+                      "sample 0:10:0 225 40\n"
+                      "sample 0:20:0 190 45\n"
+                      "sample 0:30:0 210 60\n");
+        QString out;
+        ASSERT_EQ(run({"mkblock", app.path() + "/day.txt", app.path() + "/day.bin"}, &out), 0) << out.toStdString();
+        ASSERT_EQ(run({"decode", app.path() + "/day.bin", app.path() + "/root", "P1", "2", "--quiet"}, &out), 0)
+            << out.toStdString();
+        app.writeFile("root/data/P1/info.ini", "[INFO]\r\nsondaintDb=probe1\r\nintNominal=4,5\r\n");
+    }
+};
+
+TEST_F(StatsCommand, OneLinePerSelectedProbe) {
+    QString out;
+    const QStringList base{"stats", "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:00", "--to",
+                           "2024/05/01 23:00", "--select", "probe0,probe1"};
+    ASSERT_EQ(run(base + QStringList{"--csv", app.path() + "/statistics.csv"}, &out), 0) << out.toStdString();
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("probe0|")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("probe1|")) << lines[1].toStdString();
+    EXPECT_EQ(lines[2].left(6), "ratio|");
+    EXPECT_EQ(lines[3].left(7), "avgavg|");
+    EXPECT_EQ(lines[4].left(8), "lastavg|");
+    QFile csv(app.path() + "/statistics.csv");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.startsWith("Statistics:\r\nP1:")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\r\nprobe1;")) << bytes.constData();
+
+    // A bad date or a missing selection is refused.
+    EXPECT_EQ(run({"stats", "P1", "--from", "2024/13/01 00:00", "--to", "2024/05/02 00:00", "--select", "probe0"},
+                  &out),
+              2);
+    EXPECT_EQ(run({"stats", "P1", "--from", "2024/05/01 00:00", "--to", "2024/05/02 00:00"}, &out), 2);
+}
+
+}  // namespace
