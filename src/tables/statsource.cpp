@@ -7,6 +7,7 @@
 #include "tables/numbertext.h"
 #include "tables/statslayout.h"
 #include "shell/language.h"
+#include "viewer/refrigerant.h"
 #include "platform/db.h"
 
 #include <QFileInfo>
@@ -165,10 +166,12 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
     for (const int i : s.selectedRows()) {
         const viewer::ProbeRow& probe = s.probes[size_t(i)];
         const bool derived = recorderTags && probe.tag.startsWith(QLatin1String("(*)"));
-        ProbeAccumulator acc(statSourceOf(o.mode), derived ? o.toDegrees : GasConverter{});
+        GasConverter gas;
+        if (derived)
+            gas = o.toDegrees ? o.toDegrees : [&s](float pressure) { return viewer::Bar2Grados(s, pressure); };
+        ProbeAccumulator acc(statSourceOf(o.mode), std::move(gas));
         QString error = QStringLiteral("No period is set");
-        if (derived && !o.toDegrees) error = QStringLiteral("No refrigerant table is loaded");
-        if (!period || (derived && !o.toDegrees) || !accumulateProbe(s, i, o, *period, acc, &error)) {
+        if (!period || !accumulateProbe(s, i, o, *period, acc, &error)) {
             run.errors << QStringLiteral("%1: %2").arg(probe.caption, error);
             acc = ProbeAccumulator(statSourceOf(o.mode));  // shows "--"
         }

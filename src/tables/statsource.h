@@ -22,8 +22,8 @@ struct StatsOptions {
     QString dataPath, plantId;                // gDataPath, gPlantId
     QString clientPath, pathZhq;              // gClientPath (ZHQ), gPathZhq (WNC)
     QString decimal = QStringLiteral(".");    // the locale's decimal separator
-    // Bar2Grados of the plant's refrigerant for derived "(*)" rows; none:
-    // a derived row can't be converted and shows "--".
+    // The conversion of derived "(*)" rows; none: Bar2Grados with the
+    // refrigerant table the state holds (no table: those figures show "--").
     GasConverter toDegrees;
     double areaWidth = 0, areaHeight = 0;     // the chart area (twips)
     // The context's settings and the system's decimal separator.

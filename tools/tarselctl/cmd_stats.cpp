@@ -13,6 +13,7 @@
 #include "tables/statsexport.h"
 #include "tables/statslayout.h"
 #include "tables/statsource.h"
+#include "viewer/refrigerant.h"
 
 #include <QHash>
 
@@ -81,6 +82,10 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
     }
     s.numProbes = int(s.probes.size());
 
+    // The plant's refrigerant table for derived "(*)probe<n>" tags.
+    const QString gas = tarsel::ReadINI(tarsel::joinPath(tarsel::plantFolder(c.gDataPath, plant), "info.ini"),
+                                        QStringLiteral("INFO"), QStringLiteral("gas"));
+    if (!gas.isEmpty()) tarsel::viewer::CargaGas(s, gas);
     tarsel::tables::translateStatsCaptions(s.statsPanel);
     tarsel::tables::StatsOptions o = tarsel::tables::StatsOptions::fromContext();
     s.statsShown = true;

@@ -134,3 +134,27 @@ TEST_F(StatsRunTest, PeriodFromTheDrawnDatesCutToMinutes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatsRunTest, DerivedRowsThroughTheRefrigerantTable) {
+    // Table: step i (0.1 bar) holds i - 10 degrees; pressures 2 and 4 bar.
+    s.gasScale = 10;
+    s.gasOffset = 0;
+    for (int i = 0; i <= 100; ++i) s.gasTable.push_back(float(i - 10));
+    probeFile(3, {{"2024-05-01 13:00:00", 2, 1}, {"2024-05-01 13:10:00", 4, 2}});
+    select({"(*)probe3"});
+    const StatsRun run = computeStatistics(s, o);
+    EXPECT_TRUE(run.errors.isEmpty());
+    const viewer::StatsPanelRow& r = s.statsPanel.rows[0];
+    EXPECT_EQ(r.avg, "20.0");  // the temperature of the average pressure 3 bar
+    EXPECT_EQ(r.max, "30");
+    EXPECT_EQ(r.min, "10");
+    EXPECT_EQ(r.dif, "20.0");
+    // Without a table the derived figures show "--".
+    s.gasTable.clear();
+    computeStatistics(s, o);
+    EXPECT_EQ(s.statsPanel.rows[0].max, "--");
+}
+
+}  // namespace
