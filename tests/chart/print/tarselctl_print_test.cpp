@@ -58,7 +58,7 @@ TEST_F(PrintCommands, PrintGraphWritesOneLandscapePage) {
     const QString pdf = app.path() + "/g.pdf";
     QString out;
     ASSERT_EQ(run({"print", "graph", "P1", "--data", root, "--from", "2024/05/01 00:00", "--to", "2024/05/02 00:00",
-                   "--pdf", pdf},
+                   "--select", "probe1", "--pdf", pdf},
                   &out),
               0)
         << out.toStdString();
@@ -73,6 +73,16 @@ TEST_F(PrintCommands, PrintGraphWritesOneLandscapePage) {
     const QRegularExpressionMatch m = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(info);
     ASSERT_TRUE(m.hasMatch());
     EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble());  // landscape
+
+    // The selected probe stands in the legend; an unknown one is refused.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QProcess t;
+    t.start(pdftotext, {pdf, "-"});
+    ASSERT_TRUE(t.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(t.readAllStandardOutput()).contains("PRODUCT"));  // probe1
+    EXPECT_EQ(run({"print", "graph", "P1", "--data", root, "--select", "probe9", "--pdf", app.path() + "/n.pdf"}, &out), 1);
+    EXPECT_FALSE(QFile::exists(app.path() + "/n.pdf"));
 }
 
 }  // namespace
