@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tarsel::tables {
 
@@ -25,8 +26,22 @@ bool isValidReading(StatSource source, const StatRow& row) {
     return true;
 }
 
+namespace {
+constexpr size_t kTermSlots = 4096;
+constexpr quint32 kNoKey = 0xFFFFFFFFu;  // a NaN: never a kelvin value in the window
+}  // namespace
+
 ProbeAccumulator::ProbeAccumulator(StatSource source, GasConverter derived)
     : source_(source), convert_(std::move(derived)) {}
+
+double ProbeAccumulator::mktTerm(float kelvin) {
+    if (termCache_.empty()) termCache_.assign(kTermSlots, {kNoKey, 0.0});
+    quint32 bits = 0;
+    std::memcpy(&bits, &kelvin, sizeof bits);
+    auto& slot = termCache_[(bits ^ (bits >> 12)) & (kTermSlots - 1)];
+    if (slot.first != bits) slot = {bits, std::exp(-kMktDeltaH / (double(kelvin) * kMktR))};
+    return slot.second;
+}
 
 void ProbeAccumulator::add(const StatRow& row) {
     if (!isValidReading(source_, row)) {
@@ -55,7 +70,7 @@ void ProbeAccumulator::add(const StatRow& row) {
     }
     if (t > -kMktT0 && t < 3000) {
         const float kelvin = float(t + kMktT0);
-        mktSum += std::exp(-kMktDeltaH / (double(kelvin) * kMktR));
+        mktSum += mktTerm(kelvin);
         ++mktCount;
     }
 }

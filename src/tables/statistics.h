@@ -65,8 +65,14 @@ public:
     qint64 unconverted = 0; // derived: pressures outside the gas table
 
 private:
+    // exp(-dH / (R T)) of a kelvin value: readings repeat (a tenth of a
+    // degree resolution), so the terms are kept in a small direct-mapped
+    // table keyed by the single's bits; the result is the same.
+    double mktTerm(float kelvin);
+
     StatSource source_;
     GasConverter convert_;
+    std::vector<std::pair<quint32, double>> termCache_;
 };
 
 // The mean kinetic temperature in degrees Celsius; nullopt when no reading

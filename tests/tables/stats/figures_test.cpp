@@ -6,6 +6,7 @@
 #include "tables/statistics.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <initializer_list>
 
 using namespace tarsel::tables;
@@ -238,6 +239,25 @@ TEST(StatSuper, AverageOfAverages) {
     EXPECT_EQ(superAverage({{"--"}, {""}}, "."), "--");
     EXPECT_EQ(superAverage({{"10.0", 0x00FF00}, {"--"}}, "."), "10.00");  // other colours count
     EXPECT_EQ(superAverage({}, "."), "--");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatMkt, RepeatedAndCollidingReadingsGiveTheExactSum) {
+    // Many distinct readings (slots collide) and repeats: the sum is the
+    // plain sum of the terms.
+    ProbeAccumulator acc(StatSource::Recorder);
+    double expected = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double v = (i * 7919 % 6000) / 10.0 - 100;  // -100.0 .. 499.9, each many times
+        acc.add(v);
+        const float kelvin = float(v + kMktT0);
+        expected += std::exp(-kMktDeltaH / (double(kelvin) * kMktR));
+    }
+    EXPECT_EQ(acc.mktCount, 20000);
+    EXPECT_EQ(acc.mktSum, expected);
 }
 
 }  // namespace
