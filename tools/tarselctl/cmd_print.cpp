@@ -5,6 +5,7 @@
 
 #include "chart/bitmapexport.h"
 #include "chart/extrainfo.h"
+#include "chart/surface_printer.h"
 #include "platform/paths.h"
 #include "platform/print/qprintertarget.h"
 #include "records/alarmlist.h"
@@ -13,7 +14,11 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/print/printerchoice.h"
+#include "shell/general.h"
 #include "tables/printcommand.h"
+#include "tables/statsexport.h"
+#include "tables/statslayout.h"
+#include "tables/statsource.h"
 #include "tables/tableprint.h"
 #include "viewer/graphviewer.h"
 #include "viewer/viewerload.h"
@@ -27,8 +32,8 @@ using namespace tarselctl;
 namespace {
 
 const char* kPrintUse =
-    "print <graph|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
-    "[--select TAG,...] --pdf FILE";
+    "print <graph|extra|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
+    "[--select TAG,...] [--stats 1] --pdf FILE";
 const char* kExportUse =
     "export-bmp <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] [--select TAG,...] "
     "[--work-area WxH] [--zoomexport N] --out FILE";
@@ -42,7 +47,7 @@ bool parsePrint(const QStringList& a, PrintArgs& p) {
     if (a.size() < 2 || a[1].startsWith("--")) return false;
     p.what = a[0];
     p.plant = a[1];
-    static const QStringList allowed{"--data", "--from", "--to", "--pdf", "--select"};
+    static const QStringList allowed{"--data", "--from", "--to", "--pdf", "--select", "--stats"};
     for (int i = 2; i < a.size(); i += 2) {
         if (!allowed.contains(a[i]) || i + 1 >= a.size() || p.opt.contains(a[i])) return false;
         p.opt.insert(a[i], a[i + 1]);
@@ -128,18 +133,37 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& 
     return true;
 }
 
+// print graph (with --stats 1: the statistics panel open) and print extra.
 int printGraph(const PrintArgs& p) {
     tarsel::viewer::GraphState* st = nullptr;
     if (openPlant(p.plant, p.opt).isEmpty()) return 2;
     if (!loadGraph(p.opt, st)) return 1;
+    const bool extraOnly = p.what == "extra";
+    const bool stats = extraOnly || p.opt.value("--stats") == "1";
+    tarsel::tables::PrintHooks hooks;
+    if (stats) {
+        tarsel::tables::translateStatsCaptions(st->statsPanel);
+        st->statsShown = true;
+        const tarsel::tables::StatsRun run =
+            tarsel::tables::computeStatistics(*st, tarsel::tables::StatsOptions::fromContext());
+        for (const QString& e : run.errors) err() << e << Qt::endl;
+        const auto info = tarsel::tables::statsExtraInfo(st->statsPanel, p.plant, tarsel::GetPlantName(p.plant));
+        hooks.extraInfo = [info] { return info; };
+    }
     tarsel::print::CurrentPrinter& cur = tarsel::print::currentPrinter();
     cur.name.clear();
     cur.pdfFile = p.pdf;
-    tarsel::tables::PrintHooks hooks;
     hooks.choosePrinter = [](bool) { return true; };
     hooks.tell = [](const QString& t) { err() << t << Qt::endl; };
-    if (tarsel::tables::Imprimir(*st, {}, hooks) != tarsel::tables::PrintOutcome::Printed) return 1;
-    out() << "pages 1\n";
+    tarsel::tables::PrintOutcome r;
+    if (extraOnly) {
+        auto page = tarsel::chart::openPrinterSurface(QPageLayout::Landscape);
+        r = page ? tarsel::tables::printExtraJob(*page, hooks) : tarsel::tables::PrintOutcome::Failed;
+    } else {
+        r = tarsel::tables::Imprimir(*st, tarsel::tables::PrintView{false, stats}, hooks);
+    }
+    if (r != tarsel::tables::PrintOutcome::Printed) return 1;
+    out() << "pages " << (stats && !extraOnly ? 2 : 1) << "\n";
     return 0;
 }
 
@@ -180,12 +204,12 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     return 0;
 });
 
-static Registrar printCommand("print", "print <graph|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
+static Registrar printCommand("print", "print <graph|extra|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
                                        "[--select TAG,...] --pdf FILE - prints what the window prints to a PDF file",
                               [](const QStringList& a) {
                                   PrintArgs p;
                                   if (!parsePrint(a, p)) return usage(kPrintUse);
-                                  if (p.what == "graph") return printGraph(p);
+                                  if (p.what == "graph" || p.what == "extra") return printGraph(p);
                                   if (p.what != "alarms" && p.what != "audit") return usage(kPrintUse);
                                   const QString folder = openPlant(p.plant, p.opt);
                                   if (folder.isEmpty()) return 2;

@@ -85,4 +85,26 @@ TEST_F(PrintCommands, PrintGraphWritesOneLandscapePage) {
     EXPECT_FALSE(QFile::exists(app.path() + "/n.pdf"));
 }
 
+TEST_F(PrintCommands, WithTheStatisticsPanelASecondPageHoldsTheRatio) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    for (const QString what : {QStringLiteral("graph"), QStringLiteral("extra")}) {
+        const QString pdf = app.path() + "/" + what + ".pdf";
+        QString out;
+        ASSERT_EQ(run({"print", what, "P1", "--data", root, "--from", "2024/05/01 00:00", "--to",
+                       "2024/05/02 00:00", "--select", "probe0", "--stats", "1", "--pdf", pdf},
+                      &out),
+                  0)
+            << out.toStdString();
+        const int pages = what == "graph" ? 2 : 1;
+        EXPECT_EQ(tarsel::test::pdfPageCount(pdf), pages);
+        if (pdftotext.isEmpty()) continue;
+        QProcess t;
+        t.start(pdftotext, {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
+        ASSERT_TRUE(t.waitForFinished(20000));
+        const QString text = QString::fromUtf8(t.readAllStandardOutput());
+        EXPECT_TRUE(text.contains("Ratio:")) << text.toStdString();
+        EXPECT_TRUE(text.contains("AIR")) << text.toStdString();
+    }
+}
+
 }  // namespace
