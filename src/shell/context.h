@@ -6,6 +6,7 @@
 // later. Folder fields never end with a separator.
 #include "shell/summertime.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <array>
@@ -56,6 +57,8 @@ struct AppContext {
     QString gDownloadPlantId, gDownloadPlantName;
     QString gCmdDevice;
     QString gGraphSize;
+    bool gHelpMode = false;         // online-help mode of the graph window
+    QDateTime gSelFrom, gSelTo;     // the span last dragged on the graph (naive dates)
     bool gPrintCancelled = false;
     QString gUser;
     std::array<qint16, 8> gBitMask{1, 2, 4, 8, 16, 32, 64, 128};

@@ -7,6 +7,7 @@
 // The load calls the probe-list builders, the period defaults, painting and
 // the selection handlers through hooks that the parts of the viewer which
 // carry them out set once. A hook not set is skipped.
+#include "viewer/commandhooks.h"
 #include "viewer/graphstate.h"
 
 #include <functional>
@@ -53,6 +54,7 @@ struct LoadHooks {
 struct GraphViewer {
     GraphState state;
     LoadHooks hooks;
+    CommandHooks commands;
 };
 
 // The process's graph viewer.

@@ -25,8 +25,10 @@ bool supervisorMode(const QString& mode) {
 
 QString text(int key) { return Translate(QStringLiteral("GRAPHIC"), QString::number(key)); }
 
-// A number in the user's notation: the decimal separator of the locale
-// (or "."), an optional sign, nothing else around it but blanks.
+QString numberText(double v) { return QString::number(v, 'g', 7); }
+
+}  // namespace
+
 std::optional<float> localeNumber(const QString& raw, const QString& decimalSeparator) {
     QString t = raw.trimmed();
     if (!decimalSeparator.isEmpty() && decimalSeparator != QLatin1String("."))
@@ -38,10 +40,6 @@ std::optional<float> localeNumber(const QString& raw, const QString& decimalSepa
     if (!ok || !std::isfinite(v) || std::fabs(v) > 3.4e38) return std::nullopt;
     return static_cast<float>(v);
 }
-
-QString numberText(double v) { return QString::number(v, 'g', 7); }
-
-}  // namespace
 
 double leadingValue(const QString& t) {
     static const QRegularExpression start(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))"));

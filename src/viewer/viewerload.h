@@ -9,6 +9,7 @@
 
 #include <QRect>
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -21,6 +22,10 @@ namespace tarsel::viewer {
 // optional blanks and sign, digits, "." and decimals ("2,5" gives 2,
 // "12abc" 12, "" and "abc" 0).
 double leadingValue(const QString& text);
+// A number in the user's notation: the decimal separator of the locale
+// (or "."), an optional sign, nothing else around it but blanks; nullopt
+// for anything else or a value beyond single precision.
+std::optional<float> localeNumber(const QString& raw, const QString& decimalSeparator);
 
 // config.ini [CONFIG] axis: "min|max|inc" for Y axes 0 to 3.
 struct AxisSetting {

@@ -1,0 +1,247 @@
+#include "viewer/profiles.h"
+
+#include "platform/db.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+#include "shell/language.h"
+#include "viewer/viewerload.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace tarsel::viewer {
+namespace {
+
+const QString kTagForm = QStringLiteral("yyyy/MM/dd HH:mm");
+
+// A period tag as the boxes keep it, read back; invalid when broken.
+QDateTime tagDate(const QString& tag) {
+    for (const QString& f : {kTagForm, QStringLiteral("yyyy/MM/dd HH:mm:ss")}) {
+        const QDateTime dt = QDateTime::fromString(tag.trimmed(), f);
+        if (dt.isValid()) return db::naive(dt);
+    }
+    return {};
+}
+
+QString displayText(const QDateTime& dt) {
+    return QLocale::system().toString(dt, QStringLiteral("dd/MMM/yy HH:mm"));
+}
+
+// The leading number of a text made whole, halves to the even number; the
+// caller's fallback when it has no number or leaves the 16-bit range.
+std::optional<int> wholeNumber(const QString& text) {
+    if (!QRegularExpression(QStringLiteral(R"(^\s*[+-]?(\d|\.\d))")).match(text).hasMatch()) return std::nullopt;
+    const double v = std::nearbyint(leadingValue(text));
+    if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max()) return std::nullopt;
+    return int(v);
+}
+
+QString axisKey(const char* stem, int i) { return QString::fromLatin1(stem) + QString::number(i); }
+
+}  // namespace
+
+QString profileFile(const QString& appFolder, const QString& dataRoot, const QString& mode, const QString& plant) {
+    if (!isValidPlantKey(plant)) return QString();
+    if (normalizeSeparators(appFolder) == normalizeSeparators(dataRoot))
+        return joinPath(appFolder, {QStringLiteral("profiles"), plant + QStringLiteral(".ini")});
+    const QString area = mode == QLatin1String("MINARO") ? QStringLiteral("database") : QStringLiteral("data");
+    return joinPath(dataRoot, {area, plant, QStringLiteral("profile.ini")});
+}
+
+QString currentProfileFile() {
+    const AppContext& c = ctx();
+    return profileFile(appDir(), c.gDataPath, c.gMode, c.gPlantId);
+}
+
+QString defaultProfileEntry() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("34")); }
+
+QStringList profileEntries(const QString& file) {
+    QStringList out;
+    QFile f(file);
+    if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (QString line : lines) {
+            line = line.trimmed();
+            if (line.startsWith(QLatin1Char('['))) out << line.mid(1, line.size() - 2);
+        }
+    }
+    out << defaultProfileEntry();
+    return out;
+}
+
+bool profileKeyAccepted(QChar c) {
+    return c != QLatin1Char('[') && c != QLatin1Char(']') && c != QLatin1Char('\r') && c != QLatin1Char('\n');
+}
+
+bool validProfileName(const QString& name) {
+    if (name.trimmed().isEmpty() || name == defaultProfileEntry()) return false;
+    for (QChar c : name)
+        if (!profileKeyAccepted(c)) return false;
+    return ini::validName(name);
+}
+
+ProfileValues readProfile(const QString& file, const QString& name, const QString& decimalSeparator) {
+    ProfileValues v;
+    auto key = [&](const QString& k) { return ini::read(file, name, k); };
+    auto has = [&](const QString& k) { return ini::hasKey(file, name, k); };
+    v.hasPeriod = has(QStringLiteral("from")) || has(QStringLiteral("to"));
+    auto period = [&](const char* k, QString* tag, bool* broken) {
+        const QString t = key(QString::fromLatin1(k));
+        if (t.isEmpty()) return;
+        const QDateTime dt = tagDate(t);
+        if (dt.isValid()) *tag = dt.toString(kTagForm);
+        else *broken = true;
+    };
+    period("from", &v.fromTag, &v.fromBroken);
+    period("to", &v.toTag, &v.toBroken);
+    v.quickSel = key(QStringLiteral("quickSel"));
+    for (int i = 0; i < kMaxAxes; ++i) {
+        auto axis = [&](const char* stem, const char* fallback, QString* text, std::optional<float>* value) {
+            QString t = key(axisKey(stem, i));
+            if (t.isEmpty()) t = QString::fromLatin1(fallback);
+            *value = localeNumber(t, decimalSeparator);
+            if (*value) *text = t;
+        };
+        axis("maxTemp", "50", &v.axisMaxText[i], &v.axisMax[i]);
+        axis("minTemp", "-50", &v.axisMinText[i], &v.axisMin[i]);
+        axis("difTemp", "5", &v.axisIncText[i], &v.axisInc[i]);
+    }
+    v.network = key(QStringLiteral("network"));
+    v.refText = {key(QStringLiteral("ref1")), key(QStringLiteral("ref2"))};
+    v.refOn = {wholeNumber(key(QStringLiteral("chkref1"))).value_or(0) != 0 ? 1 : 0,
+               wholeNumber(key(QStringLiteral("chkref2"))).value_or(0) != 0 ? 1 : 0};
+    v.title = key(QStringLiteral("title"));
+    v.xGrid = key(QStringLiteral("XGrid"));
+    v.yGrid = key(QStringLiteral("YGrid"));
+    v.legendX = localeNumber(key(QStringLiteral("posLeyX")), decimalSeparator).value_or(0.f);
+    v.legendY = localeNumber(key(QStringLiteral("posLeyY")), decimalSeparator).value_or(0.f);
+    const QString origin = key(QStringLiteral("numorigenejex"));
+    if (!localeNumber(origin, QStringLiteral(".")) && !localeNumber(origin, decimalSeparator)) v.xAxisOrigin = 999;
+    else v.xAxisOrigin = wholeNumber(origin);  // out of range: keep the current origin
+    v.orderBy = wholeNumber(key(QStringLiteral("orderby"))).value_or(0);
+    v.hasProbes = has(QStringLiteral("probes"));
+    v.probes = key(QStringLiteral("probes"));
+    return v;
+}
+
+void applyProfileValues(GraphState& st, const ProfileValues& v) {
+    if (v.hasPeriod) {
+        auto box = [](PeriodBox& b, const QString& tag, bool broken) {
+            if (broken) return;  // keeps the current period end
+            b.tag = tag;
+            b.text = tag.isEmpty() ? QString() : displayText(tagDate(tag));
+        };
+        box(st.txtFrom, v.fromTag, v.fromBroken);
+        box(st.txtTo, v.toTag, v.toBroken);
+    }
+    for (int i = 0; i < kMaxAxes; ++i) {
+        if (v.axisMax[i]) { st.axisMax[i] = *v.axisMax[i]; st.axisMaxText[i] = v.axisMaxText[i]; }
+        if (v.axisMin[i]) { st.axisMin[i] = *v.axisMin[i]; st.axisMinText[i] = v.axisMinText[i]; }
+        if (v.axisInc[i]) { st.axisInc[i] = *v.axisInc[i]; st.axisIncText[i] = v.axisIncText[i]; }
+    }
+    st.networkText = v.network;
+    for (int k = 0; k < 2; ++k) {
+        if (v.refText[k].isEmpty()) st.refValue[k] = 0;
+        else if (const auto n = localeNumber(v.refText[k], ctx().gSepDec)) st.refValue[k] = *n;
+        st.refOn[k] = v.refOn[k] != 0;
+    }
+    st.graphTitle = v.title;
+    st.xGrid = v.xGrid == QLatin1String("X");
+    st.yGrid = v.yGrid == QLatin1String("X");
+    st.legendX = v.legendX;
+    st.legendY = v.legendY;
+    if (v.xAxisOrigin) st.xAxisOrigin = *v.xAxisOrigin;
+    st.orderBy = v.orderBy;
+    // A section without a period (VISIBILITY_PROBES) keeps the selection too.
+    if (v.hasPeriod || v.hasProbes) st.selectionString = v.probes;
+}
+
+void applyDefaultProfile(GraphState& st) {
+    for (ProbeRow& r : st.probes) r.colour = kWhite;
+    st.selectionString.clear();
+    st.refOn = {false, false};
+    st.legendX = 0;
+    st.legendY = 0;
+    st.xAxisOrigin = 999;
+}
+
+bool saveProfile(const QString& file, const QString& name, const GraphState& st, const ProfileControls& c) {
+    if (file.isEmpty() || !validProfileName(name)) return false;
+    auto num = [](double v) { return QString::number(v, 'g', 7); };
+    QList<std::pair<QString, QString>> keys{
+        {QStringLiteral("from"), st.txtFrom.tag},
+        {QStringLiteral("to"), st.txtTo.tag},
+        {QStringLiteral("quickSel"), c.quickSel},
+        {QStringLiteral("Network"), st.networkText}};
+    for (int i = 0; i < kMaxAxes; ++i) {
+        keys.append({axisKey("MaxTemp", i), st.axisMaxText[i]});
+        keys.append({axisKey("MinTemp", i), st.axisMinText[i]});
+        keys.append({axisKey("DifTemp", i), st.axisIncText[i]});
+    }
+    keys.append({{QStringLiteral("Ref1"), c.refText[0]},
+                 {QStringLiteral("Ref2"), c.refText[1]},
+                 {QStringLiteral("ChkRef1"), st.refOn[0] ? QStringLiteral("1") : QStringLiteral("0")},
+                 {QStringLiteral("chkRef2"), st.refOn[1] ? QStringLiteral("1") : QStringLiteral("0")},
+                 {QStringLiteral("Title"), st.graphTitle},
+                 {QStringLiteral("XGrid"), st.xGrid ? QStringLiteral("X") : QString()},
+                 {QStringLiteral("YGrid"), st.yGrid ? QStringLiteral("X") : QString()},
+                 {QStringLiteral("posLeyX"), num(c.legendLeft)},
+                 {QStringLiteral("posLeyY"), num(c.legendTop)},
+                 {QStringLiteral("numOrigenEjeX"), QString::number(st.xAxisOrigin)},
+                 {QStringLiteral("Orderby"), QString::number(st.orderBy)},
+                 {QStringLiteral("Probes"), st.selectionString}});
+    for (const auto& [k, value] : keys)
+        if (!ini::write(file, name, k, ini::encodeLines(value))) return false;
+    return true;
+}
+
+bool deleteProfile(const QString& file, const QString& name) {
+    if (file.isEmpty() || name == defaultProfileEntry()) return true;
+    // Every section of that name goes (a name may stand twice in a file).
+    for (int guard = 0; guard < 1000; ++guard) {
+        bool present = false;
+        for (const QString& s : ini::sections(file))
+            if (s.compare(name, Qt::CaseInsensitive) == 0) present = true;
+        if (!present) return true;
+        if (!ini::removeSection(file, name)) return false;
+    }
+    return false;
+}
+
+void applyProfileTail(GraphViewer& v, const QString& mode, const QString& quickSel) {
+    GraphState& st = v.state;
+    if (mode == QLatin1String("MINARO") || mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC"))
+        runHook(v.commands.GetSelectionFromMemory, st);
+    if (v.hooks.applyQuickSelection) v.hooks.applyQuickSelection(st, quickSel);
+    runHook(v.commands.CalculaPosicionesDigitales, st);
+    if (v.hooks.PintaGrafico) v.hooks.PintaGrafico(st);
+    runHook(v.commands.PintaTabla, st);
+    runHook(v.commands.pintaLeyendaCOOR, st);
+    runHook(v.commands.CheckDataContinuity, st);
+    runHook(v.commands.PintaComponentes, st);
+    st.refreshPending = false;
+}
+
+std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry,
+                                           const QString& currentQuickSel) {
+    if (ctx().gHelpMode) return std::nullopt;
+    ProfileValues values;
+    if (entry == defaultProfileEntry()) {
+        applyDefaultProfile(v.state);
+        values.quickSel = currentQuickSel;  // the default entry keeps the quick selection
+    } else {
+        values = readProfile(file, entry, ctx().gSepDec);
+        applyProfileValues(v.state, values);
+        // Queued events run once before the selection is taken over.
+        QCoreApplication::processEvents();
+    }
+    applyProfileTail(v, ctx().gMode, values.quickSel);
+    return values;
+}
+
+}  // namespace tarsel::viewer

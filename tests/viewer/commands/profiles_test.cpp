@@ -1,0 +1,236 @@
+// View profiles: the file's place, the list, a saved view read back, the
+// keys' two number readings, broken and missing values, deleting one
+// section, the default entry and the tail of a choice.
+#include "viewer/profiles.h"
+
+#include "platform/ini.h"
+#include "shell/context.h"
+#include "support/testenv.h"
+#include "support/timezone.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx() = AppContext{};
+        ctx().gLanguage = 44;
+        ctx().gSepDec = ",";
+        ini::clearCache();
+        file = app.path() + "/profile.ini";
+        v.state = GraphState{};
+    }
+    void TearDown() override { ctx().gHelpMode = false; }
+    void write(const QByteArray& text) {
+        app.writeFile("profile.ini", text);
+        ini::clearCache();
+    }
+    test::TempAppDir app;
+    QString file;
+    GraphViewer v;
+};
+
+TEST(ProfilePlace, ByProgramFolderModeAndDataRoot) {
+    const struct {
+        const char *app, *root, *mode, *expected;
+    } cases[] = {
+        {"/opt/t", "/opt/t", "TS1000", "/opt/t/profiles/P1.ini"},
+        {"/opt/t", "/opt/t/", "MINARO", "/opt/t/profiles/P1.ini"},
+        {"/opt/t", "/srv/d", "TS1000", "/srv/d/data/P1/profile.ini"},
+        {"/opt/t", "/srv/d", "ZHQ", "/srv/d/data/P1/profile.ini"},
+        {"/opt/t", "/srv/d", "MINARO", "/srv/d/database/P1/profile.ini"},
+        {"/opt/t", "/opt/T", "TS1000", "/opt/T/data/P1/profile.ini"},  // compared with case
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(profileFile(c.app, c.root, c.mode, "P1"), QString::fromLatin1(c.expected)) << c.root << c.mode;
+    EXPECT_EQ(profileFile("/opt/t", "/srv/d", "TS1000", "../x"), QString());
+}
+
+TEST_F(ProfileTest, ListHasEverySectionThenTheDefaultEntry) {
+    EXPECT_EQ(profileEntries(file), QStringList{defaultProfileEntry()});
+    EXPECT_EQ(defaultProfileEntry(), QStringLiteral("Default view"));
+    write("[VISIBILITY_PROBES]\r\nAIR=1\r\n");
+    EXPECT_EQ(profileEntries(file), (QStringList{"VISIBILITY_PROBES", "Default view"}));
+    write("[A]\r\nfrom=2026/01/01 00:00\r\n[Night shift]\nx=1\n[C]\n");
+    EXPECT_EQ(profileEntries(file), (QStringList{"A", "Night shift", "C", "Default view"}));
+}
+
+TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
+    test::inEachTimeZone([&] {
+        GraphState& s = v.state;
+        s.txtFrom.tag = "2026/03/29 01:30";
+        s.txtTo.tag = "2026/03/29 03:30";  // over the spring-forward hour in Berlin
+        s.networkText = "2026/01/02 10:00:00";
+        for (int i = 0; i < kMaxAxes; ++i) {
+            s.axisMaxText[i] = QString::number(10 + i) + ",5";
+            s.axisMinText[i] = QString::number(-i);
+            s.axisIncText[i] = "2";
+        }
+        s.refOn = {true, false};
+        s.graphTitle = "Cold room";
+        s.xGrid = true;
+        s.yGrid = false;
+        s.xAxisOrigin = 3;
+        s.orderBy = 2;
+        s.selectionString = "AIR|255|;DOOR|65280|1;";
+        ASSERT_TRUE(saveProfile(file, "Night", s, {"3- Last week", {"4,5", ""}, 1200, 345.5}));
+        const QString text = QString::fromUtf8(app.readFile("profile.ini"));
+        EXPECT_TRUE(text.contains("MaxTemp0=10,5")) << text.toStdString();
+        EXPECT_TRUE(text.contains("numOrigenEjeX=3"));
+
+        GraphState fresh;
+        const ProfileValues pv = readProfile(file, "Night", ",");
+        applyProfileValues(fresh, pv);
+        EXPECT_EQ(fresh.txtFrom.tag, s.txtFrom.tag);
+        EXPECT_EQ(fresh.txtTo.tag, s.txtTo.tag);
+        EXPECT_FALSE(fresh.txtFrom.text.isEmpty());
+        EXPECT_EQ(pv.quickSel, "3- Last week");
+        EXPECT_EQ(fresh.networkText, s.networkText);
+        for (int i = 0; i < kMaxAxes; ++i) {
+            EXPECT_FLOAT_EQ(fresh.axisMax[i], 10.5f + i);
+            EXPECT_FLOAT_EQ(fresh.axisMin[i], float(-i));
+            EXPECT_FLOAT_EQ(fresh.axisInc[i], 2.f);
+            EXPECT_EQ(fresh.axisMaxText[i], s.axisMaxText[i]);
+        }
+        EXPECT_EQ(pv.refText, (std::array<QString, 2>{"4,5", ""}));
+        EXPECT_TRUE(fresh.refOn[0]);
+        EXPECT_FALSE(fresh.refOn[1]);
+        EXPECT_EQ(fresh.graphTitle, "Cold room");
+        EXPECT_TRUE(fresh.xGrid);
+        EXPECT_FALSE(fresh.yGrid);
+        EXPECT_DOUBLE_EQ(fresh.legendX, 1200);
+        EXPECT_DOUBLE_EQ(fresh.legendY, 345.5);
+        EXPECT_EQ(fresh.xAxisOrigin, 3);
+        EXPECT_EQ(fresh.orderBy, 2);
+        EXPECT_EQ(fresh.selectionString, s.selectionString);
+    });
+}
+
+TEST_F(ProfileTest, MissingBrokenAndOddValues) {
+    write("[Bare]\r\nfrom=2026/01/01 00:00\r\nto=2026/01/02 00:00\r\n"
+          "[Odd]\r\nfrom=2026/13/01 00:00\r\nto=2026/01/02 00:00\r\nmaxTemp0=abc\r\nMINTEMP1=-7,25\r\n"
+          "posLeyX=left\r\nposLeyY=300\r\nnumorigenejex=two\r\nchkref1=1.5\r\nchkref2=0.5x\r\norderby=2.5\r\n"
+          "[Huge]\r\nnumorigenejex=70000\r\n");
+    GraphState s;
+    s.txtFrom = {"old", "2025/12/01 00:00"};
+    s.axisMax[0] = 80;
+    s.axisMaxText[0] = "80";
+    s.xAxisOrigin = 5;
+    applyProfileValues(s, readProfile(file, "Bare", ","));
+    for (int i = 0; i < kMaxAxes; ++i) {
+        EXPECT_FLOAT_EQ(s.axisMax[i], 50.f);
+        EXPECT_FLOAT_EQ(s.axisMin[i], -50.f);
+        EXPECT_FLOAT_EQ(s.axisInc[i], 5.f);
+    }
+    EXPECT_EQ(s.xAxisOrigin, 999);
+    EXPECT_EQ(s.legendX, 0);
+    EXPECT_EQ(s.txtFrom.tag, "2026/01/01 00:00");
+
+    s.axisMax[0] = 80;
+    s.txtFrom = {"kept", "2025/12/01 00:00"};
+    s.xAxisOrigin = 5;
+    applyProfileValues(s, readProfile(file, "Odd", ","));
+    EXPECT_EQ(s.txtFrom.tag, "2025/12/01 00:00");  // month 13: the current start stays
+    EXPECT_EQ(s.txtTo.tag, "2026/01/02 00:00");
+    EXPECT_FLOAT_EQ(s.axisMax[0], 80.f);            // "abc": the current maximum stays
+    EXPECT_FLOAT_EQ(s.axisMin[1], -7.25f);          // the key read without regard to case
+    EXPECT_EQ(s.legendX, 0);                        // non-numeric legend place: none
+    EXPECT_EQ(s.legendY, 300);
+    EXPECT_EQ(s.xAxisOrigin, 999);
+    EXPECT_TRUE(s.refOn[0]);                        // 1.5 made whole: 2
+    EXPECT_FALSE(s.refOn[1]);                       // 0.5 made whole: 0 (halves to even)
+    EXPECT_EQ(s.orderBy, 2);                        // 2.5 -> 2
+
+    s.xAxisOrigin = 5;
+    applyProfileValues(s, readProfile(file, "Huge", ","));
+    EXPECT_EQ(s.xAxisOrigin, 5);  // beyond the 16-bit range: kept
+}
+
+TEST_F(ProfileTest, ASectionWithoutPeriodKeepsPeriodAndSelection) {
+    write("[VISIBILITY_PROBES]\r\nAIR=1\r\n");
+    v.state.txtFrom = {"a", "2026/01/01 00:00"};
+    v.state.txtTo = {"b", "2026/01/02 00:00"};
+    v.state.selectionString = "AIR|255|;";
+    ASSERT_TRUE(chooseProfile(v, file, "VISIBILITY_PROBES", "2- Last day"));
+    EXPECT_EQ(v.state.txtFrom.tag, "2026/01/01 00:00");
+    EXPECT_EQ(v.state.txtTo.tag, "2026/01/02 00:00");
+    EXPECT_EQ(v.state.selectionString, "AIR|255|;");
+}
+
+TEST_F(ProfileTest, DeletingBKeepsAAndCLineForLine) {
+    const QByteArray a = "; comment\r\n[A]\r\nfrom=2026/01/01 00:00\r\nTitle=a\r\n\r\n";
+    const QByteArray c = "[C]\r\nTitle=c\r\nProbes=X|1|;\r\n";
+    write(a + "[b]\r\nTitle=b\r\nmaxTemp0=3\r\n" + c);
+    ASSERT_TRUE(deleteProfile(file, "B"));
+    EXPECT_EQ(app.readFile("profile.ini"), a + c);
+    EXPECT_EQ(profileEntries(file), (QStringList{"A", "C", "Default view"}));
+    // The default entry deletes nothing.
+    EXPECT_TRUE(deleteProfile(file, defaultProfileEntry()));
+    EXPECT_EQ(app.readFile("profile.ini"), a + c);
+}
+
+TEST_F(ProfileTest, NamesAndKeysRefused) {
+    for (const char* bad : {"", "  ", "a[b", "a]", "two\nlines", "x=y"}) EXPECT_FALSE(validProfileName(bad)) << bad;
+    EXPECT_FALSE(validProfileName(defaultProfileEntry()));
+    EXPECT_TRUE(validProfileName("Night shift"));
+    EXPECT_FALSE(saveProfile(file, "", v.state, {}));
+    EXPECT_FALSE(saveProfile(file, defaultProfileEntry(), v.state, {}));
+    EXPECT_FALSE(QFile::exists(file));
+    for (QChar c : QString("[]\r\n")) EXPECT_FALSE(profileKeyAccepted(c));
+    EXPECT_TRUE(profileKeyAccepted('a'));
+}
+
+TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
+    QStringList calls;
+    auto note = [&](const char* n) { return [&calls, n](GraphState&) { calls << n; }; };
+    v.hooks.PintaGrafico = note("PintaGrafico");
+    v.hooks.applyQuickSelection = [&](GraphState&, const QString& q) { calls << "quick:" + q; };
+    v.commands.GetSelectionFromMemory = note("GetSelectionFromMemory");
+    v.commands.CalculaPosicionesDigitales = note("CalculaPosicionesDigitales");
+    v.commands.PintaTabla = note("PintaTabla");
+    v.commands.pintaLeyendaCOOR = note("pintaLeyendaCOOR");
+    v.commands.CheckDataContinuity = note("CheckDataContinuity");
+    v.commands.PintaComponentes = note("PintaComponentes");
+    GraphState& s = v.state;
+    s.probes.resize(2);
+    s.numProbes = 2;
+    s.probes[1].colour = 255;
+    s.selectionString = "AIR|255|;";
+    s.refOn = {true, true};
+    s.legendX = 10;
+    s.legendY = 20;
+    s.xAxisOrigin = 4;
+    s.txtFrom = {"f", "2026/01/01 00:00"};
+    s.axisMax[2] = 70;
+    s.refreshPending = true;
+    ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry(), "2- Last day"));
+    EXPECT_TRUE(s.selectedRows().empty());
+    EXPECT_TRUE(s.selectionString.isEmpty());
+    EXPECT_EQ(s.refOn, (std::array<bool, 2>{false, false}));
+    EXPECT_EQ(s.legendX, 0);
+    EXPECT_EQ(s.xAxisOrigin, 999);
+    EXPECT_EQ(s.txtFrom.tag, "2026/01/01 00:00");
+    EXPECT_FLOAT_EQ(s.axisMax[2], 70.f);
+    EXPECT_FALSE(s.refreshPending);
+    EXPECT_EQ(calls, (QStringList{"quick:2- Last day", "CalculaPosicionesDigitales", "PintaGrafico", "PintaTabla",
+                                  "pintaLeyendaCOOR", "CheckDataContinuity", "PintaComponentes"}));
+    calls.clear();
+    ctx().gMode = "ZHQ";
+    chooseProfile(v, file, defaultProfileEntry(), "");
+    EXPECT_EQ(calls.value(0), "GetSelectionFromMemory");
+}
+
+TEST_F(ProfileTest, HelpModeAppliesNothing) {
+    write("[A]\r\nTitle=new\r\nfrom=2026/01/01 00:00\r\nto=2026/01/02 00:00\r\n");
+    ctx().gHelpMode = true;
+    v.state.graphTitle = "old";
+    EXPECT_FALSE(chooseProfile(v, file, "A", ""));
+    EXPECT_EQ(v.state.graphTitle, "old");
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
