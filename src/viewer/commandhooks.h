@@ -11,29 +11,16 @@ struct GraphState;
 
 struct CommandHooks {
     using Step = std::function<void(GraphState&)>;
-    // Selection and lanes: the swatches from the selection string (Minaro,
-    // ZHQ, WNC); the numbers of the digital lanes.
+    // The swatches from the selection string (Minaro, ZHQ, WNC).
     Step GetSelectionFromMemory;
-    Step CalculaPosicionesDigitales;
-    // The table view, the coordinate legend's place, the continuity check,
-    // the components panel.
-    Step PintaTabla;
+    // The coordinate legend's place, the components panel.
     Step pintaLeyendaCOOR;
-    Step CheckDataContinuity;
     Step PintaComponentes;
-    // The refresh of the period (btnRefresh_Click) and the repaint that
-    // fits the axes (AutoAjuste).
-    Step btnRefresh_Click;
-    Step AutoAjuste;
-    // Button bar: statistics, export of the table / of the picture, print,
-    // filling the view settings frame.
+    // Button bar: statistics, export of the table / of the picture, print.
     Step Statistics;
     Step ExportTable;
     Step ExportGraphic;
     Step Imprimir;
-    Step CargaFrameConfig;
-    // The default period stored when the window goes back to the menu.
-    Step SaveDefault;
 };
 
 // Runs a hook when it is set.

@@ -5,7 +5,11 @@
 #include "platform/paths.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "shell/periodtext.h"
+#include "viewer/continuity.h"
+#include "viewer/period.h"
 #include "viewer/viewerload.h"
+#include "viewer/viewmodes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,20 +21,7 @@
 namespace tarsel::viewer {
 namespace {
 
-const QString kTagForm = QStringLiteral("yyyy/MM/dd HH:mm");
-
-// A period tag as the boxes keep it, read back; invalid when broken.
-QDateTime tagDate(const QString& tag) {
-    for (const QString& f : {kTagForm, QStringLiteral("yyyy/MM/dd HH:mm:ss")}) {
-        const QDateTime dt = QDateTime::fromString(tag.trimmed(), f);
-        if (dt.isValid()) return db::naive(dt);
-    }
-    return {};
-}
-
-QString displayText(const QDateTime& dt) {
-    return QLocale::system().toString(dt, QStringLiteral("dd/MMM/yy HH:mm"));
-}
+QDateTime tagDate(const QString& tag) { return period::tagDate(tag.trimmed()).value_or(QDateTime()); }
 
 // The leading number of a text made whole, halves to the even number; the
 // caller's fallback when it has no number or leaves the 16-bit range.
@@ -94,7 +85,7 @@ ProfileValues readProfile(const QString& file, const QString& name, const QStrin
         const QString t = key(QString::fromLatin1(k));
         if (t.isEmpty()) return;
         const QDateTime dt = tagDate(t);
-        if (dt.isValid()) *tag = dt.toString(kTagForm);
+        if (dt.isValid()) *tag = period::tagText(dt);
         else *broken = true;
     };
     period("from", &v.fromTag, &v.fromBroken);
@@ -134,7 +125,7 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
         auto box = [](PeriodBox& b, const QString& tag, bool broken) {
             if (broken) return;  // keeps the current period end
             b.tag = tag;
-            b.text = tag.isEmpty() ? QString() : displayText(tagDate(tag));
+            b.text = tag.isEmpty() ? QString() : period::displayText(tagDate(tag));
         };
         box(st.txtFrom, v.fromTag, v.fromBroken);
         box(st.txtTo, v.toTag, v.toBroken);
@@ -144,6 +135,7 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
         if (v.axisMin[i]) { st.axisMin[i] = *v.axisMin[i]; st.axisMinText[i] = v.axisMinText[i]; }
         if (v.axisInc[i]) { st.axisInc[i] = *v.axisInc[i]; st.axisIncText[i] = v.axisIncText[i]; }
     }
+    st.quickSel = v.quickSel;
     st.networkText = v.network;
     for (int k = 0; k < 2; ++k) {
         if (v.refText[k].isEmpty()) st.refValue[k] = 0;
@@ -176,7 +168,7 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
     QList<std::pair<QString, QString>> keys{
         {QStringLiteral("from"), st.txtFrom.tag},
         {QStringLiteral("to"), st.txtTo.tag},
-        {QStringLiteral("quickSel"), c.quickSel},
+        {QStringLiteral("quickSel"), st.quickSel},
         {QStringLiteral("Network"), st.networkText}};
     for (int i = 0; i < kMaxAxes; ++i) {
         keys.append({axisKey("MaxTemp", i), st.axisMaxText[i]});
@@ -213,34 +205,35 @@ bool deleteProfile(const QString& file, const QString& name) {
     return false;
 }
 
-void applyProfileTail(GraphViewer& v, const QString& mode, const QString& quickSel) {
+void applyProfileTail(GraphViewer& v, const QString& mode) {
     GraphState& st = v.state;
     if (mode == QLatin1String("MINARO") || mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC"))
         runHook(v.commands.GetSelectionFromMemory, st);
-    if (v.hooks.applyQuickSelection) v.hooks.applyQuickSelection(st, quickSel);
-    runHook(v.commands.CalculaPosicionesDigitales, st);
+    cmbQuickSel_Click(v, st.quickSel);
+    if (v.hooks.CalculaPosicionesDigitales) v.hooks.CalculaPosicionesDigitales(st);
     if (v.hooks.PintaGrafico) v.hooks.PintaGrafico(st);
-    runHook(v.commands.PintaTabla, st);
+    // The table is built when it is shown.
+    st.tableStale = true;
+    if (st.viewMode == kViewTable) ensureTable(v);
     runHook(v.commands.pintaLeyendaCOOR, st);
-    runHook(v.commands.CheckDataContinuity, st);
+    CheckDataContinuity(st);
     runHook(v.commands.PintaComponentes, st);
     st.refreshPending = false;
 }
 
-std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry,
-                                           const QString& currentQuickSel) {
+std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry) {
     if (ctx().gHelpMode) return std::nullopt;
     ProfileValues values;
     if (entry == defaultProfileEntry()) {
         applyDefaultProfile(v.state);
-        values.quickSel = currentQuickSel;  // the default entry keeps the quick selection
+        values.quickSel = v.state.quickSel;  // the default entry keeps the quick selection
     } else {
         values = readProfile(file, entry, ctx().gSepDec);
         applyProfileValues(v.state, values);
         // Queued events run once before the selection is taken over.
         QCoreApplication::processEvents();
     }
-    applyProfileTail(v, ctx().gMode, values.quickSel);
+    applyProfileTail(v, ctx().gMode);
     return values;
 }
 

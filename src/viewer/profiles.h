@@ -41,7 +41,6 @@ bool profileKeyAccepted(QChar c);
 
 // What the controls hold beyond the state when a view is saved.
 struct ProfileControls {
-    QString quickSel;                 // text of the quick selection
     std::array<QString, 2> refText;   // the reference values as typed
     double legendLeft = 0, legendTop = 0;  // the coordinate legend's place now
 };
@@ -89,14 +88,12 @@ bool deleteProfile(const QString& file, const QString& name);
 // The tail of a profile choice: the Minaro/ZHQ/WNC selection restore, the
 // quick selection, lane numbers, repaint of graph and table, legend place,
 // continuity check, components panel, then the refresh flags cleared.
-void applyProfileTail(GraphViewer& v, const QString& mode, const QString& quickSel);
+void applyProfileTail(GraphViewer& v, const QString& mode);
 
 // txtProfile_Click without the widgets: applies `entry` (a stored profile
 // or the default entry) and runs the tail. Nothing happens in help mode.
-// `currentQuickSel` is the quick selection shown now (the default entry
-// keeps it). Returns the values read (for the controls) or nullopt when
+// Returns the values read (for the controls) or nullopt when
 // nothing was applied.
-std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry,
-                                           const QString& currentQuickSel);
+std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry);
 
 }  // namespace tarsel::viewer

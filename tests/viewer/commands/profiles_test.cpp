@@ -77,7 +77,8 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         s.xAxisOrigin = 3;
         s.orderBy = 2;
         s.selectionString = "AIR|255|;DOOR|65280|1;";
-        ASSERT_TRUE(saveProfile(file, "Night", s, {"3- Last week", {"4,5", ""}, 1200, 345.5}));
+        s.quickSel = "3- Last week";
+        ASSERT_TRUE(saveProfile(file, "Night", s, {{"4,5", ""}, 1200, 345.5}));
         const QString text = QString::fromUtf8(app.readFile("profile.ini"));
         EXPECT_TRUE(text.contains("MaxTemp0=10,5")) << text.toStdString();
         EXPECT_TRUE(text.contains("numOrigenEjeX=3"));
@@ -88,7 +89,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         EXPECT_EQ(fresh.txtFrom.tag, s.txtFrom.tag);
         EXPECT_EQ(fresh.txtTo.tag, s.txtTo.tag);
         EXPECT_FALSE(fresh.txtFrom.text.isEmpty());
-        EXPECT_EQ(pv.quickSel, "3- Last week");
+        EXPECT_EQ(fresh.quickSel, "3- Last week");
         EXPECT_EQ(fresh.networkText, s.networkText);
         for (int i = 0; i < kMaxAxes; ++i) {
             EXPECT_FLOAT_EQ(fresh.axisMax[i], 10.5f + i);
@@ -155,7 +156,8 @@ TEST_F(ProfileTest, ASectionWithoutPeriodKeepsPeriodAndSelection) {
     v.state.txtFrom = {"a", "2026/01/01 00:00"};
     v.state.txtTo = {"b", "2026/01/02 00:00"};
     v.state.selectionString = "AIR|255|;";
-    ASSERT_TRUE(chooseProfile(v, file, "VISIBILITY_PROBES", "2- Last day"));
+    v.state.quickSel = "5- Custom period";
+    ASSERT_TRUE(chooseProfile(v, file, "VISIBILITY_PROBES"));
     EXPECT_EQ(v.state.txtFrom.tag, "2026/01/01 00:00");
     EXPECT_EQ(v.state.txtTo.tag, "2026/01/02 00:00");
     EXPECT_EQ(v.state.selectionString, "AIR|255|;");
@@ -188,12 +190,10 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     QStringList calls;
     auto note = [&](const char* n) { return [&calls, n](GraphState&) { calls << n; }; };
     v.hooks.PintaGrafico = note("PintaGrafico");
-    v.hooks.applyQuickSelection = [&](GraphState&, const QString& q) { calls << "quick:" + q; };
     v.commands.GetSelectionFromMemory = note("GetSelectionFromMemory");
-    v.commands.CalculaPosicionesDigitales = note("CalculaPosicionesDigitales");
-    v.commands.PintaTabla = note("PintaTabla");
+    v.hooks.CalculaPosicionesDigitales = note("CalculaPosicionesDigitales");
+    v.hooks.PintaTabla = note("PintaTabla");
     v.commands.pintaLeyendaCOOR = note("pintaLeyendaCOOR");
-    v.commands.CheckDataContinuity = note("CheckDataContinuity");
     v.commands.PintaComponentes = note("PintaComponentes");
     GraphState& s = v.state;
     s.probes.resize(2);
@@ -207,7 +207,8 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     s.txtFrom = {"f", "2026/01/01 00:00"};
     s.axisMax[2] = 70;
     s.refreshPending = true;
-    ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry(), "2- Last day"));
+    s.quickSel = "5- Custom period";
+    ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry()));
     EXPECT_TRUE(s.selectedRows().empty());
     EXPECT_TRUE(s.selectionString.isEmpty());
     EXPECT_EQ(s.refOn, (std::array<bool, 2>{false, false}));
@@ -216,19 +217,21 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     EXPECT_EQ(s.txtFrom.tag, "2026/01/01 00:00");
     EXPECT_FLOAT_EQ(s.axisMax[2], 70.f);
     EXPECT_FALSE(s.refreshPending);
-    EXPECT_EQ(calls, (QStringList{"quick:2- Last day", "CalculaPosicionesDigitales", "PintaGrafico", "PintaTabla",
-                                  "pintaLeyendaCOOR", "CheckDataContinuity", "PintaComponentes"}));
+    EXPECT_EQ(s.quickSel, "5- Custom period");
+    EXPECT_EQ(calls, (QStringList{"CalculaPosicionesDigitales", "PintaGrafico", "pintaLeyendaCOOR", "PintaComponentes"}));
     calls.clear();
+    s.viewMode = "TABLE";
     ctx().gMode = "ZHQ";
-    chooseProfile(v, file, defaultProfileEntry(), "");
-    EXPECT_EQ(calls.value(0), "GetSelectionFromMemory");
+    chooseProfile(v, file, defaultProfileEntry());
+    EXPECT_EQ(calls, (QStringList{"GetSelectionFromMemory", "CalculaPosicionesDigitales", "PintaGrafico", "PintaTabla",
+                                  "pintaLeyendaCOOR", "PintaComponentes"}));
 }
 
 TEST_F(ProfileTest, HelpModeAppliesNothing) {
     write("[A]\r\nTitle=new\r\nfrom=2026/01/01 00:00\r\nto=2026/01/02 00:00\r\n");
     ctx().gHelpMode = true;
     v.state.graphTitle = "old";
-    EXPECT_FALSE(chooseProfile(v, file, "A", ""));
+    EXPECT_FALSE(chooseProfile(v, file, "A"));
     EXPECT_EQ(v.state.graphTitle, "old");
 }
 

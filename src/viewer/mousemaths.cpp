@@ -1,0 +1,142 @@
+#include "viewer/mousemaths.h"
+
+#include "viewer/datadeletion.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace tarsel::viewer {
+namespace {
+
+const QString kNone = QStringLiteral(" - ");
+
+double plotLeftEdge(const GraphState& st) { return double(st.plot.axisRect[0][kRectX1]); }
+
+QString upperTime(const QDateTime& dt) {
+    return QLocale::system().toString(dt, QStringLiteral("dd/MMM HH:mm")).toUpper();
+}
+
+}  // namespace
+
+double mouseScaleX(const GraphState& st) {
+    return st.spanMinutes != 0 ? double(st.plot.plotRight - st.plot.plotLeft) / st.spanMinutes : 0.0;
+}
+
+double mouseScaleY(GraphState& st, int axis) {
+    float& span = st.plot.axisSpan[axis];
+    if (span == 0) span = 10;
+    const auto& r = st.plot.axisRect[axis];
+    return double(r[kRectY2] - r[kRectY1]) / double(span);
+}
+
+bool insidePlot(const GraphState& st, double x, double y) {
+    return x > plotLeftEdge(st) && y < double(st.plot.plotBottom);
+}
+
+QDateTime timeUnder(const GraphState& st, double x) {
+    const double sx = mouseScaleX(st);
+    if (sx == 0 || !st.startDate.isValid()) return st.startDate;
+    const double dx = std::round(x - plotLeftEdge(st));
+    return st.startDate.addMSecs(qint64(std::llround(dx / sx * 60000.0)));
+}
+
+double valueUnder(GraphState& st, int axis, double y) {
+    const double sy = mouseScaleY(st, axis);
+    const double dy = std::round(double(st.plot.plotBottom) - y);
+    return sy != 0 ? dy / sy + st.axisMin[axis] : double(st.axisMin[axis]);
+}
+
+QString oneDecimal(double v) {
+    QString t = QString::number(v, 'f', 1);
+    if (t == QLatin1String("-0.0")) t = QStringLiteral("0.0");
+    return t.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
+QString timeDifferenceText(double days) {
+    const qint64 total = std::llround(std::fabs(days) * 86400.0);
+    const qint64 rest = total % 86400;
+    const QString hms = QStringLiteral("%1:%2:%3")
+                            .arg(rest / 3600, 2, 10, QLatin1Char('0'))
+                            .arg(rest / 60 % 60, 2, 10, QLatin1Char('0'))
+                            .arg(rest % 60, 2, 10, QLatin1Char('0'));
+    return total >= 86400 ? QString::number(total / 86400) + QLatin1Char(' ') + hms : hms;
+}
+
+Readout readoutAt(GraphState& st, double x, double y) {
+    Readout r;
+    const bool inside = insidePlot(st, x, y);
+    const int axes = std::clamp(st.numAxes, 0, kMaxAxes);
+    r.coordY.fill(kNone);
+    for (int i = 0; i < axes; ++i) {
+        const double sy = mouseScaleY(st, i);
+        const bool readable = inside && sy != 0;
+        r.coordY[i] = readable ? oneDecimal(valueUnder(st, i, y)) + st.axisUnit[i] : kNone + st.axisUnit[i];
+        r.diffY[i] = readable ? oneDecimal(valueUnder(st, i, y) - st.measureStartValue[i]) : kNone + st.axisUnit[i];
+    }
+    if (inside) {
+        const QDateTime t = timeUnder(st, x);
+        r.coordX = upperTime(t);
+        const double days = st.measureStartDate.isValid() ? st.measureStartDate.msecsTo(t) / 86400000.0 : 0.0;
+        r.diffX = timeDifferenceText(days);
+    } else {
+        r.coordX = kNone;
+        r.diffX = kNone;
+    }
+    return r;
+}
+
+MeasureStart startMeasure(GraphState& st, double x, double y) {
+    MeasureStart m;
+    m.inside = insidePlot(st, x, y);
+    if (!m.inside) return m;
+    const int axes = std::clamp(st.numAxes, 0, kMaxAxes);
+    for (int i = 0; i < axes; ++i) {
+        st.measureStartValue[i] = float(valueUnder(st, i, y));
+        m.startY[i] = oneDecimal(st.measureStartValue[i]);
+    }
+    const QDateTime t = timeUnder(st, x);
+    // Held to whole seconds.
+    st.measureStartDate = QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()), Qt::UTC);
+    m.startX = upperTime(st.measureStartDate);
+    return m;
+}
+
+double selectionX(const GraphState& st, double x, bool deleting) {
+    const double left = double(std::min(st.plot.plotLeft, st.plot.plotRight));
+    const double right = double(std::max(st.plot.plotLeft, st.plot.plotRight));
+    return deleting ? std::clamp(x, left, right) : x;
+}
+
+QDateTime selectionTime(const GraphState& st, double x) {
+    const long width = st.plot.plotRight - st.plot.plotLeft;
+    if (width == 0 || !st.startDate.isValid() || !st.endDate.isValid()) return st.startDate;
+    const double left = double(std::min(st.plot.plotLeft, st.plot.plotRight));
+    const double dx = std::round(x - left);
+    const double spanMs = double(st.startDate.msecsTo(st.endDate));
+    return st.startDate.addMSecs(qint64(std::llround(spanMs / double(width) * dx)));
+}
+
+std::optional<QRectF> selectionRect(const GraphState& st, double x) {
+    if (x < double(st.plot.plotLeft)) return std::nullopt;
+    const double top = double(st.plot.axisRect[0][kRectY1]);
+    const double height = std::fabs(top - double(st.plot.axisRect[0][kRectY2]));
+    const double left = x >= st.dragStartX ? st.dragStartX : x;
+    return QRectF(left, top, std::fabs(x - st.dragStartX), height);
+}
+
+bool selectionLongEnough(double dragStartX, double x) { return std::fabs(x - dragStartX) > 200; }
+
+SelectedSpan orderedSpan(const QDateTime& a, const QDateTime& b) {
+    return b < a ? SelectedSpan{b, a} : SelectedSpan{a, b};
+}
+
+QString zoomText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")); }
+
+QString deleteQuestion(const SelectedSpan& span) {
+    const QString form = QStringLiteral("yyyy/MM/dd HH:mm");
+    return QStringLiteral("¿Confirma eliminación de datos \n  Desde: ") + wholeMinute(span.from).toString(form) +
+           QStringLiteral("\n  Hasta: ") + wholeMinute(span.to).toString(form) + QStringLiteral("?");
+}
+
+}  // namespace tarsel::viewer
