@@ -12,7 +12,9 @@
 #include "viewer/viewmodes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -164,6 +166,8 @@ void applyDefaultProfile(GraphState& st) {
 
 bool saveProfile(const QString& file, const QString& name, const GraphState& st, const ProfileControls& c) {
     if (file.isEmpty() || !validProfileName(name)) return false;
+    // The profiles folder is made at start-up; a missing one is made here.
+    QDir().mkpath(QFileInfo(file).absolutePath());
     auto num = [](double v) { return QString::number(v, 'g', 7); };
     QList<std::pair<QString, QString>> keys{
         {QStringLiteral("from"), st.txtFrom.tag},

@@ -49,6 +49,8 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     bar_->clearOnMouseMove(c_.barraTop);
     connect(bar_, &tarsel::ui::ButtonBar::clicked, this, &GraphWindow::MiBtn_Click);
     period_ = new ui::PeriodPanel(this, c_);
+    profiles_ = new ui::ProfilePanel(this, c_);
+    connect(profiles_, &ui::ProfilePanel::applied, this, [this] { period_->showState(); });
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();
@@ -207,6 +209,7 @@ void GraphWindow::MiBtn_Click(int index) {
         if (viewMode() != kViewGraphic) VerGrafico();
         else VerTabla();
         return;
+    case 4: profiles_->save(); return;
     case 9:
         if (!c_.frameConfig->isVisible()) {
             state().viewModified = false;

@@ -13,6 +13,7 @@
 #include "viewer/graphviewer.h"
 #include "viewer/ui/graphcontrols.h"
 #include "viewer/ui/periodpanel.h"
+#include "viewer/ui/profilepanel.h"
 #include "viewer/viewmodes.h"
 
 namespace tarsel::viewer {
@@ -58,6 +59,7 @@ private:
     ui::GraphControls c_;
     tarsel::ui::ButtonBar* bar_;
     ui::PeriodPanel* period_;
+    ui::ProfilePanel* profiles_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };

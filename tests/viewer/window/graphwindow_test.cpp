@@ -14,7 +14,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include "support/msgrecorder.h"
 #include "support/testenv.h"
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QToolButton>
 #include "support/uitest.h"
 
 #include <QDir>
@@ -323,6 +327,35 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     test::pump();
     EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableTo"), "2024/03/04 10:30");
     setFixedNow(QDateTime());
+}
+
+// The profile controls: the list with the default entry, save refused
+// without a name, "[" refused while typing, a saved view listed and
+// deleted after a Yes.
+TEST_F(GraphWindowTest, ProfilesSaveListAndDelete) {
+    auto rec = std::make_shared<test::LineRecorder>();
+    setMessagePresenter(rec);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    QComboBox* box = g->controls().txtProfile;
+    EXPECT_EQ(box->currentText(), "Default view");
+    g->MiBtn_Click(4);
+    ASSERT_EQ(rec->texts(), QStringList{"Type a name for the profile first."});
+    box->setEditText(QString());
+    for (QChar c : QString("Ni[g]ht")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box->lineEdit(), &press);
+    }
+    EXPECT_EQ(box->currentText(), "Night");
+    g->MiBtn_Click(4);
+    EXPECT_EQ(rec->texts().value(1), "The profile has been saved.");
+    EXPECT_EQ(box->findText("Night"), 0);
+    EXPECT_EQ(box->currentText(), "Night");
+    rec->questionAnswer = 6;
+    g->controls().btnCancelProfile->click();
+    EXPECT_EQ(box->findText("Night"), -1);
+    EXPECT_EQ(box->currentText(), "Default view");
+    setMessagePresenter(nullptr);
 }
 
 }  // namespace
