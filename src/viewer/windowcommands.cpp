@@ -1,0 +1,74 @@
+#include "viewer/windowcommands.h"
+
+#include "shell/context.h"
+#include "shell/periodtext.h"
+#include "viewer/viewerload.h"
+
+namespace tarsel::viewer {
+namespace {
+
+// A number as the axis boxes show it (the locale's decimal separator).
+QString boxText(float v) {
+    QString t = QString::number(v, 'g', 7);
+    const QString sep = ctx().gSepDec;
+    return sep.isEmpty() ? t : t.replace(QLatin1Char('.'), sep);
+}
+
+void restorePeriod(GraphState& st) {
+    if (st.savedFrom.isValid()) st.txtFrom.tag = period::tagText(st.savedFrom);
+    if (st.savedTo.isValid()) st.txtTo.tag = period::tagText(st.savedTo);
+}
+
+}  // namespace
+
+bool zoomAllowed(const GraphState& st, bool tableShown) { return !st.deleteMode && !tableShown; }
+bool deleteAllowed(const GraphState& st, bool allowDelete) { return allowDelete && !st.zoomMode; }
+
+void saveView(GraphState& st) {
+    st.savedFrom = period::tagDate(st.txtFrom.tag).value_or(QDateTime());
+    st.savedTo = period::tagDate(st.txtTo.tag).value_or(QDateTime());
+    const QString sep = ctx().gSepDec;
+    for (int i = 0; i < kMaxAxes; ++i) {
+        if (const auto v = localeNumber(st.axisMinText[i], sep)) st.axisMin[i] = *v;
+        if (const auto v = localeNumber(st.axisMaxText[i], sep)) st.axisMax[i] = *v;
+        if (const auto v = localeNumber(st.axisIncText[i], sep)) st.axisInc[i] = *v;
+        st.savedAxisMin[i] = st.axisMin[i];
+        st.savedAxisMax[i] = st.axisMax[i];
+        st.savedAxisInc[i] = st.axisInc[i];
+    }
+}
+
+bool Zoom(GraphState& st) {
+    st.zoomFromText.clear();
+    st.zoomToText.clear();
+    st.zoomMode = !st.zoomMode;
+    if (st.zoomMode) {
+        saveView(st);
+        return true;
+    }
+    restorePeriod(st);
+    for (int i = 0; i < kMaxAxes; ++i) {
+        st.axisMin[i] = st.savedAxisMin[i];
+        st.axisMax[i] = st.savedAxisMax[i];
+        st.axisInc[i] = st.savedAxisInc[i];
+        st.axisMinText[i] = boxText(st.savedAxisMin[i]);
+        st.axisMaxText[i] = boxText(st.savedAxisMax[i]);
+        st.axisIncText[i] = boxText(st.savedAxisInc[i]);
+    }
+    return false;
+}
+
+bool AskDeleteData(GraphState& st) {
+    st.deleteMode = !st.deleteMode;
+    if (st.deleteMode) saveView(st);
+    st.zoomFromText.clear();
+    return st.deleteMode;
+}
+
+void endDeleteMode(GraphState& st) {
+    st.deleteMode = false;
+    st.zoomFromText.clear();
+    restorePeriod(st);
+}
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,83 @@
+// Zoom and delete mode: when they run, and what they give back.
+#include "viewer/windowcommands.h"
+
+#include "shell/context.h"
+#include "support/timezone.h"
+
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+GraphState view() {
+    ctx().gSepDec = ",";
+    GraphState st;
+    st.txtFrom = {"29/Mar/26 01:00", "2026/03/29 01:00"};
+    st.txtTo = {"29/Mar/26 04:00", "2026/03/29 04:00"};
+    for (int i = 0; i < kMaxAxes; ++i) {
+        st.axisMinText[i] = QString::number(-10 - i);
+        st.axisMaxText[i] = QString::number(30 + i) + ",5";
+        st.axisIncText[i] = "5";
+    }
+    return st;
+}
+
+TEST(WindowCommands, ZoomAndDeleteRefuseEachOtherAndTheTable) {
+    GraphState st = view();
+    EXPECT_TRUE(zoomAllowed(st, false));
+    EXPECT_FALSE(zoomAllowed(st, true));
+    st.deleteMode = true;
+    EXPECT_FALSE(zoomAllowed(st, false));
+    st.deleteMode = false;
+    st.zoomMode = true;
+    EXPECT_FALSE(deleteAllowed(st, true));
+    st.zoomMode = false;
+    EXPECT_FALSE(deleteAllowed(st, false));
+    EXPECT_TRUE(deleteAllowed(st, true));
+}
+
+TEST(WindowCommands, ZoomOffGivesBackThePeriodAndTheFourAxesInCanonicalTags) {
+    test::inEachTimeZone([] {
+        GraphState st = view();
+        ASSERT_TRUE(Zoom(st));
+        EXPECT_FLOAT_EQ(st.axisMax[3], 33.5f);
+        // Zooms and axis fits in between.
+        st.txtFrom.tag = "2026/03/29 02:10:00";
+        st.txtTo.tag = "2026/03/29 03:00:00";
+        st.zoomFromText = "2026/03/29 02:10:00";
+        for (int i = 0; i < kMaxAxes; ++i) {
+            st.axisMin[i] = 0;
+            st.axisMax[i] = 1;
+            st.axisMaxText[i] = "1";
+        }
+        ASSERT_FALSE(Zoom(st));
+        EXPECT_EQ(st.txtFrom.tag, "2026/03/29 01:00");
+        EXPECT_EQ(st.txtTo.tag, "2026/03/29 04:00");
+        EXPECT_TRUE(st.zoomFromText.isEmpty());
+        for (int i = 0; i < kMaxAxes; ++i) {
+            EXPECT_FLOAT_EQ(st.axisMin[i], float(-10 - i));
+            EXPECT_FLOAT_EQ(st.axisMax[i], 30.5f + i);
+            EXPECT_FLOAT_EQ(st.axisInc[i], 5.f);
+            EXPECT_EQ(st.axisMaxText[i], QString::number(30 + i) + ",5");
+        }
+    });
+}
+
+TEST(WindowCommands, DeleteModeOnAndOffLeavesTheBoxesAndEndsWithCanonicalTags) {
+    GraphState st = view();
+    ASSERT_TRUE(AskDeleteData(st));
+    ASSERT_FALSE(AskDeleteData(st));
+    EXPECT_EQ(st.txtFrom.tag, "2026/03/29 01:00");
+    EXPECT_EQ(st.axisMaxText[0], "30,5");
+    ASSERT_TRUE(AskDeleteData(st));
+    st.txtFrom.tag = "2026/03/29 02:00:00";  // the dragged span
+    st.zoomFromText = "2026/03/29 02:00:00";
+    endDeleteMode(st);
+    EXPECT_FALSE(st.deleteMode);
+    EXPECT_TRUE(st.zoomFromText.isEmpty());
+    EXPECT_EQ(st.txtFrom.tag, "2026/03/29 01:00");
+    EXPECT_EQ(st.txtTo.tag, "2026/03/29 04:00");
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
