@@ -2,7 +2,9 @@
 // written and read back (names matched exactly, record by record), the
 // digital lanes, the click with its file test, the palette, recolour-all,
 // the laboratory colours and the visibility flag.
+#include "chart/charthooks.h"
 #include "chart/selection.h"
+#include "shell/context.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "support/msgrecorder.h"
@@ -215,6 +217,25 @@ TEST_F(Selection, VisibilityFlagInTheProfileFile) {
     EXPECT_EQ(profileFile(env), app.path() + "/profiles/P1.ini");
     env.plantId = "..";
     EXPECT_FALSE(writeVisibilityFlag(env, "Cold", true));
+}
+
+TEST_F(Selection, HooksReachTheSelection) {
+    viewer::LoadHooks hooks;
+    installSelectionHooks(hooks);
+    const QString savedPath = ctx().gDataPath, savedPlant = ctx().gPlantId;
+    ctx().gDataPath = app.path();
+    ctx().gPlantId = "P1";
+    const int d = add("Door", "digit0", "D"), e = add("E", "probe1", "kWh");
+    hooks.lblColor_Click(st, d);
+    EXPECT_EQ(st.probes[d].colour, 0x0000FFu);
+    EXPECT_EQ(st.probes[d].laneTag, "0");
+    hooks.lblColor_Click(st, e);
+    EXPECT_EQ(hooks.countEnergy(st), ctx().gEnergyEnabled ? 1 : 0);
+    st.probes[d].laneTag = "7";
+    hooks.CalculaPosicionesDigitales(st);
+    EXPECT_EQ(st.probes[d].laneTag, "0");
+    ctx().gDataPath = savedPath;
+    ctx().gPlantId = savedPlant;
 }
 
 }  // namespace

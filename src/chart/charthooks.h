@@ -1,0 +1,13 @@
+#pragma once
+// The selection side of the chart plugged into the graph viewer's hooks:
+// the swatch click, the lane numbering and the energy count, so the load,
+// the list builds and the window reach them without knowing the chart.
+#include "viewer/graphviewer.h"
+
+namespace tarsel::chart {
+
+// Sets lblColor_Click, CalculaPosicionesDigitales and countEnergy of
+// `hooks` (the context's mode, paths and energy switch read at each call).
+void installSelectionHooks(viewer::LoadHooks& hooks);
+
+}  // namespace tarsel::chart
