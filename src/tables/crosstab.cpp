@@ -1,0 +1,340 @@
+#include "tables/crosstab.h"
+
+#include "platform/db.h"
+#include "shell/context.h"
+#include "shell/language.h"
+#include "viewer/refrigerant.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <queue>
+
+namespace tarsel::tables {
+
+using viewer::Sample;
+using viewer::SampleStream;
+using viewer::SourceKind;
+
+Cell displayCell(float v, const ProbeKind& kind) {
+    if (kind.digital) return {v, v == 0.f ? CellKind::Off : CellKind::On};
+    if (v > 999996.f) {
+        if (v == 999999.f) return {v, CellKind::NoLnk};
+        if (v == 999998.f) return {v, CellKind::Err};
+        if (v == 999997.f) return {v, CellKind::Unknown};
+        return {v, CellKind::Empty};
+    }
+    if (v == 32536.f || v == -32768.f || v == -3276.8f) return {v, CellKind::NoLnk};
+    if (v == 32767.f) return {v, CellKind::Err};
+    if (kind.energy) return {v, CellKind::Fixed2};
+    if (kind.derived) {
+        const std::optional<float> t = kind.derived(v);
+        if (!t) return {v, CellKind::Empty};
+        return {*t, CellKind::Number};
+    }
+    return {v, CellKind::Number};
+}
+
+TableTexts TableTexts::fromLanguage(const QString& decimal) {
+    TableTexts t;
+    t.on = tr_("GRAPHIC", "60");
+    t.off = tr_("GRAPHIC", "61");
+    t.dateHeader = tr_("GRAPHIC", "35");
+    t.noData = tr_("GRAPHIC", "36");
+    t.decimal = decimal.isEmpty() ? QStringLiteral(".") : decimal.left(1);
+    return t;
+}
+
+QString generalNumber(float v, const QString& decimal) {
+    QString s = QString::number(double(v), 'g', 7).toUpper();
+    if (decimal != QLatin1String(".")) s.replace(QLatin1Char('.'), decimal);
+    return s;
+}
+
+QString cellText(const Cell& cell, const TableTexts& texts) {
+    switch (cell.kind) {
+    case CellKind::Unset:
+    case CellKind::Empty: return {};
+    case CellKind::NoLnk: return QStringLiteral("NoLnk");
+    case CellKind::Err: return QStringLiteral("Err");
+    case CellKind::Unknown: return QStringLiteral("???");
+    case CellKind::On: return texts.on;
+    case CellKind::Off: return texts.off;
+    case CellKind::Number: return generalNumber(cell.value, texts.decimal);
+    case CellKind::Fixed2: {
+        QString s = QString::number(double(cell.value), 'f', 2);
+        if (texts.decimal != QLatin1String(".")) s.replace(QLatin1Char('.'), texts.decimal);
+        return s;
+    }
+    }
+    return {};
+}
+
+QString DaPos(const QString& orderList, const QString& key) {
+    if (orderList.isEmpty()) return {};
+    const qsizetype at = orderList.indexOf(key + QLatin1Char('|'));
+    if (at < 0) return QStringLiteral("999-");
+    const qsizetype p = at + 1;  // counted from 1
+    if (p <= 4) return {};
+    return orderList.mid(p - 5, 3) + QLatin1Char('-');
+}
+
+QString columnName(const QString& caption, const QString& orderList, bool longNames) {
+    QString name = DaPos(orderList, caption.left(3)) + caption.left(250);
+    if (caption.size() > 46 && !longNames) name = name.left(47) + QLatin1Char(' ') + caption.right(2);
+    if (name.size() > 64) name = name.left(47) + QLatin1Char('~') + caption.right(17);
+    return name;
+}
+
+QString headerText(const QString& name, const QString& orderList) {
+    if (orderList.isEmpty()) return name;
+    const qsizetype dash = name.indexOf(QLatin1Char('-'));
+    return dash + 1 > 1 ? name.mid(4, 99) : name;
+}
+
+bool isEnergyUnit(const QString& unit, bool energyEnabled) {
+    if (!energyEnabled) return false;
+    const QString u = unit.toUpper();
+    return u == QLatin1String("KWH(A)") || u == QLatin1String("KWH(R)") || u == QLatin1String("KWH") ||
+           u == QLatin1String("KVAR");
+}
+
+namespace {
+// Format(x, "0.0") of the source products: one decimal, halves away from 0.
+double oneDecimal(double x) { return std::round(x * 10.0) / 10.0; }
+}  // namespace
+
+std::optional<double> tableSourceValue(SourceKind kind, const Sample& s) {
+    switch (kind) {
+    case SourceKind::Recorder:
+        if (!s.numeric) return std::nullopt;
+        return s.value;
+    case SourceKind::Minaro:
+        if (s.numeric && s.value > -2000) return oneDecimal(s.value);
+        return -32768.0;
+    case SourceKind::Zhq:
+        if (!s.stateNull && s.state < 3) {
+            if (!s.numeric) return std::nullopt;
+            return oneDecimal(s.value);
+        }
+        return s.numeric && s.value == 2 ? -32768.0 : 32767.0;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<QDateTime, QDateTime>> tablePeriod(const viewer::GraphState& state) {
+    auto pick = [](const QDateTime& d, const QString& tag) -> std::optional<QDateTime> {
+        if (d.isValid()) return d;
+        const QByteArray t = tag.toLatin1();
+        const auto s = viewer::parseSampleTime(t.constData(), int(t.size()));
+        if (!s) return std::nullopt;
+        return viewer::sampleDateTime(*s);
+    };
+    auto from = pick(state.startDate, state.txtFrom.tag);
+    auto to = pick(state.endDate, state.txtTo.tag);
+    if (!from || !to) return std::nullopt;
+    auto minute = [](const QDateTime& d) {
+        const qint64 s = viewer::sampleSeconds(d);
+        return viewer::sampleDateTime(s - ((s % 60) + 60) % 60);
+    };
+    return std::make_pair(minute(*from), minute(*to));
+}
+
+TableSettings TableSettings::fromContext(const viewer::GraphState& state) {
+    const AppContext& c = ctx();
+    TableSettings t;
+    t.source = viewer::SampleSettings::fromContext();
+    t.longNames = c.gLongNames;
+    t.energyEnabled = c.gEnergyEnabled;
+    t.texts = TableTexts::fromLanguage(c.gSepDec);
+    t.gas = [&state](float p) { return viewer::Bar2Grados(state, p); };
+    return t;
+}
+
+// One selected entry while the table is built.
+struct Entry {
+    int column = 0;
+    SourceKind kind = SourceKind::Recorder;
+    ProbeKind probe;
+    bool energyIncrements = false;  // energy probe with a period of 1 or more
+    int energyPeriod = 0;
+    std::unique_ptr<SampleStream> stream;
+    bool hasBase = false;
+    qint64 baseTime = 0;
+    float baseValue = 0;
+    // The row waiting to be merged.
+    qint64 when = 0;
+    Cell cell;
+
+    // Advances to the next row to be written; false at the end.
+    bool advance() {
+        Sample s;
+        while (stream->next(s)) {
+            const std::optional<double> nv = tableSourceValue(kind, s);
+            const float single = nv ? float(*nv) : 0.f;
+            if (!hasBase) {
+                hasBase = true;
+                baseTime = s.when;
+                baseValue = single;
+            }
+            bool write = !energyIncrements;
+            float v = 0;
+            // The base moves once a whole period (1/24.01 of a day per
+            // hour) has passed: exact in hundredths of a second.
+            if (energyIncrements && (s.when - baseTime) * 2401 >= qint64(energyPeriod) * 8640000) {
+                v = single - baseValue;
+                write = true;
+                baseTime = s.when;
+                baseValue = single;
+            }
+            if (!(probe.energy && energyPeriod != 0))
+                v = nv ? float(std::nearbyint(*nv * 100000.0) / 100000.0) : 0.f;
+            if (!write) continue;
+            when = s.when;
+            cell = displayCell(v, probe);
+            return true;
+        }
+        return false;
+    }
+};
+
+class TableBuilder {
+public:
+    static TableBuild build(const viewer::GraphState& state, const TableSettings& settings);
+};
+
+TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSettings& settings) {
+    TableBuild out;
+    const auto period = tablePeriod(state);
+    if (!period) {
+        out.error = QStringLiteral("Invalid period");
+        return out;
+    }
+    viewer::SampleLimits limits;
+    limits.from = period->first;
+    limits.to = period->second;
+    limits.pfFrom = state.pfFrom;
+    limits.pfTo = state.pfTo;
+
+    const std::vector<int> rows = state.selectedRows();
+    QStringList rowNames;
+    for (int i : rows) rowNames << columnName(state.probes[size_t(i)].caption, state.orderList, settings.longNames);
+    // Distinct names in the crosstab's column order.
+    QStringList names = rowNames;
+    names.removeDuplicates();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    std::map<QString, int> columnOf;
+    for (int c = 0; c < names.size(); ++c) columnOf[names[c]] = c;
+
+    std::vector<std::unique_ptr<Entry>> entries;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int i = rows[k];
+        const viewer::ProbeRow& p = state.probes[size_t(i)];
+        QString why;
+        const auto source = viewer::locateSamples(settings.source, state, i, &why);
+        if (!source) {
+            out.error = why;
+            return out;
+        }
+        auto e = std::make_unique<Entry>();
+        e->column = columnOf[rowNames[int(k)]];
+        e->kind = source->kind;
+        e->probe.digital = p.unit == QLatin1String("D");
+        e->probe.energy = isEnergyUnit(p.unit, settings.energyEnabled);
+        if (viewer::isDerivedTag(p.tag) && source->kind == SourceKind::Recorder) e->probe.derived = settings.gas;
+        e->energyPeriod = state.energyPeriod;
+        e->energyIncrements = e->probe.energy && state.energyPeriod >= 1;
+        e->stream = std::make_unique<SampleStream>(*source, limits);
+        if (e->stream->status() == SampleStream::Status::Missing) {
+            out.status = TableBuild::Status::MinaroMissing;
+            return out;
+        }
+        if (e->stream->status() != SampleStream::Status::Ok) {
+            out.error = e->stream->error();
+            return out;
+        }
+        entries.push_back(std::move(e));
+    }
+
+    CrossTab& t = out.table;
+    t.names_ = names;
+    t.headers_ << settings.texts.dateHeader;
+    for (const QString& n : names) t.headers_ << headerText(n, state.orderList);
+    const size_t width = size_t(names.size());
+
+    // Merge: earliest time first; at one time, the entry earlier in the
+    // selector first, so the first stored row of a (time, column) wins.
+    using Key = std::pair<qint64, size_t>;
+    std::priority_queue<Key, std::vector<Key>, std::greater<Key>> heap;
+    auto failed = [&](size_t k) {
+        if (entries[k]->stream->status() == SampleStream::Status::Ok) return false;
+        out.error = entries[k]->stream->error();
+        return true;
+    };
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k]->advance()) heap.emplace(entries[k]->when, k);
+        else if (failed(k)) return out;
+    }
+    while (!heap.empty()) {
+        const auto [when, k] = heap.top();
+        heap.pop();
+        if (t.dates_.empty() || t.dates_.back() != when) {
+            t.dates_.push_back(when);
+            t.cells_.resize(t.cells_.size() + width);
+        }
+        Entry& e = *entries[k];
+        Cell& c = t.cells_[t.cells_.size() - width + size_t(e.column)];
+        if (c.kind == CellKind::Unset) c = e.cell;
+        if (e.advance()) heap.emplace(e.when, k);
+        else if (failed(k)) return out;
+    }
+    for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
+    out.status = TableBuild::Status::Built;
+    return out;
+}
+
+TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings) {
+    return TableBuilder::build(state, settings);
+}
+
+bool CrossTab::writeWorkTable(db::Database& work, const TableTexts& texts, QString* error) const {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    // A scratch file: no rollback journal on disk, no flush per commit.
+    work.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    work.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    db::Transaction tx(work);
+    if (!tx.ok()) return fail(work.error());
+    if (!work.run("DELETE FROM data")) return fail(work.error());
+    SQLite::Statement* ins = work.prepare("INSERT INTO data (date, resource, value) VALUES (?1, ?2, ?3)");
+    if (!ins) return fail(work.error());
+    std::vector<std::string> names;
+    for (const QString& n : names_) names.push_back(n.toStdString());
+    try {
+        for (int r = 0; r < rowCount(); ++r) {
+            const std::string date = db::formatDate(this->date(r)).toStdString();
+            for (int c = 1; c < columnCount(); ++c) {
+                const Cell& cl = cell(r, c);
+                if (cl.kind == CellKind::Unset) continue;
+                ins->reset();
+                ins->bind(1, date);
+                ins->bind(2, names[size_t(c - 1)]);
+                if (cl.kind == CellKind::Empty) ins->bind(3);
+                else ins->bind(3, cellText(cl, texts).toStdString());
+                ins->exec();
+            }
+        }
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    if (!tx.commit()) return fail(work.error());
+    return true;
+}
+
+}  // namespace tarsel::tables

@@ -1,0 +1,126 @@
+#pragma once
+// The table view's data: one row per distinct sample time, one column per
+// distinct column name of the selected probes, the display text of the
+// first sample stored for each (time, column). Built by merging the
+// selected probes' date-ordered sample streams; no widget involved.
+#include "viewer/graphstate.h"
+#include "viewer/samples.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tarsel::tables {
+
+// What a cell shows. Texts are made when a cell is shown or exported, so a
+// year of one-minute rows costs a few bytes per cell.
+enum class CellKind : std::uint8_t {
+    Unset,    // no sample for this time and column
+    Empty,    // a sample whose value gives no text (above 999996, or no gas table entry)
+    NoLnk,
+    Err,
+    Unknown,  // "???"
+    On,       // digital input set (GRAPHIC/60)
+    Off,      // digital input clear (GRAPHIC/61)
+    Number,   // general number form
+    Fixed2,   // energy: two decimals
+};
+
+struct Cell {
+    float value = 0;
+    CellKind kind = CellKind::Unset;
+};
+
+// The display of one sample value v of a probe. `derived` converts the
+// value of a "(*)" row (nullopt: no text).
+struct ProbeKind {
+    bool digital = false;
+    bool energy = false;
+    std::function<std::optional<float>(float)> derived;  // empty for other rows
+};
+Cell displayCell(float v, const ProbeKind& kind);
+
+// The texts the cells and headers use.
+struct TableTexts {
+    QString on, off;         // GRAPHIC/60, GRAPHIC/61
+    QString dateHeader;      // GRAPHIC/35
+    QString noData;          // GRAPHIC/36
+    QString decimal = QStringLiteral(".");  // the decimal separator of numbers
+    static TableTexts fromLanguage(const QString& decimal);
+};
+QString cellText(const Cell& cell, const TableTexts& texts);
+// "General number form" of a single: up to seven significant digits,
+// trailing zeros dropped.
+QString generalNumber(float v, const QString& decimal);
+
+// DaPos: the order prefix of a column ("001-", "999-" or "").
+QString DaPos(const QString& orderList, const QString& key);
+// The column name of a probe caption (order prefix, long-name rules).
+QString columnName(const QString& caption, const QString& orderList, bool longNames);
+// The header shown for a column name: without its order prefix when an
+// order list is in use.
+QString headerText(const QString& name, const QString& orderList);
+
+// A value as the sample source delivers it, turned into the table's value:
+// ZHQ/WNC readings by state, Minaro readings by their range, each with one
+// decimal; recorder values as stored. nullopt: not numeric.
+std::optional<double> tableSourceValue(viewer::SourceKind kind, const viewer::Sample& s);
+
+class CrossTab {
+public:
+    int rowCount() const { return int(dates_.size()); }
+    int columnCount() const { return 1 + int(names_.size()); }  // with the date column
+    // Column names (with order prefixes), columns 1.. of the table.
+    const QStringList& names() const { return names_; }
+    // The header row: column 0 the date heading, then headerText of each name.
+    const QStringList& headers() const { return headers_; }
+    qint64 when(int row) const { return dates_[size_t(row)]; }
+    QDateTime date(int row) const { return viewer::sampleDateTime(when(row)); }
+    // Column c >= 1.
+    const Cell& cell(int row, int c) const { return cells_[size_t(row) * names_.size() + size_t(c - 1)]; }
+
+    // Writes the table `data` (date, resource, value) of the work database:
+    // one row per filled cell, in one transaction. False with `error`.
+    bool writeWorkTable(db::Database& work, const TableTexts& texts, QString* error) const;
+
+private:
+    friend class TableBuilder;
+    QStringList names_, headers_;
+    std::vector<qint64> dates_;
+    std::vector<Cell> cells_;
+};
+
+// Everything the build reads besides the graph state.
+struct TableSettings {
+    viewer::SampleSettings source;
+    bool longNames = false;                 // gLongNames
+    bool energyEnabled = true;              // gEnergyEnabled
+    TableTexts texts;
+    // Bar2Grados of the plant; nullopt: outside the table.
+    std::function<std::optional<float>(float)> gas;
+    static TableSettings fromContext(const viewer::GraphState& state);
+};
+
+struct TableBuild {
+    enum class Status { Built, MinaroMissing, Failed };
+    Status status = Status::Failed;
+    QString error;
+    CrossTab table;
+    int skippedRows = 0;   // source rows whose date could not be read
+};
+
+// EsTipoEnergia: an energy unit text.
+bool isEnergyUnit(const QString& unit, bool energyEnabled);
+
+// The crosstab of the selected probes of `state` for its period (the
+// shown period cut to the minute) and PF limits.
+TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings);
+
+// The table period: startDate/endDate of the state (the period boxes'
+// tags when those are not set), cut to the minute.
+std::optional<std::pair<QDateTime, QDateTime>> tablePeriod(const viewer::GraphState& state);
+
+}  // namespace tarsel::tables

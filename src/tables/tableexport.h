@@ -1,0 +1,51 @@
+#pragma once
+// CSV export of the table view (ExportTable) and the export command's
+// other branch (ExportGraphic, the bitmap export of the graph).
+#include "tables/tableview.h"
+#include "tables/viewcsv.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace tarsel::tables {
+
+// phases.ini [phases] of the application folder: num (rounded, halves to
+// even; 0 when missing) and the names of keys 1..num.
+QStringList readPhases(const QString& appFolder);
+// The phase list of the phase question: each name followed by "//".
+QString phaseList(const QStringList& phases);
+
+// A name made into one file-name component: path separators, NUL and
+// control characters become "_", and "." or ".." becomes "_".
+QString fileNameComponent(const QString& name);
+
+struct ExportNaming {
+    QString dataPath, appFolder, mode, plantId, desktop;
+    QString profile;      // the view profile's name
+    bool usesPhases = false;
+    QString phase;        // the chosen phase ("" after No)
+};
+// Whether the default name lies in the plant folder (and a phase is asked).
+bool exportsToPlantFolder(const ExportNaming& n);
+// The file name offered in the save dialog.
+QString defaultExportName(const ExportNaming& n);
+
+enum class CsvResult { Written, NoRows, Failed };
+// Writes the table: plant line, empty line, captions, one line per row.
+// A table without rows writes nothing.
+CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const viewcsv::Separators& separators,
+                        const QString& plantLine, const QString& path, QString* error);
+
+// ExportTable: builds the table when stale, asks for the phase and the
+// file, asks before replacing a file, writes and reports.
+void ExportTable(TableView& view, QWidget* parent = nullptr);
+
+// ExportGraphic: the bitmap export of the graph, installed by the graph
+// printing side.
+void setGraphicExport(std::function<void()> exportGraphic2);
+void ExportGraphic();
+
+}  // namespace tarsel::tables

@@ -1,0 +1,64 @@
+#include "tables/tableview.h"
+
+#include "platform/messages.h"
+#include "shell/context.h"
+#include "viewer/viewerwork.h"
+
+#include <QFileInfo>
+
+namespace tarsel::tables {
+
+bool workDbStillTooLarge(const QString& path, const std::function<void()>& reset) {
+    if (QFileInfo(path).size() <= kWorkDbLimit) return false;
+    if (reset) reset();
+    QFileInfo again(path);
+    again.refresh();
+    return again.size() > kWorkDbLimit;
+}
+
+QString workDbSizeMessage(int language) {
+    if (language == 34)
+        return QStringLiteral("Tamaño máximo de base de datos temporal alcanzado.\r\nPor favor, reinicie el gráfico.");
+    return QStringLiteral("TempData DB maximum size reached\r\nPlease reopen the software");
+}
+
+TableView::TableView(viewer::GraphState& state) : state_(state) {
+    settings = [](const viewer::GraphState& s) { return TableSettings::fromContext(s); };
+    resetWorkDb = [] { viewer::CopyDataMdb(); };
+    workDbPath = viewer::workDatabasePath();
+    message = [](const QString& text) { platformMessage(text); };
+}
+
+bool TableView::PintaTabla() {
+    if (workDbStillTooLarge(workDbPath, resetWorkDb) && message) message(workDbSizeMessage(ctx().gLanguage));
+    const TableSettings s = settings(state_);
+    TableBuild b = buildTable(state_, s);
+    if (b.status == TableBuild::Status::MinaroMissing) return false;
+    if (b.status == TableBuild::Status::Failed) {
+        if (message) message(b.error);
+        return false;
+    }
+    // The last selected entry's type stays in the state, as the graph leaves it.
+    for (int i : state_.selectedRows()) state_.isEnergyProbe = isEnergyUnit(state_.probes[size_t(i)].unit, s.energyEnabled);
+    table_ = std::move(b.table);
+    texts_ = s.texts;
+    built_ = true;
+    state_.tableStale = false;
+    if (changed) changed();
+    return true;
+}
+
+bool TableView::ensureTable() {
+    if (built_ && !state_.tableStale) return true;
+    return PintaTabla();
+}
+
+bool TableView::fillWorkTable(db::Database& work, QString* error) const {
+    if (workDbStillTooLarge(work.path(), {})) {
+        if (error) *error = workDbSizeMessage(ctx().gLanguage);
+        return false;
+    }
+    return table_.writeWorkTable(work, texts_, error);
+}
+
+}  // namespace tarsel::tables

@@ -1,0 +1,57 @@
+#pragma once
+// The table view of the graph window: PintaTabla rebuilds the crosstab of
+// the selected probes when the table is shown, exported or printed (the
+// state's tableStale flag, set by every reload), and keeps it for the grid,
+// the export and the printing. No widget here: the grid shows it through
+// TableModel.
+#include "tables/crosstab.h"
+
+#include <functional>
+
+namespace tarsel::tables {
+
+// The work database is reset from its template when it grows past this.
+inline constexpr qint64 kWorkDbLimit = 900000000;
+
+// Size guard of the work database: when `path` is longer than the limit,
+// `reset` runs (CopyDataMdb). True when the file is still too long then.
+bool workDbStillTooLarge(const QString& path, const std::function<void()>& reset);
+// The message shown then, in the language `language`.
+QString workDbSizeMessage(int language);
+
+class TableView {
+public:
+    explicit TableView(viewer::GraphState& state);
+
+    // Hooks, set by tests and tools: the settings of a build (default:
+    // from the context), the reset of the work database, the message box.
+    std::function<TableSettings(const viewer::GraphState&)> settings;
+    std::function<void()> resetWorkDb;
+    QString workDbPath;
+    std::function<void(const QString&)> message;
+
+    // PintaTabla: rebuilds the table. False when it failed (the message was
+    // shown and the last table stays) or when a Minaro plant has no
+    // data.mdb (no message, the last table stays).
+    bool PintaTabla();
+    // Rebuilds only when the state says the table is stale.
+    bool ensureTable();
+
+    bool hasTable() const { return built_; }
+    const CrossTab& table() const { return table_; }
+    const TableTexts& texts() const { return texts_; }
+    viewer::GraphState& state() { return state_; }
+    // Fills the work database's table `data` from the current table.
+    bool fillWorkTable(db::Database& work, QString* error) const;
+
+    // Called after every rebuild (the grid resets its model).
+    std::function<void()> changed;
+
+private:
+    viewer::GraphState& state_;
+    CrossTab table_;
+    TableTexts texts_;
+    bool built_ = false;
+};
+
+}  // namespace tarsel::tables

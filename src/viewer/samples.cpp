@@ -1,0 +1,276 @@
+#include "viewer/samples.h"
+
+#include "platform/db.h"
+#include "platform/paths.h"
+#include "shell/context.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <cstdint>
+#include <cstdlib>
+#include <sqlite3.h>
+#include <cstring>
+
+namespace tarsel::viewer {
+
+namespace {
+
+QString quoteIdentifier(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+qint64 daysFromCivil(int y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<qint64>(doe) - 719468;
+}
+
+bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int digits(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// A number in a text cell, as the designed numeric test takes it: the
+// whole text (blanks around allowed) must be a number.
+std::optional<double> textNumber(const char* text) {
+    if (!text) return std::nullopt;
+    while (*text == ' ') ++text;
+    if (!*text) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text) return std::nullopt;
+    while (*end == ' ') ++end;
+    if (*end) return std::nullopt;
+    return v;
+}
+
+bool isSafeComponent(const QString& name) { return isValidPlantKey(name); }
+
+}  // namespace
+
+SampleSettings SampleSettings::fromContext() {
+    const AppContext& c = ctx();
+    SampleSettings s;
+    s.mode = c.gMode;
+    s.dataPath = c.gDataPath;
+    s.plantId = c.gPlantId;
+    s.clientPath = c.gClientPath;
+    s.pathZhq = c.gPathZhq;
+    return s;
+}
+
+QString fileTag(const QString& tag) {
+    QString t = tag;
+    return t.remove(QStringLiteral("(*)"));
+}
+
+bool isRecorderTag(const QString& tag) {
+    static const QRegularExpression re(QStringLiteral("^(probe[0-9]{1,4}|digit[0-9]{1,4}|device[0-9]{3}-[0-9]{1,4})$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(tag).hasMatch();
+}
+
+std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphState& state, int row,
+                                          QString* error) {
+    auto refuse = [&](const QString& why) -> std::optional<SampleSource> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    if (!isValidPlantKey(s.plantId)) return refuse(QStringLiteral("Invalid plant key \"%1\"").arg(s.plantId));
+    if (row < 0 || row >= int(state.probes.size())) return refuse(QStringLiteral("No probe row %1").arg(row));
+    const QString source = row < int(state.probeSource.size()) ? state.probeSource[row] : QString();
+    const QString column = row < int(state.probeColumn.size()) ? state.probeColumn[row] : QString();
+    SampleSource out;
+    if (s.mode == QLatin1String("ZHQ") || s.mode == QLatin1String("WNC")) {
+        if (!isSafeComponent(source)) return refuse(QStringLiteral("Invalid device database \"%1\"").arg(source));
+        static const QRegularExpression num(QStringLiteral("^[0-9]{1,4}$"));
+        if (!num.match(column).hasMatch()) return refuse(QStringLiteral("Invalid column number \"%1\"").arg(column));
+        out.kind = SourceKind::Zhq;
+        out.column = column;
+        out.path = s.mode == QLatin1String("ZHQ")
+                       ? joinPath(s.clientPath, QStringList{"CLIENT", s.plantId, "MDB", source + ".mdb"})
+                       : joinPath(s.pathZhq, QStringList{s.plantId, "MDB", source + ".mdb"});
+    } else if (s.mode == QLatin1String("MINARO")) {
+        if (source.isEmpty()) return refuse(QStringLiteral("No Minaro table for row %1").arg(row));
+        out.kind = SourceKind::Minaro;
+        out.table = source;
+        out.path = joinPath(s.dataPath, QStringList{"database", s.plantId, "data.mdb"});
+    } else {
+        const QString tag = fileTag(state.probes[row].tag);
+        if (!isRecorderTag(tag)) return refuse(QStringLiteral("Invalid probe tag \"%1\"").arg(state.probes[row].tag));
+        out.kind = SourceKind::Recorder;
+        out.path = joinPath(s.dataPath, QStringList{"data", s.plantId, tag + ".mdb"});
+    }
+    return out;
+}
+
+std::optional<qint64> parseSampleTime(const char* p, int n) {
+    if (!p || (n != 19 && n != 16)) return std::nullopt;
+    if ((p[4] != '-' && p[4] != '/') || p[7] != p[4] || (p[10] != ' ' && p[10] != 'T') || p[13] != ':')
+        return std::nullopt;
+    if (n == 19 && p[16] != ':') return std::nullopt;
+    const int y = digits(p, 4), mo = digits(p + 5, 2), d = digits(p + 8, 2);
+    const int h = digits(p + 11, 2), mi = digits(p + 14, 2), s = n == 19 ? digits(p + 17, 2) : 0;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return std::nullopt;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int dim = mo == 2 && leap(y) ? 29 : kDays[mo - 1];
+    if (d > dim) return std::nullopt;
+    return daysFromCivil(y, unsigned(mo), unsigned(d)) * 86400 + h * 3600 + mi * 60 + s;
+}
+
+QDateTime sampleDateTime(qint64 when) { return QDateTime::fromSecsSinceEpoch(when, Qt::UTC); }
+
+qint64 sampleSeconds(const QDateTime& naive) {
+    const QDate d = naive.date();
+    const QTime t = naive.time();
+    return daysFromCivil(d.year(), unsigned(d.month()), unsigned(d.day())) * 86400 + t.hour() * 3600 +
+           t.minute() * 60 + t.second();
+}
+
+struct SampleStream::Impl {
+    SourceKind kind = SourceKind::Recorder;
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<SQLite::Statement> query;
+};
+
+SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limits) : d_(std::make_unique<Impl>()) {
+    d_->kind = source.kind;
+    auto fail = [&](const QString& why) {
+        status_ = Status::Failed;
+        error_ = why;
+        d_->query.reset();
+        d_->database.reset();
+        return false;
+    };
+    [&]() -> bool {
+    if (!QFileInfo(source.path).isFile()) {
+        if (source.kind == SourceKind::Minaro) {
+            status_ = Status::Missing;
+            error_ = QStringLiteral("File not found: %1").arg(source.path);
+        } else {
+            fail(QStringLiteral("File not found: %1").arg(source.path));
+        }
+        return false;
+    }
+    d_->database = std::make_unique<db::Database>(source.path, db::Database::ReadOnly);
+    if (!d_->database->ok()) return fail(d_->database->error());
+    const std::string from = db::formatDate(limits.from).toStdString();
+    const std::string to = db::formatDate(limits.to).toStdString();
+    if (from.empty() || to.empty()) return fail(QStringLiteral("Invalid period"));
+    QString sql;
+    switch (source.kind) {
+    case SourceKind::Recorder:
+        if (!d_->database->hasTable(QStringLiteral("data"))) return fail(QStringLiteral("No table data in %1").arg(source.path));
+        sql = QStringLiteral(
+            "SELECT date, value, PF FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 "
+            "ORDER BY date");
+        break;
+    case SourceKind::Minaro: {
+        QString table;
+        for (const QString& t : d_->database->tables())
+            if (t.compare(source.table, Qt::CaseInsensitive) == 0) { table = t; break; }
+        if (table.isEmpty()) return fail(QStringLiteral("No table \"%1\" in %2").arg(source.table, source.path));
+        sql = QStringLiteral("SELECT dteDate, VALUE FROM %1 WHERE dteDate <= ?1 AND dteDate >= ?2 ORDER BY dteDate")
+                  .arg(quoteIdentifier(table));
+        break;
+    }
+    case SourceKind::Zhq: {
+        if (!d_->database->hasTable(QStringLiteral("rec"))) return fail(QStringLiteral("No table rec in %1").arg(source.path));
+        const QStringList cols = d_->database->columns(QStringLiteral("rec"));
+        auto find = [&](const QString& name) {
+            for (const QString& c : cols)
+                if (c.compare(name, Qt::CaseInsensitive) == 0) return c;
+            return QString();
+        };
+        const QString analog = find(QStringLiteral("analog") + source.column);
+        const QString stateCol = find(QStringLiteral("state") + source.column);
+        if (analog.isEmpty() || stateCol.isEmpty())
+            return fail(QStringLiteral("No columns analog%1/state%1 in %2").arg(source.column, source.path));
+        sql = QStringLiteral(
+                  "SELECT t, %1, %2 FROM (SELECT substr(date, 1, 10) || ' ' || substr(hour, -8) AS t, %1, %2 FROM rec) "
+                  "WHERE t <= ?1 AND t >= ?2 ORDER BY t")
+                  .arg(quoteIdentifier(analog), quoteIdentifier(stateCol));
+        break;
+    }
+    }
+    try {
+        d_->query = std::make_unique<SQLite::Statement>(d_->database->sql(), sql.toStdString());
+        d_->query->bind(1, to);
+        d_->query->bind(2, from);
+        if (source.kind == SourceKind::Recorder) {
+            d_->query->bind(3, static_cast<int64_t>(limits.pfFrom));
+            d_->query->bind(4, static_cast<int64_t>(limits.pfTo));
+        }
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return true;
+    }();
+}
+
+SampleStream::~SampleStream() = default;
+
+bool SampleStream::next(Sample& out) {
+    if (status_ != Status::Ok || !d_->query) return false;
+    try {
+        while (d_->query->executeStep()) {
+            const SQLite::Column date = d_->query->getColumn(0);
+            const auto when = parseSampleTime(static_cast<const char*>(date.getBlob()), date.getBytes());
+            if (!when) {
+                ++skipped_;
+                continue;
+            }
+            out.when = *when;
+            const SQLite::Column v = d_->query->getColumn(1);
+            switch (v.getType()) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                out.value = v.getDouble();
+                out.numeric = true;
+                break;
+            case SQLITE_TEXT: {
+                const auto n = textNumber(v.getText());
+                out.numeric = n.has_value();
+                out.value = n.value_or(0);
+                break;
+            }
+            default:
+                out.numeric = false;
+                out.value = 0;
+            }
+            out.pf = 0;
+            out.state = 0;
+            out.stateNull = true;
+            if (d_->kind == SourceKind::Recorder) {
+                out.pf = d_->query->getColumn(2).getInt64();
+            } else if (d_->kind == SourceKind::Zhq) {
+                const SQLite::Column st = d_->query->getColumn(2);
+                out.stateNull = st.isNull();
+                out.state = out.stateNull ? 0 : st.getInt();
+            }
+            return true;
+        }
+    } catch (const std::exception& e) {
+        status_ = Status::Failed;
+        error_ = QString::fromUtf8(e.what());
+    }
+    d_->query.reset();
+    d_->database.reset();
+    return false;
+}
+
+}  // namespace tarsel::viewer

@@ -1,0 +1,113 @@
+#pragma once
+// The samples of one probe row, read forward in date order from the row's
+// data source: the recorder's own probe databases (TS1000 and KRVT modes:
+// <data root>/data/<plant>/<tag>.mdb, with date and PF limits), a Minaro
+// table, or the `rec` table of a ZHQ/WNC device database. The graph, the
+// table view and the statistics read through here; each applies its own
+// value rules to what comes back.
+//
+// Files are opened read-only, every limit is bound, a Minaro table name must
+// exist in the file's schema and is quoted, a ZHQ/WNC column number has 1 to
+// 4 digits and both of its columns must exist, a recorder tag must be
+// probe<n>, digit<n> or device<FFF>-<n>. Nothing is held open beyond the
+// stream object.
+//
+// Layout of the supervision products' files as read here (SQLite):
+//  - Minaro data.mdb: one table per probe, columns dteDate (TEXT
+//    "yyyy-MM-dd HH:mm:ss") and VALUE (number);
+//  - ZHQ/WNC device database: table rec with date (TEXT, its first 10
+//    characters "yyyy-MM-dd"), hour (TEXT, its last 8 characters
+//    "HH:mm:ss"), analog<N> (number) and state<N> (integer).
+#include "viewer/graphstate.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace tarsel::viewer {
+
+// Where the sample readers look: the context fields they use.
+struct SampleSettings {
+    QString mode = QStringLiteral("TS1000");  // gMode
+    QString dataPath;                          // gDataPath
+    QString plantId;                           // gPlantId
+    QString clientPath;                        // gClientPath (ZHQ)
+    QString pathZhq;                           // gPathZhq (WNC)
+    static SampleSettings fromContext();
+};
+
+enum class SourceKind { Recorder, Minaro, Zhq };
+
+// The resolved source of one probe row.
+struct SampleSource {
+    SourceKind kind = SourceKind::Recorder;
+    QString path;     // the database file
+    QString table;    // Minaro: the probe's table (as spelled in the schema once opened)
+    QString column;   // ZHQ/WNC: the number N of analog<N>/state<N>
+};
+
+// The file tag of a recorder row: its tag with every "(*)" removed.
+QString fileTag(const QString& tag);
+// Whether a tag names a recorder file: probe<n>, digit<n>, device<FFF>-<n>.
+bool isRecorderTag(const QString& tag);
+// Whether a row's tag marks a derived "(*)" temperature.
+inline bool isDerivedTag(const QString& tag) { return tag.startsWith(QLatin1String("(*)")); }
+
+// The source of probe row `row` of `state` (its tag, probeSource and
+// probeColumn); nullopt with `error` when a name is refused.
+std::optional<SampleSource> locateSamples(const SampleSettings& settings, const GraphState& state, int row,
+                                          QString* error);
+
+// Period and PF limits of a read. Dates are naive (see graphstate.h); both
+// ends are included. The PF limits apply to recorder files only.
+struct SampleLimits {
+    QDateTime from, to;
+    qint64 pfFrom = kPfOpenFrom, pfTo = kPfOpenTo;
+};
+
+// One row of a source.
+struct Sample {
+    qint64 when = 0;        // seconds since 1970-01-01 00:00:00 of the naive date
+    double value = 0;       // the value as a number (0 when not numeric)
+    bool numeric = false;   // the stored value is a number (NULL and text are not)
+    qint64 pf = 0;          // recorder files
+    int state = 0;          // ZHQ/WNC: state<N>
+    bool stateNull = true;  // ZHQ/WNC: state<N> is NULL
+};
+
+// Seconds since 1970-01-01 of a naive "yyyy-MM-dd HH:mm:ss" text (a "/"
+// or "T" in place of "-" and " " is taken too, seconds may be missing);
+// nullopt for anything else or an impossible date. Fast: no allocation.
+std::optional<qint64> parseSampleTime(const char* text, int length);
+QDateTime sampleDateTime(qint64 when);
+qint64 sampleSeconds(const QDateTime& naive);
+
+class SampleStream {
+public:
+    enum class Status { Ok, Missing, Failed };
+    // Opens the source and runs its query. A missing Minaro data.mdb is
+    // Missing; every other failure (missing file, refused or unknown name,
+    // rejected query) is Failed with error().
+    SampleStream(const SampleSource& source, const SampleLimits& limits);
+    ~SampleStream();
+    SampleStream(const SampleStream&) = delete;
+    SampleStream& operator=(const SampleStream&) = delete;
+
+    Status status() const { return status_; }
+    const QString& error() const { return error_; }
+    // The next row in date order; false at the end or on a failure (then
+    // status() is Failed). Rows whose date can't be read are skipped and
+    // counted.
+    bool next(Sample& out);
+    int skippedRows() const { return skipped_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    Status status_ = Status::Ok;
+    QString error_;
+    int skipped_ = 0;
+};
+
+}  // namespace tarsel::viewer
