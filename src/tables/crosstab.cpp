@@ -159,6 +159,7 @@ struct Entry {
     ProbeKind probe;
     bool energyIncrements = false;  // energy probe with a period of 1 or more
     int energyPeriod = 0;
+    qint64 thresholdTenths = 0;
     std::unique_ptr<SampleStream> stream;
     bool hasBase = false;
     qint64 baseTime = 0;
@@ -180,9 +181,10 @@ struct Entry {
             }
             bool write = !energyIncrements;
             float v = 0;
-            // The base moves once a whole period (1/24.01 of a day per
-            // hour) has passed: exact in hundredths of a second.
-            if (energyIncrements && (s.when - baseTime) * 2401 >= qint64(energyPeriod) * 8640000) {
+            // The base moves once a period (1/24.01 of a day per hour) has
+            // passed, taken to the tenth of a second: 59:58.5 for one hour,
+            // 23:59:24.0 for a day.
+            if (energyIncrements && (s.when - baseTime) * 10 >= thresholdTenths) {
                 v = single - baseValue;
                 write = true;
                 baseTime = s.when;
@@ -248,6 +250,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         if (viewer::isDerivedTag(p.tag) && source->kind == SourceKind::Recorder) e->probe.derived = settings.gas;
         e->energyPeriod = state.energyPeriod;
         e->energyIncrements = e->probe.energy && state.energyPeriod >= 1;
+        e->thresholdTenths = std::llround(state.energyPeriod * 864000.0 / 24.01);
         e->stream = std::make_unique<SampleStream>(*source, limits);
         if (e->stream->status() == SampleStream::Status::Missing) {
             out.status = TableBuild::Status::MinaroMissing;

@@ -1,0 +1,139 @@
+// `tarselctl table-csv` on a plant decoded from a block image as the demo's
+// recorders hold it: the file's rows match the plant's probe databases.
+#include "support/tarselctl.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TableCommand : public ::testing::Test {
+protected:
+    tarsel::test::TempAppDir app;
+
+    int run(const QStringList& args, QString* out) { return tarsel::test::runTarselctl(app.path(), args, out); }
+
+    void SetUp() override {
+        app.writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\n");
+        QByteArray script = "header 0:0:0 2024/5/1\n"
+                            "probecfg 0:0:0 2024/5/1 probe=0:1:on:Air probe=0:1:on:Product\n"
+                            "cfgend 0:0:0\n";
+        // Two hours of minute samples; a few sentinels among them.
+        for (int i = 0; i < 120; ++i) {
+            const int air = i == 30 ? 32767 : 32768 + 40 + (i * 7) % 25;
+            const int product = 32768 - 180 + (i * 3) % 7;
+            script += QStringLiteral("sample %1:%2:0 %3 %4\n").arg(i / 60).arg(i % 60).arg(air).arg(product).toLatin1();
+        }
+        app.writeFile("day.txt", script);
+        QString out;
+        ASSERT_EQ(run({"mkblock", app.path() + "/day.txt", app.path() + "/day.bin"}, &out), 0) << out.toStdString();
+        ASSERT_EQ(run({"decode", app.path() + "/day.bin", app.path() + "/root", "P1", "2", "--quiet"}, &out), 0)
+            << out.toStdString();
+    }
+
+    // date -> value of a probe database within the period.
+    QMap<QString, double> stored(const QString& db) {
+        SQLite::Database d((app.path() + "/root/data/P1/" + db).toStdString());
+        SQLite::Statement st(d, "SELECT date, value FROM data WHERE date >= '2024-05-01 00:10:00' AND "
+                                "date <= '2024-05-01 01:30:00' ORDER BY date");
+        QMap<QString, double> out;
+        while (st.executeStep())
+            if (!out.contains(QString::fromStdString(st.getColumn(0).getString())))
+                out.insert(QString::fromStdString(st.getColumn(0).getString()), st.getColumn(1).getDouble());
+        return out;
+    }
+};
+
+TEST_F(TableCommand, CsvRowsMatchTheProbeDatabases) {
+    const QString file = app.path() + "/table.csv";
+    QString out;
+    ASSERT_EQ(run({"table-csv", "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:10", "--to",
+                   "2024/05/01 01:30", "--select", "probe1,probe0", "--seplist", ";", "--sepdec", ",", "--out",
+                   file},
+                  &out),
+              0)
+        << out.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes).split("\r\n");
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "P1:");
+    EXPECT_EQ(lines[1], "");
+    // The captions are the names config.mdb holds for probes 0 and 1 ("A..."
+    // sorts before "P...").
+    SQLite::Database config((app.path() + "/root/data/P1/config.mdb").toStdString());
+    SQLite::Statement names(config, "SELECT Nombre FROM config_net0_A ORDER BY NumSonda");
+    QStringList captions{"Date"};
+    while (names.executeStep()) captions << QString::fromStdString(names.getColumn(0).getString());
+    ASSERT_EQ(captions.size(), 3);
+    ASSERT_TRUE(captions[1].startsWith('A') && captions[2].startsWith('P'));
+    EXPECT_EQ(lines[2], captions.join(';') + ";");
+
+    const QMap<QString, double> air = stored("probe0.mdb");
+    const QMap<QString, double> product = stored("probe1.mdb");
+    ASSERT_EQ(air.size(), 81);
+    QStringList dates;
+    static const QRegularExpression dateRe("^(\\d{4}).(\\d{2}).(\\d{2}) (\\d{2}).(\\d{2}).(\\d{2})$");
+    for (int i = 3; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        const QStringList cells = lines[i].split(';');
+        ASSERT_EQ(cells.size(), 4) << lines[i].toStdString();
+        EXPECT_EQ(cells[3], "");
+        const auto m = dateRe.match(cells[0]);
+        ASSERT_TRUE(m.hasMatch()) << cells[0].toStdString();
+        const QString date = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                                 .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5),
+                                      m.captured(6));
+        dates << date;
+        auto check = [&](const QMap<QString, double>& probe, const QString& cell) {
+            ASSERT_TRUE(probe.contains(date)) << date.toStdString();
+            const double v = probe[date];
+            if (v == 32767) {
+                EXPECT_EQ(cell, "Err");
+                return;
+            }
+            bool ok = false;
+            EXPECT_NEAR(QString(cell).replace(',', '.').toDouble(&ok), v, 1e-4) << date.toStdString();
+            EXPECT_TRUE(ok) << cell.toStdString();
+        };
+        check(air, cells[1]);
+        check(product, cells[2]);
+    }
+    EXPECT_EQ(dates, QStringList(air.keys()));
+    EXPECT_TRUE(out.contains("rows 81 columns 3")) << out.toStdString();
+}
+
+TEST_F(TableCommand, EmptyTableWritesNoFileAndRefusedArguments) {
+    const QString file = app.path() + "/empty.csv";
+    QString out;
+    EXPECT_EQ(run({"table-csv", "P1", "--data", app.path() + "/root", "--from", "2023/05/01 00:10", "--to",
+                   "2023/05/01 01:30", "--select", "probe0", "--out", file},
+                  &out),
+              1);
+    EXPECT_TRUE(out.contains("empty table: no file written")) << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    for (const QStringList& bad :
+         {QStringList{"--select", "../probe0"}, QStringList{"--select", "probe0", "--pf", "1-2"},
+          QStringList{"--select", "probe0", "--energy-period", "2"}}) {
+        QStringList args{"table-csv", "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:10",
+                         "--to", "2024/05/01 01:30", "--out", file};
+        args << bad;
+        EXPECT_EQ(run(args, &out), 2) << bad.join(' ').toStdString();
+    }
+    // A database file is never a target.
+    const QString mdb = app.path() + "/root/data/P1/probe0.mdb";
+    const qint64 size = QFileInfo(mdb).size();
+    EXPECT_EQ(run({"table-csv", "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:10", "--to",
+                   "2024/05/01 01:30", "--select", "probe0", "--out", mdb},
+                  &out),
+              1);
+    EXPECT_EQ(QFileInfo(mdb).size(), size);
+}
+
+}  // namespace

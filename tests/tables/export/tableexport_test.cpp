@@ -1,0 +1,213 @@
+// The table's CSV export: golden bytes, default names, the export command.
+#include "platform/filedialog.h"
+#include "shell/context.h"
+#include "support/msgrecorder.h"
+#include "support/sampleplant.h"
+#include "tables/tableexport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tarsel;
+using namespace tarsel::tables;
+using tarsel::test::addRow;
+using tarsel::test::probeRow;
+using tarsel::test::SamplePlant;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TableTexts texts(const QString& decimal) {
+    TableTexts t;
+    t.on = "On";
+    t.off = "Off";
+    t.dateHeader = "Date";
+    t.noData = "No data";
+    t.decimal = decimal;
+    return t;
+}
+
+struct Table {
+    SamplePlant plant;
+    viewer::GraphState st;
+    TableSettings settings;
+    Table() {
+        settings.source = plant.settings();
+        st.startDate = *db::parseDate("2022-09-22 00:00:00");
+        st.endDate = *db::parseDate("2022-09-23 00:00:00");
+    }
+    CrossTab build(const QString& decimal) {
+        settings.texts = texts(decimal);
+        TableBuild b = buildTable(st, settings);
+        EXPECT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+        return b.table;
+    }
+};
+
+viewcsv::Separators seps(const char* list, const char* dec, char date) {
+    viewcsv::Separators s;
+    s.list = list;
+    s.decimal = dec;
+    s.date = QLatin1Char(date);
+    s.time = QLatin1Char(':');
+    return s;
+}
+
+TEST(TableCsv, GoldenBytes) {
+    Table t;
+    t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
+    t.plant.recorderRow("probe1", "2022-09-22 10:15:00", 999999.0);
+    t.plant.recorderRow("probe1", "2022-09-22 10:16:00", -3.25);
+    addRow(t.st, probeRow("Air;1", "probe0"));
+    addRow(t.st, probeRow("=Room", "probe1"));
+    const CrossTab table = t.build(",");
+    const QString out = t.plant.app().path() + "/out.csv";
+
+    ASSERT_EQ(writeTableCsv(table, texts(","), seps(";", ",", '.'), "12345:North store", out, nullptr),
+              CsvResult::Written);
+    EXPECT_EQ(readAll(out), QByteArray("12345:North store\r\n"
+                                       "\r\n"
+                                       "Date;'=Room;Air,1;\r\n"
+                                       "2022.09.22 10:15:00;NoLnk;4,5;\r\n"
+                                       "2022.09.22 10:16:00;-3,25;;\r\n"));
+
+    const CrossTab dots = t.build(".");
+    ASSERT_EQ(writeTableCsv(dots, texts("."), seps(",", ".", '/'), "12345:North store", out, nullptr),
+              CsvResult::Written);
+    EXPECT_EQ(readAll(out), QByteArray("12345:North store\r\n"
+                                       "\r\n"
+                                       "Date,'=Room,Air;1,\r\n"
+                                       "2022/09/22 10:15:00,NoLnk,4.5,\r\n"
+                                       "2022/09/22 10:16:00,-3.25,,\r\n"));
+}
+
+TEST(TableCsv, EmptyTableAndRefusedTargetKeepTheOldFile) {
+    Table t;
+    addRow(t.st, probeRow("Air", "probe0", "C", viewer::kWhite));
+    const CrossTab empty = t.build(",");
+    const QString out = t.plant.app().path() + "/out.csv";
+    EXPECT_EQ(writeTableCsv(empty, texts(","), seps(";", ",", '/'), "p", out, nullptr), CsvResult::NoRows);
+    EXPECT_FALSE(QFile::exists(out));
+
+    t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
+    t.st.probes[0].colour = 0xFF;
+    const CrossTab one = t.build(",");
+    const QString mdb = t.plant.folder() + "/probe0.mdb";
+    const QByteArray before = readAll(mdb);
+    QString error;
+    EXPECT_EQ(writeTableCsv(one, texts(","), seps(";", ",", '/'), "p", mdb, &error), CsvResult::Failed);
+    EXPECT_EQ(readAll(mdb), before);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(TableCsv, DefaultNames) {
+    SamplePlant plant;
+    plant.app().writeFile("phases.ini", "[phases]\r\nnum=2.5\r\n1=Start\r\n2=End\r\n3=Never\r\n");
+    EXPECT_EQ(readPhases(plant.app().path()), (QStringList{"Start", "End"}));
+    EXPECT_EQ(phaseList(readPhases(plant.app().path())), "Start//End//");
+    plant.app().writeFile("phases.ini", "[phases]\r\nnum=3.5\r\n1=A\r\n2=B\r\n3=C\r\n4=D\r\n");
+    EXPECT_EQ(readPhases(plant.app().path()).size(), 4);  // 3.5 rounds to 4
+
+    ExportNaming n;
+    n.dataPath = plant.dataRoot();
+    n.appFolder = plant.app().path();
+    n.mode = "TS1000";
+    n.plantId = "12345";
+    n.desktop = "/home/u/Desktop";
+    n.profile = "Weekly";
+    n.usesPhases = true;
+    n.phase = "End";
+    EXPECT_EQ(defaultExportName(n), plant.folder() + "/Weekly-End.csv");
+    n.phase = "";
+    EXPECT_EQ(defaultExportName(n), plant.folder() + "/Weekly-.csv");
+    n.usesPhases = false;
+    EXPECT_EQ(defaultExportName(n), plant.folder() + "/Weekly.csv");
+    n.profile = "../../x";
+    EXPECT_EQ(defaultExportName(n), plant.folder() + "/.._.._x.csv");
+    n.mode = "MINARO";
+    EXPECT_EQ(defaultExportName(n), "/home/u/Desktop/export.csv");
+    n.mode = "TS1000";
+    n.dataPath = plant.app().path();
+    EXPECT_EQ(defaultExportName(n), "/home/u/Desktop/export.csv");
+    EXPECT_EQ(fileNameComponent(".."), "_");
+}
+
+class PhaseAnswer : public test::LineRecorder {
+public:
+    QString phase;
+    QString choice(const QString& text, const QString& title, const QStringList& items) override {
+        test::LineRecorder::choice(text, title, items);
+        return phase;
+    }
+};
+
+TEST(TableCsv, ExportCommandAsksAndReports) {
+    Table t;
+    t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
+    addRow(t.st, probeRow("Air", "probe0"));
+    t.st.profileName = "Weekly";
+    t.plant.app().writeFile("phases.ini", "[phases]\r\nnum=2\r\n1=Start\r\n2=End\r\n");
+    AppContext saved = ctx();
+    ctx().gDataPath = t.plant.dataRoot();
+    ctx().gPlantId = "12345";
+    ctx().gMode = "TS1000";
+    ctx().gSepList = ";";
+    ctx().gSepDec = ",";
+    auto box = std::make_shared<PhaseAnswer>();
+    box->phase = "End";
+    setMessagePresenter(box);
+    QString offered;
+    QString answer;
+    setSaveFileHook([&](const QString&, const QString& initial, const QString&) {
+        offered = initial;
+        return answer;
+    });
+    TableView view(t.st);
+    view.settings = [&](const viewer::GraphState&) {
+        t.settings.texts = texts(",");
+        return t.settings;
+    };
+    view.message = [](const QString&) {};
+
+    // Cancelled dialog: the cancel message, no file.
+    ExportTable(view);
+    EXPECT_EQ(offered, t.plant.folder() + "/Weekly-End.csv");
+    EXPECT_EQ(box->texts().last(), "Error:32755-Cancel was selected.");
+
+    answer = offered;
+    ExportTable(view);
+    EXPECT_EQ(box->texts().last(), "The file has been exported.");
+    EXPECT_TRUE(readAll(answer).startsWith("12345:"));
+    EXPECT_TRUE(readAll(answer).endsWith("2022/09/22 10:15:00;4,5;\r\n") ||
+                readAll(answer).contains(" 10:15:00;4,5;\r\n"));
+
+    // An existing file and the answer No: nothing written, no message.
+    QFile::remove(answer);
+    t.plant.app().writeFile("dataroot/data/12345/Weekly-End.csv", "old");
+    const int shown = box->texts().size();
+    box->questionAnswer = kAnswerNo;
+    ExportTable(view);
+    EXPECT_EQ(readAll(answer), "old");
+    EXPECT_EQ(box->texts().size(), shown + 1);  // only the question
+    box->questionAnswer = kAnswerYes;
+    ExportTable(view);
+    EXPECT_NE(readAll(answer), "old");
+
+    // A table without rows: the failure message and the file stays.
+    t.st.probes[0].colour = viewer::kWhite;
+    t.st.tableStale = true;
+    t.plant.app().writeFile("dataroot/data/12345/Weekly-End.csv", "old");
+    ExportTable(view);
+    EXPECT_EQ(box->texts().last(), "The file could not be exported.");
+    EXPECT_EQ(readAll(answer), "old");
+
+    setSaveFileHook({});
+    setMessagePresenter(nullptr);
+    ctx() = saved;
+}
+
+}  // namespace

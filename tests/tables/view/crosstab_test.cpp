@@ -1,0 +1,404 @@
+// The table view's crosstab: sources, display texts, column names, energy
+// increments, the merge of the probe streams, the size guard.
+#include "platform/db.h"
+#include "support/sampleplant.h"
+#include "tables/crosstab.h"
+#include "tables/tablemodel.h"
+#include "tables/tableview.h"
+#include "viewer/refrigerant.h"
+#include "viewer/samples.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tarsel;
+using namespace tarsel::tables;
+using tarsel::test::addRow;
+using tarsel::test::probeRow;
+using tarsel::test::SamplePlant;
+
+namespace {
+
+QDateTime at(const char* text) { return *db::parseDate(QString::fromLatin1(text)); }
+
+TableTexts texts() {
+    TableTexts t;
+    t.on = "On";
+    t.off = "Off";
+    t.dateHeader = "Date";
+    t.noData = "No data";
+    t.decimal = ",";
+    return t;
+}
+
+struct Fixture {
+    SamplePlant plant;
+    viewer::GraphState st;
+    TableSettings settings;
+    explicit Fixture(const QString& mode = "TS1000") {
+        settings.source = plant.settings(mode);
+        settings.texts = texts();
+        st.startDate = at("2024-03-01 00:00:00");
+        st.endDate = at("2024-03-02 00:00:00");
+    }
+    TableBuild build() { return buildTable(st, settings); }
+};
+
+// The table as lines "date|cell|cell".
+QStringList dump(const CrossTab& t, const TableTexts& tx = texts()) {
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        QStringList cells{db::formatDate(t.date(r))};
+        for (int c = 1; c < t.columnCount(); ++c) cells << cellText(t.cell(r, c), tx);
+        out << cells.join('|');
+    }
+    return out;
+}
+
+TEST(TableDisplay, SentinelDigitalEnergyAndNumberTexts) {
+    struct Case {
+        float v;
+        bool digital, energy;
+        const char* text;
+    } cases[] = {
+        {999999.f, false, false, "NoLnk"}, {999998.f, false, false, "Err"},   {999997.f, false, false, "???"},
+        {999996.5f, false, false, ""},     {999996.f, false, false, "999996"}, {32536.f, false, false, "NoLnk"},
+        {32767.f, false, false, "Err"},    {-32768.f, false, false, "NoLnk"},  {-3276.8f, false, false, "NoLnk"},
+        {4.5f, false, false, "4,5"},       {-5.2f, false, false, "-5,2"},      {123456.7f, false, false, "123456,7"},
+        {12.f, false, true, "12,00"},      {999999.f, false, true, "NoLnk"},   {1.f, true, false, "On"},
+        {5.f, true, false, "On"},          {0.f, true, false, "Off"},          {999999.f, true, false, "On"},
+    };
+    for (const Case& c : cases) {
+        ProbeKind k;
+        k.digital = c.digital;
+        k.energy = c.energy;
+        EXPECT_EQ(cellText(displayCell(c.v, k), texts()), QString::fromUtf8(c.text)) << c.v;
+    }
+}
+
+TEST(TableDisplay, DerivedValuesGoThroughTheGasTableAndAnOutOfTableStepIsEmpty) {
+    ProbeKind k;
+    k.derived = [](float p) -> std::optional<float> {
+        if (p > 100) return std::nullopt;
+        return p * 2;
+    };
+    EXPECT_EQ(cellText(displayCell(3.f, k), texts()), "6");
+    EXPECT_EQ(cellText(displayCell(500.f, k), texts()), "");
+    EXPECT_EQ(cellText(displayCell(999999.f, k), texts()), "NoLnk");  // sentinel before the conversion
+}
+
+TEST(TableNames, OrderPrefixesAndLongNames) {
+    const QString order = "000|S01|001|S02|";
+    EXPECT_EQ(DaPos(order, "S02"), "001-");
+    EXPECT_EQ(DaPos(order, "S01"), "000-");
+    EXPECT_EQ(DaPos(order, "T07"), "999-");
+    EXPECT_EQ(DaPos("", "S02"), "");
+    EXPECT_EQ(DaPos("000|x|", "000"), "");  // found at position 1
+    EXPECT_EQ(columnName("S02 Freezer", order, false), "001-S02 Freezer");
+    EXPECT_EQ(columnName("T07 Room", order, false), "999-T07 Room");
+    EXPECT_EQ(headerText("001-S02 Freezer", order), "S02 Freezer");
+    EXPECT_EQ(headerText("Cold-room", ""), "Cold-room");
+
+    const QString c50 = QString("A").repeated(48) + "yz";
+    const QString n50 = columnName(c50, "", false);
+    EXPECT_EQ(n50, QString("A").repeated(47) + " yz");
+    EXPECT_EQ(n50.size(), 50);
+    const QString c70 = QString("B").repeated(53) + "0123456789abcdefg";
+    ASSERT_EQ(c70.size(), 70);
+    const QString n70 = columnName(c70, "", true);
+    EXPECT_EQ(n70, QString("B").repeated(47) + "~0123456789abcdefg");
+    EXPECT_EQ(n70.size(), 65);
+    EXPECT_EQ(columnName(c50, "", true), c50);  // long names kept whole up to 64
+}
+
+TEST(TableSources, PeriodIsCutToTheMinute) {
+    Fixture f;
+    f.plant.recorderRow("probe0", "2024-03-01 14:00:10", 1.0);
+    f.plant.recorderRow("probe0", "2024-03-01 14:03:00", 2.0);
+    f.plant.recorderRow("probe0", "2024-03-01 14:05:00", 3.0);
+    f.plant.recorderRow("probe0", "2024-03-01 14:05:30", 4.0);
+    addRow(f.st, probeRow("Air", "probe0"));
+    f.st.startDate = at("2024-03-01 14:00:40");
+    f.st.endDate = at("2024-03-01 14:05:40");
+    const TableBuild b = f.build();
+    ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+    EXPECT_EQ(dump(b.table), (QStringList{"2024-03-01 14:00:10|1", "2024-03-01 14:03:00|2", "2024-03-01 14:05:00|3"}));
+}
+
+TEST(TableSources, PeriodFromTheBoxTagsWhenNoDrawnPeriod) {
+    Fixture f;
+    f.plant.recorderRow("probe0", "2024-03-01 14:00:10", 1.0);
+    f.plant.recorderRow("probe0", "2024-03-01 15:00:10", 2.0);
+    addRow(f.st, probeRow("Air", "probe0"));
+    f.st.startDate = {};
+    f.st.endDate = {};
+    f.st.txtFrom.tag = "2024/03/01 14:00";
+    f.st.txtTo.tag = "2024/03/01 14:30";
+    EXPECT_EQ(dump(f.build().table), QStringList{"2024-03-01 14:00:10|1"});
+}
+
+TEST(TableSources, PfLimitsAndStoredSentinels) {
+    Fixture f;
+    const struct {
+        const char* date;
+        QVariant value;
+        qint64 pf;
+    } rows[] = {
+        {"2024-03-01 10:00:00", 999999.0, 10}, {"2024-03-01 10:01:00", 999998.0, 11},
+        {"2024-03-01 10:02:00", 999997.0, 12}, {"2024-03-01 10:03:00", 999996.5, 13},
+        {"2024-03-01 10:04:00", 32536.0, 14},  {"2024-03-01 10:05:00", 32767.0, 15},
+        {"2024-03-01 10:06:00", -32768.0, 16}, {"2024-03-01 10:07:00", -3276.8, 17},
+        {"2024-03-01 10:08:00", "abc", 18},    {"2024-03-01 10:09:00", 4.123456, 19},
+        {"2024-03-01 10:10:00", 7.0, 99},
+    };
+    for (const auto& r : rows) f.plant.recorderRow("probe1", r.date, r.value, r.pf);
+    addRow(f.st, probeRow("Air", "probe1"));
+    f.st.pfFrom = 10;
+    f.st.pfTo = 19;
+    EXPECT_EQ(dump(f.build().table),
+              (QStringList{"2024-03-01 10:00:00|NoLnk", "2024-03-01 10:01:00|Err", "2024-03-01 10:02:00|???",
+                           "2024-03-01 10:03:00|", "2024-03-01 10:04:00|NoLnk", "2024-03-01 10:05:00|Err",
+                           "2024-03-01 10:06:00|NoLnk", "2024-03-01 10:07:00|NoLnk", "2024-03-01 10:08:00|0",
+                           "2024-03-01 10:09:00|4,12346"}));
+}
+
+TEST(TableSources, DigitalInputs) {
+    Fixture f;
+    f.plant.recorderRow("digit2", "2024-03-01 10:00:00", 1);
+    f.plant.recorderRow("digit2", "2024-03-01 10:01:00", 0);
+    f.plant.recorderRow("digit2", "2024-03-01 10:02:00", 5);
+    f.plant.recorderRow("digit2", "2024-03-01 10:03:00", "x");
+    addRow(f.st, probeRow("Door", "digit2", "D"));
+    EXPECT_EQ(dump(f.build().table), (QStringList{"2024-03-01 10:00:00|On", "2024-03-01 10:01:00|Off",
+                                                  "2024-03-01 10:02:00|On", "2024-03-01 10:03:00|Off"}));
+}
+
+TEST(TableSources, DerivedRowReadsThePressureFileAndAnOutOfTableStepGivesAnEmptyCell) {
+    Fixture f;
+    f.plant.recorderRow("probe3", "2024-03-01 10:00:00", 0.0);
+    f.plant.recorderRow("probe3", "2024-03-01 10:01:00", 5000.0);  // outside the gas table
+    f.plant.recorderRow("probe3", "2024-03-01 10:02:00", 999998.0);
+    addRow(f.st, probeRow("(*)Suction", "(*)probe3", "C"));
+    f.st.gasScale = 10;
+    f.st.gasOffset = -10;
+    f.st.gasTable.assign(10001, 0.f);
+    f.st.gasTable[10] = -40.5f;  // pressure 0.0
+    f.settings.gas = [&](float p) { return viewer::Bar2Grados(f.st, p); };
+    const TableBuild b = f.build();
+    ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+    EXPECT_EQ(dump(b.table), (QStringList{"2024-03-01 10:00:00|-40,5", "2024-03-01 10:01:00|",
+                                          "2024-03-01 10:02:00|Err"}));
+}
+
+TEST(TableSources, MinaroValues) {
+    Fixture f("MINARO");
+    f.plant.minaroRow("Cold \"room\"", "2024-03-01 10:00:00", -2000.0);
+    f.plant.minaroRow("Cold \"room\"", "2024-03-01 10:01:00", 4.56);
+    f.plant.minaroRow("Cold \"room\"", "2024-03-01 10:02:00", QVariant());
+    f.plant.minaroRow("Cold \"room\"", "2024-03-01 10:03:00", -1999.9);
+    addRow(f.st, probeRow("Cold room", "A"), "Cold \"room\"", "0");
+    const TableBuild b = f.build();
+    ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+    EXPECT_EQ(dump(b.table), (QStringList{"2024-03-01 10:00:00|NoLnk", "2024-03-01 10:01:00|4,6",
+                                          "2024-03-01 10:02:00|NoLnk", "2024-03-01 10:03:00|-1999,9"}));
+}
+
+TEST(TableSources, MinaroTableMustExistAndAMissingFileEndsQuietly) {
+    Fixture f("MINARO");
+    addRow(f.st, probeRow("Room", "A"), "Room", "0");
+    EXPECT_EQ(f.build().status, TableBuild::Status::MinaroMissing);
+    f.plant.minaroRow("Other", "2024-03-01 10:00:00", 1.0);
+    f.st.probeSource[0] = "Other\"; DROP TABLE \"Other";
+    const TableBuild b = f.build();
+    EXPECT_EQ(b.status, TableBuild::Status::Failed);
+    EXPECT_TRUE(b.error.contains("No table")) << b.error.toStdString();
+}
+
+TEST(TableSources, ZhqAndWncReadingsByState) {
+    for (const QString mode : {"ZHQ", "WNC"}) {
+        Fixture f(mode);
+        const QString file = mode == "ZHQ" ? f.plant.zhqFile(f.settings.source.clientPath, "dev7")
+                                           : f.plant.wncFile(f.settings.source.pathZhq, "dev7");
+        f.plant.recRow(file, "2024-03-01", "10:00:00", 2, 2.0, 3);
+        f.plant.recRow(file, "2024-03-01", "10:01:00", 2, 5.0, 4);
+        f.plant.recRow(file, "2024-03-01", "10:02:00", 2, 4.44, 0);
+        f.plant.recRow(file, "2024-03-01", "1899-12-30 10:03:00", 2, -1.25, 2);
+        f.plant.recRow(file, "2024-03-02", "10:00:00", 2, 9.0, 0);  // after the period
+        addRow(f.st, probeRow("Return air", "A"), "dev7", "2");
+        const TableBuild b = f.build();
+        ASSERT_EQ(b.status, TableBuild::Status::Built) << mode.toStdString() << b.error.toStdString();
+        EXPECT_EQ(dump(b.table), (QStringList{"2024-03-01 10:00:00|NoLnk", "2024-03-01 10:01:00|Err",
+                                              "2024-03-01 10:02:00|4,4", "2024-03-01 10:03:00|-1,3"}))
+            << mode.toStdString();
+    }
+}
+
+TEST(TableSources, RefusedNamesFailTheBuild) {
+    struct Case {
+        const char* mode;
+        const char* tag;
+        const char* source;
+        const char* column;
+    } cases[] = {
+        {"ZHQ", "A", "dev7", "12345"}, {"ZHQ", "A", "dev7", "1 or 1"}, {"ZHQ", "A", "dev7", ""},
+        {"WNC", "A", "../dev7", "1"},  {"TS1000", "../probe1", "", ""}, {"TS1000", "probe1;x", "", ""},
+        {"KRVT", "config", "", ""},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.mode);
+        addRow(f.st, probeRow("X", c.tag), c.source, c.column);
+        const TableBuild b = f.build();
+        EXPECT_EQ(b.status, TableBuild::Status::Failed) << c.mode << " " << c.tag << " " << c.column;
+        EXPECT_TRUE(b.error.startsWith("Invalid")) << b.error.toStdString();
+    }
+    // A missing probe file of the recorder is an error, not an empty table.
+    Fixture f;
+    addRow(f.st, probeRow("X", "probe5"));
+    EXPECT_EQ(f.build().status, TableBuild::Status::Failed);
+}
+
+TEST(TableEnergy, IncrementsPerPeriodAndThresholds) {
+    Fixture f;
+    f.st.startDate = at("2024-03-01 00:00:00");
+    f.st.endDate = at("2024-03-04 00:00:00");
+    f.plant.recorderRow("probe4", "2024-03-01 10:00:00", 100.0);
+    f.plant.recorderRow("probe4", "2024-03-01 10:15:00", 101.0);
+    f.plant.recorderRow("probe4", "2024-03-01 10:59:58", 104.0);  // 59:58 < 59:58.5
+    f.plant.recorderRow("probe4", "2024-03-01 10:59:59", 105.5);  // qualifies
+    f.plant.recorderRow("probe4", "2024-03-01 11:59:59", 106.0);
+    addRow(f.st, probeRow("Energy", "probe4", "kWh"));
+    f.st.energyPeriod = 1;
+    EXPECT_EQ(dump(f.build().table), (QStringList{"2024-03-01 10:59:59|5,50", "2024-03-01 11:59:59|0,50"}));
+
+    f.st.energyPeriod = 0;
+    EXPECT_EQ(dump(f.build().table).first(), "2024-03-01 10:00:00|100,00");
+
+    Fixture d;
+    d.st.startDate = at("2024-03-01 00:00:00");
+    d.st.endDate = at("2024-03-04 00:00:00");
+    d.plant.recorderRow("probe4", "2024-03-01 00:00:00", 10.0);
+    d.plant.recorderRow("probe4", "2024-03-01 23:59:23", 20.0);
+    d.plant.recorderRow("probe4", "2024-03-01 23:59:24", 30.0);
+    addRow(d.st, probeRow("Energy", "probe4", "KWH"));
+    d.st.energyPeriod = 24;
+    EXPECT_EQ(dump(d.build().table), QStringList{"2024-03-01 23:59:24|20,00"});
+
+    // Without the energy feature the counter is an ordinary probe.
+    d.settings.energyEnabled = false;
+    EXPECT_EQ(dump(d.build().table).size(), 3);
+}
+
+TEST(TableMerge, DisjointTimesSharedNamesAndFirstStoredRow) {
+    Fixture f;
+    f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 1.0);
+    f.plant.recorderRow("probe0", "2024-03-01 10:02:00", 2.0);
+    f.plant.recorderRow("probe0", "2024-03-01 10:02:00", 99.0);  // same time: the first stays
+    f.plant.recorderRow("probe1", "2024-03-01 10:01:00", 5.0);
+    f.plant.recorderRow("probe2", "2024-03-01 10:01:00", 7.0);   // same name as probe1, later entry
+    f.plant.recorderRow("probe2", "2024-03-01 10:03:00", 8.0);
+    addRow(f.st, probeRow("b-Air", "probe0"));
+    addRow(f.st, probeRow("a-Room", "probe1"));
+    addRow(f.st, probeRow("Skipped", "probe6", "C", viewer::kWhite));  // not selected, file missing
+    addRow(f.st, probeRow("a-Room", "probe2"));
+    const TableBuild b = f.build();
+    ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+    EXPECT_EQ(b.table.headers(), (QStringList{"Date", "a-Room", "b-Air"}));
+    EXPECT_EQ(dump(b.table), (QStringList{"2024-03-01 10:00:00||1", "2024-03-01 10:01:00|5|",
+                                          "2024-03-01 10:02:00||2", "2024-03-01 10:03:00|8|"}));
+}
+
+TEST(TableMerge, OrderListSetsTheColumnOrderAndHeadersLoseThePrefix) {
+    Fixture f;
+    f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 1.0);
+    f.plant.recorderRow("probe1", "2024-03-01 10:00:00", 2.0);
+    addRow(f.st, probeRow("T07 Room", "probe0"));
+    addRow(f.st, probeRow("S02 Freezer", "probe1"));
+    f.st.orderList = "000|S01|001|S02|";
+    const TableBuild b = f.build();
+    EXPECT_EQ(b.table.names(), (QStringList{"001-S02 Freezer", "999-T07 Room"}));
+    EXPECT_EQ(b.table.headers(), (QStringList{"Date", "S02 Freezer", "T07 Room"}));
+}
+
+TEST(TableView, EmptySelectionSizeGuardModelAndWorkTable) {
+    Fixture f;
+    TableView view(f.st);
+    QStringList messages;
+    int resets = 0;
+    view.settings = [&](const viewer::GraphState&) { return f.settings; };
+    view.message = [&](const QString& m) { messages << m; };
+    view.workDbPath = f.plant.app().path() + "/work.mdb";
+    ASSERT_TRUE(QFile::copy(f.plant.app().path() + "/data/default/data.mdb", view.workDbPath));
+    QFile::setPermissions(view.workDbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    view.resetWorkDb = [&] { ++resets; };
+
+    ASSERT_TRUE(view.PintaTabla());
+    EXPECT_FALSE(f.st.tableStale);
+    TableModel model(view);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 1);
+    EXPECT_EQ(model.header(0), "No data");
+    EXPECT_EQ(resets, 0);
+
+    // 900,000,000 bytes is within the limit; one byte more resets the file.
+    {
+        QFile big(f.plant.app().path() + "/big.mdb");
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(kWorkDbLimit));
+    }
+    EXPECT_FALSE(workDbStillTooLarge(f.plant.app().path() + "/big.mdb", [&] { ++resets; }));
+    EXPECT_EQ(resets, 0);
+    ASSERT_TRUE(QFile(f.plant.app().path() + "/big.mdb").resize(kWorkDbLimit + 1));
+    EXPECT_TRUE(workDbStillTooLarge(f.plant.app().path() + "/big.mdb", [&] { ++resets; }));
+    EXPECT_EQ(resets, 1);
+    EXPECT_FALSE(workDbStillTooLarge(f.plant.app().path() + "/big.mdb",
+                                     [&] { QFile(f.plant.app().path() + "/big.mdb").resize(10); }));
+    view.workDbPath = f.plant.app().path() + "/big.mdb";
+    ASSERT_TRUE(QFile(view.workDbPath).resize(kWorkDbLimit + 1));
+    EXPECT_TRUE(view.PintaTabla());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("TempData DB maximum size reached"));
+
+    // A table with rows: the lazy model, its layout, and the work table.
+    f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 4.5);
+    f.plant.recorderRow("probe1", "2024-03-01 10:01:00", 999999.0);
+    addRow(f.st, probeRow("Air", "probe0"));
+    addRow(f.st, probeRow("Room", "probe1"));
+    f.st.tableStale = true;
+    ASSERT_TRUE(view.ensureTable());
+    model.reload();
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.header(0), "Date");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Room");
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "4,5");
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), "NoLnk");
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "");
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::Alignment(Qt::AlignCenter));
+    EXPECT_EQ(TableModel::columnWidthTwips(0), 2100);
+    EXPECT_EQ(TableModel::columnWidthTwips(3), 1400);
+
+    db::Database work(f.plant.app().path() + "/work.mdb");
+    ASSERT_TRUE(work.ok());
+    QString error;
+    ASSERT_TRUE(view.fillWorkTable(work, &error)) << error.toStdString();
+    EXPECT_EQ(work.texts("SELECT date || '|' || resource || '|' || value FROM data ORDER BY date"),
+              (QStringList{"2024-03-01 10:00:00|Air|4,5", "2024-03-01 10:01:00|Room|NoLnk"}));
+}
+
+TEST(TableSamples, DateTextsAreReadWithoutAZone) {
+    const QByteArray t = "2024-03-31 02:30:00";
+    const auto s = viewer::parseSampleTime(t.constData(), int(t.size()));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(db::formatDate(viewer::sampleDateTime(*s)), "2024-03-31 02:30:00");
+    EXPECT_EQ(viewer::sampleSeconds(at("2024-03-31 02:30:00")), *s);
+    for (const char* bad : {"2024-02-30 10:00:00", "2024-13-01 10:00:00", "2024-03-01 24:00:00", "2024-03-01",
+                            "2024-03-01 10:00:0x"}) {
+        const QByteArray b(bad);
+        EXPECT_FALSE(viewer::parseSampleTime(b.constData(), int(b.size()))) << bad;
+    }
+}
+
+}  // namespace
