@@ -24,7 +24,7 @@ QString workDbSizeMessage(int language) {
 
 TableView::TableView(viewer::GraphState& state) : state_(state) {
     settings = [](const viewer::GraphState& s) { return TableSettings::fromContext(s); };
-    resetWorkDb = [] { viewer::CopyDataMdb(); };
+    resetWorkDb = [this] { viewer::CopyDataMdb(state_); };
     workDbPath = viewer::workDatabasePath();
     message = [](const QString& text) { platformMessage(text); };
 }

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         app.writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\n");
         QByteArray script = "header 0:0:0 2024/5/1\n"
-                            "probecfg 0:0:0 2024/5/1 probe=0:1:on:Air probe=0:1:on:Product\n"
+                            "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:PRODUCT\n"
                             "cfgend 0:0:0\n";
         // Two hours of minute samples; a few sentinels among them.
         for (int i = 0; i < 120; ++i) {
