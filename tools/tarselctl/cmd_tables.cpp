@@ -7,9 +7,9 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "tables/tableexport.h"
+#include "viewer/orderlist.h"
 #include "viewer/samples.h"
 
-#include <QFile>
 #include <QHash>
 
 using namespace tarselctl;
@@ -31,23 +31,6 @@ std::optional<QDateTime> periodEnd(const QString& text) {
     const auto s = tarsel::viewer::parseSampleTime(t.constData(), int(t.size()));
     if (!s) return std::nullopt;
     return tarsel::viewer::sampleDateTime(*s);
-}
-
-// The order list of Orderby.ini in the application folder:
-// "000|first line|001|second line|...", "" without the file.
-QString orderListOf(const QString& appFolder) {
-    QFile f(tarsel::joinPath(appFolder, QStringLiteral("Orderby.ini")));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString list;
-    int k = 0;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (i == lines.size() - 1 && line.isEmpty()) break;  // after the last line end
-        list += QStringLiteral("%1|%2|").arg(k++, 3, 10, QLatin1Char('0')).arg(line);
-    }
-    return list;
 }
 
 // Caption and type text of a recorder tag in the configuration in force at
@@ -127,7 +110,7 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     st.endDate = *to;
     st.txtFrom.tag = o["--from"];
     st.txtTo.tag = o["--to"];
-    st.orderList = orderListOf(tarsel::appDir());
+    tarsel::viewer::CargaOrderby(st);
     if (o.contains("--pf")) {
         const QStringList pf = o["--pf"].split(QLatin1Char(':'));
         bool ok1 = false, ok2 = false;
