@@ -1,5 +1,7 @@
 #include "viewer/ui/graphwindow.h"
 
+#include "viewer/ui/probeselectorview.h"
+
 #include "platform/embedding.h"
 #include "platform/messages.h"
 #include "platform/trace.h"
@@ -51,6 +53,16 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     period_ = new ui::PeriodPanel(this, c_);
     profiles_ = new ui::ProfilePanel(this, c_);
     connect(profiles_, &ui::ProfilePanel::applied, this, [this] { period_->showState(); });
+    selector_ = new ui::ProbeSelectorView(
+        state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
+                                      c_.lblColor0, c_.txtSearch, nullptr},
+        this);
+    // A swatch click goes to the selection rules once they are installed.
+    connect(selector_, &ui::ProbeSelectorView::swatchClicked, this, [this](int row) {
+        auto& hooks = graphViewer().hooks;
+        if (hooks.lblColor_Click) hooks.lblColor_Click(state(), row);
+        selector_->showRows();
+    });
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();
@@ -94,7 +106,10 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
     case 22: c_.lblPlantInfo->setText(s.plantCaption); break;
     case 24: c_.flxData->horizontalHeader()->setDefaultSectionSize(px(2100)); break;
     case 25: c_.InnerPict->hide(); break;
-    case 28: c_.InnerPict->show(); break;
+    case 28:
+        selector_->showRows();
+        c_.InnerPict->show();
+        break;
     case 29: PintaBtn(kNoButton); break;
     case 34: applyButtonBar(); break;
     case 35:

@@ -16,6 +16,8 @@
 #include "viewer/ui/profilepanel.h"
 #include "viewer/viewmodes.h"
 
+namespace tarsel::viewer::ui { class ProbeSelectorView; }
+
 namespace tarsel::viewer {
 
 class GraphWindow : public tarsel::ui::TarselWindow, public GraphWindowApi {
@@ -60,6 +62,7 @@ private:
     tarsel::ui::ButtonBar* bar_;
     ui::PeriodPanel* period_;
     ui::ProfilePanel* profiles_;
+    ui::ProbeSelectorView* selector_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };
