@@ -51,7 +51,10 @@ namespace {
 const bool smallScreen = [] {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && platform != "offscreen") return false;  // a real screen: left as it is
-    const QString file = QDir::temp().filePath(QStringLiteral("tarsel-screen-800x600.json"));
+    // One file per process: the test cases run as parallel processes, and a
+    // shared file could be read while another process rewrites it.
+    const QString file = QDir::temp().filePath(
+        QStringLiteral("tarsel-screen-800x600-%1.json").arg(QCoreApplication::applicationPid()));
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     f.write(R"({"screens":[{"name":"small","x":0,"y":0,"width":800,"height":600,"logicalDpiX":96,"logicalDpiY":96}]})");
