@@ -1,0 +1,82 @@
+#include "chart/seriessource.h"
+
+#include "shell/context.h"
+#include "shell/language.h"
+#include "viewer/refrigerant.h"
+
+#include <QFileInfo>
+
+namespace tarsel::chart {
+namespace {
+
+class SampleRows : public RowStream {
+public:
+    explicit SampleRows(std::unique_ptr<viewer::SampleStream> s) : s_(std::move(s)) {}
+    bool next(SeriesRow& row) override {
+        if (!s_->next(sample_)) return false;
+        row.when = sample_.when;
+        row.value = sample_.value;
+        row.numeric = sample_.numeric;
+        row.pf = sample_.pf;
+        row.badState = !sample_.stateNull && sample_.state >= 3;
+        return true;
+    }
+    QString error() const override {
+        return s_->status() == viewer::SampleStream::Status::Failed ? s_->error() : QString();
+    }
+
+private:
+    std::unique_ptr<viewer::SampleStream> s_;
+    viewer::Sample sample_;
+};
+
+}  // namespace
+
+std::function<RowOpen(int, const QDateTime&, const QDateTime&)> sampleOpener(const viewer::GraphState& st,
+                                                                              viewer::SampleSettings settings) {
+    return [&st, settings = std::move(settings)](int row, const QDateTime& from, const QDateTime& to) {
+        RowOpen out;
+        QString why;
+        const auto source = viewer::locateSamples(settings, st, row, &why);
+        if (!source) {
+            out.status = RowOpen::Failed;
+            out.error = why;
+            return out;
+        }
+        // A probe whose file is not there is skipped; a missing Minaro
+        // database ends the painting (the stream says Missing for it).
+        if (source->kind != viewer::SourceKind::Minaro && !QFileInfo(source->path).isFile()) {
+            out.status = RowOpen::FileMissing;
+            return out;
+        }
+        viewer::SampleLimits limits;
+        limits.from = from;
+        limits.to = to;
+        if (source->kind == viewer::SourceKind::Recorder) {
+            limits.pfFrom = st.pfFrom;
+            limits.pfTo = st.pfTo;
+        }
+        auto stream = std::make_unique<viewer::SampleStream>(*source, limits);
+        switch (stream->status()) {
+        case viewer::SampleStream::Status::Missing: out.status = RowOpen::SourceMissing; break;
+        case viewer::SampleStream::Status::Failed:
+            out.status = RowOpen::Failed;
+            out.error = stream->error();
+            break;
+        case viewer::SampleStream::Status::Ok: out.stream = std::make_unique<SampleRows>(std::move(stream)); break;
+        }
+        return out;
+    };
+}
+
+SeriesInput sampleSeriesInput(const viewer::GraphState& st, const viewer::SampleSettings& settings) {
+    SeriesInput in;
+    in.open = sampleOpener(st, settings);
+    in.toDegrees = [&st](float pressure) { return viewer::Bar2Grados(st, pressure); };
+    in.mode = settings.mode;
+    in.energyEnabled = ctx().gEnergyEnabled;
+    in.noDataText = tr_("GRAPHIC", "36");
+    return in;
+}
+
+}  // namespace tarsel::chart
