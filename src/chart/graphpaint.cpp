@@ -1,7 +1,12 @@
 #include "chart/graphpaint.h"
 
+#include "chart/seriessource.h"
 #include "platform/messages.h"
+#include "shell/context.h"
 #include "shell/language.h"
+#include "viewer/windowlayout.h"
+
+#include <cmath>
 
 namespace tarsel::chart {
 
@@ -32,6 +37,23 @@ GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& ar
             myMsg(m, 64, QString());
     }
     return res;
+}
+
+GraphPaintInput screenPaintInput(const viewer::GraphState& st) {
+    const AppContext& c = ctx();
+    GraphPaintInput in;
+    in.series = sampleSeriesInput(st, viewer::SampleSettings::fromContext());
+    in.notesFile = notesFile(c.gDataPath, c.gPlantId);
+    in.laboratory = c.gType == QLatin1String("LAB");
+    return in;
+}
+
+AreaSizes windowAreaSizes(int windowWidth, int windowHeight) {
+    const AppContext& c = ctx();
+    const viewer::WindowLayout L = viewer::ScreenAdjust(
+        {double(windowWidth) * kTwipsPerPixel, double(windowHeight) * kTwipsPerPixel, c.gType, c.gMode, c.gNoHeader});
+    auto px = [](double twips) { return std::max(0, int(std::lround(twips / kTwipsPerPixel))); };
+    return {px(L.Area.width), px(L.Area.height), px(L.Area2.width), px(L.Area2.height)};
 }
 
 void PaintGuard::run(const QString& key, std::function<void()> job) {

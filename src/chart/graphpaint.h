@@ -42,6 +42,19 @@ struct GraphPaintResult {
 // PintaGrafico on the screen's two surfaces; the geometry goes to st.plot.
 GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in);
 
+// What the window's repaint paints from: the rows of the shared sample
+// reader for the context's mode and folders, the plant's notes file and
+// the laboratory switch. `st` must outlive the input. `message` is left
+// unset.
+GraphPaintInput screenPaintInput(const viewer::GraphState& st);
+
+// Pixel sizes of Area and Area2 in a graph window of `window` pixels, as
+// the window's layout places them for the context's type and mode.
+struct AreaSizes {
+    int areaWidth = 0, areaHeight = 0, area2Width = 0, area2Height = 0;
+};
+AreaSizes windowAreaSizes(int windowWidth, int windowHeight);
+
 // The text for probes skipped because their data file is missing.
 QString missingFilesText(const QStringList& names);
 

@@ -210,14 +210,6 @@ void buildFloatingPanels(GraphControls& c, QWidget* w) {
 
 }  // namespace
 
-Surface::Surface(const QString& name, QWidget* parent) : QWidget(parent) {
-    setObjectName(name);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-}
-
 GraphControls buildGraphControls(QWidget* w) {
     GraphControls c;
     c.barraTop = new tarsel::ui::TopBar(w, false);

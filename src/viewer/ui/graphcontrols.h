@@ -5,6 +5,7 @@
 // and Area2, the table grid and the floating panels. Building them and
 // placing them by the layout numbers is all this file does; the window
 // gives them their behaviour.
+#include "viewer/ui/graphsurface.h"
 #include "viewer/windowlayout.h"
 
 #include <QComboBox>
@@ -20,13 +21,6 @@
 namespace tarsel::viewer::ui {
 
 inline constexpr int kGraphButtons = 15;
-
-// A drawing surface of the graph (white, painted by the chart side).
-class Surface : public QWidget {
-    Q_OBJECT
-public:
-    Surface(const QString& name, QWidget* parent);
-};
 
 
 struct TopSlot {

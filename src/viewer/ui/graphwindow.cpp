@@ -1,5 +1,6 @@
 #include "viewer/ui/graphwindow.h"
 
+#include "viewer/ui/graphpainter.h"
 #include "viewer/ui/probeselectorview.h"
 
 #include "platform/embedding.h"
@@ -63,6 +64,8 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
         if (hooks.lblColor_Click) hooks.lblColor_Click(state(), row);
         selector_->showRows();
     });
+    painter_ = new ui::GraphPainter(c_.Area, c_.Area2, this);
+    connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();
@@ -256,6 +259,7 @@ void GraphWindow::back() {
 }
 
 void registerViewerWindows() {
+    ui::installGraphPainting(graphViewer().hooks);
     WindowModel::instance().registerWindow(window::kGraph, [] { return new GraphWindow; });
 }
 

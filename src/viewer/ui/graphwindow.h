@@ -16,7 +16,10 @@
 #include "viewer/ui/profilepanel.h"
 #include "viewer/viewmodes.h"
 
-namespace tarsel::viewer::ui { class ProbeSelectorView; }
+namespace tarsel::viewer::ui {
+class GraphPainter;
+class ProbeSelectorView;
+}
 
 namespace tarsel::viewer {
 
@@ -46,6 +49,7 @@ public:
     const ui::GraphControls& controls() const { return c_; }
     tarsel::ui::ButtonBar& buttons() { return *bar_; }
     ui::PeriodPanel& periodPanel() { return *period_; }
+    ui::GraphPainter& painter() { return *painter_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -63,6 +67,7 @@ private:
     ui::PeriodPanel* period_;
     ui::ProfilePanel* profiles_;
     ui::ProbeSelectorView* selector_;
+    ui::GraphPainter* painter_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };

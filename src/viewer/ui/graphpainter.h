@@ -1,0 +1,78 @@
+#pragma once
+// The graph window's repaint: paints the graph (chart::PintaGrafico) on two
+// pictures the size of the Area and Area2 widgets and shows them there.
+// Every repaint of the program (the load, a reload, a redraw, a profile or
+// the settings applied, a new size of the surfaces) comes here through the
+// viewer's PintaGrafico hook.
+//
+// What other parts of the window use:
+// - painted(result) after every repaint, with the legend rows, the note
+//   marks, the value panel's layout and the frame's result; lastResult()
+//   holds the same between repaints.
+// - areaImage() / area2Image(): the pictures as last painted (the state's
+//   plot geometry matches them); Surface::setOverlay() on Area or Area2
+//   draws over the picture without changing it (measuring line, rubber
+//   band).
+// - guard(): the one busy guard of repaints, reloads and timer ticks. A
+//   repaint asked for while a repaint runs (from a message box's wait) runs
+//   after it; one asked for from inside a reload or tick runs at once.
+//
+// While it paints the pointer is the wait pointer; it is restored on every
+// way out. The repaint's messages (probes whose file is missing, a failed
+// read) are shown after the pictures, one box each.
+#include "chart/graphpaint.h"
+#include "chart/surface_image.h"
+#include "viewer/graphviewer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+namespace tarsel::viewer::ui {
+
+class Surface;
+
+class GraphPainter : public QObject {
+    Q_OBJECT
+public:
+    GraphPainter(Surface* area, Surface* area2, QObject* parent = nullptr);
+    ~GraphPainter() override;
+
+    // The painter of the graph window (nullptr while none exists).
+    static GraphPainter* current();
+
+    // Repaints now, or after the running repaint (see guard()).
+    void repaint();
+
+    const chart::GraphPaintResult& lastResult() const { return result_; }
+    // The pictures as last painted; null before the first repaint.
+    QImage areaImage() const;
+    QImage area2Image() const;
+    // Repaints so far (tests and the parts that wait for a first picture).
+    int repaints() const { return repaints_; }
+
+    chart::PaintGuard& guard() { return guard_; }
+
+    // How messages of a repaint are shown; by default myMsg (style 64).
+    std::function<void(const QString&)> tell;
+
+signals:
+    void painted(const chart::GraphPaintResult& result);
+
+private:
+    void paintNow();
+    void surfaceResized();
+
+    QPointer<Surface> area_, area2_;
+    std::unique_ptr<chart::ImageSurface> areaPicture_, area2Picture_;
+    chart::GraphPaintResult result_;
+    chart::PaintGuard guard_;
+    bool inPaintJob_ = false;
+    bool resizePending_ = false;
+    int repaints_ = 0;
+};
+
+// Sets the viewer's PintaGrafico hook to the current graph window's painter.
+void installGraphPainting(LoadHooks& hooks);
+
+}  // namespace tarsel::viewer::ui

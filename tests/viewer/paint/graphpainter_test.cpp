@@ -1,0 +1,181 @@
+// The graph window's repaint on an offscreen screen: a plant with probe
+// files opened from the menu, the pictures shown on Area and Area2 at their
+// sizes, a missing probe file told once per repaint while the others are
+// drawn, the wait pointer gone on every way out, a repaint asked for from
+// a message box following the running one, and a new size painted again.
+#include "viewer/ui/graphpainter.h"
+#include "viewer/ui/graphwindow.h"
+
+#include "platform/clock.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "shell/mainmenu_logic.h"
+#include "shell/ui/mainmenu.h"
+#include "support/probefixtures.h"
+#include "support/uitest.h"
+
+#include <QDir>
+#include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+constexpr quint32 kRedProbe = 0x0000FF, kBlueProbe = 0xFF0000;
+
+QRgb rgbOf(quint32 bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+int countColour(const QImage& img, quint32 bgr) {
+    const QRgb want = rgbOf(bgr);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
+    return n;
+}
+
+class GraphPainting : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30), Qt::UTC));
+        app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=123\r\n");
+        app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=1\r\n1=123\r\n[123]\r\nplantName=Store\r\n");
+        app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\n");
+        ASSERT_FALSE(test::makeConfigDb(app->path(), "123",
+                                        {{test::ConfigRow::Analog, "2024-01-01 00:00:00", "AIR", "0", "C"},
+                                         {test::ConfigRow::Analog, "2024-01-01 00:00:00", "PRODUCT", "1", "C"}})
+                         .isEmpty());
+        // probe0 holds a day of 10-minute rows; probe1 has no file.
+        const QString file = path("data/123/probe0.mdb");
+        ASSERT_TRUE(QFile::copy(path("data/default/defaultprobe.mdb"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement ins(db, "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)");
+        const QDateTime start(QDate(2024, 3, 4), QTime(11, 0), Qt::UTC);
+        for (int i = 0; i < 140; ++i) {
+            ins.bind(1, start.addSecs(600 * i).toString("yyyy-MM-dd HH:mm:ss").toStdString());
+            ins.bind(2, 5.0 + 10.0 * (i % 20) / 20.0);
+            ins.bind(3, static_cast<int64_t>(1000 + i));
+            ins.exec();
+            ins.reset();
+        }
+        ctx() = loadContext(app->path());
+        ctx().gWorkAreaWidth = 800 * 15;
+        ctx().gWorkAreaHeight = 600 * 15;
+    }
+    void TearDown() override {
+        setFixedNow(QDateTime());
+        ShellTest::TearDown();
+    }
+    GraphWindow* open() {
+        auto* m = dynamic_cast<tarsel::ui::MainMenuWindow*>(WindowModel::instance().showMainMenu());
+        EXPECT_NE(m, nullptr);
+        if (!m) return nullptr;
+        m->MiBtn_Click(tarsel::menu::kGraph);
+        test::pump();
+        return dynamic_cast<GraphWindow*>(test::visibleWindow("frmGrafico"));
+    }
+    int rowOf(GraphWindow* g, const QString& caption) {
+        const auto& rows = g->state().probes;
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (rows[i].caption == caption) return i;
+        return -1;
+    }
+    QStringList messages() const {
+        QStringList out;
+        for (const QString& s : presenter->shown)
+            if (s.contains("data file does not exist")) out << s;
+        return out;
+    }
+};
+
+TEST_F(GraphPainting, TheLoadPaintsBothSurfacesAtTheirSizes) {
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    ui::GraphPainter& p = g->painter();
+    EXPECT_EQ(ui::GraphPainter::current(), &p);
+    EXPECT_GE(p.repaints(), 1);
+    const ui::GraphControls& c = g->controls();
+    EXPECT_EQ(p.areaImage().size(), c.Area->size());
+    EXPECT_EQ(p.area2Image().size(), c.Area2->size());
+    EXPECT_EQ(c.Area->picture().size(), c.Area->size());
+    EXPECT_EQ(c.Area2->picture().size(), c.Area2->size());
+    // The frame is drawn (black axis pixels) and the geometry fits the picture.
+    EXPECT_GT(countColour(p.areaImage(), 0x000000), 100);
+    EXPECT_GT(g->state().plot.plotWidth, 0);
+    EXPECT_LT(g->state().plot.plotRight / 15, c.Area->width());
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(GraphPainting, AMissingProbeFileIsToldOncePerRepaintAndTheOthersAreDrawn) {
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    ui::GraphPainter& p = g->painter();
+    const int air = rowOf(g, "AIR"), product = rowOf(g, "PRODUCT");
+    ASSERT_GE(air, 0);
+    ASSERT_GE(product, 0);
+    g->state().probes[air].colour = kRedProbe;
+    g->state().probes[product].colour = kBlueProbe;
+    std::vector<chart::GraphPaintResult> results;
+    QObject::connect(&p, &ui::GraphPainter::painted, g,
+                     [&results](const chart::GraphPaintResult& r) { results.push_back(r); });
+    presenter->shown.clear();
+    graphViewer().hooks.PintaGrafico(g->state());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains("PRODUCT")) << messages()[0].toStdString();
+    EXPECT_FALSE(messages()[0].contains("AIR"));
+    EXPECT_GT(countColour(g->controls().Area->picture(), kRedProbe), 50);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].legend.size(), 2u);
+    EXPECT_EQ(p.lastResult().legend.size(), 2u);
+    graphViewer().hooks.PintaGrafico(g->state());
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The wait pointer is restored before the repaint's messages show, and a
+// repaint asked for while one of them waits runs after the running one.
+TEST_F(GraphPainting, ARepaintAskedForFromAMessageFollowsTheRunningOne) {
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    ui::GraphPainter& p = g->painter();
+    g->state().probes[rowOf(g, "PRODUCT")].colour = kBlueProbe;
+    int told = 0, repaintsWhenTold = -1;
+    bool pointerShown = true;
+    p.tell = [&](const QString&) {
+        ++told;
+        pointerShown = QGuiApplication::overrideCursor() != nullptr;
+        if (told == 1) {
+            repaintsWhenTold = p.repaints();
+            p.repaint();  // as a click during the box would
+            EXPECT_EQ(p.repaints(), repaintsWhenTold);
+        }
+    };
+    const int before = p.repaints();
+    p.repaint();
+    EXPECT_EQ(repaintsWhenTold, before + 1);
+    EXPECT_EQ(p.repaints(), before + 2);
+    EXPECT_EQ(told, 2);
+    EXPECT_FALSE(pointerShown);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(p.guard().busy());
+}
+
+TEST_F(GraphPainting, ANewSizeIsPaintedAgain) {
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    ui::GraphPainter& p = g->painter();
+    const int before = p.repaints();
+    g->resize(1024, 768);
+    g->ScreenAdjust();
+    ASSERT_TRUE(test::pumpUntil([&] { return p.repaints() > before; }, 2000));
+    test::pump();
+    EXPECT_EQ(p.repaints(), before + 1);  // one repaint for both surfaces
+    EXPECT_EQ(p.areaImage().size(), g->controls().Area->size());
+    EXPECT_EQ(p.area2Image().size(), g->controls().Area2->size());
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
