@@ -8,6 +8,10 @@
 #   <demo folder>/dataroot);
 # - three days and today of synthetic recordings (two probes, one sample a
 #   minute) are written as block files with `tarselctl mkblock`;
+# - the demo plant "0042 7001" (Demo cold store: 8 probes, a door contact and
+#   an energy meter, one sample a minute for the last seven days until now)
+#   is imported into the data root from the demo recorder's SD card by
+#   `tarselctl demo-plant`, with the view profile "Demo" selecting its probes;
 # - tarsel-sim is started in the background with two recorders on the bus,
 #   at address D2 (the connect button's default) and 01 (the download
 #   button's), each with a storage ring of those blocks that records on,
@@ -144,5 +148,14 @@ EOF
 sed -i 's/$/\r/' "$demo/config.ini"
 mkdir -p "$demo/dataroot"
 
+# ---- the demo plant: a week of a cold store, imported from its SD card ----------
+if ! TARSEL_APPDIR="$demo" "$app/tarselctl" demo-plant "$demo/dataroot" > "$demo/demoplant.log" 2>&1; then
+  echo "demo: the demo plant could not be made:" >&2
+  cat "$demo/demoplant.log" >&2
+  kill "$sim" 2>/dev/null || true
+  exit 1
+fi
+
 echo "Demo: simulated recorders (addresses D2 and 01) on $port; data in $demo/dataroot."
 echo "Open 'Download data' and press Download (or Connect first)."
+echo "Plant 0042 7001 (Demo cold store) holds the last seven days: open Graph and choose the view profile 'Demo'."
