@@ -25,12 +25,12 @@ QString workDbSizeMessage(int language) {
 TableView::TableView(viewer::GraphState& state) : state_(state) {
     settings = [](const viewer::GraphState& s) { return TableSettings::fromContext(s); };
     resetWorkDb = [this] { viewer::CopyDataMdb(state_); };
-    workDbPath = viewer::workDatabasePath();
     message = [](const QString& text) { platformMessage(text); };
 }
 
 bool TableView::PintaTabla() {
-    if (workDbStillTooLarge(workDbPath, resetWorkDb) && message) message(workDbSizeMessage(ctx().gLanguage));
+    const QString work = workDbPath.isEmpty() ? viewer::workDatabasePath() : workDbPath;
+    if (workDbStillTooLarge(work, resetWorkDb) && message) message(workDbSizeMessage(ctx().gLanguage));
     const TableSettings s = settings(state_);
     TableBuild b = buildTable(state_, s);
     if (b.status == TableBuild::Status::MinaroMissing) return false;

@@ -24,7 +24,9 @@ public:
     explicit TableView(viewer::GraphState& state);
 
     // Hooks, set by tests and tools: the settings of a build (default:
-    // from the context), the reset of the work database, the message box.
+    // from the context), the reset of the work database, its path (empty:
+    // the work folder's tempdata.mdb at the time of the build), the
+    // message box.
     std::function<TableSettings(const viewer::GraphState&)> settings;
     std::function<void()> resetWorkDb;
     QString workDbPath;

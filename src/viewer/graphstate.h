@@ -202,6 +202,7 @@ struct GraphState {
         }
         xDivisions = 13;
         drawState = 1;
+        tableStale = true;  // a new probe list: the last table is not this opening's
     }
     bool pfLimited() const { return pfFrom != kPfOpenFrom || pfTo != kPfOpenTo; }
     void openPf() { pfFrom = kPfOpenFrom; pfTo = kPfOpenTo; }

@@ -1,6 +1,7 @@
 #include "tables/ui/tablegrid.h"
 
 #include <QHeaderView>
+#include <QPointer>
 
 namespace tarsel::tables {
 
@@ -12,6 +13,12 @@ TableGrid::TableGrid(TableView& view, QWidget* parent) : QTableView(parent), mod
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    // The view outlives the grid (the window is made again at each opening).
+    QPointer<TableGrid> self(this);
+    view.changed = [self] {
+        if (self) self->refresh();
+    };
     AnchoTabla();
 }
 

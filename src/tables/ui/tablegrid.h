@@ -1,6 +1,7 @@
 #pragma once
 // The table grid flxData: a QTableView on the lazy TableModel, laid out by
-// AnchoTabla.
+// AnchoTabla. It follows the view's rebuilds (one grid per view: the last
+// one made takes the view's change notice).
 #include "tables/tablemodel.h"
 
 #include <QTableView>

@@ -3,6 +3,8 @@
 #include "shell/ui/fullwindow.h"
 #include "shell/ui/pictures.h"
 #include "shell/ui/tarselwindow.h"
+#include "tables/tablehooks.h"
+#include "tables/ui/tablegrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -252,7 +254,7 @@ GraphControls buildGraphControls(QWidget* w) {
 
     c.Area = new Surface(QStringLiteral("Area"), w);
     c.Area2 = new Surface(QStringLiteral("Area2"), w);
-    c.flxData = named(new QTableView(w), QStringLiteral("flxData"), QRect());
+    c.flxData = named(new tables::TableGrid(tables::processTableView(), w), QStringLiteral("flxData"), QRect());
     c.flxData->horizontalHeader()->setDefaultSectionSize(80);
     c.flxData->hide();
     buildFloatingPanels(c, w);

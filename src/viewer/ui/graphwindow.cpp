@@ -11,6 +11,7 @@
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/windowmodel.h"
+#include "tables/tablehooks.h"
 #include "viewer/defaultperiod.h"
 #include "viewer/period.h"
 #include "viewer/viewerload.h"
@@ -261,6 +262,7 @@ void GraphWindow::back() {
 void registerViewerWindows() {
     ui::installGraphPainting(graphViewer().hooks);
     WindowModel::instance().registerWindow(window::kGraph, [] { return new GraphWindow; });
+    tables::installTableView();
 }
 
 }  // namespace tarsel::viewer
