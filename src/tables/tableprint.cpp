@@ -1,6 +1,7 @@
 #include "tables/tableprint.h"
 
 #include "shell/print/printgrid.h"
+#include "tables/tablemodel.h"
 
 #include <QCoreApplication>
 
@@ -30,6 +31,26 @@ Grid makeGrid(const QStringList& headers, const QList<int>& widths, const QList<
     for (int c = 0; c < headers.size(); ++c) g.addColumn(headers[c], widths.value(c));
     for (const QStringList& r : rows) g.addRow(r);
     return g;
+}
+
+Grid gridOfModel(const QAbstractItemModel& model, const std::function<int(int column)>& widthTwips) {
+    Grid g;
+    const int cols = model.columnCount();
+    for (int c = 0; c < cols; ++c)
+        g.addColumn(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), widthTwips ? widthTwips(c) : 0);
+    const int rows = model.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        cells.reserve(cols);
+        for (int c = 0; c < cols; ++c) cells << model.data(model.index(r, c), Qt::DisplayRole).toString();
+        g.addRow(cells);
+    }
+    return g;
+}
+
+Grid tableViewGrid(const TableView& view) {
+    const TableModel model(view);
+    return gridOfModel(model, &TableModel::columnWidthTwips);
 }
 
 TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid,

@@ -10,7 +10,11 @@
 #include <QPair>
 #include <functional>
 
+class QAbstractItemModel;
+
 namespace tarsel::tables {
+
+class TableView;
 
 // Columns per band: starting from the date column's width + 190, the
 // columns from 1 on that fit (width + 120 each) within `pageWidth`, up to
@@ -22,6 +26,13 @@ QList<QPair<int, int>> tableBands(int columnCount, int n);
 
 // A grid of `headers` (row 0) with `widths` (twips) and the shown `rows`.
 Grid makeGrid(const QStringList& headers, const QList<int>& widths, const QList<QStringList>& rows);
+
+// The grid as a table widget shows it: the model's header row and its
+// display texts, each column `widthTwips(column)` wide.
+Grid gridOfModel(const QAbstractItemModel& model, const std::function<int(int column)>& widthTwips);
+// The table view's grid flxData as AnchoTabla lays it out (date column
+// 2100 twips, probe columns 1400), from the last table built.
+Grid tableViewGrid(const TableView& view);
 
 enum class TablePrintOutcome { Nothing, Printed, Cancelled, Failed };
 

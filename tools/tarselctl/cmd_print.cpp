@@ -5,6 +5,8 @@
 
 #include "chart/bitmapexport.h"
 #include "chart/extrainfo.h"
+#include "chart/seriessource.h"
+#include "chart/units.h"
 #include "chart/surface_printer.h"
 #include "platform/paths.h"
 #include "platform/print/qprintertarget.h"
@@ -20,6 +22,7 @@
 #include "tables/statslayout.h"
 #include "tables/statsource.h"
 #include "tables/tableprint.h"
+#include "tables/tableview.h"
 #include "viewer/graphviewer.h"
 #include "viewer/viewerload.h"
 #include "viewer/windowlayout.h"
@@ -32,7 +35,7 @@ using namespace tarselctl;
 namespace {
 
 const char* kPrintUse =
-    "print <graph|extra|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
+    "print <graph|extra|table|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
     "[--select TAG,...] [--stats 1] --pdf FILE";
 const char* kExportUse =
     "export-bmp <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] [--select TAG,...] "
@@ -129,8 +132,47 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& 
             }
         }
     }
+    // The axis units of the selection, as the window's repaint leaves them.
+    tarsel::chart::CalculaUM(st);
     out = &st;
     return true;
+}
+
+// The curves of the graph window's state, read through the sample reader.
+tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st) {
+    return tarsel::chart::seriesCurves(
+        tarsel::chart::sampleSeriesInput(st, tarsel::viewer::SampleSettings::fromContext()));
+}
+
+// Prints `grid` in column bands to the PDF file and tells the pages
+// written (0, and no file, for a grid without a column after the date).
+int printGrid(const tarsel::Grid& grid, const QString& pdf) {
+    auto target = tarsel::print::QPrinterTarget::pdf(pdf, QPageLayout::Portrait);
+    int pages = 0;
+    const auto outcome = tarsel::tables::printTableBands(*target, grid, {}, &pages);
+    if (outcome == tarsel::tables::TablePrintOutcome::Failed) {
+        err() << "printing failed: " << pdf << Qt::endl;
+        return 1;
+    }
+    out() << "pages " << pages << "\n";
+    return 0;
+}
+
+// print table: the table view of the selected probes in column bands.
+int printTable(const PrintArgs& p) {
+    tarsel::viewer::GraphState* st = nullptr;
+    if (openPlant(p.plant, p.opt).isEmpty()) return 2;
+    if (!loadGraph(p.opt, st)) return 1;
+    // The period of the options, not one the load left.
+    if (p.opt.contains("--from")) st->startDate = QDateTime();
+    if (p.opt.contains("--to")) st->endDate = QDateTime();
+    tarsel::tables::TableView view(*st);
+    view.message = [](const QString& t) { err() << "message: " << t << Qt::endl; };
+    if (!view.PintaTabla()) {
+        err() << "no table for plant " << p.plant << Qt::endl;
+        return 1;
+    }
+    return printGrid(tarsel::tables::tableViewGrid(view), p.pdf);
 }
 
 // print graph (with --stats 1: the statistics panel open) and print extra.
@@ -154,6 +196,7 @@ int printGraph(const PrintArgs& p) {
     cur.name.clear();
     cur.pdfFile = p.pdf;
     hooks.choosePrinter = [](bool) { return true; };
+    hooks.curves = stateCurves(*st);
     hooks.tell = [](const QString& t) { err() << t << Qt::endl; };
     tarsel::tables::PrintOutcome r;
     if (extraOnly) {
@@ -194,7 +237,8 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     tarsel::viewer::GraphState* st = nullptr;
     if (!loadGraph(opt, st)) return 1;
     const QImage img = tarsel::chart::composeExportPicture(*st, c.gWorkAreaWidth, c.gWorkAreaHeight,
-                                                           tarsel::viewer::design::kBarraTopHeight, zoom, {}, nullptr);
+                                                           tarsel::viewer::design::kBarraTopHeight, zoom, stateCurves(*st),
+                                                           nullptr);
     QString error;
     if (!tarsel::chart::saveBmp(img, opt["--out"], &error)) {
         err() << "export failed: " << error << Qt::endl;
@@ -204,26 +248,19 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     return 0;
 });
 
-static Registrar printCommand("print", "print <graph|extra|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
+static Registrar printCommand("print", "print <graph|extra|table|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
                                        "[--select TAG,...] --pdf FILE - prints what the window prints to a PDF file",
                               [](const QStringList& a) {
                                   PrintArgs p;
                                   if (!parsePrint(a, p)) return usage(kPrintUse);
                                   if (p.what == "graph" || p.what == "extra") return printGraph(p);
+                                  if (p.what == "table") return printTable(p);
                                   if (p.what != "alarms" && p.what != "audit") return usage(kPrintUse);
                                   const QString folder = openPlant(p.plant, p.opt);
                                   if (folder.isEmpty()) return 2;
                                   tarsel::Grid grid;
                                   if (!recordGrid(p, folder, grid)) return 1;
-                                  auto target = tarsel::print::QPrinterTarget::pdf(p.pdf, QPageLayout::Portrait);
-                                  int pages = 0;
-                                  const auto outcome = tarsel::tables::printTableBands(*target, grid, {}, &pages);
-                                  if (outcome == tarsel::tables::TablePrintOutcome::Failed) {
-                                      err() << "printing failed: " << p.pdf << Qt::endl;
-                                      return 1;
-                                  }
-                                  out() << "pages " << pages << "\n";
-                                  return 0;
+                                  return printGrid(grid, p.pdf);
                               });
 
 }  // namespace

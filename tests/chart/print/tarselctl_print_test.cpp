@@ -1,18 +1,45 @@
-// tarselctl print graph and export-bmp on a plant decoded from a block
-// image: a one-page landscape PDF and a BMP of the work area's size.
+// tarselctl print graph, print table and export-bmp on a plant decoded
+// from a block image: a one-page landscape PDF and a BMP of the work
+// area's size, both with the selected probe's curve inside the plot area,
+// and the table in column bands.
+#include "chart/graphlayout.h"
+#include "chart/surface_printer.h"
 #include "support/guiapp.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 #include "viewer/windowlayout.h"
 
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Pixels of the first probe's colour (red, 0x0000FF) inside and outside
+// `plot`.
+std::pair<int, int> redPixels(const QImage& img, const QRect& plot) {
+    int in = 0, out = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) (plot.contains(x, y) ? in : out)++;
+        }
+    return {in, out};
+}
+
+QString pdfText(const QString& pdf, int page) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) return {};
+    QProcess t;
+    t.start(pdftotext, {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
+    t.waitForFinished(20000);
+    return QString::fromUtf8(t.readAllStandardOutput());
+}
 
 class PrintCommands : public ::testing::Test {
 protected:
@@ -23,14 +50,24 @@ protected:
 
     void SetUp() override {
         root = app.path() + "/root";
-        app.writeFile("day.txt",
-                      "header 0:0:0 2024/5/1\n"
-                      "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:PRODUCT\n"
-                      "cfgend 0:0:0\n"
-                      "sample 0:0:0 33018 32900\n");
+        decodeDay("P1", {"AIR", "PRODUCT"});
+    }
+    // A day of half-hourly samples of `probes` decoded into plant `plant`.
+    void decodeDay(const QString& plant, const QStringList& probes) {
+        QString script = "header 0:0:0 2024/5/1\nprobecfg 0:0:0 2024/5/1";
+        for (const QString& p : probes) script += " probe=0:1:on:" + p;
+        script += "\ncfgend 0:0:0\n";
+        for (int h = 0; h < 24; ++h)
+            for (int m : {0, 30}) {
+                script += QStringLiteral("sample %1:%2:0").arg(h).arg(m);
+                for (int p = 0; p < probes.size(); ++p) script += " " + QString::number(33018 + h * 4 + p * 10);
+                script += "\n";
+            }
+        app.writeFile(plant + ".txt", script.toUtf8());
         QString out;
-        ASSERT_EQ(run({"mkblock", app.path() + "/day.txt", app.path() + "/day.bin"}, &out), 0) << out.toStdString();
-        ASSERT_EQ(run({"decode", app.path() + "/day.bin", root, "P1", "2", "--quiet"}, &out), 0) << out.toStdString();
+        const QString txt = app.path() + "/" + plant + ".txt", bin = app.path() + "/" + plant + ".bin";
+        ASSERT_EQ(run({"mkblock", txt, bin}, &out), 0) << out.toStdString();
+        ASSERT_EQ(run({"decode", bin, root, plant, "2", "--quiet"}, &out), 0) << out.toStdString();
     }
 };
 
@@ -48,6 +85,21 @@ TEST_F(PrintCommands, ExportBmpHasTheWorkAreaSizeLessTheHeaderHalved) {
     const int height = int((16200 - tarsel::viewer::design::kBarraTopHeight) / 2 / 15);
     EXPECT_EQ(QImageReader(bmp).size(), QSize(960, height));
     EXPECT_EQ(out.trimmed(), QStringLiteral("960x%1").arg(height));
+    // Without --select the load's selection is drawn; with probe0 selected its
+    // curve (red, 15 twips a pixel) stands inside the plot frame.
+    ASSERT_EQ(run({"export-bmp", "P1", "--data", root, "--from", "2024/05/01 00:00", "--to", "2024/05/02 00:00",
+                   "--select", "probe0", "--work-area", "28800x16200", "--zoomexport", "2", "--out", bmp},
+                  &out),
+              0)
+        << out.toStdString();
+    tarsel::chart::GraphPageOptions o;
+    o.kind = tarsel::chart::GraphPageKind::Bitmap;
+    const QRectF box = tarsel::chart::graphPageLayout(14400, 16200 / 2.0 - tarsel::viewer::design::kBarraTopHeight / 2, o)
+                         .plotFrame;
+    const QRect plot(int(box.x() / 15), int(box.y() / 15), int(box.width() / 15), int(box.height() / 15));
+    const auto [in, outside] = redPixels(QImage(bmp), plot);
+    EXPECT_GT(in, 200);
+    EXPECT_LE(outside, 11 * 11);  // the legend's swatch
     // A refused plant key and a missing --out write nothing.
     EXPECT_EQ(run({"export-bmp", "../x", "--data", root, "--out", app.path() + "/x.bmp"}, &out), 2);
     EXPECT_EQ(run({"export-bmp", "P1", "--data", root}, &out), 2);
@@ -73,6 +125,27 @@ TEST_F(PrintCommands, PrintGraphWritesOneLandscapePage) {
     const QRegularExpressionMatch m = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(info);
     ASSERT_TRUE(m.hasMatch());
     EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble());  // landscape
+
+    // The curve: the page rendered at 144 dpi (10 twips a pixel) has the
+    // probe's colour inside the plot frame.
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (!pdftoppm.isEmpty()) {
+        tarsel::test::ensureGuiApp();
+        auto sheet = tarsel::chart::PrinterSurface::pdf(app.path() + "/layout.pdf", QPageLayout::Landscape);
+        tarsel::chart::GraphPageOptions o;
+        o.kind = tarsel::chart::GraphPageKind::Printed;
+        const QRectF frame = tarsel::chart::graphPageLayout(sheet->scaleWidth(), sheet->scaleHeight(), o)
+                                 .plotFrame.translated(
+                                     sheet->printer()->pageLayout().paintRect(QPageLayout::Point).topLeft() * 20);
+        sheet->abort();
+        QProcess r;
+        r.start(pdftoppm, {"-r", "144", "-png", "-singlefile", pdf, app.path() + "/page"});
+        ASSERT_TRUE(r.waitForFinished(30000));
+        const QRect plot(int(frame.x() / 10), int(frame.y() / 10), int(frame.width() / 10), int(frame.height() / 10));
+        const auto [in, outside] = redPixels(QImage(app.path() + "/page.png"), plot);
+        EXPECT_GT(in, 200);
+        EXPECT_LE(outside, 16 * 16);  // the legend's swatch
+    }
 
     // The selected probe stands in the legend; an unknown one is refused.
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
@@ -105,6 +178,34 @@ TEST_F(PrintCommands, WithTheStatisticsPanelASecondPageHoldsTheRatio) {
         EXPECT_TRUE(text.contains("Ratio:")) << text.toStdString();
         EXPECT_TRUE(text.contains("AIR")) << text.toStdString();
     }
+}
+
+TEST_F(PrintCommands, PrintTableOfEightProbesGivesTwoBandsWithTheDateOnEveryPage) {
+    decodeDay("P8", {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7"});
+    const QString pdf = app.path() + "/t.pdf";
+    QString out;
+    ASSERT_EQ(run({"print", "table", "P8", "--data", root, "--from", "2024/05/01 00:00", "--to", "2024/05/02 00:00",
+                   "--select", "probe0,probe1,probe2,probe3,probe4,probe5,probe6,probe7", "--pdf", pdf},
+                  &out),
+              0)
+        << out.toStdString();
+    const int pages = tarsel::test::pdfPageCount(pdf);
+    EXPECT_EQ(out.trimmed(), QStringLiteral("pages %1").arg(pages));
+    ASSERT_EQ(pages % 2, 0);  // both bands take as many pages
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    const QRegularExpression firstBand("Date\\s+P0\\s+P1\\s+P2\\s+P3\\s+P4\\s+P5\\s*\\n");
+    const QRegularExpression secondBand("Date\\s+P6\\s+P7\\s*\\n");
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page);
+        EXPECT_TRUE(text.contains(page <= pages / 2 ? firstBand : secondBand)) << page << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(page))) << page;
+    }
+    // The last hour's row stands in both bands.
+    EXPECT_TRUE(pdfText(pdf, pages / 2).contains("2024/05/01 23:30:00"));
+    EXPECT_TRUE(pdfText(pdf, pages).contains("2024/05/01 23:30:00"));
+    // No probe selected: nothing printed, no file.
+    ASSERT_EQ(run({"print", "table", "P8", "--data", root, "--select", "probe9", "--pdf", app.path() + "/n.pdf"}, &out), 1);
+    EXPECT_FALSE(QFile::exists(app.path() + "/n.pdf"));
 }
 
 }  // namespace
