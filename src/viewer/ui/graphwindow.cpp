@@ -1,6 +1,7 @@
 #include "viewer/ui/graphwindow.h"
 
 #include "viewer/ui/graphpainter.h"
+#include "viewer/ui/graphprinting.h"
 #include "viewer/ui/probeselectorview.h"
 
 #include "platform/embedding.h"
@@ -263,6 +264,7 @@ void registerViewerWindows() {
     ui::installGraphPainting(graphViewer().hooks);
     WindowModel::instance().registerWindow(window::kGraph, [] { return new GraphWindow; });
     tables::installTableView();
+    ui::installGraphPrinting();
 }
 
 }  // namespace tarsel::viewer

@@ -2,9 +2,8 @@
 // from a block image: a one-page landscape PDF and a BMP of the work
 // area's size, both with the selected probe's curve inside the plot area,
 // and the table in column bands.
-#include "chart/graphlayout.h"
-#include "chart/surface_printer.h"
 #include "support/guiapp.h"
+#include "support/printcheck.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 #include "viewer/windowlayout.h"
@@ -12,34 +11,12 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Pixels of the first probe's colour (red, 0x0000FF) inside and outside
-// `plot`.
-std::pair<int, int> redPixels(const QImage& img, const QRect& plot) {
-    int in = 0, out = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor c = img.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) (plot.contains(x, y) ? in : out)++;
-        }
-    return {in, out};
-}
-
-QString pdfText(const QString& pdf, int page) {
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty()) return {};
-    QProcess t;
-    t.start(pdftotext, {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
-    t.waitForFinished(20000);
-    return QString::fromUtf8(t.readAllStandardOutput());
-}
 
 class PrintCommands : public ::testing::Test {
 protected:
@@ -92,12 +69,8 @@ TEST_F(PrintCommands, ExportBmpHasTheWorkAreaSizeLessTheHeaderHalved) {
                   &out),
               0)
         << out.toStdString();
-    tarsel::chart::GraphPageOptions o;
-    o.kind = tarsel::chart::GraphPageKind::Bitmap;
-    const QRectF box = tarsel::chart::graphPageLayout(14400, 16200 / 2.0 - tarsel::viewer::design::kBarraTopHeight / 2, o)
-                         .plotFrame;
-    const QRect plot(int(box.x() / 15), int(box.y() / 15), int(box.width() / 15), int(box.height() / 15));
-    const auto [in, outside] = redPixels(QImage(bmp), plot);
+    const QRect plot = tarsel::test::picturePlotFrame(14400, (16200 - tarsel::viewer::design::kBarraTopHeight) / 2);
+    const auto [in, outside] = tarsel::test::redPixels(QImage(bmp), plot);
     EXPECT_GT(in, 200);
     EXPECT_LE(outside, 11 * 11);  // the legend's swatch
     // A refused plant key and a missing --out write nothing.
@@ -128,21 +101,9 @@ TEST_F(PrintCommands, PrintGraphWritesOneLandscapePage) {
 
     // The curve: the page rendered at 144 dpi (10 twips a pixel) has the
     // probe's colour inside the plot frame.
-    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (!pdftoppm.isEmpty()) {
-        tarsel::test::ensureGuiApp();
-        auto sheet = tarsel::chart::PrinterSurface::pdf(app.path() + "/layout.pdf", QPageLayout::Landscape);
-        tarsel::chart::GraphPageOptions o;
-        o.kind = tarsel::chart::GraphPageKind::Printed;
-        const QRectF frame = tarsel::chart::graphPageLayout(sheet->scaleWidth(), sheet->scaleHeight(), o)
-                                 .plotFrame.translated(
-                                     sheet->printer()->pageLayout().paintRect(QPageLayout::Point).topLeft() * 20);
-        sheet->abort();
-        QProcess r;
-        r.start(pdftoppm, {"-r", "144", "-png", "-singlefile", pdf, app.path() + "/page"});
-        ASSERT_TRUE(r.waitForFinished(30000));
-        const QRect plot(int(frame.x() / 10), int(frame.y() / 10), int(frame.width() / 10), int(frame.height() / 10));
-        const auto [in, outside] = redPixels(QImage(app.path() + "/page.png"), plot);
+    if (tarsel::test::hasPoppler()) {
+        const auto [in, outside] = tarsel::test::redPixels(tarsel::test::renderPdfPage(pdf, 1, app.path()),
+                                                           tarsel::test::printedPlotFrame(app.path()));
         EXPECT_GT(in, 200);
         EXPECT_LE(outside, 16 * 16);  // the legend's swatch
     }
@@ -196,13 +157,13 @@ TEST_F(PrintCommands, PrintTableOfEightProbesGivesTwoBandsWithTheDateOnEveryPage
     const QRegularExpression firstBand("Date\\s+P0\\s+P1\\s+P2\\s+P3\\s+P4\\s+P5\\s*\\n");
     const QRegularExpression secondBand("Date\\s+P6\\s+P7\\s*\\n");
     for (int page = 1; page <= pages; ++page) {
-        const QString text = pdfText(pdf, page);
+        const QString text = tarsel::test::pdfPageText(pdf, page);
         EXPECT_TRUE(text.contains(page <= pages / 2 ? firstBand : secondBand)) << page << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(page))) << page;
     }
     // The last hour's row stands in both bands.
-    EXPECT_TRUE(pdfText(pdf, pages / 2).contains("2024/05/01 23:30:00"));
-    EXPECT_TRUE(pdfText(pdf, pages).contains("2024/05/01 23:30:00"));
+    EXPECT_TRUE(tarsel::test::pdfPageText(pdf, pages / 2).contains("2024/05/01 23:30:00"));
+    EXPECT_TRUE(tarsel::test::pdfPageText(pdf, pages).contains("2024/05/01 23:30:00"));
     // No probe selected: nothing printed, no file.
     ASSERT_EQ(run({"print", "table", "P8", "--data", root, "--select", "probe9", "--pdf", app.path() + "/n.pdf"}, &out), 1);
     EXPECT_FALSE(QFile::exists(app.path() + "/n.pdf"));

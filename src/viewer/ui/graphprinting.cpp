@@ -1,0 +1,76 @@
+#include "viewer/ui/graphprinting.h"
+
+#include "chart/bitmapexport.h"
+#include "chart/seriessource.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "shell/windowmodel.h"
+#include "shell/ui/tarselwindow.h"
+#include "tables/printcommand.h"
+#include "tables/printingpanel.h"
+#include "tables/statsexport.h"
+#include "tables/tableexport.h"
+#include "tables/tableprint.h"
+#include "viewer/graphviewer.h"
+#include "viewer/period.h"
+#include "viewer/viewmodes.h"
+
+#include <QPointer>
+#include <QTableView>
+
+namespace tarsel::viewer::ui {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// The graph window while it is loaded; nullptr otherwise.
+QWidget* graphWindow() { return WindowModel::instance().loaded(window::kGraph); }
+
+chart::Curves stateCurves(const GraphState& st) {
+    return chart::seriesCurves(chart::sampleSeriesInput(st, SampleSettings::fromContext()));
+}
+
+// picPrinting, made on the window the first time a table prints.
+tables::PrintingPanel* printingPanel(QWidget* window) {
+    auto* panel = window->findChild<tables::PrintingPanel*>(QStringLiteral("picPrinting"));
+    return panel ? panel : new tables::PrintingPanel(window);
+}
+
+void printView(GraphState& st) {
+    QWidget* window = graphWindow();
+    tables::PrintHooks hooks = tables::windowPrintHooks(window);
+    hooks.curves = stateCurves(st);
+    hooks.extraInfo = [&st] {
+        return tables::statsExtraInfo(st.statsPanel, ctx().gPlantId, GetPlantName(ctx().gPlantId));
+    };
+    QPointer<QTableView> grid = window ? window->findChild<QTableView*>(QStringLiteral("flxData")) : nullptr;
+    hooks.tableGrid = [grid] {
+        // A reload with the graph shown left the table for now.
+        ensureTable(graphViewer());
+        return grid ? shownGrid(*grid) : Grid{};
+    };
+    if (window) printingPanel(window)->attach(hooks, grid);
+    tables::Imprimir(st, tables::PrintView{st.viewMode == kViewTable, st.statsShown}, hooks);
+}
+
+void exportPicture(GraphState& st) {
+    chart::ExportHooks hooks = chart::windowExportHooks(graphWindow());
+    hooks.curves = stateCurves(st);
+    chart::ExportGraphic2(st, hooks);
+}
+
+}  // namespace
+
+Grid shownGrid(const QTableView& grid) {
+    if (!grid.model()) return {};
+    return tables::gridOfModel(*grid.model(), [&grid](int column) { return grid.columnWidth(column) * kTwipsPerPixel; });
+}
+
+void installGraphPrinting() {
+    CommandHooks& c = graphViewer().commands;
+    c.Imprimir = printView;
+    c.ExportGraphic = exportPicture;
+    tables::setGraphicExport([] { exportPicture(graphViewer().state); });
+}
+
+}  // namespace tarsel::viewer::ui
