@@ -6,12 +6,10 @@
 #include "shell/context.h"
 #include "support/chartfixture.h"
 #include "support/guiapp.h"
+#include "support/printcheck.h"
 #include "support/testenv.h"
 
 #include <QImage>
-#include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace tarsel::chart {
@@ -33,8 +31,7 @@ private:
 
 TEST(PrintedCurves, TheProbesColourStandsInsideThePlotArea) {
     test::ensureGuiApp();
-    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    if (!test::hasPoppler()) GTEST_SKIP() << "poppler-utils is not installed";
     test::TempAppDir app;
     const AppContext saved = ctx();
     ctx().gMode = QStringLiteral("TS1000");
@@ -64,27 +61,10 @@ TEST(PrintedCurves, TheProbesColourStandsInsideThePlotArea) {
     auto page = PrinterSurface::pdf(pdf, QPageLayout::Landscape);
     ASSERT_TRUE(printGraphOn(*page, st, seriesCurves(in)));
     ASSERT_TRUE(page->end());
-    const GraphPageLayout l = graphPageLayout(page->scaleWidth(), page->scaleHeight(),
-                                              currentPageOptions(GraphPageKind::Printed));
-    // Where the printable area starts on the sheet, twips.
-    const QPointF origin = page->printer()->pageLayout().paintRect(QPageLayout::Point).topLeft() * 20;
-    ctx() = saved;
-
-    QProcess p;
-    p.start(pdftoppm, {"-r", "144", "-png", "-singlefile", pdf, app.path() + "/page"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QImage img(app.path() + "/page.png");
+    const QImage img = test::renderPdfPage(pdf, 1, app.path());
     ASSERT_FALSE(img.isNull());
-    // The page's pixels at 144 dpi are 10 twips; pdftoppm renders the whole
-    // sheet, the surface counts from the printable area.
-    const QRectF frame = l.plotFrame.translated(origin);
-    const QRect plot(int(frame.x() / 10), int(frame.y() / 10), int(frame.width() / 10), int(frame.height() / 10));
-    int red = 0, outside = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QColor c = img.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) (plot.contains(x, y) ? red : outside)++;
-        }
+    const auto [red, outside] = test::redPixels(img, test::printedPlotFrame(app.path()));
+    ctx() = saved;
     EXPECT_GT(red, 200);
     // The legend's swatch (15 x 15 pixels) is the only red outside the plot.
     EXPECT_LE(outside, 16 * 16);
