@@ -10,6 +10,7 @@
 #include "viewer/viewerload.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace tarsel::chart {
@@ -211,7 +212,11 @@ QString profileFile(const SelectionEnv& env) {
 
 bool writeVisibilityFlag(const SelectionEnv& env, const QString& caption, bool on) {
     if (!isValidPlantKey(env.plantId) || !ini::validName(caption)) return false;
-    return ini::write(profileFile(env), QStringLiteral("VISIBILITY_PROBES"), caption,
+    // A missing profiles folder of the program is made, as a profile's save
+    // does (a plant folder never).
+    const QString file = profileFile(env);
+    if (QDir::cleanPath(env.appPath) == QDir::cleanPath(env.dataPath)) QDir().mkpath(QFileInfo(file).path());
+    return ini::write(file, QStringLiteral("VISIBILITY_PROBES"), caption,
                       on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

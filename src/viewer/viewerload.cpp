@@ -240,6 +240,8 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
             if (h.CalcularSondas) h.CalcularSondas(s);
         }
     }
+    // A list the builder left empty holds only the selector's template row.
+    const bool noProbe = s.numProbes == 0;
     if (s.numProbes == 0) s.numProbes = 1;
     step(28);
     step(29);
@@ -263,7 +265,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     }
     // Step 33: a list of one probe shows it at once. An empty list (no
     // config.mdb, Minaro before a period is chosen) selects nothing.
-    if (s.probes.size() == 1) {
+    if (s.probes.size() == 1 && !noProbe) {
         click(0);
         reloadAndLegend();
     }

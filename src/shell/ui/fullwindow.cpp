@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QTextDocument>
 
 namespace tarsel::ui {
 namespace {
@@ -26,6 +27,11 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name) {
     l->setTextFormat(Qt::PlainText);
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
+}
+
+QString plainToolTip(const QString& text) {
+    if (text.isEmpty()) return {};
+    return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
 TopBar::TopBar(QWidget* parent, bool wordmark) : QWidget(parent), wordmark_(wordmark) {

@@ -76,5 +76,8 @@ private:
 
 // A label with plain text (outside texts never render as rich text).
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = QString());
+// A tooltip text that shows outside text exactly as it stands: markup in
+// it is escaped, never rendered ("" stays "", no tooltip).
+QString plainToolTip(const QString& text);
 
 }  // namespace tarsel::ui

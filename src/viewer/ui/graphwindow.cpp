@@ -1,6 +1,7 @@
 #include "viewer/ui/graphwindow.h"
 
 #include "viewer/ui/graphpainter.h"
+#include "viewer/ui/graphpanels.h"
 #include "viewer/ui/graphprinting.h"
 #include "viewer/ui/probeselectorview.h"
 
@@ -60,14 +61,11 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
         state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
                                       c_.lblColor0, c_.txtSearch, nullptr},
         this);
-    // A swatch click goes to the selection rules once they are installed.
-    connect(selector_, &ui::ProbeSelectorView::swatchClicked, this, [this](int row) {
-        auto& hooks = graphViewer().hooks;
-        if (hooks.lblColor_Click) hooks.lblColor_Click(state(), row);
-        selector_->showRows();
-    });
     painter_ = new ui::GraphPainter(c_.Area, c_.Area2, this);
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
+    panels_ = new ui::GraphPanels(this, c_, *selector_, graphViewer());
+    connect(panels_, &ui::GraphPanels::selectionChanged, this, [this] { period_->showState(); });
+    connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();

@@ -18,8 +18,9 @@
 
 namespace tarsel::viewer::ui {
 class GraphPainter;
+class GraphPanels;
 class ProbeSelectorView;
-}
+}  // namespace tarsel::viewer::ui
 
 namespace tarsel::viewer {
 
@@ -50,6 +51,8 @@ public:
     tarsel::ui::ButtonBar& buttons() { return *bar_; }
     ui::PeriodPanel& periodPanel() { return *period_; }
     ui::GraphPainter& painter() { return *painter_; }
+    ui::GraphPanels& panels() { return *panels_; }
+    ui::ProbeSelectorView& selector() { return *selector_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -68,6 +71,7 @@ private:
     ui::ProfilePanel* profiles_;
     ui::ProbeSelectorView* selector_;
     ui::GraphPainter* painter_;
+    ui::GraphPanels* panels_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };

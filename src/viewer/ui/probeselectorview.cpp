@@ -1,7 +1,9 @@
 #include "viewer/ui/probeselectorview.h"
 
+#include "shell/ui/fullwindow.h"
 #include "shell/ui/tarselwindow.h"
 #include "viewer/probeselector.h"
+#include "viewer/ui/controlarrays.h"
 #include "viewer/windowlayout.h"
 
 #include <QEvent>
@@ -12,47 +14,12 @@
 #include <cmath>
 
 namespace tarsel::viewer::ui {
-namespace {
-
-int pxOfMm(double mm) { return int(std::lround(mm * kTwipsPerMm / tarsel::ui::kTwipsPerPixel)); }
-double mmOfPx(int px) { return double(px) * tarsel::ui::kTwipsPerPixel / kTwipsPerMm; }
-
-QColor colourOf(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
-
-// A copy of a design label: same parent, size, font, frame and alignment.
-QLabel* copyOf(QLabel* design, const QString& name) {
-    auto* l = new QLabel(design->parentWidget());
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(design->font());
-    l->setFrameShape(design->frameShape());
-    l->setAlignment(design->alignment());
-    l->setAutoFillBackground(design->autoFillBackground());
-    l->setPalette(design->palette());
-    l->resize(design->size());
-    l->hide();
-    return l;
-}
-
-void setBackground(QLabel* l, quint32 bgr) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, colourOf(bgr));
-    l->setPalette(p);
-}
-
-void setForeground(QLabel* l, quint32 bgr) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colourOf(bgr));
-    l->setPalette(p);
-}
-
-}  // namespace
 
 ProbeSelectorView::ProbeSelectorView(GraphState& state, const SelectorControls& controls, QObject* parent)
     : QObject(parent), s_(state), c_(controls) {
     rows_.push_back({c_.lblSonda0, c_.lblTipo0, c_.lblColor0});
     for (QLabel* l : {c_.lblSonda0, c_.lblTipo0}) l->setTextFormat(Qt::PlainText);
-    c_.lblColor0->installEventFilter(this);
+    for (QLabel* l : {c_.lblSonda0, c_.lblTipo0, c_.lblColor0}) l->installEventFilter(this);
     rebuild = [](GraphState& st) { GUIProbes(st, ProbeSources::fromContext()); };
     // vbar_Change and vbar_Scroll: the inner panel follows the value.
     connect(c_.vbar, &QScrollBar::valueChanged, this,
@@ -71,7 +38,7 @@ void ProbeSelectorView::ensureRows(int count) {
         Row r{copyOf(c_.lblSonda0, QStringLiteral("lblSonda(%1)").arg(i)),
               copyOf(c_.lblTipo0, QStringLiteral("lblTipo(%1)").arg(i)),
               copyOf(c_.lblColor0, QStringLiteral("lblColor(%1)").arg(i))};
-        r.color->installEventFilter(this);
+        for (QLabel* l : {r.sonda.data(), r.tipo.data(), r.color.data()}) l->installEventFilter(this);
         rows_.push_back(r);
     }
     // EliminaSelectorSondas: elements above the state's rows go.
@@ -91,7 +58,7 @@ void ProbeSelectorView::showRows() {
         const Row& r = rows_[i];
         const int top = pxOfMm(p.topMm);
         r.sonda->setText(p.caption);
-        r.sonda->setToolTip(p.tooltip);
+        r.sonda->setToolTip(tarsel::ui::plainToolTip(p.tooltip));
         r.tipo->setText(p.unit);
         setForeground(r.tipo, p.unitColour);
         r.color->setText(QString());
@@ -137,11 +104,20 @@ void ProbeSelectorView::searchEntered() {
 
 bool ProbeSelectorView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
-        for (int i = 0; i < int(rows_.size()); ++i)
-            if (rows_[i].color == watched) {
-                emit swatchClicked(i);
-                return true;
-            }
+        auto* m = static_cast<QMouseEvent*>(event);
+        for (int i = 0; i < int(rows_.size()); ++i) {
+            const Row& r = rows_[i];
+            const RowPart part = watched == r.color ? RowPart::Swatch
+                                 : watched == r.sonda ? RowPart::Name
+                                 : watched == r.tipo  ? RowPart::Type
+                                                      : RowPart::None;
+            if (part == RowPart::None) continue;
+            // The press first (Ctrl, right button), then the click of the
+            // left button on any part of the row.
+            emit rowPressed(i, part, m->button(), m->modifiers());
+            if (m->button() == Qt::LeftButton) emit swatchClicked(i);
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

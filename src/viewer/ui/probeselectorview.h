@@ -50,8 +50,13 @@ public:
     // with the application context's folders.
     std::function<void(GraphState&)> rebuild;
 
+    enum class RowPart { None, Name, Type, Swatch };
+
 signals:
-    // A click on row `row`'s colour swatch.
+    // A press of any button on a part of row `row`, with the keys held.
+    void rowPressed(int row, RowPart part, Qt::MouseButton button, Qt::KeyboardModifiers keys);
+    // A left click on row `row` (its swatch, name or type): selects or
+    // deselects the probe.
     void swatchClicked(int row);
 
 protected:

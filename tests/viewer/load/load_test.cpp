@@ -274,6 +274,16 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(legends, 1);
 
+    // A configuration without probes leaves the selector's template row
+    // alone: nothing is clicked.
+    clicks.clear();
+    viewer.hooks.CalcularSondas = [](GraphState& s) {
+        s.probes.assign(1, ProbeRow{});
+        s.numProbes = 0;
+    };
+    EXPECT_TRUE(FormLoad(viewer).clickedRows.empty());
+    EXPECT_TRUE(clicks.isEmpty());
+
     // /DEV: every row of that name, then the reload; the last day first.
     clicks.clear();
     reloads = legends = 0;
