@@ -1,6 +1,7 @@
 #include "tables/statistics.h"
 
 #include "tables/numbertext.h"
+#include "viewer/samples.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -142,12 +143,7 @@ double nominalValue(const QString& text) {
     return singleText(single, QStringLiteral(".")).toDouble();
 }
 
-bool isProbeFileTag(const QString& tag) {
-    static const QRegularExpression re(
-        QStringLiteral("^(probe[0-9]{1,4}|digit[0-9]{1,4}|device[0-9]{3}-[0-9]{1,4})$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(tag).hasMatch();
-}
+bool isProbeFileTag(const QString& tag) { return viewer::isRecorderTag(tag); }
 
 void RatioCounter::add(const StatRow& row) {
     if (!isValidReading(StatSource::Recorder, row)) return;

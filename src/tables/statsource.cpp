@@ -3,61 +3,43 @@
 #include "platform/paths.h"
 #include "shell/context.h"
 #include "shell/general.h"
+#include "shell/language.h"
 #include "shell/periodtext.h"
 #include "tables/numbertext.h"
 #include "tables/statslayout.h"
-#include "shell/language.h"
 #include "viewer/refrigerant.h"
-#include "platform/db.h"
-
-#include <QFileInfo>
-#include <SQLiteCpp/SQLiteCpp.h>
-#include <sqlite3.h>
+#include "viewer/samples.h"
 
 namespace tarsel::tables {
 namespace {
 
-// A recorder probe file of the plant: <data root>/data/<plant>/<tag>.mdb.
-QString recorderFile(const StatsOptions& o, const QString& tag) {
-    return joinPath(o.dataPath, QStringList{"data", o.plantId, tag + QStringLiteral(".mdb")});
+viewer::SampleSettings sampleSettings(const StatsOptions& o) {
+    viewer::SampleSettings t;
+    t.mode = o.mode;
+    t.dataPath = o.dataPath;
+    t.plantId = o.plantId;
+    t.clientPath = o.clientPath;
+    t.pathZhq = o.pathZhq;
+    return t;
 }
 
-// Every row of a recorder probe file in the period and PF limits, in date
-// order (then storage order), into `add`. Read-only, every limit bound.
+// Every row of `source` in the period (and, for recorder files, the PF
+// limits), in date order (then storage order), into `add`. The shared
+// sample reader opens the file read-only with every limit bound.
 template <class Add>
-bool readRows(const QString& file, const StatsPeriod& p, Add add, QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
+bool readRows(const viewer::SampleSource& source, const StatsPeriod& p, Add add, QString* error) {
+    viewer::SampleLimits limits;
+    limits.from = p.from;
+    limits.to = p.to;
+    limits.pfFrom = p.pfFrom;
+    limits.pfTo = p.pfTo;
+    viewer::SampleStream stream(source, limits, viewer::SampleFields::ValuesOnly);
+    viewer::Sample row;
+    while (stream.next(row))
+        add(StatRow{row.value, row.numeric, !row.stateNull && row.state < 3});
+    if (stream.status() != viewer::SampleStream::Status::Ok) {
+        if (error) *error = stream.error();
         return false;
-    };
-    if (!QFileInfo(file).isFile()) return fail(QStringLiteral("File not found: %1").arg(file));
-    db::Database d(file, db::Database::ReadOnly);
-    if (!d.ok()) return fail(d.error());
-    SQLite::Statement* st =
-        d.prepare("SELECT value FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date");
-    if (!st) return fail(d.error());
-    try {
-        st->bind(1, db::formatDate(p.to).toStdString());
-        st->bind(2, db::formatDate(p.from).toStdString());
-        st->bind(3, static_cast<int64_t>(p.pfFrom));
-        st->bind(4, static_cast<int64_t>(p.pfTo));
-        while (st->executeStep()) {
-            const SQLite::Column v = st->getColumn(0);
-            switch (v.getType()) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT: add(StatRow{v.getDouble(), true, true}); break;
-            case SQLITE_TEXT: {
-                bool ok = false;
-                const double n = QString::fromUtf8(v.getText()).trimmed().toDouble(&ok);
-                add(StatRow{ok ? n : 0, ok, true});
-                break;
-            }
-            default: add(StatRow{0, false, true});
-            }
-        }
-        st->reset();
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
     }
     return true;
 }
@@ -98,7 +80,10 @@ void ratioLine(viewer::StatsPanelState& panel, const StatsOptions& o, const Stat
     RatioCounter counter;
     counter.nominal = nominalValue(ReadINI(info, QStringLiteral("INFO"), QStringLiteral("intNominal")));
     QString error;
-    if (!readRows(recorderFile(o, tag), period, [&](const StatRow& r) { counter.add(r); }, &error)) {
+    viewer::SampleSource file;
+    file.kind = viewer::SourceKind::Recorder;
+    file.path = joinPath(o.dataPath, QStringList{"data", o.plantId, tag + QStringLiteral(".mdb")});
+    if (!readRows(file, period, [&](const StatRow& r) { counter.add(r); }, &error)) {
         panel.ratio = QStringLiteral("--");
         run.errors << QStringLiteral("%1: %2").arg(tag, error);
         return;
@@ -136,17 +121,9 @@ std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s) {
 
 bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
                      ProbeAccumulator& acc, QString* error) {
-    if (statSourceOf(o.mode) != StatSource::Recorder) {
-        if (error) *error = QStringLiteral("The %1 data source is not read by the statistics yet").arg(o.mode);
-        return false;
-    }
-    QString tag = s.probes[size_t(row)].tag;
-    tag.remove(QStringLiteral("(*)"));
-    if (!isProbeFileTag(tag)) {
-        if (error) *error = QStringLiteral("Invalid probe tag \"%1\"").arg(s.probes[size_t(row)].tag);
-        return false;
-    }
-    return readRows(recorderFile(o, tag), period, [&](const StatRow& r) { acc.add(r); }, error);
+    const std::optional<viewer::SampleSource> source = viewer::locateSamples(sampleSettings(o), s, row, error);
+    if (!source) return false;
+    return readRows(*source, period, [&](const StatRow& r) { acc.add(r); }, error);
 }
 
 StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
@@ -165,7 +142,7 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
     size_t k = 0;
     for (const int i : s.selectedRows()) {
         const viewer::ProbeRow& probe = s.probes[size_t(i)];
-        const bool derived = recorderTags && probe.tag.startsWith(QLatin1String("(*)"));
+        const bool derived = recorderTags && viewer::isDerivedTag(probe.tag);
         GasConverter gas;
         if (derived)
             gas = o.toDegrees ? o.toDegrees : [&s](float pressure) { return viewer::Bar2Grados(s, pressure); };

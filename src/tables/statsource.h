@@ -4,8 +4,10 @@
 // date order (one pass each), the average of averages and the ratio line
 // of the plant's internal probe (info.ini [INFO] sondaintDb, intNominal).
 // A probe that can't be read shows "--" and is reported; the others are
-// still computed. Rows are read from the recorder's probe files
-// (TS1000, KRVT) with bound values, read-only, in date order.
+// still computed. Rows come from the shared sample reader (viewer/samples.h)
+// for every data source: the recorder's probe files (TS1000, KRVT, with the
+// PF limits), the Minaro tables and the ZHQ/WNC device databases, read-only,
+// with bound values, in date order (then storage order).
 #include "tables/statistics.h"
 #include "viewer/graphstate.h"
 

@@ -143,12 +143,15 @@ qint64 sampleSeconds(const QDateTime& naive) {
 
 struct SampleStream::Impl {
     SourceKind kind = SourceKind::Recorder;
+    bool dates = true;  // the first column is the row's date
     std::unique_ptr<db::Database> database;
     std::unique_ptr<SQLite::Statement> query;
 };
 
-SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limits) : d_(std::make_unique<Impl>()) {
+SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limits, SampleFields fields)
+    : d_(std::make_unique<Impl>()) {
     d_->kind = source.kind;
+    d_->dates = fields == SampleFields::All;
     auto fail = [&](const QString& why) {
         status_ = Status::Failed;
         error_ = why;
@@ -176,16 +179,16 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     case SourceKind::Recorder:
         if (!d_->database->hasTable(QStringLiteral("data"))) return fail(QStringLiteral("No table data in %1").arg(source.path));
         sql = QStringLiteral(
-            "SELECT date, value, PF FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 "
-            "ORDER BY date");
+            "SELECT %1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date")
+                  .arg(d_->dates ? QStringLiteral("date, value, PF") : QStringLiteral("value"));
         break;
     case SourceKind::Minaro: {
         QString table;
         for (const QString& t : d_->database->tables())
             if (t.compare(source.table, Qt::CaseInsensitive) == 0) { table = t; break; }
         if (table.isEmpty()) return fail(QStringLiteral("No table \"%1\" in %2").arg(source.table, source.path));
-        sql = QStringLiteral("SELECT dteDate, VALUE FROM %1 WHERE dteDate <= ?1 AND dteDate >= ?2 ORDER BY dteDate")
-                  .arg(quoteIdentifier(table));
+        sql = QStringLiteral("SELECT %1VALUE FROM %2 WHERE dteDate <= ?1 AND dteDate >= ?2 ORDER BY dteDate")
+                  .arg(d_->dates ? QStringLiteral("dteDate, ") : QString(), quoteIdentifier(table));
         break;
     }
     case SourceKind::Zhq: {
@@ -201,9 +204,9 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
         if (analog.isEmpty() || stateCol.isEmpty())
             return fail(QStringLiteral("No columns analog%1/state%1 in %2").arg(source.column, source.path));
         sql = QStringLiteral(
-                  "SELECT t, %1, %2 FROM (SELECT substr(date, 1, 10) || ' ' || substr(hour, -8) AS t, %1, %2 FROM rec) "
+                  "SELECT %3%1, %2 FROM (SELECT substr(date, 1, 10) || ' ' || substr(hour, -8) AS t, %1, %2 FROM rec) "
                   "WHERE t <= ?1 AND t >= ?2 ORDER BY t")
-                  .arg(quoteIdentifier(analog), quoteIdentifier(stateCol));
+                  .arg(quoteIdentifier(analog), quoteIdentifier(stateCol), d_->dates ? QStringLiteral("t, ") : QString());
         break;
     }
     }
@@ -227,15 +230,19 @@ SampleStream::~SampleStream() = default;
 bool SampleStream::next(Sample& out) {
     if (status_ != Status::Ok || !d_->query) return false;
     try {
+        const int first = d_->dates ? 1 : 0;  // the value's column
         while (d_->query->executeStep()) {
-            const SQLite::Column date = d_->query->getColumn(0);
-            const auto when = parseSampleTime(static_cast<const char*>(date.getBlob()), date.getBytes());
-            if (!when) {
-                ++skipped_;
-                continue;
+            out.when = 0;
+            if (d_->dates) {
+                const SQLite::Column date = d_->query->getColumn(0);
+                const auto when = parseSampleTime(static_cast<const char*>(date.getBlob()), date.getBytes());
+                if (!when) {
+                    ++skipped_;
+                    continue;
+                }
+                out.when = *when;
             }
-            out.when = *when;
-            const SQLite::Column v = d_->query->getColumn(1);
+            const SQLite::Column v = d_->query->getColumn(first);
             switch (v.getType()) {
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
@@ -256,9 +263,9 @@ bool SampleStream::next(Sample& out) {
             out.state = 0;
             out.stateNull = true;
             if (d_->kind == SourceKind::Recorder) {
-                out.pf = d_->query->getColumn(2).getInt64();
+                if (d_->dates) out.pf = d_->query->getColumn(2).getInt64();
             } else if (d_->kind == SourceKind::Zhq) {
-                const SQLite::Column st = d_->query->getColumn(2);
+                const SQLite::Column st = d_->query->getColumn(first + 1);
                 out.stateNull = st.isNull();
                 out.state = out.stateNull ? 0 : st.getInt();
             }

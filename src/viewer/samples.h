@@ -83,13 +83,20 @@ std::optional<qint64> parseSampleTime(const char* text, int length);
 QDateTime sampleDateTime(qint64 when);
 qint64 sampleSeconds(const QDateTime& naive);
 
+// What a stream reads of each row: everything (the graph, the table), or
+// the value alone (with the ZHQ/WNC state) in the same order, for a reader
+// that needs no dates (the statistics): then `when` and `pf` stay 0 and no
+// row is skipped for its date. Reading the date text costs about as much as
+// the rest of the row.
+enum class SampleFields { All, ValuesOnly };
+
 class SampleStream {
 public:
     enum class Status { Ok, Missing, Failed };
     // Opens the source and runs its query. A missing Minaro data.mdb is
     // Missing; every other failure (missing file, refused or unknown name,
     // rejected query) is Failed with error().
-    SampleStream(const SampleSource& source, const SampleLimits& limits);
+    SampleStream(const SampleSource& source, const SampleLimits& limits, SampleFields fields = SampleFields::All);
     ~SampleStream();
     SampleStream(const SampleStream&) = delete;
     SampleStream& operator=(const SampleStream&) = delete;
