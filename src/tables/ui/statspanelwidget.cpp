@@ -41,8 +41,9 @@ enum { kType, kName, kMax, kMin, kAvg, kLast, kMkt, kDif, kArrays };
 
 }  // namespace
 
-StatsPanelWidget::StatsPanelWidget(QWidget* area, viewer::GraphState& state) : QWidget(area), state_(state) {
-    setObjectName(QStringLiteral("imgEstad"));
+StatsPanelWidget::StatsPanelWidget(QWidget* parent, viewer::GraphState& state, Placement placement)
+    : QWidget(parent), state_(state), placement_(placement) {
+    setObjectName(placement == Placement::InArea ? QStringLiteral("imgEstad") : QStringLiteral("imgEstadPanel"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colourOf(0xE0E0E0));
@@ -69,8 +70,10 @@ StatsPanelWidget::StatsPanelWidget(QWidget* area, viewer::GraphState& state) : Q
     QAction* exportStat = mnuMenu_->addAction(QStringLiteral("Export .xls"));
     exportStat->setObjectName(QStringLiteral("mnuExportStat"));
     connect(exportStat, &QAction::triggered, this, [this] { mnuExportStat_Click(); });
-    hide();
+    if (placement_ == Placement::InArea) hide();
 }
+
+QWidget* StatsPanelWidget::placed() { return placement_ == Placement::InArea ? this : parentWidget(); }
 
 QLabel* StatsPanelWidget::label(const QString& name, const QString& text, int l, int t, int w, int h, bool value) {
     auto* lbl = new QLabel(text, this);
@@ -122,7 +125,8 @@ void StatsPanelWidget::ensureRows(size_t count) {
 
 void StatsPanelWidget::refresh() {
     const viewer::StatsPanelState& p = state_.statsPanel;
-    setGeometry(px(p.left), px(p.top), px(p.width), px(p.height));
+    placed()->setGeometry(px(p.left), px(p.top), px(p.width), px(p.height));
+    if (placed() != this) setGeometry(0, 0, px(p.width), px(p.height));
     fixedLabel("txtRatio")->setText(p.ratio);
     fixedLabel("txtRatio")->setVisible(p.ratioVisible);
     fixedLabel("lblRatio")->setVisible(p.ratioVisible);
@@ -155,7 +159,7 @@ void StatsPanelWidget::refresh() {
         rows_[kLast][r]->setStyleSheet(styleOf(true, row.lastBack));
     }
     lblCabEstad_->lower();
-    setVisible(state_.statsShown);
+    placed()->setVisible(state_.statsShown);
 }
 
 void StatsPanelWidget::lblAvgEstad_Click(int row) {
@@ -179,16 +183,17 @@ void StatsPanelWidget::press(Qt::MouseButton button, QPoint local) {
 }
 
 void StatsPanelWidget::drag(QPoint local) {
-    if (!parentWidget()) return;
+    QWidget* const area = placed() ? placed()->parentWidget() : nullptr;
+    if (!area) return;
     viewer::StatsPanelState& p = state_.statsPanel;
     const std::optional<chart::PanelBox> to = chart::panelMouseMove(
         state_, chart::Panel::Statistics, local.x() * kTwipsPerPixel / viewer::kTwipsPerMm,
         local.y() * kTwipsPerPixel / viewer::kTwipsPerMm, chart::PanelBox{p.left, p.top, p.width, p.height},
-        parentWidget()->width() * kTwipsPerPixel, parentWidget()->height() * kTwipsPerPixel);
+        area->width() * kTwipsPerPixel, area->height() * kTwipsPerPixel);
     if (!to) return;
     p.left = to->left;
     p.top = to->top;
-    move(px(p.left), px(p.top));
+    placed()->move(px(p.left), px(p.top));
 }
 
 void StatsPanelWidget::mousePressEvent(QMouseEvent* e) { press(e->button(), e->position().toPoint()); }

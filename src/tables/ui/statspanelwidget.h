@@ -2,6 +2,9 @@
 // The statistics panel imgEstad: a floating panel inside the chart area
 // that shows the graph state's statsPanel. Its labels are made once (row
 // labels on demand, never removed); refresh() shows the state again.
+// Either the widget floats in the area itself (its parent is the area), or
+// it fills a frame that floats there (the graph window's imgEstad frame):
+// then the frame is what is placed, dragged, shown and hidden.
 // Clicks on a row's average or last-value cell toggle the row in the
 // average of averages; the panel is dragged by its top strip or its
 // surface inside the area; the right button opens its menu (MuestraMenu)
@@ -19,7 +22,8 @@ namespace tarsel::tables::ui {
 
 class StatsPanelWidget : public QWidget {
 public:
-    StatsPanelWidget(QWidget* area, viewer::GraphState& state);
+    enum class Placement { InArea, FillsParent };
+    StatsPanelWidget(QWidget* parent, viewer::GraphState& state, Placement placement = Placement::InArea);
 
     // Shows the state's panel: position, size, captions, rows, visibility.
     void refresh();
@@ -49,11 +53,14 @@ private:
     void ensureRows(size_t count);
     void press(Qt::MouseButton button, QPoint local);
     void drag(QPoint local);
+    // What floats in the chart area: this widget or the frame it fills.
+    QWidget* placed();
 
     viewer::GraphState& state_;
     std::vector<std::vector<QLabel*>> rows_;  // [array][row]
     QLabel* lblCabEstad_ = nullptr;
     QMenu* mnuMenu_ = nullptr;
+    Placement placement_;
 };
 
 }  // namespace tarsel::tables::ui

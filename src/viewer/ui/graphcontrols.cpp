@@ -193,10 +193,8 @@ void buildFloatingPanels(GraphControls& c, QWidget* w) {
     label(f, QStringLiteral("lblref2"), 170, 214, 120);
     named(new QPushButton(f), QStringLiteral("btnCerrar"), QRect(320, 244, 90, 26));
 
-    // The statistics panel.
-    QFrame* s = c.imgEstad = panel(w, QStringLiteral("imgEstad"), QRect(0, 120, 460, 80));
-    const char* heads[] = {"labelMax", "labelMin", "labelAvg", "labelUltVal", "labelMKT"};
-    for (int i = 0; i < 5; ++i) label(s, QString::fromLatin1(heads[i]), 150 + i * 62, 6, 60);
+    // The statistics panel floats in the chart area (its insides: tables/ui/statspanelwidget).
+    c.imgEstad = panel(c.Area, QStringLiteral("imgEstad"), QRect(192, 56, 483, 61));
 
     // The date picker.
     QFrame* d = c.frameCalendar = panel(w, QStringLiteral("frameCalendar"), QRect(0, 120, 320, 60));
@@ -318,7 +316,7 @@ void placeGraphControls(GraphControls& c, const WindowLayout& L, QWidget* w,
     c.Area2->setGeometry(twipsRect(L.Area2));
     c.flxData->setGeometry(twipsRect(L.flxData));
     // Floating panels start centred over the graph.
-    for (QFrame* f : {c.frameConfig, c.imgEstad, c.frameCalendar, c.frameRegenerando})
+    for (QFrame* f : {c.frameConfig, c.frameCalendar, c.frameRegenerando})
         f->move(c.Area->x() + std::max(0, (c.Area->width() - f->width()) / 2), c.Area->y() + 20);
 }
 

@@ -4,6 +4,7 @@
 #include "viewer/ui/graphpanels.h"
 #include "viewer/ui/graphprinting.h"
 #include "viewer/ui/probeselectorview.h"
+#include "viewer/ui/statsview.h"
 
 #include "platform/embedding.h"
 #include "platform/messages.h"
@@ -56,6 +57,7 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     connect(bar_, &tarsel::ui::ButtonBar::clicked, this, &GraphWindow::MiBtn_Click);
     period_ = new ui::PeriodPanel(this, c_);
     profiles_ = new ui::ProfilePanel(this, c_);
+    new ui::StatsView(this, c_);
     connect(profiles_, &ui::ProfilePanel::applied, this, [this] { period_->showState(); });
     selector_ = new ui::ProbeSelectorView(
         state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
@@ -263,6 +265,7 @@ void registerViewerWindows() {
     WindowModel::instance().registerWindow(window::kGraph, [] { return new GraphWindow; });
     tables::installTableView();
     ui::installGraphPrinting();
+    ui::installStatisticsCommand();
 }
 
 }  // namespace tarsel::viewer
