@@ -193,8 +193,8 @@ TEST(StatsPanelTexts, CaptionsFromTheWindowTexts) {
     ctx().gLanguage = 44;
     viewer::StatsPanelState p;
     translateStatsCaptions(p);
-    EXPECT_EQ(p.labelMax, "Maximum");
-    EXPECT_EQ(p.labelLast, "Last value");
+    EXPECT_EQ(p.labelMax, "Max");
+    EXPECT_EQ(p.labelLast, "Last");
     EXPECT_EQ(p.labelMkt, "MKT");
     EXPECT_EQ(p.labelDif, "DIF");
 }

@@ -1,6 +1,7 @@
 // `tarselctl stats` on a plant decoded from a block image (as the demo's
 // recorders hold it): one line per selected probe with the panel's texts,
 // the ratio and the averages of averages; --csv writes statistics.csv.
+#include "support/demoplant.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 
@@ -57,6 +58,38 @@ TEST_F(StatsCommand, OneLinePerSelectedProbe) {
                   &out),
               2);
     EXPECT_EQ(run({"stats", "P1", "--from", "2024/05/01 00:00", "--to", "2024/05/02 00:00"}, &out), 2);
+}
+
+TEST(StatsCommandDemo, OneLinePerSelectedProbeOnTheDemoPlant) {
+    tarsel::test::DemoPlant plant;
+    ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
+    const QStringList tags{"probe0", "probe2", "probe5", "probe7", "device018-0"};
+    QString out;
+    ASSERT_EQ(tarsel::test::runTarselctl(plant.app().path(),
+                                         {"stats", plant.plant(), "--data", plant.dataRoot(), "--from",
+                                          "2026/03/09 12:00", "--to", "2026/03/10 12:00", "--select", tags.join(',')},
+                                         &out),
+              0)
+        << out.toStdString();
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), tags.size() + 3) << out.toStdString();
+    for (int i = 0; i < tags.size(); ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        const QStringList f = lines[i].split('|');
+        ASSERT_EQ(f.size(), 7);
+        EXPECT_EQ(f[0], tags[i]);
+        // A day of one-minute rows: every figure is a number, the average
+        // between the minimum and the maximum.
+        bool ok[6] = {};
+        const double max = f[1].toDouble(&ok[0]), min = f[2].toDouble(&ok[1]), avg = f[3].toDouble(&ok[2]);
+        f[4].toDouble(&ok[3]);
+        f[5].toDouble(&ok[4]);
+        f[6].toDouble(&ok[5]);
+        for (bool b : ok) EXPECT_TRUE(b);
+        EXPECT_LE(min, avg + 0.05);
+        EXPECT_GE(max, avg - 0.05);
+    }
+    EXPECT_EQ(lines[tags.size()], "ratio|");  // the demo plant names no internal probe
 }
 
 }  // namespace

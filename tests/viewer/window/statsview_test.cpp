@@ -1,0 +1,134 @@
+// The statistics command in the graph window, offscreen, on the demo plant:
+// with the eight probes selected, the hook of button 11 shows the panel
+// with one row per probe carrying the texts `tarselctl stats` prints for
+// the same period; it fits the chart area of an 800 x 600 window; the next
+// run closes it; a full reload hides it and the run after opens it again.
+#include "viewer/ui/graphwindow.h"
+
+#include "shell/context.h"
+#include "shell/ui/mainmenu.h"
+#include "shell/mainmenu_logic.h"
+#include "support/demoplant.h"
+#include "support/tarselctl.h"
+#include "support/uitest.h"
+#include "tables/ui/statspanelwidget.h"
+#include "viewer/ui/statsview.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+constexpr const char* kFrom = "2026/03/09 12:00";
+constexpr const char* kTo = "2026/03/10 12:00";
+enum { kName = 1, kMax, kMin, kAvg, kLast, kMkt, kDif };
+
+class StatsViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scope = std::make_unique<test::ModelScope>();
+        presenter = std::make_shared<test::RecordingPresenter>();
+        setMessagePresenter(presenter);
+        plant = std::make_unique<test::DemoPlant>();
+        ASSERT_TRUE(plant->ok()) << plant->output().toStdString();
+        plant->app().writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\ndataPath=" +
+                                                 plant->dataRoot().toUtf8() + "\r\n");
+        plant->app().writeFile("default.ini", "[DEFAULT]\r\nPLANT=" + plant->plant().toUtf8() + "\r\n");
+        ctx() = loadContext(plant->app().path());
+        ctx().gWorkAreaWidth = 800 * 15;
+        ctx().gWorkAreaHeight = 600 * 15;
+    }
+    void TearDown() override {
+        setMessagePresenter(nullptr);
+        graphViewer().state.dbWork.reset();
+        scope.reset();
+        plant.reset();
+    }
+
+    GraphWindow* open() {
+        auto* m = dynamic_cast<tarsel::ui::MainMenuWindow*>(WindowModel::instance().showMainMenu());
+        if (!m) return nullptr;
+        m->MiBtn_Click(tarsel::menu::kGraph);
+        test::pump();
+        return dynamic_cast<GraphWindow*>(test::visibleWindow("frmGrafico"));
+    }
+
+    std::unique_ptr<test::ModelScope> scope;
+    std::shared_ptr<test::RecordingPresenter> presenter;
+    std::unique_ptr<test::DemoPlant> plant;
+};
+
+TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
+    QString printed;
+    ASSERT_EQ(test::runTarselctl(plant->app().path(),
+                                 {"stats", plant->plant(), "--data", plant->dataRoot(), "--from", kFrom, "--to", kTo,
+                                  "--select", "probe0,probe1,probe2,probe3,probe4,probe5,probe6,probe7"},
+                                 &printed),
+              0)
+        << printed.toStdString();
+    const QStringList lines = printed.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8 + 3) << printed.toStdString();
+
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    ASSERT_GE(s.numProbes, 8);
+    for (int i = 0; i < s.numProbes; ++i) s.probes[size_t(i)].colour = s.probes[size_t(i)].tag.startsWith("probe") ? 0xFF : kWhite;
+    s.txtFrom.tag = kFrom;
+    s.txtTo.tag = kTo;
+    s.startDate = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC);
+    s.endDate = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+
+    const ui::GraphControls& c = g->controls();
+    runHook(graphViewer().commands.Statistics, s);
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+    ASSERT_TRUE(c.imgEstad->isVisible());
+    EXPECT_FALSE(c.frameRegenerando->isVisible());
+    auto* panel = g->findChild<ui::StatsView*>()->panel();
+    for (int r = 0; r < 8; ++r) {
+        SCOPED_TRACE(r);
+        const QStringList f = lines[r].split('|');
+        ASSERT_EQ(f.size(), 7);
+        ASSERT_TRUE(f[0].startsWith("probe"));
+        const int row = f[0].mid(5).toInt();
+        EXPECT_TRUE(panel->rowLabel(kName, r)->isVisible());
+        EXPECT_EQ(panel->rowLabel(kName, r)->text(), s.probes[size_t(row)].caption);
+        EXPECT_EQ(panel->rowLabel(kMax, r)->text(), f[1]);
+        EXPECT_EQ(panel->rowLabel(kMin, r)->text(), f[2]);
+        EXPECT_EQ(panel->rowLabel(kAvg, r)->text(), f[3]);
+        EXPECT_EQ(panel->rowLabel(kLast, r)->text(), f[4]);
+        EXPECT_EQ(panel->rowLabel(kDif, r)->text(), f[5]);
+        EXPECT_EQ(panel->rowLabel(kMkt, r)->text(), f[6]);
+        EXPECT_NE(f[3], "--");
+    }
+    EXPECT_EQ(panel->rowLabel(kName, 8), nullptr);  // one row per selected probe
+    EXPECT_EQ(panel->fixedLabel("labelMax")->text(), "Max");  // GRAPHIC/165, short enough for its column
+    // The panel lies inside the chart area of the 800 x 600 window.
+    EXPECT_EQ(g->size(), QSize(800, 600));
+    EXPECT_TRUE(QRect(QPoint(0, 0), c.Area->size()).contains(c.imgEstad->geometry()))
+        << c.imgEstad->geometry().x() << "," << c.imgEstad->geometry().y() << " " << c.imgEstad->width() << "x"
+        << c.imgEstad->height() << " in " << c.Area->width() << "x" << c.Area->height();
+    EXPECT_EQ(panel->geometry(), QRect(QPoint(0, 0), c.imgEstad->size()));
+
+    // The button again closes it; a reload hides it and the next run opens it.
+    runHook(graphViewer().commands.Statistics, s);
+    EXPECT_FALSE(c.imgEstad->isVisible());
+    EXPECT_FALSE(s.statsShown);
+    runHook(graphViewer().commands.Statistics, s);
+    EXPECT_TRUE(c.imgEstad->isVisible());
+    c.btnRefreshAll->click();
+    test::pump();
+    EXPECT_FALSE(c.imgEstad->isVisible());
+    EXPECT_FALSE(s.statsShown);
+    runHook(graphViewer().commands.Statistics, s);
+    EXPECT_TRUE(c.imgEstad->isVisible());
+    // Another part hiding the frame (a zoom drag) leaves it closed: the next run opens it.
+    c.imgEstad->hide();
+    runHook(graphViewer().commands.Statistics, s);
+    EXPECT_TRUE(c.imgEstad->isVisible());
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
