@@ -46,6 +46,7 @@ ComponentsView::ComponentsView(GraphState& state, QFrame* panel, QWidget* area, 
     header_->setCursor(Qt::SizeAllCursor);
     header_->installEventFilter(this);
     panel_->installEventFilter(this);
+    area_->installEventFilter(this);
     save_ = new QPushButton(QStringLiteral("Salvar"), panel_);
     save_->setObjectName(QStringLiteral("btnSalvaComp"));
     save_->setGeometry(pxOfTwips(120), pxOfTwips(50), pxOfTwips(855), pxOfTwips(255));
@@ -75,6 +76,24 @@ ComponentsView::ComponentsView(GraphState& state, QFrame* panel, QWidget* area, 
     r0.value = box(QStringLiteral("txtComponenteValor(0)"), kValueLeft, kValueWidth, false);
     r0.remark = box(QStringLiteral("txtComponenteObs(0)"), kRemarkLeft, kRemarkWidth, false);
     rows_.push_back(r0);
+    fit(pxOfTwips(855));
+}
+
+int ComponentsView::fit(int designHeight) {
+    designHeight_ = designHeight;
+    const QLineEdit* last = rows_.back().name;
+    body_->resize(pxOfTwips(kPanelWidth) - 2, last->y() + last->height() + 1);
+    // The design's size, but never past the area.
+    const bool laidOut = area_->width() > 0 && area_->height() > 0;
+    const int width = laidOut ? std::min(pxOfTwips(kPanelWidth), area_->width()) : pxOfTwips(kPanelWidth);
+    const int height = laidOut ? std::min(designHeight, area_->height()) : designHeight;
+    panel_->resize(width, height);
+    const int bodyTop = pxOfTwips(chart::kComponentTop);
+    scroll_->setGeometry(0, bodyTop, width, std::max(0, height - bodyTop));
+    if (laidOut)
+        panel_->move(std::max(0, std::min(panel_->x(), area_->width() - width)),
+                     std::max(0, std::min(panel_->y(), area_->height() - height)));
+    return height;
 }
 
 QLineEdit* ComponentsView::txtComponente(int k) const { return k >= 0 && k < loadedRows() ? rows_[k].name.data() : nullptr; }
@@ -116,15 +135,12 @@ void ComponentsView::PintaComponentes(const chart::ComponentsPanel& p) {
         }
         r.name->setCursorPosition(0);
     }
-    const QLineEdit* last = rows_.back().name;
-    body_->resize(pxOfTwips(kPanelWidth) - 2, last->y() + last->height() + 1);
-    // The design's height and place, inside the area.
-    const int width = std::min(pxOfTwips(kPanelWidth), area_->width());
-    const int height = std::min(pxOfTwips(p.height), area_->height());
-    panel_->resize(width, height);
-    const int bodyTop = pxOfTwips(chart::kComponentTop);
-    scroll_->setGeometry(0, bodyTop, width, std::max(0, height - bodyTop));
-    panel_->move(std::max(0, (area_->width() - width) / 2), std::max(0, (area_->height() - height) / 2));
+    const int height = fit(pxOfTwips(p.height));
+    panel_->move(std::max(0, (area_->width() - panel_->width()) / 2), std::max(0, (area_->height() - height) / 2));
+}
+
+void ComponentsView::markUnsaved(bool unsaved) {
+    save_->setStyleSheet(unsaved ? QStringLiteral("background: #ff0000;") : QString());
 }
 
 std::vector<ComponentRow> ComponentsView::rows() const {
@@ -134,6 +150,11 @@ std::vector<ComponentRow> ComponentsView::rows() const {
 }
 
 bool ComponentsView::eventFilter(QObject* watched, QEvent* event) {
+    // A new size of the area keeps the panel inside it.
+    if (watched == area_) {
+        if (event->type() == QEvent::Resize) fit(designHeight_);
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != header_ && watched != panel_) return QObject::eventFilter(watched, event);
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)

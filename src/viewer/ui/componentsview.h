@@ -40,6 +40,9 @@ public:
     int loadedRows() const { return int(rows_.size()); }
     QPushButton* btnSalvaComp() const { return save_; }
     QLabel* lblCabComponentes() const { return header_; }
+    // The save button turns red while the profile box was typed into, and
+    // back after a save.
+    void markUnsaved(bool unsaved);
 
 signals:
     // btnSalvaComp_Click.
@@ -49,6 +52,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sizes the body to its rows and the panel to `designHeight` (pixels),
+    // both within the area; returns the panel's height.
+    int fit(int designHeight);
     struct Row {
         QPointer<QLineEdit> name, value, remark;
     };
@@ -60,6 +66,7 @@ private:
     QScrollArea* scroll_;
     QWidget* body_;
     std::vector<Row> rows_;
+    int designHeight_ = 0;
 };
 
 }  // namespace tarsel::viewer::ui

@@ -6,6 +6,7 @@
 #include "viewer/ui/controlarrays.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <cmath>
 
@@ -23,6 +24,8 @@ GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& s
     connect(legend_, &LegendList::swatchClicked, this, &GraphPanels::lblColorLeyenda_Click);
     connect(palette_, &PaletteWindow::picked, this, &GraphPanels::paleta_Click);
     connect(components_, &ComponentsView::saveClicked, this, &GraphPanels::btnSalvaComp_Click);
+    if (QLineEdit* typed = c_.txtProfile->lineEdit())
+        connect(typed, &QLineEdit::textEdited, components_, [this] { components_->markUnsaved(true); });
     connect(&selector_, &ProbeSelectorView::swatchClicked, this, &GraphPanels::lblColor_Click);
     connect(&selector_, &ProbeSelectorView::rowPressed, this,
             [this](int row, ProbeSelectorView::RowPart part, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
@@ -119,7 +122,8 @@ void GraphPanels::PintaComponentes() {
 }
 
 void GraphPanels::btnSalvaComp_Click() {
-    viewer::btnSalvaComp_Click(components_->rows(), viewer_.state.plantId, c_.txtProfile->currentText());
+    if (viewer::btnSalvaComp_Click(components_->rows(), viewer_.state.plantId, c_.txtProfile->currentText()))
+        components_->markUnsaved(false);
 }
 
 }  // namespace tarsel::viewer::ui

@@ -11,7 +11,7 @@
 #include "shell/general.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
-#include "support/probefixtures.h"
+#include "support/graphwindowtest.h"
 #include "support/uitest.h"
 
 #include <QDir>
@@ -34,22 +34,12 @@ int countColour(const QImage& img, quint32 bgr) {
     return n;
 }
 
-class GraphPainting : public test::ShellTest {
+class GraphPainting : public test::TwoProbePlantTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30), Qt::UTC));
-        app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=123\r\n");
-        app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=1\r\n1=123\r\n[123]\r\nplantName=Store\r\n");
-        app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\n");
-        ASSERT_FALSE(test::makeConfigDb(app->path(), "123",
-                                        {{test::ConfigRow::Analog, "2024-01-01 00:00:00", "AIR", "0", "C"},
-                                         {test::ConfigRow::Analog, "2024-01-01 00:00:00", "PRODUCT", "1", "C"}})
-                         .isEmpty());
+        TwoProbePlantTest::SetUp();
         // probe0 holds a day of 10-minute rows; probe1 has no file.
         const QString file = path("data/123/probe0.mdb");
-        ASSERT_TRUE(QFile::copy(path("data/default/defaultprobe.mdb"), file));
-        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
         SQLite::Statement ins(db, "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)");
         const QDateTime start(QDate(2024, 3, 4), QTime(11, 0), Qt::UTC);
@@ -60,21 +50,6 @@ protected:
             ins.exec();
             ins.reset();
         }
-        ctx() = loadContext(app->path());
-        ctx().gWorkAreaWidth = 800 * 15;
-        ctx().gWorkAreaHeight = 600 * 15;
-    }
-    void TearDown() override {
-        setFixedNow(QDateTime());
-        ShellTest::TearDown();
-    }
-    GraphWindow* open() {
-        auto* m = dynamic_cast<tarsel::ui::MainMenuWindow*>(WindowModel::instance().showMainMenu());
-        EXPECT_NE(m, nullptr);
-        if (!m) return nullptr;
-        m->MiBtn_Click(tarsel::menu::kGraph);
-        test::pump();
-        return dynamic_cast<GraphWindow*>(test::visibleWindow("frmGrafico"));
     }
     int rowOf(GraphWindow* g, const QString& caption) {
         const auto& rows = g->state().probes;

@@ -303,6 +303,11 @@ TEST_F(Panels, VisibilityFlagOnARightPressOnTheName) {
 }
 
 TEST_F(Panels, ComponentsRowsDragAndLimits) {
+    // Before any profile is chosen the panel shows the design's empty row.
+    ComponentsView& v = panels->components();
+    c.picComponentes->show();
+    EXPECT_FALSE(v.txtComponente(0)->visibleRegion().isEmpty());
+    EXPECT_EQ(c.picComponentes->height(), 855 / 15);
     const QString list = app.path() + "/data/components.ini";
     ini::write(list, "COMPONENTS", "num", "3");
     ini::write(list, "COMPONENTS", "1", "Compressor <i>A</i>");
@@ -311,7 +316,6 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     c.txtProfile->addItem("Default");
     viewer.state.plantId = "P1";
     viewer.commands.PintaComponentes(viewer.state);
-    ComponentsView& v = panels->components();
     ASSERT_EQ(v.loadedRows(), 3);
     EXPECT_EQ(v.txtComponente(0)->text(), "Compressor <i>A</i>");
     EXPECT_FALSE(v.txtComponente(0)->isEnabled());
@@ -349,7 +353,12 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     // The save button stores the rows for the profile.
     v.txtComponenteValor(0)->setText("5 kW");
     v.txtComponenteObs(0)->setText("ok");
+    // Typing into the profile box turns the save button red; a save clears it.
+    c.txtProfile->lineEdit()->setText("Default");
+    emit c.txtProfile->lineEdit()->textEdited("Default");
+    EXPECT_TRUE(v.btnSalvaComp()->styleSheet().contains("#ff0000"));
     v.btnSalvaComp()->click();
+    EXPECT_EQ(v.btnSalvaComp()->styleSheet(), "");
     EXPECT_EQ(ReadINI(app.path() + "/data/P1/components.ini", "Default", "Compressor <i>A</i>"), "5 kW>>ok");
     EXPECT_EQ(boxes->texts(), QStringList{"Datos salvados correctamente"});
 }
