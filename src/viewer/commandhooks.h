@@ -11,7 +11,8 @@ struct GraphState;
 
 struct CommandHooks {
     using Step = std::function<void(GraphState&)>;
-    // The swatches from the selection string (Minaro, ZHQ, WNC).
+    // The swatches from the selection string: after each rebuild of the
+    // probe list, and at a profile choice in the Minaro, ZHQ and WNC modes.
     Step GetSelectionFromMemory;
     // The coordinate legend's place, the components panel.
     Step pintaLeyendaCOOR;

@@ -10,11 +10,13 @@ namespace tarsel::viewer {
 namespace {
 
 // What runs around each list build: the date range of the first analog
-// row, then the digital lanes of the restored selection.
+// row, then the selection taken back from the selection string and the
+// digital lanes of the restored selection.
 ProbeListHooks listHooks() {
     ProbeListHooks h;
     h.firstAnalogRow = [](GraphState& s, const QString& tag) { BuscaFechas(s, tag); };
     h.afterBuild = [](GraphState& s) {
+        runHook(graphViewer().commands.GetSelectionFromMemory, s);
         if (const auto& lanes = graphViewer().hooks.CalculaPosicionesDigitales) lanes(s);
     };
     return h;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -63,6 +64,13 @@ double defrost(int minuteOfDay, std::initializer_list<int> hours, int length, do
 
 bool workingHours(int minuteOfDay) { return minuteOfDay >= 7 * 60 && minuteOfDay < 19 * 60; }
 
+// The activity of the working day: 0 at night, 1 from 8:00 to 19:00, an
+// hour's ramp in the morning and in the evening.
+double activity(int minuteOfDay) {
+    const double up = (minuteOfDay - 7 * 60) / 60.0, down = (20 * 60 - minuteOfDay) / 60.0;
+    return std::clamp(std::min(up, down), 0.0, 1.0);
+}
+
 // The door: during working hours opened twice an hour for 1 to 4 minutes;
 // once a day, at 11 o'clock, it is left open for 9 minutes.
 int doorOpenFor(qint64 minute) {  // minutes it has been open, 0 = closed
@@ -115,12 +123,12 @@ Minute plantAt(qint64 minute) {
     // The second day at 15:00 the freezer's door stays ajar for 40 minutes.
     const bool ajar = day == 1 && m >= 15 * 60 && m < 15 * 60 + 40;
     if (ajar) freezer += 8.0 * (m - 15 * 60) / 40.0;
-    const double dispatch = 7 + 3 * (workingHours(m) ? 1 : 0) + 0.5 * outside / 10 + 0.4 * jitter;
+    const double dispatch = 7 + 3 * activity(m) + 0.5 * outside / 10 + 0.4 * jitter;
     const double product = 2.6 + 0.3 * std::sin(kTwoPi * m / kMinutesPerDay) + 0.2 * wander(minute, 3) +
                            0.08 * door;
-    const double humidity = 86 + 3 * std::sin(kTwoPi * double(minute % 36) / 36) - 9 * std::min(door, 1.5) +
-                            1.5 * jitter;
-    const double load = (workingHours(m) ? 0.6 : 0.3) + 0.3 * (daylight + 1) / 2;
+    const double humidity = 86 + 1.5 * std::sin(kTwoPi * double(minute % 36) / 36) - 8 * std::min(door, 1.5) +
+                            0.8 * jitter;
+    const double load = 0.3 + 0.3 * activity(m) + 0.3 * (daylight + 1) / 2;
     const double machine = 21 + 0.45 * (outside - 12) + 4 * load + 0.3 * jitter;
 
     out.probe = {room1 + 0.1 * jitter, room2 + 0.1 * jitter, freezer + 0.2 * jitter, dispatch,

@@ -68,7 +68,8 @@ void setAxis(tarsel::viewer::GraphState& st, int k, double low, double high, dou
 }
 
 // The view profile "Demo": the last day, every probe of the list selected
-// by the selector's own click, the axes for the cold store's units (the
+// by the selector's own click (the door and the meter recoloured by the
+// palette's), the axes for the cold store's units (the
 // temperature, the humidity, the energy meter's reading).
 bool saveDemoProfile(const QString& dataRoot, const tarsel::demo::DemoSpan& span,
                      const tarsel::demo::DemoRecording& rec) {
@@ -79,9 +80,16 @@ bool saveDemoProfile(const QString& dataRoot, const tarsel::demo::DemoSpan& span
     const BuildReport built = CalcularSondas(st, src);
     if (!built.ok || st.numProbes == 0) return false;
     const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromContext();
-    for (int i = 0; i < int(st.probes.size()); ++i)
-        if (st.probes[size_t(i)].visible && !st.probes[size_t(i)].tag.isEmpty())
-            tarsel::chart::lblColor_Click(st, i, env, false);
+    // Palette swatches that stand out on white for the door's lane and the
+    // meter, whose first free colours are pale.
+    constexpr int kMaroon = 21, kDarkGreen = 19;
+    for (int i = 0; i < int(st.probes.size()); ++i) {
+        const QString tag = st.probes[size_t(i)].tag;
+        if (!st.probes[size_t(i)].visible || tag.isEmpty()) continue;
+        tarsel::chart::lblColor_Click(st, i, env, false);
+        if (tag.startsWith(QLatin1String("digit"))) tarsel::chart::paleta_Click(st, i, kMaroon, env);
+        if (tag.startsWith(QLatin1String("device"))) tarsel::chart::paleta_Click(st, i, kDarkGreen, env);
+    }
     st.quickSel = tarsel::Translate(QStringLiteral("GRAPHIC"), QStringLiteral("26"));
     st.txtFrom.set(span.end.addDays(-1));
     st.txtTo.set(span.end);

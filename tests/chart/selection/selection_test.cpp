@@ -7,8 +7,10 @@
 #include "shell/context.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+#include "support/demoplant.h"
 #include "support/msgrecorder.h"
 #include "support/testenv.h"
+#include "viewer/profiles.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -236,6 +238,44 @@ TEST_F(Selection, HooksReachTheSelection) {
     EXPECT_EQ(st.probes[d].laneTag, "0");
     ctx().gDataPath = savedPath;
     ctx().gPlantId = savedPlant;
+}
+
+// The demo plant's view profile "Demo": choosing it rebuilds the probe list
+// (a quick selection in the recorder's mode), and the rebuilt list takes
+// the selection back from the profile's selection string.
+TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
+    test::DemoPlant plant;
+    ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
+    test::ensureApp();
+    setMessagePresenter(std::make_shared<test::LineRecorder>());
+    viewer::GraphViewer& v = viewer::graphViewer();
+    const viewer::LoadHooks savedHooks = v.hooks;
+    const viewer::CommandHooks savedCommands = v.commands;
+    const AppContext savedContext = ctx();
+    ctx().gDataPath = plant.dataRoot();
+    ctx().gPlantId = plant.plant();
+    ctx().gMode = "TS1000";
+    installSelectionHooks(v.hooks);
+    v.commands.GetSelectionFromMemory = [](GraphState& st) { GetSelectionFromMemory(st); };
+    v.state = GraphState();
+    v.state.hasConfig = true;
+    v.hooks.CalcularSondas(v.state);
+
+    ASSERT_EQ(v.state.numProbes, 10);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;
+    const QString file = viewer::profileFile(plant.app().path(), plant.dataRoot(), "TS1000", plant.plant());
+    ASSERT_TRUE(viewer::chooseProfile(v, file, test::kDemoProfile));
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(v.state.probes[i].selected()) << i;
+    EXPECT_EQ(v.state.probes[8].laneTag, "0");  // the door, lane 0
+    // Without the restore hook the rebuilt rows are left unselected.
+    v.commands.GetSelectionFromMemory = nullptr;
+    viewer::chooseProfile(v, file, test::kDemoProfile);
+    for (int i = 1; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;
+
+    v.hooks = savedHooks;
+    v.commands = savedCommands;
+    ctx() = savedContext;
+    setMessagePresenter(nullptr);
 }
 
 }  // namespace
