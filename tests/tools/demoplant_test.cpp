@@ -9,7 +9,12 @@
 #include "viewer/profiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -159,6 +164,14 @@ TEST_F(DemoPlantTest, TheDemoProfileSelectsEveryProbeOfTheList) {
     EXPECT_GE(values.axisMax[2].value_or(-1e9), meter[0].split('|')[1].toDouble());
 }
 
+TEST_F(DemoPlantTest, ASecondDemoImportIntoTheSameRootIsRefused) {
+    ASSERT_TRUE(plant().ok()) << plant().output().toStdString();
+    const QString before = column(plant().file("probe0"), "SELECT count(*) FROM data")[0];
+    QString out;
+    EXPECT_EQ(test::makeDemoPlant(plant().app().path(), plant().dataRoot(), {}, &out), 2);
+    EXPECT_EQ(column(plant().file("probe0"), "SELECT count(*) FROM data")[0], before);
+}
+
 TEST(DemoPlantCommand, RefusesBadArguments) {
     test::TempAppDir app;
     const QString root = app.path() + "/dataroot";
@@ -171,6 +184,31 @@ TEST(DemoPlantCommand, RefusesBadArguments) {
         EXPECT_NE(code, 0);
         EXPECT_FALSE(QDir(root + "/data/" + test::kDemoPlantKey).exists());
     }
+}
+
+// scripts/demo.sh lays out the demo of scripts/run.sh with the demo plant
+// in its data root (and starts the simulator, ended here).
+TEST(DemoScript, LaysOutTheDemoWithTheDemoPlant) {
+    QTemporaryDir tmp;
+    const QString demo = tmp.path() + "/demo";
+    QProcess p;
+    p.setProgram("bash");
+    p.setArguments({test::sourceDir() + "/scripts/demo.sh", QFileInfo(test::buildAppDir()).path(), demo});
+    p.start();
+    const bool ended = p.waitForFinished(60000);
+    QFile pidFile(demo + "/sim.pid");
+    if (pidFile.open(QIODevice::ReadOnly)) {
+        const qint64 sim = pidFile.readAll().trimmed().toLongLong();
+        if (sim > 1) ::kill(pid_t(sim), SIGTERM);
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString list = demo + "/dataroot/data/plants.lst";
+    EXPECT_EQ(ini::read(list, test::kDemoPlantKey, "plantname"), "Demo cold store");
+    const QString folder = demo + "/dataroot/data/" + test::kDemoPlantKey;
+    for (const char* tag : {"probe0", "probe7", "digit0", "device018-0"})
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + tag + ".mdb")) << tag;
+    EXPECT_TRUE(viewer::profileEntries(folder + "/profile.ini").contains(test::kDemoProfile));
 }
 
 }  // namespace

@@ -132,6 +132,10 @@ static Registrar demoPlant("demo-plant", kUsage, [](const QStringList& a) {
     span.end = QDateTime(span.end.date(), QTime(span.end.time().hour(), span.end.time().minute()), Qt::UTC);
     if (!QDir().mkpath(pos[0])) return refused(QStringLiteral("data root %1").arg(pos[0]));
     const QString dataRoot = QFileInfo(pos[0]).absoluteFilePath();
+    // The card import goes on from the position it stored: a second demo
+    // import into one data root would read nothing.
+    if (QFileInfo::exists(tarsel::joinPath(dataRoot, QStringList{QStringLiteral("data"), tarsel::demo::kDemoPlantKey})))
+        return refused(QStringLiteral("%1 already holds plant %2").arg(dataRoot, tarsel::demo::kDemoPlantKey));
 
     tarsel::loadProcessContext();
     tarsel::ctx().gDataPath = dataRoot;
