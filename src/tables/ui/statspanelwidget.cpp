@@ -1,6 +1,7 @@
 #include "tables/ui/statspanelwidget.h"
 
 #include "chart/legend.h"
+#include "shell/ui/fullwindow.h"
 #include "tables/numbertext.h"
 #include "tables/statsexport.h"
 #include "tables/statslayout.h"
@@ -154,7 +155,7 @@ void StatsPanelWidget::refresh() {
                                            .arg(row.typeColour == viewer::kStatsWindowText
                                                     ? QStringLiteral("palette(text)")
                                                     : colourOf(row.typeColour).name()));
-        rows_[kName][r]->setToolTip(row.tooltip);
+        rows_[kName][r]->setToolTip(tarsel::ui::plainToolTip(row.tooltip));
         rows_[kAvg][r]->setStyleSheet(styleOf(true, row.avgBack));
         rows_[kLast][r]->setStyleSheet(styleOf(true, row.lastBack));
     }

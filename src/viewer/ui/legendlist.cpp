@@ -16,7 +16,6 @@ LegendList::LegendList(const GraphControls& c, QObject* parent) : QObject(parent
     // The design look of row 0.
     QFont bold = c_.lblSondaLeyenda0->font();
     bold.setBold(true);
-    c_.lblSondaLeyenda0->setFont(bold);
     c_.lblSondaLeyenda0->setText(QStringLiteral("-"));
     c_.lblTipoLeyenda0->setFont(bold);
     c_.lblTipoLeyenda0->setText(QStringLiteral("A"));
@@ -44,6 +43,8 @@ void LegendList::PintaLeyenda(const std::vector<chart::LegendRow>& rows) {
     // Rows hang below row 0 at the name label's height plus 1 mm; each
     // column keeps its own offset from row 0.
     const double pitchMm = mmOfPx(c_.lblSondaLeyenda0->height()) + 1;
+    // The names take the font of the selector's names (the layout's rule).
+    c_.lblSondaLeyenda0->setFont(c_.lblSonda0->font());
     for (int n = 0; n < int(rows.size()); ++n) {
         if (n >= loadedRows()) {
             Row r{copyOf(c_.lblTipoLeyenda0, QStringLiteral("lblTipoLeyenda(%1)").arg(n)),
@@ -61,6 +62,7 @@ void LegendList::PintaLeyenda(const std::vector<chart::LegendRow>& rows) {
         r.tipo->setText(row.unit);
         setForeground(r.tipo, row.unitColour);
         r.sonda->setText(row.name);
+        r.sonda->setFont(c_.lblSondaLeyenda0->font());
         setBackground(r.color, row.colour);
         r.color->setProperty(kTag, row.tag());
         for (QLabel* l : {r.tipo.data(), r.sonda.data(), r.color.data()}) l->show();

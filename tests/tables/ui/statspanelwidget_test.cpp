@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ protected:
         for (int r = 0; r < 3; ++r) {
             state.statsPanel.rows[size_t(r)].visible = r < 2;
             state.statsPanel.rows[size_t(r)].name = QStringLiteral("Probe %1").arg(r);
+            state.statsPanel.rows[size_t(r)].tooltip = QStringLiteral("Probe <b>%1</b>").arg(r);
             state.statsPanel.rows[size_t(r)].avg = QStringLiteral("%1.0").arg(10 + r);
             state.statsPanel.rows[size_t(r)].top = 585 + r * 251.7;
         }
@@ -76,6 +78,10 @@ TEST_F(StatsPanelWidgetTest, ShowsTheStateAndHiddenRowsKeepTheirTexts) {
     EXPECT_FALSE(w.rowLabel(kName, 2)->isVisible());
     EXPECT_EQ(w.rowLabel(kName, 2)->text(), "Probe 2");
     EXPECT_EQ(w.fixedLabel("labelMKT")->toolTip(), "Mean kinetic temperature");
+    // A probe's tooltip shows its text as it stands.
+    QTextDocument tip;
+    tip.setHtml(w.rowLabel(kName, 1)->toolTip());
+    EXPECT_EQ(tip.toPlainText(), "Probe <b>1</b>");
     state.statsShown = false;
     w.refresh();
     EXPECT_FALSE(w.isVisible());

@@ -102,6 +102,7 @@ TEST_F(Panels, LegendRowsFromThePaintResult) {
     LegendList& l = panels->legendList();
     EXPECT_EQ(l.lblSondaLeyenda(0)->text(), "Cold <b>room</b>");
     EXPECT_EQ(l.lblSondaLeyenda(0)->textFormat(), Qt::PlainText);
+    EXPECT_EQ(l.lblSondaLeyenda(0)->font(), c.lblSonda0->font());
     EXPECT_EQ(background(l.lblColorLeyenda(0)), QColor(0, 255, 0));
     EXPECT_EQ(l.lblTipoLeyenda(0)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     // One row: the list is 657 twips high.
