@@ -65,6 +65,37 @@ bool AskDeleteData(GraphState& st) {
     return st.deleteMode;
 }
 
+BackAction backAction(const AppContext& c, bool hasCommandLine) {
+    if (!hasCommandLine) return BackAction::ToMenu;
+    return c.gGXWidth != 0 ? BackAction::ToggleSize : BackAction::EndProgram;
+}
+
+SizeToggle toggleSize(AppContext& c, int shift) {
+    if (c.gGXWidth == 0) return SizeToggle::None;
+    if (shift == 0) {
+        const bool toMax = c.gGraphSize != QLatin1String("MAX");
+        c.gNoHeader = !toMax;
+        c.gGraphSize = toMax ? QStringLiteral("MAX") : QStringLiteral("MIN");
+        return SizeToggle::Resized;
+    }
+    if (shift == 1) {
+        c.gNoHeader = !c.gNoHeader;
+        return SizeToggle::HeaderSwitched;
+    }
+    return SizeToggle::None;
+}
+
+QRect toggledGeometry(const AppContext& c) { return screenSizeRect(c.gGraphSize, c); }
+
+bool toggleHelpMode(AppContext& c) {
+    c.gHelpMode = !c.gHelpMode;
+    return c.gHelpMode;
+}
+
+bool legendBeyondArea(int left, int width, int areaWidth) { return left + width > areaWidth; }
+
+int centredLeft(int windowWidth, int frameWidth) { return (windowWidth - frameWidth) / 2; }
+
 void endDeleteMode(GraphState& st) {
     st.deleteMode = false;
     st.zoomFromText.clear();

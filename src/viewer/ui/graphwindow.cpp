@@ -1,9 +1,11 @@
 #include "viewer/ui/graphwindow.h"
 
+#include "viewer/ui/buttoncommands.h"
 #include "viewer/ui/graphpainter.h"
 #include "viewer/ui/graphpanels.h"
 #include "viewer/ui/graphprinting.h"
 #include "viewer/ui/probeselectorview.h"
+#include "viewer/ui/settingsinputs.h"
 #include "viewer/ui/statsview.h"
 
 #include "platform/embedding.h"
@@ -19,6 +21,7 @@
 #include "viewer/period.h"
 #include "viewer/viewerload.h"
 #include "viewer/viewerwork.h"
+#include "viewer/windowcommands.h"
 #include "viewer/windowlayout.h"
 #include "viewer/windowtexts.h"
 
@@ -58,6 +61,8 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     period_ = new ui::PeriodPanel(this, c_);
     profiles_ = new ui::ProfilePanel(this, c_);
     new ui::StatsView(this, c_);
+    commands_ = new ui::ButtonCommands(this, c_, *bar_, *period_, [this] { ScreenAdjust(); });
+    settings_ = new ui::SettingsInputs(c_, *period_, this);
     connect(profiles_, &ui::ProfilePanel::applied, this, [this] { period_->showState(); });
     selector_ = new ui::ProbeSelectorView(
         state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
@@ -231,20 +236,26 @@ void GraphWindow::MiBtn_Click(int index) {
         return;
     case 4: profiles_->save(); return;
     case 9:
-        if (!c_.frameConfig->isVisible()) {
-            state().viewModified = false;
-            period_->showAxisTexts();
+        state().viewModified = false;
+        c_.frameConfig->setVisible(c_.frameConfig->isHidden());
+        if (!c_.frameConfig->isHidden()) {
+            commands_->CargaFrameConfig();
+            settings_->showState();
         }
-        c_.frameConfig->setVisible(!c_.frameConfig->isVisible());
         return;
     case 13: c_.picComponentes->setVisible(!c_.picComponentes->isVisible()); return;
-    default: return;  // carried out by the viewer's later parts
+    default: commands_->MiBtn_Click(index); return;
     }
 }
 
 void GraphWindow::back() {
     WindowModel& model = WindowModel::instance();
-    if (!commandLine().isEmpty()) {
+    const BackAction action = backAction(ctx(), !commandLine().isEmpty());
+    if (action == BackAction::ToggleSize) {
+        commands_->toggleSize(0);
+        return;
+    }
+    if (action == BackAction::EndProgram) {
         // Started for another program: no menu to go back to; the program
         // ends with its last window.
         model.unload(window::kTransport);
@@ -253,6 +264,7 @@ void GraphWindow::back() {
         unload();
         return;
     }
+    PintaBtn(kNoButton);
     SaveDefault(state());
     state().selectionString.clear();
     formLoaded_ = false;  // the next opening loads again

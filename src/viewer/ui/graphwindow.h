@@ -17,9 +17,11 @@
 #include "viewer/viewmodes.h"
 
 namespace tarsel::viewer::ui {
+class ButtonCommands;
 class GraphPainter;
 class GraphPanels;
 class ProbeSelectorView;
+class SettingsInputs;
 }  // namespace tarsel::viewer::ui
 
 namespace tarsel::viewer {
@@ -53,6 +55,7 @@ public:
     ui::GraphPainter& painter() { return *painter_; }
     ui::GraphPanels& panels() { return *panels_; }
     ui::ProbeSelectorView& selector() { return *selector_; }
+    ui::ButtonCommands& commands() { return *commands_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -72,6 +75,8 @@ private:
     ui::ProbeSelectorView* selector_;
     ui::GraphPainter* painter_;
     ui::GraphPanels* panels_;
+    ui::ButtonCommands* commands_;
+    ui::SettingsInputs* settings_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };

@@ -1,5 +1,6 @@
 // Zoom and delete mode: when they run, and what they give back.
 #include "viewer/windowcommands.h"
+#include "viewer/settingsinput.h"
 
 #include "shell/context.h"
 #include "support/timezone.h"
@@ -77,6 +78,60 @@ TEST(WindowCommands, DeleteModeOnAndOffLeavesTheBoxesAndEndsWithCanonicalTags) {
     EXPECT_TRUE(st.zoomFromText.isEmpty());
     EXPECT_EQ(st.txtFrom.tag, "2026/03/29 01:00");
     EXPECT_EQ(st.txtTo.tag, "2026/03/29 04:00");
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+// The size toggle of a /GX window alternates full size (with the header)
+// and the /GX geometry (without); Shift switches only the header.
+TEST(WindowCommands, SizeToggleOfAGxWindow) {
+    AppContext c;
+    c.gWorkAreaWidth = 12000;
+    c.gWorkAreaHeight = 9000;
+    c.gGXLeft = 150;
+    c.gGXWidth = 6000;
+    c.gGXHeight = 3000;
+    c.gGraphSize = "MIN";
+    c.gNoHeader = true;
+    EXPECT_EQ(backAction(c, false), BackAction::ToMenu);
+    EXPECT_EQ(backAction(c, true), BackAction::ToggleSize);
+    EXPECT_EQ(toggleSize(c, 0), SizeToggle::Resized);
+    EXPECT_EQ(c.gGraphSize, "MAX");
+    EXPECT_FALSE(c.gNoHeader);
+    EXPECT_EQ(toggledGeometry(c), QRect(0, 0, 12000, 9000));
+    EXPECT_EQ(toggleSize(c, 1), SizeToggle::HeaderSwitched);
+    EXPECT_TRUE(c.gNoHeader);
+    EXPECT_EQ(toggleSize(c, 2), SizeToggle::None);
+    EXPECT_EQ(toggleSize(c, 0), SizeToggle::Resized);
+    EXPECT_EQ(c.gGraphSize, "MIN");
+    EXPECT_TRUE(c.gNoHeader);
+    EXPECT_EQ(toggledGeometry(c), QRect(150, 0, 6000, 3000));
+    c.gGXWidth = 0;
+    EXPECT_EQ(backAction(c, true), BackAction::EndProgram);
+    EXPECT_EQ(toggleSize(c, 0), SizeToggle::None);
+    EXPECT_EQ(c.gGraphSize, "MIN");
+}
+
+TEST(SettingsInput, KeysGridsAndTheAxisOrigin) {
+    ctx().gSepDec = ",";
+    struct Key { const char* box; QChar key; bool ok; };
+    const Key keys[] = {{"", '-', true},   {"", 'a', false},  {"4", '5', true},  {"4", ',', true},
+                        {"4,", ',', false}, {"-", '3', true}, {"4", '\b', true}, {"4", '-', false}};
+    for (const Key& k : keys) EXPECT_EQ(axisKeyAccepted(k.box, k.key), k.ok) << k.box << " " << k.key.toLatin1();
+    EXPECT_EQ(offsetKey(','), QChar('.'));
+    EXPECT_EQ(offsetKey('7'), QChar('7'));
+    EXPECT_EQ(toggledGrid("X"), "");
+    EXPECT_EQ(toggledGrid(""), "X");
+    EXPECT_EQ(toggledGrid("x"), "X");
+    struct Origin { const char* answer; std::optional<int> origin; };
+    const Origin origins[] = {{"", 999},          {"  ", 999},      {"12", 12},          {" -3 ", -3},
+                              {"2,5", 2},         {"3,5", 4},       {"32767", 32767},    {"32768", std::nullopt},
+                              {"abc", std::nullopt}, {"1e9", std::nullopt}};
+    for (const Origin& o : origins) EXPECT_EQ(axisOriginAnswer(o.answer, ","), o.origin) << o.answer;
 }
 
 }  // namespace
