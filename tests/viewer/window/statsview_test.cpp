@@ -6,9 +6,7 @@
 #include "viewer/ui/graphwindow.h"
 
 #include "shell/context.h"
-#include "shell/ui/mainmenu.h"
-#include "shell/mainmenu_logic.h"
-#include "support/demoplant.h"
+#include "support/demowindow.h"
 #include "support/tarselctl.h"
 #include "support/uitest.h"
 #include "tables/ui/statspanelwidget.h"
@@ -25,40 +23,7 @@ constexpr const char* kFrom = "2026/03/09 12:00";
 constexpr const char* kTo = "2026/03/10 12:00";
 enum { kName = 1, kMax, kMin, kAvg, kLast, kMkt, kDif };
 
-class StatsViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        scope = std::make_unique<test::ModelScope>();
-        presenter = std::make_shared<test::RecordingPresenter>();
-        setMessagePresenter(presenter);
-        plant = std::make_unique<test::DemoPlant>();
-        ASSERT_TRUE(plant->ok()) << plant->output().toStdString();
-        plant->app().writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\ndataPath=" +
-                                                 plant->dataRoot().toUtf8() + "\r\n");
-        plant->app().writeFile("default.ini", "[DEFAULT]\r\nPLANT=" + plant->plant().toUtf8() + "\r\n");
-        ctx() = loadContext(plant->app().path());
-        ctx().gWorkAreaWidth = 800 * 15;
-        ctx().gWorkAreaHeight = 600 * 15;
-    }
-    void TearDown() override {
-        setMessagePresenter(nullptr);
-        graphViewer().state.dbWork.reset();
-        scope.reset();
-        plant.reset();
-    }
-
-    GraphWindow* open() {
-        auto* m = dynamic_cast<tarsel::ui::MainMenuWindow*>(WindowModel::instance().showMainMenu());
-        if (!m) return nullptr;
-        m->MiBtn_Click(tarsel::menu::kGraph);
-        test::pump();
-        return dynamic_cast<GraphWindow*>(test::visibleWindow("frmGrafico"));
-    }
-
-    std::unique_ptr<test::ModelScope> scope;
-    std::shared_ptr<test::RecordingPresenter> presenter;
-    std::unique_ptr<test::DemoPlant> plant;
-};
+class StatsViewTest : public test::DemoWindowTest {};
 
 TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     QString printed;
@@ -71,7 +36,7 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     const QStringList lines = printed.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 8 + 3) << printed.toStdString();
 
-    GraphWindow* g = open();
+    GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
     ASSERT_GE(s.numProbes, 8);

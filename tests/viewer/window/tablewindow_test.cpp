@@ -9,6 +9,7 @@
 #include "shell/language.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
+#include "support/demowindow.h"
 #include "support/probefixtures.h"
 #include "support/sampleplant.h"
 #include "support/uitest.h"
@@ -58,13 +59,7 @@ protected:
         }
         test::SamplePlant::exec(file, "INSERT INTO data (date, value, PF) VALUES (?, ?, 0)", {date, value});
     }
-    GraphWindow* open() {
-        auto* m = dynamic_cast<tarsel::ui::MainMenuWindow*>(WindowModel::instance().showMainMenu());
-        if (!m) return nullptr;
-        m->MiBtn_Click(tarsel::menu::kGraph);
-        test::pump();
-        return dynamic_cast<GraphWindow*>(test::visibleWindow("frmGrafico"));
-    }
+    GraphWindow* open() { return test::openGraphFromMenu(); }
     // The period of the test day and every listed probe selected, as the
     // swatch clicks leave them.
     void selectAll(GraphState& s) {
