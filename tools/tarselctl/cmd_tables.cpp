@@ -1,5 +1,7 @@
 // Table view command: builds a plant's table for a period and a probe
-// selection as the graph window does, and writes its CSV export.
+// selection as the graph window does (its probe list for the period, the
+// plant's refrigerant table, the order list and the settings of the
+// application folder), and writes its CSV export.
 #include "command.h"
 
 #include "platform/db.h"
@@ -7,9 +9,14 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "tables/tableexport.h"
+#include "viewer/configperiods.h"
 #include "viewer/orderlist.h"
+#include "viewer/probeselector.h"
+#include "viewer/refrigerant.h"
 #include "viewer/samples.h"
+#include "viewer/supervisionprobes.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 using namespace tarselctl;
@@ -33,44 +40,36 @@ std::optional<QDateTime> periodEnd(const QString& text) {
     return tarsel::viewer::sampleDateTime(*s);
 }
 
-// Caption and type text of a recorder tag in the configuration in force at
-// `at` (else the first stored one); the tag itself when config.mdb has none.
-void describe(const QString& configPath, const QString& tag, const QString& at, tarsel::viewer::ProbeRow& row) {
-    const QString file = tarsel::viewer::fileTag(tag);
-    row.caption = tag;
-    row.unit = file.startsWith(QLatin1String("digit"), Qt::CaseInsensitive) ? QStringLiteral("D") : QString();
-    tarsel::db::Database config(configPath, tarsel::db::Database::ReadOnly);
-    if (!config.ok()) return;
-    const char* sql = nullptr;
-    QList<int> keys;
-    if (file.startsWith(QLatin1String("probe"), Qt::CaseInsensitive)) {
-        sql = "SELECT Nombre, tipo FROM config_net0_A WHERE NumSonda = ?1 AND Activo <> 0 ORDER BY fecha <= ?2 DESC, "
-              "CASE WHEN fecha <= ?2 THEN fecha END DESC, fecha LIMIT 1";
-        keys << file.mid(5).toInt();
-    } else if (file.startsWith(QLatin1String("digit"), Qt::CaseInsensitive)) {
-        sql = "SELECT Nombre, tipo FROM config_net0_D WHERE NumSonda = ?1 ORDER BY fecha <= ?2 DESC, "
-              "CASE WHEN fecha <= ?2 THEN fecha END DESC, fecha LIMIT 1";
-        keys << file.mid(5).toInt();
-    } else {
-        sql = "SELECT Nombre, tipo FROM config_net1_A WHERE direccion = ?3 AND numSonda = ?1 AND Activo <> 0 "
-              "ORDER BY fecha <= ?2 DESC, CASE WHEN fecha <= ?2 THEN fecha END DESC, fecha LIMIT 1";
-        keys << file.section(QLatin1Char('-'), 1).toInt() << file.mid(6, 3).toInt();
+// The probe list the graph window builds for the period in the state's
+// tags, in the data-source mode of the context: the ZHQ/WNC supervisor's
+// devices, the Minaro network of the period, or the recorder's
+// configuration of the period from config.mdb.
+void listProbes(tarsel::viewer::GraphState& st) {
+    using namespace tarsel::viewer;
+    const ProbeSources src = ProbeSources::fromContext();
+    if (src.interactive()) {
+        reportSkipped(CalcularSondasInteractive(st, src));
+    } else if (src.minaro()) {
+        if (CalcNetworksMinaro(st, src)) GUIProbes(st, src);
+    } else if (QFileInfo(src.configPath()).isFile()) {
+        if (CalcNetworks(st, src)) GUIProbes(st, src);
     }
-    SQLite::Statement* st = config.prepare(sql);
-    if (!st) return;
-    try {
-        st->bind(1, keys[0]);
-        st->bind(2, at.toStdString());
-        if (keys.size() > 1) st->bind(3, keys[1]);
-        if (st->executeStep()) {
-            const QString name = QString::fromUtf8(st->getColumn(0).getText());
-            row.caption = tarsel::viewer::isDerivedTag(tag) ? QStringLiteral("(*)") + name : name;
-            row.unit = QString::fromUtf8(st->getColumn(1).getText());
-        }
-        st->reset();
-    } catch (const std::exception&) {
-        // The tag's own name stays.
+}
+
+// The listed row a --select item names: its file tag (probe3, (*)probe3,
+// digit1, device018-0), its caption, or in the supervision modes its source
+// ("<device database>:<N>" for ZHQ and WNC, the table for Minaro). -1: none.
+int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
+    for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
+        const tarsel::viewer::ProbeRow& r = st.probes[size_t(i)];
+        if (!r.visible) continue;
+        const QString source = i < int(st.probeSource.size()) ? st.probeSource[size_t(i)] : QString();
+        const QString column = i < int(st.probeColumn.size()) ? st.probeColumn[size_t(i)] : QString();
+        if (r.tag.compare(item, Qt::CaseInsensitive) == 0 || r.caption == item ||
+            (!source.isEmpty() && (source == item || source + QLatin1Char(':') + column == item)))
+            return i;
     }
+    return -1;
 }
 
 static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from ... --to ... --select tag,... "
@@ -110,7 +109,6 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     st.endDate = *to;
     st.txtFrom.tag = o["--from"];
     st.txtTo.tag = o["--to"];
-    tarsel::viewer::CargaOrderby(st);
     if (o.contains("--pf")) {
         const QStringList pf = o["--pf"].split(QLatin1Char(':'));
         bool ok1 = false, ok2 = false;
@@ -124,39 +122,24 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
         if (e != "0" && e != "1" && e != "24") return refused(QStringLiteral("energy period \"%1\"").arg(e));
         st.energyPeriod = e.toInt();
     }
-    // The probe rows: recorder tags in the recorder modes, "<device db>:<N>"
-    // in the ZHQ and WNC modes, the table name in the Minaro mode.
-    const bool zhq = c.gMode == QLatin1String("ZHQ") || c.gMode == QLatin1String("WNC");
-    const bool minaro = c.gMode == QLatin1String("MINARO");
-    const QString configPath = tarsel::joinPath(c.gDataPath, QStringList{"data", plant, "config.mdb"});
-    const QString at = tarsel::db::formatDate(*to);
-    quint32 colour = 0x0000FF;
-    for (const QString& tag : o["--select"].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        tarsel::viewer::ProbeRow row;
-        QString source, column;
-        if (zhq) {
-            source = tag.section(QLatin1Char(':'), 0, 0);
-            column = tag.section(QLatin1Char(':'), 1);
-            row.caption = tag;
-            row.tag = QStringLiteral("A");
-        } else if (minaro) {
-            source = tag;
-            column = QStringLiteral("0");
-            row.caption = tag;
-            row.tag = QStringLiteral("A");
-        } else {
-            if (!tarsel::viewer::isRecorderTag(tarsel::viewer::fileTag(tag)))
-                return refused(QStringLiteral("tag \"%1\"").arg(tag));
-            row.tag = tag;
-            describe(configPath, tag, at, row);
-        }
-        row.colour = colour;
-        colour = colour == 0xFF0000 ? 0x0000FF : colour << 8;  // never white
-        st.probes.push_back(row);
-        st.probeSource.push_back(source);
-        st.probeColumn.push_back(column);
+    // The probe list and the settings as the window has them after its
+    // load for this period: the refrigerant table of info.ini, the order
+    // list of the application folder; then the chosen rows selected.
+    listProbes(st);
+    const QString folder = tarsel::plantFolder(c.gDataPath, plant);
+    const QString gas = folder.isEmpty() ? QString()
+                                         : tarsel::ReadINI(tarsel::joinPath(folder, QStringLiteral("info.ini")),
+                                                           QStringLiteral("INFO"), QStringLiteral("gas"));
+    if (!gas.isEmpty()) tarsel::viewer::CargaGas(st, gas);
+    tarsel::viewer::CargaOrderby(st);
+    static const quint32 palette[] = {0x0000FF, 0xFF0000, 0x008000, 0x800080, 0x008080, 0x000080};
+    for (tarsel::viewer::ProbeRow& row : st.probes) row.colour = tarsel::viewer::kWhite;
+    int chosen = 0;
+    for (const QString& item : o["--select"].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int i = findProbe(st, item);
+        if (i < 0) return refused(QStringLiteral("probe \"%1\": not in the plant's probe list").arg(item));
+        st.probes[size_t(i)].colour = palette[chosen++ % 6];
     }
-    st.numProbes = int(st.probes.size());
 
     const tarsel::tables::TableSettings settings = tarsel::tables::TableSettings::fromContext(st);
     const tarsel::tables::TableBuild b = tarsel::tables::buildTable(st, settings);

@@ -1,7 +1,10 @@
 // `tarselctl table-csv` on a plant decoded from a block image as the demo's
 // recorders hold it: the file's rows match the plant's probe databases.
+#include "support/probefixtures.h"
+#include "support/sampleplant.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
+#include "viewer/refrigerant.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -134,6 +137,68 @@ TEST_F(TableCommand, EmptyTableWritesNoFileAndRefusedArguments) {
                   &out),
               1);
     EXPECT_EQ(QFileInfo(mdb).size(), size);
+}
+
+// The table of tarselctl is the window's: the probe list of the period's
+// configuration (a pressure probe followed by its derived temperature
+// row), the plant's refrigerant table, LongNames of config.ini and the
+// order list of the application folder.
+TEST(TableCommandSettings, ProbeListGasLongNamesAndOrderListAsTheWindowHasThem) {
+    tarsel::test::TempAppDir app;
+    const QString root = app.path() + "/root";
+    const QString longName = "T07 Room " + QString("x").repeated(39) + "yz";  // 50 characters
+    using tarsel::test::ConfigRow;
+    ASSERT_FALSE(tarsel::test::makeConfigDb(root, "P1",
+                                            {{ConfigRow::Analog, "2024-05-01 00:00:00", "S02 Suction", "0", "Bar", true, {}},
+                                             {ConfigRow::Analog, "2024-05-01 00:00:00", longName, "1", "C", true, {}}})
+                     .isEmpty());
+    for (const auto& [tag, value] : {std::pair{"probe0", 0.3}, std::pair{"probe1", 4.5}}) {
+        const QString file = root + "/data/P1/" + tag + ".mdb";
+        ASSERT_TRUE(QFile::copy(app.path() + "/data/default/defaultprobe.mdb", file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        tarsel::test::SamplePlant::exec(file, "INSERT INTO data (date, value, PF) VALUES (?, ?, 0)",
+                                        {"2024-05-01 10:00:00", value});
+    }
+    // R404A: 100 degrees per bar.
+    QByteArray gas = "[CONVERSION]\r\nnumdec=1\r\n";
+    for (int i = 0; i <= 400; ++i)
+        gas += tarsel::viewer::gasStepKey(i, 10).toUtf8() + "=" + QByteArray::number((i - 10) * 10) + "\r\n";
+    app.writeFile("gas/R404A.ini", gas);
+    app.writeFile("root/data/P1/info.ini", "[INFO]\r\ngas=R404A\r\n");
+    app.writeFile("Orderby.ini", "S01\r\nS02\r\n");
+
+    const QString file = app.path() + "/table.csv";
+    auto captions = [&](const char* config) {
+        app.writeFile("config.ini", config);
+        QString out;
+        EXPECT_EQ(tarsel::test::runTarselctl(app.path(),
+                                             {"table-csv", "P1", "--data", root, "--from", "2024/05/01 00:00", "--to",
+                                              "2024/05/02 00:00", "--select", "probe1,(*)probe0,S02 Suction",
+                                              "--seplist", ";", "--sepdec", ",", "--out", file},
+                                             &out),
+                  0)
+            << out.toStdString();
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll()).split("\r\n");
+    };
+    // The order list puts S02 first; the derived row and T07 are not in it.
+    QStringList lines = captions("[CONFIG]\r\nlanguage=44\r\nLongNames=1\r\n");
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[2], "Date;S02 Suction;(*)S02 Suction;" + longName + ";");
+    EXPECT_TRUE(lines[3].endsWith(" 10:00:00;0,3;30;4,5;")) << lines[3].toStdString();
+    // Without LongNames: the first 47 characters of the column name (with
+    // its "999-"), a blank and the caption's last 2.
+    lines = captions("[CONFIG]\r\nlanguage=44\r\nLongNames=0\r\n");
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[2], "Date;S02 Suction;(*)S02 Suction;" + longName.left(43) + " yz;");
+    // A probe the period's list does not hold is refused.
+    QString out;
+    EXPECT_EQ(tarsel::test::runTarselctl(app.path(),
+                                         {"table-csv", "P1", "--data", root, "--from", "2024/05/01 00:00", "--to",
+                                          "2024/05/02 00:00", "--select", "(*)probe1", "--out", file},
+                                         &out),
+              2);
 }
 
 }  // namespace
