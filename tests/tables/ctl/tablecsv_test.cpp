@@ -1,5 +1,6 @@
 // `tarselctl table-csv` on a plant decoded from a block image as the demo's
 // recorders hold it: the file's rows match the plant's probe databases.
+#include "support/demoplant.h"
 #include "support/probefixtures.h"
 #include "support/sampleplant.h"
 #include "support/tarselctl.h"
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -199,6 +203,107 @@ TEST(TableCommandSettings, ProbeListGasLongNamesAndOrderListAsTheWindowHasThem) 
                                           "2024/05/02 00:00", "--select", "(*)probe1", "--out", file},
                                          &out),
               2);
+}
+
+// The demo plant's ten files over a day and a half: one line per minute,
+// each cell the stored row's value (sentinels as their texts, the door as
+// On/Off, the energy meter with two decimals), compared through SQLite.
+TEST(TableCommandDemo, RowsMatchTheProbeDatabasesOfTheDemoPlant) {
+    tarsel::test::DemoPlant plant;
+    ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
+    const QStringList tags{"probe0", "probe1", "probe2", "probe3", "probe4", "probe5",
+                           "probe6", "probe7", "digit0", "device018-0"};
+    const QString file = plant.app().path() + "/demo.csv";
+    QString out;
+    ASSERT_EQ(tarsel::test::runTarselctl(plant.app().path(),
+                                         {"table-csv", plant.plant(), "--data", plant.dataRoot(), "--from",
+                                          "2026/03/09 00:00", "--to", "2026/03/10 12:00", "--select", tags.join(','),
+                                          "--seplist", ";", "--sepdec", ",", "--out", file},
+                                         &out),
+              0)
+        << out.toStdString();
+
+    // Caption -> stored rows (date -> value) of the period, as the probe
+    // databases hold them.
+    SQLite::Database config(plant.file("config").toStdString(), SQLite::OPEN_READONLY);
+    auto name = [&](const char* sql) {
+        SQLite::Statement st(config, sql);
+        return st.executeStep() ? QString::fromStdString(st.getColumn(0).getString()) : QString();
+    };
+    QMap<QString, QString> tagOf;
+    for (int n = 0; n < 8; ++n)
+        tagOf[name(QString("SELECT Nombre FROM config_net0_A WHERE NumSonda = %1").arg(n).toLatin1().constData())] =
+            "probe" + QString::number(n);
+    tagOf[name("SELECT Nombre FROM config_net0_D WHERE NumSonda = 0")] = "digit0";
+    tagOf[name("SELECT Nombre FROM config_net1_A WHERE direccion = 18 AND numSonda = 0")] = "device018-0";
+    ASSERT_EQ(tagOf.size(), 10);
+    QMap<QString, QMap<QString, double>> stored;
+    QSet<QString> allDates;
+    for (const QString& tag : tags) {
+        SQLite::Database d(plant.file(tag).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement st(d, "SELECT date, value FROM data WHERE date >= '2026-03-09 00:00:00' AND "
+                                "date <= '2026-03-10 12:00:00' ORDER BY date, rowid");
+        while (st.executeStep()) {
+            const QString date = QString::fromStdString(st.getColumn(0).getString());
+            if (!stored[tag].contains(date)) stored[tag].insert(date, st.getColumn(1).getDouble());
+            allDates.insert(date);
+        }
+    }
+    ASSERT_EQ(allDates.size(), 36 * 60 + 1);
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 3 + allDates.size() + 1);  // the last line end leaves an empty piece
+    EXPECT_EQ(lines[0], plant.plant() + ":Demo cold store");
+    QStringList headers = lines[2].split(';');
+    ASSERT_EQ(headers.size(), 12);
+    EXPECT_EQ(headers.takeFirst(), "Date");
+    EXPECT_EQ(headers.takeLast(), "");
+    QStringList sorted = headers;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    EXPECT_EQ(headers, sorted);
+    static const QRegularExpression dateRe("^(\\d{4}).(\\d{2}).(\\d{2}) (\\d{2}).(\\d{2}).(\\d{2})$");
+    static const QRegularExpression twoDecimals("^-?\\d+,\\d\\d$");
+    const QMap<double, QString> sentinels{{999999, "NoLnk"}, {999998, "Err"}, {999997, "???"}, {32536, "NoLnk"},
+                                          {32767, "Err"},    {-32768, "NoLnk"}};
+    QStringList dates;
+    int numbers = 0;
+    for (int i = 3; i < lines.size() - 1; ++i) {
+        const QStringList cells = lines[i].split(';');
+        ASSERT_EQ(cells.size(), 12) << lines[i].toStdString();
+        const auto m = dateRe.match(cells[0]);
+        ASSERT_TRUE(m.hasMatch()) << cells[0].toStdString();
+        const QString date = QString("%1-%2-%3 %4:%5:%6")
+                                 .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5),
+                                      m.captured(6));
+        dates << date;
+        for (int c = 0; c < 10; ++c) {
+            const QString tag = tagOf.value(headers[c]);
+            const QString& cell = cells[c + 1];
+            SCOPED_TRACE((date + " " + tag + " [" + cell + "]").toStdString());
+            ASSERT_TRUE(stored[tag].contains(date));
+            const double v = stored[tag][date];
+            if (tag.startsWith("digit")) {
+                EXPECT_EQ(cell, v != 0 ? "On" : "Off");
+            } else if (sentinels.contains(v)) {
+                EXPECT_EQ(cell, sentinels[v]);
+            } else {
+                if (tag.startsWith("device")) EXPECT_TRUE(twoDecimals.match(cell).hasMatch());
+                bool ok = false;
+                const double shown = QString(cell).replace(',', '.').toDouble(&ok);
+                EXPECT_TRUE(ok);
+                EXPECT_NEAR(shown, v, std::max(1e-4, std::fabs(v) * 1e-6));
+                ++numbers;
+            }
+        }
+    }
+    QStringList expected(allDates.begin(), allDates.end());
+    expected.sort();
+    EXPECT_EQ(dates, expected);
+    EXPECT_GT(numbers, 8 * 36 * 60);
 }
 
 }  // namespace
