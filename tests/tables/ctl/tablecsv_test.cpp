@@ -19,6 +19,16 @@
 
 namespace {
 
+// The date field of an export line ("yyyy?mm?dd HH?MM?SS" with the system's
+// separators) as a stored date text; "" when it has another form.
+QString storedDate(const QString& field) {
+    static const QRegularExpression re("^(\\d{4}).(\\d{2}).(\\d{2}) (\\d{2}).(\\d{2}).(\\d{2})$");
+    const auto m = re.match(field);
+    if (!m.hasMatch()) return QString();
+    return QStringLiteral("%1-%2-%3 %4:%5:%6")
+        .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5), m.captured(6));
+}
+
 class TableCommand : public ::testing::Test {
 protected:
     tarsel::test::TempAppDir app;
@@ -87,16 +97,12 @@ TEST_F(TableCommand, CsvRowsMatchTheProbeDatabases) {
     const QMap<QString, double> product = stored("probe1.mdb");
     ASSERT_EQ(air.size(), 81);
     QStringList dates;
-    static const QRegularExpression dateRe("^(\\d{4}).(\\d{2}).(\\d{2}) (\\d{2}).(\\d{2}).(\\d{2})$");
     for (int i = 3; i < lines.size() && !lines[i].isEmpty(); ++i) {
         const QStringList cells = lines[i].split(';');
         ASSERT_EQ(cells.size(), 4) << lines[i].toStdString();
         EXPECT_EQ(cells[3], "");
-        const auto m = dateRe.match(cells[0]);
-        ASSERT_TRUE(m.hasMatch()) << cells[0].toStdString();
-        const QString date = QStringLiteral("%1-%2-%3 %4:%5:%6")
-                                 .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5),
-                                      m.captured(6));
+        const QString date = storedDate(cells[0]);
+        ASSERT_FALSE(date.isEmpty()) << cells[0].toStdString();
         dates << date;
         auto check = [&](const QMap<QString, double>& probe, const QString& cell) {
             ASSERT_TRUE(probe.contains(date)) << date.toStdString();
@@ -265,7 +271,6 @@ TEST(TableCommandDemo, RowsMatchTheProbeDatabasesOfTheDemoPlant) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     EXPECT_EQ(headers, sorted);
-    static const QRegularExpression dateRe("^(\\d{4}).(\\d{2}).(\\d{2}) (\\d{2}).(\\d{2}).(\\d{2})$");
     static const QRegularExpression twoDecimals("^-?\\d+,\\d\\d$");
     const QMap<double, QString> sentinels{{999999, "NoLnk"}, {999998, "Err"}, {999997, "???"}, {32536, "NoLnk"},
                                           {32767, "Err"},    {-32768, "NoLnk"}};
@@ -274,11 +279,8 @@ TEST(TableCommandDemo, RowsMatchTheProbeDatabasesOfTheDemoPlant) {
     for (int i = 3; i < lines.size() - 1; ++i) {
         const QStringList cells = lines[i].split(';');
         ASSERT_EQ(cells.size(), 12) << lines[i].toStdString();
-        const auto m = dateRe.match(cells[0]);
-        ASSERT_TRUE(m.hasMatch()) << cells[0].toStdString();
-        const QString date = QString("%1-%2-%3 %4:%5:%6")
-                                 .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5),
-                                      m.captured(6));
+        const QString date = storedDate(cells[0]);
+        ASSERT_FALSE(date.isEmpty()) << cells[0].toStdString();
         dates << date;
         for (int c = 0; c < 10; ++c) {
             const QString tag = tagOf.value(headers[c]);
