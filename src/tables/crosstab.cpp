@@ -267,7 +267,6 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     t.names_ = names;
     t.headers_ << settings.texts.dateHeader;
     for (const QString& n : names) t.headers_ << headerText(n, state.orderList);
-    const size_t width = size_t(names.size());
 
     // Merge: earliest time first; at one time, the entry earlier in the
     // selector first, so the first stored row of a (time, column) wins.
@@ -282,15 +281,13 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         if (entries[k]->advance()) heap.emplace(entries[k]->when, k);
         else if (failed(k)) return out;
     }
+    Cell* row = nullptr;
     while (!heap.empty()) {
         const auto [when, k] = heap.top();
         heap.pop();
-        if (t.dates_.empty() || t.dates_.back() != when) {
-            t.dates_.push_back(when);
-            t.cells_.resize(t.cells_.size() + width);
-        }
+        if (t.dates_.empty() || t.dates_.back() != when) row = t.addRow(when);
         Entry& e = *entries[k];
-        Cell& c = t.cells_[t.cells_.size() - width + size_t(e.column)];
+        Cell& c = row[e.column];
         if (c.kind == CellKind::Unset) c = e.cell;
         if (e.advance()) heap.emplace(e.when, k);
         else if (failed(k)) return out;
@@ -298,6 +295,18 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
     out.status = TableBuild::Status::Built;
     return out;
+}
+
+Cell* CrossTab::addRow(qint64 when) {
+    const size_t width = size_t(names_.size());
+    if (dates_.size() % kBlockRows == 0) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(kBlockRows * width);
+    }
+    std::vector<Cell>& block = blocks_.back();
+    block.resize(block.size() + width);
+    dates_.push_back(when);
+    return block.data() + block.size() - width;
 }
 
 TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings) {

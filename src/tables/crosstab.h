@@ -80,7 +80,9 @@ public:
     qint64 when(int row) const { return dates_[size_t(row)]; }
     QDateTime date(int row) const { return viewer::sampleDateTime(when(row)); }
     // Column c >= 1.
-    const Cell& cell(int row, int c) const { return cells_[size_t(row) * names_.size() + size_t(c - 1)]; }
+    const Cell& cell(int row, int c) const {
+        return blocks_[size_t(row) / kBlockRows][(size_t(row) % kBlockRows) * names_.size() + size_t(c - 1)];
+    }
 
     // Writes the table `data` (date, resource, value) of the work database:
     // one row per filled cell, in one transaction. False with `error`.
@@ -89,8 +91,13 @@ public:
 private:
     friend class TableBuilder;
     QStringList names_, headers_;
+    // Rows are kept in blocks of a fixed number of rows, so a growing table
+    // never copies the cells it has (a year of minutes is millions of them).
+    static constexpr size_t kBlockRows = 8192;
+    // Appends a row of unset cells; returns its first cell.
+    Cell* addRow(qint64 when);
     std::vector<qint64> dates_;
-    std::vector<Cell> cells_;
+    std::vector<std::vector<Cell>> blocks_;
 };
 
 // Everything the build reads besides the graph state.
