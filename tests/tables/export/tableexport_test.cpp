@@ -1,6 +1,7 @@
 // The table's CSV export: golden bytes, default names, the export command.
 #include "platform/filedialog.h"
 #include "shell/context.h"
+#include "shell/general.h"
 #include "support/msgrecorder.h"
 #include "support/sampleplant.h"
 #include "tables/tableexport.h"
@@ -204,6 +205,20 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
     ExportTable(view);
     EXPECT_EQ(box->texts().last(), "The file could not be exported.");
     EXPECT_EQ(readAll(answer), "old");
+
+    // Data root in the application folder (and the Minaro mode): the
+    // desktop's export.csv is offered and no phase is asked for.
+    for (const char* mode : {"TS1000", "MINARO"}) {
+        ctx().gMode = mode;
+        ctx().gDataPath = t.plant.app().path();
+        if (QString(mode) == "MINARO") ctx().gDataPath = t.plant.dataRoot();
+        const int boxes = box->boxes.size();
+        answer.clear();
+        ExportTable(view);
+        EXPECT_EQ(offered, GetDesktopPath() + "/export.csv") << mode;
+        EXPECT_EQ(box->boxes.size(), boxes + 1) << mode;  // only the cancel message
+        EXPECT_FALSE(box->boxes.last().contains("Phases:")) << mode;
+    }
 
     setSaveFileHook({});
     setMessagePresenter(nullptr);

@@ -388,6 +388,30 @@ TEST(TableView, EmptySelectionSizeGuardModelAndWorkTable) {
               (QStringList{"2024-03-01 10:00:00|Air|4,5", "2024-03-01 10:01:00|Room|NoLnk"}));
 }
 
+TEST(TableView, AMissingMinaroDatabaseOrAFailureLeavesTheLastTable) {
+    Fixture f("MINARO");
+    f.plant.minaroRow("Room", "2024-03-01 10:00:00", 4.5);
+    addRow(f.st, probeRow("Room", "A"), "Room", "0");
+    TableView view(f.st);
+    QStringList messages;
+    view.settings = [&](const viewer::GraphState&) { return f.settings; };
+    view.message = [&](const QString& m) { messages << m; };
+    view.workDbPath = f.plant.app().path() + "/none.mdb";
+    ASSERT_TRUE(view.PintaTabla());
+    ASSERT_EQ(view.table().rowCount(), 1);
+    // The plant's data.mdb is gone: no message, the table is kept.
+    ASSERT_TRUE(QFile::remove(f.plant.dataRoot() + "/database/12345/data.mdb"));
+    f.st.tableStale = true;
+    EXPECT_FALSE(view.ensureTable());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(view.table().rowCount(), 1);
+    // A table the database does not hold: the message, the table is kept.
+    f.plant.minaroRow("Other", "2024-03-01 10:00:00", 1.0);
+    EXPECT_FALSE(view.PintaTabla());
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(view.table().rowCount(), 1);
+}
+
 TEST(TableSamples, DateTextsAreReadWithoutAZone) {
     const QByteArray t = "2024-03-31 02:30:00";
     const auto s = viewer::parseSampleTime(t.constData(), int(t.size()));

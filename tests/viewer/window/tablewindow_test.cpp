@@ -172,6 +172,7 @@ TEST_F(TableWindowTest, ANewOpeningBuildsItsOwnTableAndAFailureTriesAgain) {
     QTableView* grid = g->controls().flxData;
     EXPECT_EQ(rows(grid).size(), 0);
     EXPECT_EQ(headers(grid), QStringList{tr_("GRAPHIC", "36")});
+    EXPECT_EQ(grid->columnWidth(0), 140);  // the date column alone
 
     // A probe file that went missing: the message, the last table stays,
     // and the table is still due.
