@@ -4,6 +4,7 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <QFile>
 #include <QFileInfo>
 #include <set>
@@ -102,6 +103,27 @@ QString makeZhqSetup(const QString& clientPath, const QString& plant, const QByt
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return QString();
     return path;
+}
+
+bool makeOneProbePlant(const QString& root, const QString& plant) {
+    if (makeConfigDb(root, plant, {{ConfigRow::Analog, "2024-01-01 00:00:00", "AIR", "0", "C"}}).isEmpty())
+        return false;
+    const QString file = root + "/data/" + plant + "/probe0.mdb";
+    QFile::remove(file);
+    if (!QFile::copy(buildAppDir() + "/data/default/defaultprobe.mdb", file)) return false;
+    return QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool makeRecDb(const QString& path) {
+    if (!freshFolder(path)) return false;
+    try {
+        SQLite::Database d(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        d.exec("CREATE TABLE rec (date TEXT, hour TEXT, analog1 REAL, state1 INTEGER, analog2 REAL, state2 INTEGER, "
+               "analog3 REAL, state3 INTEGER, analog4 REAL, state4 INTEGER)");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace tarsel::test

@@ -50,4 +50,15 @@ QString makeWncSetup(const QString& pathZhq, const QString& plant, const std::ve
 // <clientPath>/CLIENT/<plant>/setup.zqt with `text` as its content.
 QString makeZhqSetup(const QString& clientPath, const QString& plant, const QByteArray& text);
 
+// A recorder plant as a first download leaves it: config.mdb listing one
+// analog probe "AIR" (probe0, unit C) since 2024-01-01, and probe0.mdb from
+// the template without rows. The load selects such a single probe at once,
+// so a window test that opens the plant needs its data file. Returns false
+// on failure.
+bool makeOneProbePlant(const QString& root, const QString& plant);
+
+// An empty sample database of a ZHQ/WNC device: table rec (date, hour,
+// analog1..4, state1..4) at `path`.
+bool makeRecDb(const QString& path);
+
 }  // namespace tarsel::test

@@ -4,6 +4,7 @@
 #include "viewer/ui/graphpainter.h"
 #include "viewer/ui/graphpanels.h"
 #include "viewer/ui/graphprinting.h"
+#include "viewer/ui/listrefresh.h"
 #include "viewer/ui/probeselectorview.h"
 #include "viewer/ui/settingsinputs.h"
 #include "viewer/ui/statsview.h"
@@ -73,6 +74,10 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     panels_ = new ui::GraphPanels(this, c_, *selector_, graphViewer());
     connect(panels_, &ui::GraphPanels::selectionChanged, this, [this] { period_->showState(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
+    // Each rebuild of the list for a period is shown.
+    ui::setListRefresh(this, [this] {
+        if (!loading_) selector_->showRows();
+    });
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();
@@ -274,6 +279,7 @@ void GraphWindow::back() {
 
 void registerViewerWindows() {
     ui::installGraphPainting(graphViewer().hooks);
+    ui::installListRefresh(graphViewer().hooks);
     WindowModel::instance().registerWindow(window::kGraph, [] { return new GraphWindow; });
     tables::installTableView();
     ui::installGraphPrinting();

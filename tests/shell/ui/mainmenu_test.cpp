@@ -4,6 +4,7 @@
 #include "shell/context.h"
 #include "shell/ui/placeholderwindow.h"
 #include "shell/windowapis.h"
+#include "support/probefixtures.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
 #include "viewer/ui/graphwindow.h"
@@ -97,8 +98,9 @@ TEST_F(MainMenuTest, MissingConfigDatabaseKeepsTheMenu) {
 }
 
 TEST_F(MainMenuTest, GraphAndTableOpenWhenThePlantHasData) {
-    // An empty configuration database, as a first download leaves it.
-    app->writeFile("data/123/config.mdb", app->readFile("data/default/defaultConfig.mdb"));
+    // A configuration database and a probe's data file, as a first download
+    // leaves them.
+    ASSERT_TRUE(test::makeOneProbePlant(app->path(), "123"));
     MainMenuWindow* m = showMenu();
     click(m, menu::kTable);
     test::pump();
@@ -122,8 +124,15 @@ TEST_F(MainMenuTest, GraphAndTableOpenWhenThePlantHasData) {
 }
 
 TEST_F(MainMenuTest, SupervisorModesOpenViewsWithoutTestsAndRefuseAlarmsSilently) {
+    // Each supervisor lists one probe, whose data file is there (the load
+    // selects a single probe).
+    const QString zhq = app->path() + "/zhq";
+    ASSERT_FALSE(test::makeZhqSetup(zhq, "123", "[1]\r\nN=One\r\nNumPb=1\r\nU=C\r\n").isEmpty());
+    ASSERT_TRUE(test::makeRecDb(zhq + "/CLIENT/123/MDB/dev00_01.mdb"));
+    ASSERT_FALSE(test::makeWncSetup(zhq, "123", {{1, "Room", 1, "1", "5", 0}}).isEmpty());
+    ASSERT_TRUE(test::makeRecDb(zhq + "/123/MDB/dev01_05.mdb"));
     for (const char* mode : {"ZHQ", "WNC", "MINARO"}) {
-        useConfig(mode);
+        useConfig(mode, "auto=0\r\npathZHQ=" + zhq.toUtf8() + "\r\n");
         MainMenuWindow* m = showMenu();
         if (QString(mode) != "MINARO") {
             click(m, menu::kAlarms);
@@ -135,7 +144,7 @@ TEST_F(MainMenuTest, SupervisorModesOpenViewsWithoutTestsAndRefuseAlarmsSilently
         EXPECT_NE(visible("frmGrafico"), nullptr) << mode;
         WindowModel::instance().unload("frmGrafico");
     }
-    EXPECT_TRUE(presenter->shown.isEmpty());
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
 }
 
 TEST_F(MainMenuTest, AlarmsNeedTheAlarmDatabase) {

@@ -1,5 +1,6 @@
 // The GUI program itself, started as another process under the offscreen
 // platform, observed through its trace and exit code.
+#include "support/probefixtures.h"
 #include "support/testenv.h"
 
 #include <QElapsedTimer>
@@ -117,8 +118,7 @@ TEST_F(ProgramTest, TableSwitchOpensTheViewerInTableViewWithoutMenu) {
 }
 
 TEST_F(ProgramTest, GraphicSwitchLoadsThePlantInTheGraphWindow) {
-    app.writeFile("data/P1/x", "");
-    QFile::copy(app.path() + "/data/default/defaultConfig.mdb", app.path() + "/data/P1/config.mdb");
+    ASSERT_TRUE(makeOneProbePlant(app.path(), "P1"));
     QProcess* p = start(1, {"/GRAPHIC:P1"});
     ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico GRAPHIC", 15000));
     EXPECT_TRUE(trace(1).contains("LOAD frmGrafico P1"));
@@ -128,8 +128,7 @@ TEST_F(ProgramTest, GraphicSwitchLoadsThePlantInTheGraphWindow) {
 }
 
 TEST_F(ProgramTest, GxWithAHostThatCannotHoldTheWindowStaysTopLevelAndSaysWhy) {
-    app.writeFile("data/P1/x", "");
-    QFile::copy(app.path() + "/data/default/defaultConfig.mdb", app.path() + "/data/P1/config.mdb");
+    ASSERT_TRUE(makeOneProbePlant(app.path(), "P1"));
     QProcess* p = start(1, {"/GX:P1:0:0:6000:9000:NOHEADER:123456"});
     ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico GRAPHIC", 15000));
     ASSERT_TRUE(waitForLine(1, "MSG 65|Tarsel 1000|The graph cannot be placed into the calling program's window; it opens as a window of its own.", 5000))

@@ -4,58 +4,21 @@
 // drawn, the wait pointer gone on every way out, a repaint asked for from
 // a message box following the running one, and a new size painted again.
 #include "viewer/ui/graphpainter.h"
-#include "viewer/ui/graphwindow.h"
 
-#include "platform/clock.h"
-#include "shell/context.h"
-#include "shell/general.h"
-#include "shell/mainmenu_logic.h"
-#include "shell/ui/mainmenu.h"
-#include "support/graphwindowtest.h"
-#include "support/uitest.h"
-
-#include <QDir>
-#include <QFile>
-#include <SQLiteCpp/SQLiteCpp.h>
-#include <gtest/gtest.h>
+#include "paintfixture.h"
 
 namespace tarsel::viewer {
 namespace {
 
+using test::countColour;
 constexpr quint32 kRedProbe = 0x0000FF, kBlueProbe = 0xFF0000;
 
-QRgb rgbOf(quint32 bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-
-int countColour(const QImage& img, quint32 bgr) {
-    const QRgb want = rgbOf(bgr);
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
-    return n;
-}
-
-class GraphPainting : public test::TwoProbePlantTest {
+class GraphPainting : public test::GraphWindowPlant {
 protected:
     void SetUp() override {
-        TwoProbePlantTest::SetUp();
-        // probe0 holds a day of 10-minute rows; probe1 has no file.
-        const QString file = path("data/123/probe0.mdb");
-        SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
-        SQLite::Statement ins(db, "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)");
-        const QDateTime start(QDate(2024, 3, 4), QTime(11, 0), Qt::UTC);
-        for (int i = 0; i < 140; ++i) {
-            ins.bind(1, start.addSecs(600 * i).toString("yyyy-MM-dd HH:mm:ss").toStdString());
-            ins.bind(2, 5.0 + 10.0 * (i % 20) / 20.0);
-            ins.bind(3, static_cast<int64_t>(1000 + i));
-            ins.exec();
-            ins.reset();
-        }
-    }
-    int rowOf(GraphWindow* g, const QString& caption) {
-        const auto& rows = g->state().probes;
-        for (int i = 0; i < int(rows.size()); ++i)
-            if (rows[i].caption == caption) return i;
-        return -1;
+        GraphWindowPlant::SetUp();
+        // probe0 (AIR) holds a day of rows; probe1 (PRODUCT) has no file.
+        probeRows("probe0", 140, [](int i) { return 5.0 + 10.0 * (i % 20) / 20.0; });
     }
     QStringList messages() const {
         QStringList out;

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include "support/msgrecorder.h"
+#include "support/probefixtures.h"
 #include "support/testenv.h"
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -39,8 +40,8 @@ protected:
         app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=123\r\n");
         app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=1\r\n1=123\r\n[123]\r\nplantName=Cold <b>store</b> 4\r\n");
         app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\n");
-        QDir().mkpath(path("data/123"));
-        QFile::copy(path("data/default/defaultConfig.mdb"), path("data/123/config.mdb"));
+        // One probe with its data file: the load selects a single probe.
+        ASSERT_TRUE(test::makeOneProbePlant(app->path(), "123"));
         ctx() = loadContext(app->path());
         workArea(1280, 1024);
     }

@@ -1,0 +1,40 @@
+#include "viewer/ui/listrefresh.h"
+
+#include <QPointer>
+
+namespace tarsel::viewer::ui {
+namespace {
+
+struct Refresh {
+    QPointer<QObject> owner;
+    std::function<void()> show;
+};
+
+Refresh& refresh() {
+    static Refresh r;
+    return r;
+}
+
+void showList() {
+    Refresh& r = refresh();
+    if (r.owner && r.show) r.show();
+}
+
+}  // namespace
+
+void installListRefresh(LoadHooks& hooks) {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (auto* hook : {&hooks.GUIProbes, &hooks.CalcNetworks, &hooks.CalcNetworksMinaro}) {
+        auto inner = *hook;
+        *hook = [inner](GraphState& s) {
+            if (inner) inner(s);
+            showList();
+        };
+    }
+}
+
+void setListRefresh(QObject* owner, std::function<void()> show) { refresh() = {owner, std::move(show)}; }
+
+}  // namespace tarsel::viewer::ui
