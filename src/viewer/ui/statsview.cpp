@@ -9,6 +9,7 @@
 #include "viewer/graphviewer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 
 namespace tarsel::viewer::ui {
@@ -19,6 +20,17 @@ StatsView::StatsView(QWidget* window, GraphControls& c) : QObject(window), windo
                                               tables::ui::StatsPanelWidget::Placement::FillsParent);
     tables::translateStatsCaptions(graphViewer().state.statsPanel);
     panel_->refresh();
+    c_.imgEstad->installEventFilter(this);
+    window_->installEventFilter(this);
+}
+
+bool StatsView::eventFilter(QObject* watched, QEvent* event) {
+    // Only an explicit hide: the frame also hears of its window hiding.
+    if (watched == c_.imgEstad && event->type() == QEvent::Hide && c_.imgEstad->isHidden())
+        graphViewer().state.statsShown = false;
+    // The window put away (back to the menu): the next opening starts closed.
+    if (watched == window_ && event->type() == QEvent::Hide && window_->isHidden()) c_.imgEstad->hide();
+    return QObject::eventFilter(watched, event);
 }
 
 void StatsView::Statistics() {

@@ -26,6 +26,12 @@ public:
 
     tables::ui::StatsPanelWidget* panel() const { return panel_; }
 
+protected:
+    // Whoever hides the frame (the reload, a zoom drag) closes the panel in
+    // the state too, so printing and the next toggle see it closed; the
+    // window put away closes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* window_;
     GraphControls& c_;

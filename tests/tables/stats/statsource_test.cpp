@@ -158,3 +158,42 @@ TEST_F(StatsRunTest, DerivedRowsThroughTheRefrigerantTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatsRunTest, TheEndMinuteCountsItsSecondsDoNot) {
+    // The period ends at 13:45: a sample at 13:45:00 is inside, 13:45:30 outside.
+    probeFile(0, {{"2024-05-01 13:00:00", 1, 1}, {"2024-05-01 13:45:00", 5, 2}, {"2024-05-01 13:45:30", 99, 3}});
+    select({"probe0"});
+    computeStatistics(s, o);
+    EXPECT_EQ(s.statsPanel.rows[0].max, "5");
+    EXPECT_EQ(s.statsPanel.rows[0].last, "5.0");
+}
+
+TEST_F(StatsRunTest, TheToggleClosesThenRecomputesEveryRow) {
+    probeFile(0, {{"2024-05-01 13:00:00", 5, 1}});
+    select({"probe0"});
+    Statistics(s, o);
+    EXPECT_TRUE(s.statsShown);
+    EXPECT_EQ(s.statsPanel.rows[0].max, "5");
+    db::Database d(plantDir() + "/probe0.mdb");
+    ASSERT_TRUE(d.run("INSERT INTO data (date, value, PF) VALUES (?, ?, ?)", {"2024-05-01 13:30:00", 7.0, 2LL}));
+    Statistics(s, o);  // closes: nothing computed
+    EXPECT_FALSE(s.statsShown);
+    EXPECT_EQ(s.statsPanel.rows[0].max, "5");
+    Statistics(s, o);  // opens: computed afresh
+    EXPECT_TRUE(s.statsShown);
+    EXPECT_EQ(s.statsPanel.rows[0].max, "7");
+}
+
+TEST_F(StatsRunTest, NoLimitOfAHundredAndOneRows) {
+    probeFile(0, {{"2024-05-01 13:00:00", 5, 1}});
+    for (int i = 0; i < 120; ++i) select({"probe0"});
+    const StatsRun run = computeStatistics(s, o);
+    EXPECT_TRUE(run.errors.isEmpty());
+    ASSERT_EQ(s.statsPanel.rows.size(), 120u);
+    EXPECT_EQ(s.statsPanel.rows[119].max, "5");
+    EXPECT_TRUE(s.statsPanel.rows[119].visible);
+}
+
+}  // namespace

@@ -2,7 +2,8 @@
 // with the eight probes selected, the hook of button 11 shows the panel
 // with one row per probe carrying the texts `tarselctl stats` prints for
 // the same period; it fits the chart area of an 800 x 600 window; the next
-// run closes it; a full reload hides it and the run after opens it again.
+// run closes it; a full reload, another part hiding it and going back to
+// the menu close it, and the run after opens it again.
 #include "viewer/ui/graphwindow.h"
 
 #include "shell/context.h"
@@ -89,10 +90,18 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     EXPECT_FALSE(s.statsShown);
     runHook(graphViewer().commands.Statistics, s);
     EXPECT_TRUE(c.imgEstad->isVisible());
-    // Another part hiding the frame (a zoom drag) leaves it closed: the next run opens it.
+    // Another part hiding the frame (a zoom drag) closes it: the state follows
+    // (printing leaves out the statistics page) and the next run opens it.
     c.imgEstad->hide();
+    EXPECT_FALSE(s.statsShown);
     runHook(graphViewer().commands.Statistics, s);
     EXPECT_TRUE(c.imgEstad->isVisible());
+    // Back to the menu: the next opening starts with the panel closed.
+    g->MiBtn_Click(0);
+    test::pump();
+    EXPECT_FALSE(s.statsShown);
+    ASSERT_EQ(open(), g);
+    EXPECT_FALSE(c.imgEstad->isVisible());
 }
 
 }  // namespace
