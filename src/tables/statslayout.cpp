@@ -48,6 +48,8 @@ void rebuildStatsRows(viewer::GraphState& state, double areaWidth, double areaHe
         const double legendBottomMm = chart::legendRowTopMm(int(r) - 1, legend) + legend.nameHeight;
         const double ownBottom = p.rows[r - 1].top + kStatsNameHeight + viewer::kTwipsPerMm;
         p.height = std::max((legendBottomMm + 7) * viewer::kTwipsPerMm, ownBottom);
+        // On a small screen the panel stays inside the area; its rows scroll.
+        if (areaHeight > 0) p.height = std::min(p.height, areaHeight);
     }
     p.left = (areaWidth - p.width) / 2;
     p.top = (areaHeight - p.height) / 2;

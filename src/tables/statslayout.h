@@ -23,9 +23,9 @@ void translateStatsCaptions(viewer::StatsPanelState& panel);
 // colours included), placed one pitch below row k - 1, shown, and given
 // the probe's type text and colour, name and tooltip. Value cells keep
 // their texts. The panel's height follows the legend list's last probe
-// row plus 7 mm (never less than its own last row needs); unchanged with
-// no probe selected. Finally the panel is centred in the chart area
-// (twips).
+// row plus 7 mm (never less than its own last row needs, never more than
+// the area: then the widget scrolls the rows); unchanged with no probe
+// selected. Finally the panel is centred in the chart area (twips).
 void rebuildStatsRows(viewer::GraphState& state, double areaWidth, double areaHeight);
 
 // lblAvgEstad_Click / lblLastEstad_Click: toggles the row's inclusion

@@ -10,6 +10,9 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace tarsel::tables::ui {
 namespace {
@@ -71,6 +74,10 @@ StatsPanelWidget::StatsPanelWidget(QWidget* parent, viewer::GraphState& state, P
     QAction* exportStat = mnuMenu_->addAction(QStringLiteral("Export .xls"));
     exportStat->setObjectName(QStringLiteral("mnuExportStat"));
     connect(exportStat, &QAction::triggered, this, [this] { mnuExportStat_Click(); });
+    rowBar_ = new QScrollBar(Qt::Vertical, this);
+    rowBar_->setObjectName(QStringLiteral("rowBar"));
+    rowBar_->hide();
+    connect(rowBar_, &QScrollBar::valueChanged, this, [this] { placeRows(); });
     if (placement_ == Placement::InArea) hide();
 }
 
@@ -145,12 +152,7 @@ void StatsPanelWidget::refresh() {
     for (size_t r = 0; r < p.rows.size(); ++r) {
         const viewer::StatsPanelRow& row = p.rows[r];
         const QString texts[kArrays] = {row.type, row.name, row.max, row.min, row.avg, row.last, row.mkt, row.dif};
-        for (int a = 0; a < kArrays; ++a) {
-            QLabel* lbl = rows_[size_t(a)][r];
-            lbl->setText(texts[a]);
-            lbl->move(lbl->x(), px(row.top));
-            lbl->setVisible(row.visible);
-        }
+        for (int a = 0; a < kArrays; ++a) rows_[size_t(a)][r]->setText(texts[a]);
         rows_[kType][r]->setStyleSheet(QStringLiteral("QLabel{background:palette(base);color:%1;}")
                                            .arg(row.typeColour == viewer::kStatsWindowText
                                                     ? QStringLiteral("palette(text)")
@@ -159,8 +161,40 @@ void StatsPanelWidget::refresh() {
         rows_[kAvg][r]->setStyleSheet(styleOf(true, row.avgBack));
         rows_[kLast][r]->setStyleSheet(styleOf(true, row.lastBack));
     }
+    placeRows();
     lblCabEstad_->lower();
     placed()->setVisible(state_.statsShown);
+}
+
+void StatsPanelWidget::placeRows() {
+    const viewer::StatsPanelState& p = state_.statsPanel;
+    // The shown rows run from row 0 (rebuildStatsRows shows the first n);
+    // those whose cells end below the panel scroll, a row at a time.
+    size_t shown = 0;
+    while (shown < p.rows.size() && p.rows[shown].visible) ++shown;
+    size_t fit = shown;
+    while (fit > 1 && p.rows[fit - 1].top + kColumns[kMax].height > p.height) --fit;
+    rowBar_->setRange(0, int(shown - fit));
+    rowBar_->setPageStep(int(std::max<size_t>(fit, 1)));
+    rowBar_->setVisible(fit < shown);
+    rowBar_->setGeometry(px(p.width) - 16, px(kStatsRowTop), 15, std::max(0, px(p.height - kStatsRowTop) - 2));
+    const size_t first = size_t(rowBar_->value());
+    const double shift = shown > 0 ? p.rows[first].top - p.rows[0].top : 0;
+    for (size_t r = 0; r < p.rows.size() && r < rows_[0].size(); ++r) {
+        const viewer::StatsPanelRow& row = p.rows[r];
+        const bool inView = r >= shown || (r >= first && r < first + fit);
+        for (int a = 0; a < kArrays; ++a) {
+            QLabel* lbl = rows_[size_t(a)][r];
+            lbl->move(lbl->x(), px(row.top - (r < shown ? shift : 0)));
+            lbl->setVisible(row.visible && inView);
+        }
+    }
+    rowBar_->raise();
+}
+
+void StatsPanelWidget::wheelEvent(QWheelEvent* e) {
+    if (!rowBar_->isVisible()) return QWidget::wheelEvent(e);
+    rowBar_->setValue(rowBar_->value() - e->angleDelta().y() / 120);
 }
 
 void StatsPanelWidget::lblAvgEstad_Click(int row) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QMenu;
+class QScrollBar;
 
 namespace tarsel::tables::ui {
 
@@ -37,6 +38,7 @@ public:
     void mnuExportStat_Click();
 
     QMenu* menu() const { return mnuMenu_; }
+    QScrollBar* rowScrollBar() const { return rowBar_; }
     // Element r of a row array: 0 type, 1 name, 2 max, 3 min, 4 avg,
     // 5 last, 6 mkt, 7 dif.
     QLabel* rowLabel(int array, int row) const;
@@ -46,6 +48,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -55,11 +58,14 @@ private:
     void drag(QPoint local);
     // What floats in the chart area: this widget or the frame it fills.
     QWidget* placed();
+    // The rows that fit below the captions; the scroll bar when not all do.
+    void placeRows();
 
     viewer::GraphState& state_;
     std::vector<std::vector<QLabel*>> rows_;  // [array][row]
     QLabel* lblCabEstad_ = nullptr;
     QMenu* mnuMenu_ = nullptr;
+    QScrollBar* rowBar_ = nullptr;  // shown when the rows don't fit the panel
     Placement placement_;
 };
 

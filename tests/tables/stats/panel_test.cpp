@@ -109,6 +109,19 @@ TEST(StatsPanelRows, HeightAndCentring) {
     EXPECT_DOUBLE_EQ(p.left, (10000 - 7245) / 2.0);
 }
 
+TEST(StatsPanelRows, ATallSelectionStaysInsideASmallArea) {
+    // 30 probes need about 30 x 251.7 twips; an area 4000 twips high holds
+    // the panel at its own height, top 0, and the widget scrolls the rows.
+    viewer::GraphState s = selectorWith(30, {});
+    for (auto& probe : s.probes) probe.colour = 0xFF;
+    rebuildStatsRows(s, 10000, 4000);
+    viewer::StatsPanelState& p = s.statsPanel;
+    ASSERT_EQ(p.rows.size(), 30u);
+    EXPECT_DOUBLE_EQ(p.height, 4000);
+    EXPECT_DOUBLE_EQ(p.top, 0);
+    EXPECT_DOUBLE_EQ(p.rows[29].top, 585 + 29 * (195 + 56.7));  // the rows keep their places
+}
+
 TEST(StatsPanelSuper, ClicksToggleBothCells) {
     viewer::StatsPanelState p;
     p.rows.resize(2);

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QApplication>
@@ -85,6 +86,40 @@ TEST_F(StatsPanelWidgetTest, ShowsTheStateAndHiddenRowsKeepTheirTexts) {
     state.statsShown = false;
     w.refresh();
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(StatsPanelWidgetTest, RowsThatDontFitTheAreaScroll) {
+    // 30 rows in a panel 4000 twips (266 px) high: the first rows show, a
+    // scroll bar brings the last ones up under the captions.
+    state.statsPanel.rows.resize(30);
+    for (int r = 0; r < 30; ++r) {
+        state.statsPanel.rows[size_t(r)].visible = true;
+        state.statsPanel.rows[size_t(r)].name = QStringLiteral("Probe %1").arg(r);
+        state.statsPanel.rows[size_t(r)].top = 585 + r * 251.7;
+    }
+    state.statsPanel.top = 0;
+    state.statsPanel.height = 4000;
+    StatsPanelWidget w(areaWidget.get(), state);
+    areaWidget->show();
+    w.refresh();
+    ASSERT_TRUE(w.rowScrollBar()->isVisible());
+    EXPECT_TRUE(w.rowLabel(kName, 0)->isVisible());
+    EXPECT_FALSE(w.rowLabel(kName, 29)->isVisible());
+    for (int r = 0; r < 30; ++r)
+        if (w.rowLabel(kAvg, r)->isVisible()) EXPECT_LE(w.rowLabel(kAvg, r)->geometry().bottom(), w.height()) << r;
+    w.rowScrollBar()->setValue(w.rowScrollBar()->maximum());
+    EXPECT_FALSE(w.rowLabel(kName, 0)->isVisible());
+    EXPECT_TRUE(w.rowLabel(kName, 29)->isVisible());
+    EXPECT_LE(w.rowLabel(kAvg, 29)->geometry().bottom(), w.height());
+    const int first = w.rowScrollBar()->value();
+    EXPECT_EQ(w.rowLabel(kName, first)->y(), 39);  // under the captions, where row 0 was
+    // Two rows shown (the others hidden, as a smaller selection leaves
+    // them): they fit, no scroll bar.
+    for (int r = 2; r < 30; ++r) state.statsPanel.rows[size_t(r)].visible = false;
+    w.refresh();
+    EXPECT_FALSE(w.rowScrollBar()->isVisible());
+    EXPECT_TRUE(w.rowLabel(kName, 0)->isVisible());
+    EXPECT_FALSE(w.rowLabel(kName, 29)->isVisible());
 }
 
 TEST_F(StatsPanelWidgetTest, CellClicksToggleTheRow) {
