@@ -1,5 +1,5 @@
 // The statistics command in the graph window, offscreen, on the demo plant:
-// with the eight probes selected, the hook of button 11 shows the panel
+// with the eight probes selected, button 11 (through its hook) shows the panel
 // with one row per probe carrying the texts `tarselctl stats` prints for
 // the same period; it fits the chart area of an 800 x 600 window; the next
 // run closes it; a full reload, another part hiding it and going back to
@@ -48,7 +48,7 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     s.endDate = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
 
     const ui::GraphControls& c = g->controls();
-    runHook(graphViewer().commands.Statistics, s);
+    g->MiBtn_Click(11);
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
     ASSERT_TRUE(c.imgEstad->isVisible());
     EXPECT_FALSE(c.frameRegenerando->isVisible());
@@ -79,22 +79,22 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     EXPECT_EQ(panel->geometry(), QRect(QPoint(0, 0), c.imgEstad->size()));
 
     // The button again closes it; a reload hides it and the next run opens it.
-    runHook(graphViewer().commands.Statistics, s);
+    g->MiBtn_Click(11);
     EXPECT_FALSE(c.imgEstad->isVisible());
     EXPECT_FALSE(s.statsShown);
-    runHook(graphViewer().commands.Statistics, s);
+    g->MiBtn_Click(11);
     EXPECT_TRUE(c.imgEstad->isVisible());
     c.btnRefreshAll->click();
     test::pump();
     EXPECT_FALSE(c.imgEstad->isVisible());
     EXPECT_FALSE(s.statsShown);
-    runHook(graphViewer().commands.Statistics, s);
+    g->MiBtn_Click(11);
     EXPECT_TRUE(c.imgEstad->isVisible());
     // Another part hiding the frame (a zoom drag) closes it: the state follows
     // (printing leaves out the statistics page) and the next run opens it.
     c.imgEstad->hide();
     EXPECT_FALSE(s.statsShown);
-    runHook(graphViewer().commands.Statistics, s);
+    g->MiBtn_Click(11);
     EXPECT_TRUE(c.imgEstad->isVisible());
     // Back to the menu: the next opening starts with the panel closed.
     g->MiBtn_Click(0);
