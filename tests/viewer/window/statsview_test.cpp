@@ -100,7 +100,7 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     g->MiBtn_Click(0);
     test::pump();
     EXPECT_FALSE(s.statsShown);
-    ASSERT_EQ(open(), g);
+    ASSERT_EQ(test::openGraphFromMenu(), g);
     EXPECT_FALSE(c.imgEstad->isVisible());
 }
 
