@@ -2,6 +2,7 @@
 // audit trail print, written to a PDF file as the printer choice's "PDF
 // file" entry does. Prints the number of pages written.
 #include "command.h"
+#include "graphplant.h"
 
 #include "chart/bitmapexport.h"
 #include "chart/extrainfo.h"
@@ -89,59 +90,6 @@ bool recordGrid(const PrintArgs& p, const QString& folder, tarsel::Grid& grid) {
     for (const AuditRow& r : trail.rows) rows << auditCells(r);
     grid = tarsel::tables::makeGrid(auditHeaders(), auditWidths(), rows);
     return true;
-}
-
-// The plant's context; "" after a message when the key is refused.
-QString openPlant(const QString& plant, const QHash<QString, QString>& opt) {
-    tarsel::loadProcessContext();
-    tarsel::AppContext& c = tarsel::ctx();
-    if (opt.contains("--data")) c.gDataPath = QFileInfo(opt["--data"]).absoluteFilePath();
-    const QString folder = tarsel::plantFolder(c.gDataPath, plant);
-    if (folder.isEmpty()) err() << "refused plant key: " << plant << Qt::endl;
-    else c.gPlantId = plant;
-    return folder;
-}
-
-// The graph window's state after its load, with the period and the
-// selection of the options; false after a message.
-bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& out) {
-    auto& viewer = tarsel::viewer::graphViewer();
-    const tarsel::viewer::LoadReport r = tarsel::viewer::FormLoad(viewer);
-    for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
-    if (r.plantRefused) return false;
-    tarsel::viewer::GraphState& st = viewer.state;
-    if (opt.contains("--from")) st.txtFrom.tag = opt["--from"];
-    if (opt.contains("--to")) st.txtTo.tag = opt["--to"];
-    if (opt.contains("--select")) {
-        static const quint32 palette[] = {0x0000FF, 0xFF0000, 0x008000, 0x800080, 0x008080, 0x000080};
-        for (auto& row : st.probes) row.colour = tarsel::viewer::kWhite;
-        int n = 0;
-        for (const QString& want : opt["--select"].split(',', Qt::SkipEmptyParts)) {
-            bool found = false;
-            for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
-                auto& row = st.probes[i];
-                if (row.tag.compare(want, Qt::CaseInsensitive) == 0 || row.caption == want) {
-                    row.colour = palette[n++ % 6];
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                err() << "no such probe: " << want << Qt::endl;
-                return false;
-            }
-        }
-    }
-    // The axis units of the selection, as the window's repaint leaves them.
-    tarsel::chart::CalculaUM(st);
-    out = &st;
-    return true;
-}
-
-// The curves of the graph window's state, read through the sample reader.
-tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st) {
-    return tarsel::chart::seriesCurves(
-        tarsel::chart::sampleSeriesInput(st, tarsel::viewer::SampleSettings::fromContext()));
 }
 
 // Prints `grid` in column bands to the PDF file and tells the pages

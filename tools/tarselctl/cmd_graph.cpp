@@ -1,0 +1,93 @@
+// tarselctl graph: what the graph window paints on Area and Area2 for a
+// window of a given size, as one picture (Area above Area2), with the
+// frame's geometry, the axes, the rows read and segments drawn per probe
+// and the PF range of the drawn rows.
+#include "command.h"
+#include "graphplant.h"
+
+#include "chart/graphpaint.h"
+#include "chart/surface_image.h"
+#include "records/period.h"
+#include "viewer/graphstate.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+using namespace tarselctl;
+
+namespace {
+
+const char* kGraphUse =
+    "graph <plant> [--data <root>] --from \"yyyy/mm/dd HH:MM\" --to ... [--select TAG,...] [--size WxH] --png FILE"
+    " - paints what the graph window of WxH pixels (default 800x600) paints on Area and Area2 into one picture;"
+    " prints the frame, one line per axis and per selected probe, and the PF range";
+
+bool windowSize(const QString& text, int& w, int& h) {
+    const QStringList wh = text.split('x');
+    bool okW = false, okH = false;
+    if (wh.size() == 2) {
+        w = wh[0].toInt(&okW);
+        h = wh[1].toInt(&okH);
+    }
+    return okW && okH && w >= 200 && h >= 200 && w <= 10000 && h <= 10000;
+}
+
+static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
+    if (a.isEmpty() || a[0].startsWith("--")) return usage(kGraphUse);
+    QHash<QString, QString> opt;
+    static const QStringList allowed{"--data", "--from", "--to", "--select", "--size", "--png"};
+    for (int i = 1; i < a.size(); i += 2) {
+        if (!allowed.contains(a[i]) || i + 1 >= a.size() || opt.contains(a[i])) return usage(kGraphUse);
+        opt.insert(a[i], a[i + 1]);
+    }
+    for (const char* limit : {"--from", "--to"})
+        if (!tarsel::records::tagDate(opt.value(limit))) return usage(kGraphUse);
+    if (opt.value("--png").isEmpty()) return usage(kGraphUse);
+    int width = 800, height = 600;
+    if (opt.contains("--size") && !windowSize(opt["--size"], width, height)) return usage(kGraphUse);
+    if (openPlant(a[0], opt).isEmpty()) return 2;
+    tarsel::viewer::GraphState* st = nullptr;
+    if (!loadGraph(opt, st)) return 1;
+
+    const tarsel::chart::AreaSizes sizes = tarsel::chart::windowAreaSizes(width, height);
+    tarsel::chart::ImageSurface area(std::max(1, sizes.areaWidth), std::max(1, sizes.areaHeight));
+    tarsel::chart::ImageSurface area2(std::max(1, sizes.area2Width), std::max(1, sizes.area2Height));
+    tarsel::chart::GraphPaintInput in = tarsel::chart::screenPaintInput(*st);
+    in.message = [](const QString& t) { err() << "message: " << t << Qt::endl; };
+    const tarsel::chart::GraphPaintResult r = tarsel::chart::PintaGrafico(*st, area, area2, in);
+
+    QImage picture(std::max(area.image().width(), area2.image().width()),
+                   area.image().height() + area2.image().height(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.drawImage(0, 0, area.image());
+        p.drawImage(0, area.image().height(), area2.image());
+    }
+    if (!picture.save(opt["--png"], "PNG")) {
+        err() << "cannot write " << opt["--png"] << Qt::endl;
+        return 1;
+    }
+
+    const tarsel::viewer::PlotGeometry& g = st->plot;
+    const QString fmt = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+    out() << "area " << area.image().width() << "x" << area.image().height() << " area2 "
+          << area2.image().width() << "x" << area2.image().height() << "\n";
+    out() << "frame from=" << st->startDate.toString(fmt) << " to=" << st->endDate.toString(fmt)
+          << " left=" << g.plotLeft << " right=" << g.plotRight << " top=" << g.axisRect[0][2]
+          << " bottom=" << g.plotBottom << " (twips)\n";
+    for (int k = 0; k < std::max(1, st->numAxes) && k < 4; ++k)
+        out() << "axis " << k << " unit=" << st->axisUnit[k] << " min=" << st->axisMin[k] << " max=" << st->axisMax[k]
+              << "\n";
+    for (const auto& p : r.series.probes) {
+        const QString tag = p.row >= 0 && p.row < int(st->probes.size()) ? st->probes[size_t(p.row)].tag : QString();
+        out() << "probe " << tag << " rows=" << p.rows << " segments=" << p.segments << "\n";
+    }
+    out() << "pf " << st->pfLowest << " " << st->pfHighest << "\n";
+    for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
+    out() << "png=" << QFileInfo(opt["--png"]).absoluteFilePath() << "\n";
+    return r.series.error.isEmpty() ? 0 : 1;
+});
+
+}  // namespace

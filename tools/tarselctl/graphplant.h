@@ -1,0 +1,28 @@
+#pragma once
+// What the graph commands (graph, print, export-bmp) share: the plant's
+// context and the graph window's state after its load, with the period
+// and the probes of the options.
+#include <QHash>
+#include <QString>
+
+#include "chart/graphprint.h"
+
+namespace tarsel::viewer {
+struct GraphState;
+}
+
+namespace tarselctl {
+
+// The plant's folder with the context set for it (--data sets the data
+// root); "" after a message when the key is refused.
+QString openPlant(const QString& plant, const QHash<QString, QString>& opt);
+
+// Runs the graph window's load, then takes --from, --to and --select (tags
+// or captions; each selected probe gets a colour of its own); false after a
+// message. The axis units of the selection are set.
+bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& out);
+
+// The curves of the state's selected probes, read through the sample reader.
+tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st);
+
+}  // namespace tarselctl
