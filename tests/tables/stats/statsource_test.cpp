@@ -197,3 +197,20 @@ TEST_F(StatsRunTest, NoLimitOfAHundredAndOneRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatsRunTest, AProbeOfNoLinkCodesShowsDashesAndTheRunGoesOn) {
+    probeFile(0, {{"2024-05-01 13:00:00", -32768, 1}, {"2024-05-01 13:10:00", -32768, 2}});
+    probeFile(1, {{"2024-05-01 13:00:00", 4, 1}});
+    select({"probe0", "probe1"});
+    const StatsRun run = computeStatistics(s, o);
+    EXPECT_TRUE(run.errors.isEmpty());
+    const viewer::StatsPanelRow& none = s.statsPanel.rows[0];
+    for (const QString& t : {none.max, none.min, none.avg, none.last, none.dif, none.mkt}) EXPECT_EQ(t, "--");
+    EXPECT_EQ(s.statsPanel.rows[1].max, "4");
+    EXPECT_EQ(s.statsPanel.rows[1].mkt, "4.0");
+    EXPECT_EQ(s.statsPanel.avgSuper, "4.00");  // the "--" row takes no part
+}
+
+}  // namespace
