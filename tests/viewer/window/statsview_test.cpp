@@ -13,7 +13,9 @@
 #include "tables/ui/statspanelwidget.h"
 #include "viewer/ui/statsview.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,17 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
         << c.imgEstad->geometry().x() << "," << c.imgEstad->geometry().y() << " " << c.imgEstad->width() << "x"
         << c.imgEstad->height() << " in " << c.Area->width() << "x" << c.Area->height();
     EXPECT_EQ(panel->geometry(), QRect(QPoint(0, 0), c.imgEstad->size()));
+    // Its top strip drags the frame inside the area.
+    QWidget* strip = panel->fixedLabel("lblCabEstad");
+    const QPoint before = c.imgEstad->pos();
+    auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), strip->mapToGlobal(QPointF(at)), b, held, {});
+        QApplication::sendEvent(strip, &e);
+    };
+    mouse(QEvent::MouseButtonPress, {20, 5}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {30, 12}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {30, 12}, Qt::LeftButton, {});
+    EXPECT_EQ(c.imgEstad->pos(), before + QPoint(10, 7));
 
     // The button again closes it; a reload hides it and the next run opens it.
     g->MiBtn_Click(11);
