@@ -14,6 +14,7 @@
 #include "viewer/ui/statsview.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -115,6 +116,32 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     EXPECT_FALSE(s.statsShown);
     ASSERT_EQ(test::openGraphFromMenu(), g);
     EXPECT_FALSE(c.imgEstad->isVisible());
+}
+
+TEST_F(StatsViewTest, WhatCanNotBeReadIsToldInOneMessage) {
+    // A probe file gone and an internal probe that names no probe file: the
+    // other rows are computed, the ratio line is hidden, one message says both.
+    QFile::remove(plant->file("probe1"));
+    plant->app().writeFile("dataroot/data/" + plant->plant().toUtf8() + "/info.ini",
+                           "[INFO]\r\nsondaintDb=../../config\r\nintNominal=4\r\n");
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    for (int i = 0; i < s.numProbes; ++i)
+        s.probes[size_t(i)].colour = s.probes[size_t(i)].tag == "probe0" || s.probes[size_t(i)].tag == "probe1" ? 0xFF : kWhite;
+    s.startDate = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC);
+    s.endDate = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+    presenter->shown.clear();
+    g->MiBtn_Click(11);
+    ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
+    EXPECT_TRUE(presenter->shown[0].contains("COLD ROOM2: File not found")) << presenter->shown[0].toStdString();
+    EXPECT_TRUE(presenter->shown[0].contains("(sondaintDb) is not a probe file name"));
+    auto* panel = g->findChild<ui::StatsView*>()->panel();
+    EXPECT_NE(panel->rowLabel(kMax, 0)->text(), "--");
+    EXPECT_EQ(panel->rowLabel(kMax, 1)->text(), "--");
+    EXPECT_FALSE(panel->fixedLabel("txtRatio")->isVisible());
+    EXPECT_TRUE(g->controls().imgEstad->isVisible());
+    EXPECT_FALSE(g->controls().frameRegenerando->isVisible());
 }
 
 }  // namespace
