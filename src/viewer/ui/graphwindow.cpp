@@ -5,6 +5,7 @@
 #include "viewer/ui/graphpanels.h"
 #include "viewer/ui/graphprinting.h"
 #include "viewer/ui/listrefresh.h"
+#include "viewer/ui/areamouse.h"
 #include "viewer/ui/probeselectorview.h"
 #include "viewer/ui/settingsinputs.h"
 #include "viewer/ui/statsview.h"
@@ -78,6 +79,7 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     ui::setListRefresh(this, [this] {
         if (!loading_) selector_->showRows();
     });
+    mouse_ = new ui::AreaMouse(this, c_);
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();

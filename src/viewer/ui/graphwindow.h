@@ -20,6 +20,7 @@ namespace tarsel::viewer::ui {
 class ButtonCommands;
 class GraphPainter;
 class GraphPanels;
+class AreaMouse;
 class ProbeSelectorView;
 class SettingsInputs;
 }  // namespace tarsel::viewer::ui
@@ -56,6 +57,7 @@ public:
     ui::GraphPanels& panels() { return *panels_; }
     ui::ProbeSelectorView& selector() { return *selector_; }
     ui::ButtonCommands& commands() { return *commands_; }
+    ui::AreaMouse& areaMouse() { return *mouse_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -77,6 +79,7 @@ private:
     ui::GraphPanels* panels_;
     ui::ButtonCommands* commands_;
     ui::SettingsInputs* settings_;
+    ui::AreaMouse* mouse_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };
