@@ -1,7 +1,7 @@
 // The table view in the graph window on an offscreen screen: a plant with
 // probe files, its probes selected, the table shown in the grid; a reload
 // marks the table stale and the next showing builds it again; the export
-// button's hook writes the table.
+// button writes the table.
 #include "viewer/ui/graphwindow.h"
 
 #include "platform/filedialog.h"
@@ -140,11 +140,10 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     ASSERT_EQ(rows(grid).size(), 5);
     EXPECT_TRUE(rows(grid)[4].endsWith(" 10:04:00|Err||")) << rows(grid)[4].toStdString();
 
-    // The export button's table branch writes what the grid shows.
+    // The export button in table view writes what the grid shows.
     const QString target = path("table.csv");
     setSaveFileHook([&](const QString&, const QString&, const QString&) { return target; });
-    ASSERT_TRUE(graphViewer().commands.ExportTable);
-    runHook(graphViewer().commands.ExportTable, g->state());
+    g->MiBtn_Click(5);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
