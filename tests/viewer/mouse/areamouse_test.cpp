@@ -125,9 +125,17 @@ TEST_F(AreaMouseTest, MeasuringBothWaysShowsOneText) {
         const char* diffValue;
     } cases[] = {{150, 306, "-12.0"}, {306, 150, "-12.0"}, {200, 203, "-12.0"}};
     const char* times[] = {"1 02:00:00", "1 02:00:00", "00:30:00"};
+    // The load placed the coordinate legend at its default place, its start
+    // frame mostly above the surface.
+    ASSERT_LT(mouse->start.frame->y(), 0);
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         QTest::mousePress(area, Qt::LeftButton, Qt::ControlModifier, QPoint(cases[k].from, 200));
+        // The start frame above the top of the surface comes down, the
+        // legend and the difference frame stacked under it.
+        EXPECT_GE(mouse->start.frame->y(), 0);
+        EXPECT_EQ(g->controls().Leyenda->y(), mouse->start.frame->geometry().bottom() + 1);
+        EXPECT_EQ(mouse->diff.frame->y(), g->controls().Leyenda->geometry().bottom() + 1);
         EXPECT_TRUE(mouse->start.frame->isVisible());
         EXPECT_TRUE(mouse->diff.frame->isVisible());
         EXPECT_TRUE(mouse->overlay->lineShown());
