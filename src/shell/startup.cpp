@@ -59,6 +59,12 @@ bool screenLargeEnough(const QSize& pixels) {
     return pixels.width() >= kMinScreenWidth && pixels.height() >= kMinScreenHeight;
 }
 
+void setWorkArea(const QRect& pixels) {
+    AppContext& c = ctx();
+    c.gWorkAreaHeight = (pixels.y() + pixels.height()) * ui::kTwipsPerPixel;
+    c.gWorkAreaWidth = pixels.width() * ui::kTwipsPerPixel;
+}
+
 void splashLookForMode(const QString& mode, StartupResult* r) {
     if (mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC")) {
         r->picture = SplashPicture::Minaro;
@@ -168,11 +174,7 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
         makeFolder(joinPath(appDir(), "profiles"));
         // Step 12: work area, port, work database, command line.
         loadStep = 12;
-        if (hooks.workArea) {
-            const QRect area = hooks.workArea();
-            c.gWorkAreaHeight = (area.y() + area.height()) * ui::kTwipsPerPixel;
-            c.gWorkAreaWidth = area.width() * ui::kTwipsPerPixel;
-        }
+        if (hooks.workArea) setWorkArea(hooks.workArea());
         c.gPort = QStringLiteral("1");
         auto* graph = dynamic_cast<GraphWindowApi*>(WindowModel::instance().load(window::kGraph));
         if (graph) graph->CopyDataMdb();

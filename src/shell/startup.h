@@ -47,6 +47,10 @@ inline constexpr int kMinScreenWidth = 800;
 inline constexpr int kMinScreenHeight = 600;
 bool screenLargeEnough(const QSize& pixels);
 
+// gWorkAreaWidth and gWorkAreaHeight (twips) of the context from the work
+// area in pixels: its width, and its bottom edge as the height.
+void setWorkArea(const QRect& pixels);
+
 // Splash picture and header text of a data-source mode.
 void splashLookForMode(const QString& mode, StartupResult* result);
 

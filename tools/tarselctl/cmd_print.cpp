@@ -18,6 +18,7 @@
 #include "shell/language.h"
 #include "shell/print/printerchoice.h"
 #include "shell/general.h"
+#include "shell/startup.h"
 #include "tables/printcommand.h"
 #include "tables/statsexport.h"
 #include "tables/statslayout.h"
@@ -29,6 +30,8 @@
 #include "viewer/windowlayout.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHash>
 
 using namespace tarselctl;
@@ -40,7 +43,8 @@ const char* kPrintUse =
     "[--select TAG,...] [--stats 1] --pdf FILE";
 const char* kExportUse =
     "export-bmp <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] [--select TAG,...] "
-    "[--work-area WxH] [--zoomexport N] --out FILE";
+    "[--work-area WxH] [--zoomexport N] --out FILE - the graph's BMP picture for a work area of WxH twips "
+    "(default: the screen's)";
 
 struct PrintArgs {
     QString what, plant, pdf;
@@ -179,6 +183,13 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
             c.gWorkAreaHeight = wh[1].toInt(&okH);
         }
         if (!okW || !okH || c.gWorkAreaWidth <= 0 || c.gWorkAreaHeight <= 0) return usage(kExportUse);
+    } else if (c.gWorkAreaWidth <= 0 || c.gWorkAreaHeight <= 0) {
+        // The work area of the screen, as the program's start-up takes it.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) tarsel::setWorkArea(screen->availableGeometry());
+        if (c.gWorkAreaWidth <= 0 || c.gWorkAreaHeight <= 0) {
+            err() << "no screen to take the work area from: give --work-area" << Qt::endl;
+            return 2;
+        }
     }
     double zoom = tarsel::chart::zoomExportSetting();
     if (opt.contains("--zoomexport")) zoom = tarsel::chart::leadingValue(opt["--zoomexport"]);

@@ -9,6 +9,8 @@
 #include "viewer/windowlayout.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -73,6 +75,17 @@ TEST_F(PrintCommands, ExportBmpHasTheWorkAreaSizeLessTheHeaderHalved) {
     const auto [in, outside] = tarsel::test::redPixels(QImage(bmp), plot);
     EXPECT_GT(in, 200);
     EXPECT_LE(outside, 11 * 11);  // the legend's swatch
+    // Without --work-area the picture takes the screen's work area, as the
+    // window's export does (tarselctl runs on the same offscreen screen).
+    tarsel::test::ensureGuiApp();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(run({"export-bmp", "P1", "--data", root, "--from", "2024/05/01 00:00", "--to", "2024/05/02 00:00",
+                   "--select", "probe0", "--out", bmp},
+                  &out),
+              0)
+        << out.toStdString();
+    const double screenHeight = (screen.y() + screen.height()) * 15 - tarsel::viewer::design::kBarraTopHeight;
+    EXPECT_EQ(QImageReader(bmp).size(), QSize(screen.width(), int(std::lround(screenHeight / 15)))) << out.toStdString();
     // A refused plant key and a missing --out write nothing.
     EXPECT_EQ(run({"export-bmp", "../x", "--data", root, "--out", app.path() + "/x.bmp"}, &out), 2);
     EXPECT_EQ(run({"export-bmp", "P1", "--data", root}, &out), 2);
