@@ -39,6 +39,14 @@ GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& ar
     return res;
 }
 
+GraphPictures paintPictures(viewer::GraphState& st, QSize area, QSize area2, const GraphPaintInput& in) {
+    GraphPictures p;
+    p.area = std::make_unique<ImageSurface>(area.width(), area.height());
+    p.area2 = std::make_unique<ImageSurface>(area2.width(), area2.height());
+    p.result = PintaGrafico(st, *p.area, *p.area2, in);
+    return p;
+}
+
 GraphPaintInput screenPaintInput(const viewer::GraphState& st) {
     const AppContext& c = ctx();
     GraphPaintInput in;

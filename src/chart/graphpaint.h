@@ -12,11 +12,14 @@
 #include "chart/legend.h"
 #include "chart/notes.h"
 #include "chart/series.h"
+#include "chart/surface_image.h"
 #include "chart/units.h"
 
+#include <QSize>
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tarsel::chart {
@@ -41,6 +44,14 @@ struct GraphPaintResult {
 
 // PintaGrafico on the screen's two surfaces; the geometry goes to st.plot.
 GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in);
+
+// The window's repaint on two new pictures of the sizes of Area and Area2
+// (pixels), as the window shows them and `tarselctl graph` writes them.
+struct GraphPictures {
+    std::unique_ptr<ImageSurface> area, area2;
+    GraphPaintResult result;
+};
+GraphPictures paintPictures(viewer::GraphState& st, QSize area, QSize area2, const GraphPaintInput& in);
 
 // What the window's repaint paints from: the rows of the shared sample
 // reader for the context's mode and folders, the plant's notes file and

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 
 using namespace tarselctl;
 
@@ -50,12 +51,16 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     tarsel::viewer::GraphState* st = nullptr;
     if (!loadGraph(opt, st)) return 1;
 
+    // The window's repaint on pictures of its surfaces' sizes; its messages
+    // (probes whose file is missing, a failed read) go to stderr.
     const tarsel::chart::AreaSizes sizes = tarsel::chart::windowAreaSizes(width, height);
-    tarsel::chart::ImageSurface area(std::max(1, sizes.areaWidth), std::max(1, sizes.areaHeight));
-    tarsel::chart::ImageSurface area2(std::max(1, sizes.area2Width), std::max(1, sizes.area2Height));
     tarsel::chart::GraphPaintInput in = tarsel::chart::screenPaintInput(*st);
     in.message = [](const QString& t) { err() << "message: " << t << Qt::endl; };
-    const tarsel::chart::GraphPaintResult r = tarsel::chart::PintaGrafico(*st, area, area2, in);
+    const tarsel::chart::GraphPictures painted = tarsel::chart::paintPictures(
+        *st, QSize(sizes.areaWidth, sizes.areaHeight), QSize(sizes.area2Width, sizes.area2Height), in);
+    tarsel::chart::ImageSurface& area = *painted.area;
+    tarsel::chart::ImageSurface& area2 = *painted.area2;
+    const tarsel::chart::GraphPaintResult& r = painted.result;
 
     QImage picture(std::max(area.image().width(), area2.image().width()),
                    area.image().height() + area2.image().height(), QImage::Format_RGB32);
@@ -65,7 +70,9 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
         p.drawImage(0, 0, area.image());
         p.drawImage(0, area.image().height(), area2.image());
     }
-    if (!picture.save(opt["--png"], "PNG")) {
+    // Written whole or not at all.
+    QSaveFile file(opt["--png"]);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
         err() << "cannot write " << opt["--png"] << Qt::endl;
         return 1;
     }
@@ -85,7 +92,6 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
         out() << "probe " << tag << " rows=" << p.rows << " segments=" << p.segments << "\n";
     }
     out() << "pf " << st->pfLowest << " " << st->pfHighest << "\n";
-    for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
     out() << "png=" << QFileInfo(opt["--png"]).absoluteFilePath() << "\n";
     return r.series.error.isEmpty() ? 0 : 1;
 });

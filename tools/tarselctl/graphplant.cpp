@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include "chart/selection.h"
 #include "chart/seriessource.h"
 #include "chart/units.h"
 #include "platform/paths.h"
@@ -54,7 +55,9 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& 
             }
         }
     }
-    // The axis units of the selection, as the window's repaint leaves them.
+    // The digital lanes of the selection and the axis units, as the window's
+    // clicks and repaint leave them.
+    tarsel::chart::CalculaPosicionesDigitales(st, tarsel::ctx().gMode);
     tarsel::chart::CalculaUM(st);
     out = &st;
     return true;

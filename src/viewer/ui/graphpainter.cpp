@@ -74,12 +74,12 @@ void GraphPainter::paintNow() {
     {
         WaitPointer wait;
         GraphState& st = graphViewer().state;
-        const QSize a = area_->size(), a2 = area2_->size();
-        areaPicture_ = std::make_unique<chart::ImageSurface>(a.width(), a.height());
-        area2Picture_ = std::make_unique<chart::ImageSurface>(a2.width(), a2.height());
         chart::GraphPaintInput in = chart::screenPaintInput(st);
         in.message = [&messages](const QString& m) { messages << m; };
-        result_ = chart::PintaGrafico(st, *areaPicture_, *area2Picture_, in);
+        chart::GraphPictures painted = chart::paintPictures(st, area_->size(), area2_->size(), in);
+        areaPicture_ = std::move(painted.area);
+        area2Picture_ = std::move(painted.area2);
+        result_ = std::move(painted.result);
         area_->setPicture(areaPicture_->image());
         area2_->setPicture(area2Picture_->image());
         ++repaints_;
