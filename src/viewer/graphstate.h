@@ -45,6 +45,7 @@ struct ProbeRow {
     quint32 unitColour = 0;   // text colour of the unit by the probe's type
     quint32 colour = kWhite;  // curve colour; white = not selected
     QString laneTag;          // digital lane number as text ("" = none)
+    bool visibilityFlag = false;  // shown bold: its visibility flag was set on (until the list is rebuilt)
     bool visible = true;
     // Position inside the selector's inner panel, millimetres (the rows
     // are one name-label height plus 1 mm apart; see viewer/proberows.h).

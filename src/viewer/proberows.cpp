@@ -37,6 +37,7 @@ ProbeRow& placeRow(GraphState& s, int k) {
     ProbeRow& row = s.probes[k];
     if (k > 0) row.topMm = s.probes[k - 1].topMm + kNameHeightMm + kRowGapMm;
     row.visible = true;
+    row.visibilityFlag = false;
     return row;
 }
 

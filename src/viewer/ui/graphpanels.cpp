@@ -100,12 +100,12 @@ void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::Keyboa
 
 void GraphPanels::lblSonda_MouseDown(int row, Qt::MouseButton button) {
     if (button != Qt::RightButton || !ctx().gResourcesControl) return;
-    QLabel* name = selector_.lblSonda(row);
-    if (!name || row >= int(viewer_.state.probes.size())) return;
-    QFont f = name->font();
-    f.setBold(!f.bold());
-    name->setFont(f);
-    chart::writeVisibilityFlag(chart::SelectionEnv::fromContext(), viewer_.state.probes[row].caption, f.bold());
+    GraphState& st = viewer_.state;
+    if (row < 0 || row >= int(st.probes.size())) return;
+    ProbeRow& probe = st.probes[row];
+    probe.visibilityFlag = !probe.visibilityFlag;
+    chart::writeVisibilityFlag(chart::SelectionEnv::fromContext(), probe.caption, probe.visibilityFlag);
+    selector_.showRows();
 }
 
 void GraphPanels::paleta_Click(int row, int swatch) {

@@ -58,6 +58,9 @@ void ProbeSelectorView::showRows() {
         const Row& r = rows_[i];
         const int top = pxOfMm(p.topMm);
         r.sonda->setText(p.caption);
+        QFont name = r.sonda->font();
+        name.setBold(p.visibilityFlag);
+        r.sonda->setFont(name);
         r.sonda->setToolTip(tarsel::ui::plainToolTip(p.tooltip));
         r.tipo->setText(p.unit);
         setForeground(r.tipo, p.unitColour);

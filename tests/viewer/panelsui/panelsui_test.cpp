@@ -300,7 +300,15 @@ TEST_F(Panels, VisibilityFlagOnARightPressOnTheName) {
     EXPECT_TRUE(selector->lblSonda(a)->font().bold());
     press(selector->lblSonda(a), {2, 2}, Qt::RightButton);
     EXPECT_EQ(ReadINI(file, "VISIBILITY_PROBES", "Cold"), "0");
+    EXPECT_FALSE(selector->lblSonda(a)->font().bold());
     EXPECT_FALSE(viewer.state.probes[a].selected());
+    // The bold name lasts until the list is built again.
+    press(selector->lblSonda(a), {2, 2}, Qt::RightButton);
+    selector->showRows();
+    EXPECT_TRUE(selector->lblSonda(a)->font().bold());
+    placeRow(viewer.state, a);
+    selector->showRows();
+    EXPECT_FALSE(selector->lblSonda(a)->font().bold());
 }
 
 TEST_F(Panels, ComponentsRowsDragAndLimits) {
