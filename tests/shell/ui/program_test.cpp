@@ -74,6 +74,8 @@ TEST_F(ProgramTest, SplashThenMainMenu) {
     ASSERT_TRUE(waitForLine(1, "SHOW frmAcceso", 15000));
     // 3000 ms scaled by 0.1.
     EXPECT_GE(t.elapsed(), 300);
+    // The splash closes right after the menu shows; its line may follow a moment later.
+    ASSERT_TRUE(waitForLine(1, "CLOSE frmSplash", 15000));
     EXPECT_EQ(trace(1).mid(0, 3), (QStringList{"SHOW frmSplash", "SHOW frmAcceso", "CLOSE frmSplash"}));
 }
 
