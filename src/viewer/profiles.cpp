@@ -137,8 +137,10 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
         if (v.axisMin[i]) { st.axisMin[i] = *v.axisMin[i]; st.axisMinText[i] = v.axisMinText[i]; }
         if (v.axisInc[i]) { st.axisInc[i] = *v.axisInc[i]; st.axisIncText[i] = v.axisIncText[i]; }
     }
-    st.quickSel = v.quickSel;
-    st.networkText = v.network;
+    // A section without a period (VISIBILITY_PROBES) keeps the quick
+    // selection and the configuration period with it.
+    if (v.hasPeriod || !v.quickSel.isEmpty()) st.quickSel = v.quickSel;
+    if (v.hasPeriod || !v.network.isEmpty()) st.networkText = v.network;
     for (int k = 0; k < 2; ++k) {
         if (v.refText[k].isEmpty()) st.refValue[k] = 0;
         else if (const auto n = localeNumber(v.refText[k], ctx().gSepDec)) st.refValue[k] = *n;

@@ -1,6 +1,7 @@
 #include "viewer/ui/graphwindow.h"
 
 #include "viewer/ui/buttoncommands.h"
+#include "viewer/ui/filterfit.h"
 #include "viewer/ui/graphpainter.h"
 #include "viewer/ui/graphpanels.h"
 #include "viewer/ui/graphprinting.h"
@@ -65,6 +66,7 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     new ui::StatsView(this, c_);
     commands_ = new ui::ButtonCommands(this, c_, *bar_, *period_, [this] { ScreenAdjust(); });
     settings_ = new ui::SettingsInputs(c_, *period_, this);
+    filterFit_ = new ui::FilterFit(c_, this);
     connect(profiles_, &ui::ProfilePanel::applied, this, [this] { period_->showState(); });
     selector_ = new ui::ProbeSelectorView(
         state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
@@ -154,6 +156,7 @@ void GraphWindow::Translations() {
     // The captions of the header buttons that carry no text of their own.
     c_.top[12].caption->setText(tr_("GENERAL", "8"));
     c_.top[13].caption->setText(QString());
+    filterFit_->fit();
 }
 
 void GraphWindow::applyButtonBar() {

@@ -18,6 +18,7 @@
 
 namespace tarsel::viewer::ui {
 class ButtonCommands;
+class FilterFit;
 class GraphPainter;
 class GraphPanels;
 class AreaMouse;
@@ -80,6 +81,7 @@ private:
     ui::ButtonCommands* commands_;
     ui::SettingsInputs* settings_;
     ui::AreaMouse* mouse_;
+    ui::FilterFit* filterFit_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };

@@ -157,10 +157,13 @@ TEST_F(ProfileTest, ASectionWithoutPeriodKeepsPeriodAndSelection) {
     v.state.txtTo = {"b", "2026/01/02 00:00"};
     v.state.selectionString = "AIR|255|;";
     v.state.quickSel = "5- Custom period";
+    v.state.networkText = "2025/12/01 00:00:00";
     ASSERT_TRUE(chooseProfile(v, file, "VISIBILITY_PROBES"));
     EXPECT_EQ(v.state.txtFrom.tag, "2026/01/01 00:00");
     EXPECT_EQ(v.state.txtTo.tag, "2026/01/02 00:00");
     EXPECT_EQ(v.state.selectionString, "AIR|255|;");
+    EXPECT_EQ(v.state.quickSel, "5- Custom period");
+    EXPECT_EQ(v.state.networkText, "2025/12/01 00:00:00");
 }
 
 TEST_F(ProfileTest, DeletingBKeepsAAndCLineForLine) {

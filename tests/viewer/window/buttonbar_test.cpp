@@ -4,12 +4,14 @@
 // signal, the close button's right click and the size toggle, the drag
 // handle) and the small inputs of the view settings panel.
 #include "viewer/ui/buttoncommands.h"
+#include "viewer/ui/filterfit.h"
 #include "viewer/ui/graphwindow.h"
 #include "viewer/ui/settingsinputs.h"
 
 #include "shell/commandline.h"
 #include "shell/context.h"
 #include "shell/mainmenu_logic.h"
+#include "shell/periodtext.h"
 #include "shell/ui/mainmenu.h"
 #include "support/uitest.h"
 
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -395,6 +398,44 @@ TEST_F(ButtonBarTest, SettingsFrameAndItsInputs) {
     EXPECT_EQ(st.xAxisOrigin, 999);
     EXPECT_TRUE(presenter->shown.last().startsWith("input|Renumeración de ejes|Iniciar ejes en:"))
         << presenter->shown.last().toStdString();
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+// At 800 x 600 and 1280 x 1024 the period boxes show every period text of
+// the locale whole, and the profile list its default entry from its start.
+TEST_F(ButtonBarTest, SidePanelBoxesShowTheirWholeText) {
+    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+        ctx().gWorkAreaWidth = screen.width() * 15;
+        ctx().gWorkAreaHeight = screen.height() * 15;
+        GraphWindow* g = open();
+        ASSERT_NE(g, nullptr);
+        const ui::GraphControls& c = g->controls();
+        for (QLineEdit* box : {c.txtFrom, c.txtTo}) {
+            ASSERT_FALSE(box->text().isEmpty());
+            EXPECT_EQ(box->cursorPosition(), 0);
+            const QFontMetrics fm(box->font());
+            for (int month = 1; month <= 12; ++month) {
+                const QString t = period::displayText(QDateTime(QDate(2026, month, 28), QTime(23, 58), Qt::UTC));
+                EXPECT_LE(fm.horizontalAdvance(t), ui::FilterFit::textRoom(box)) << t.toStdString();
+            }
+            EXPECT_GE(box->font().pixelSize(), 8);
+        }
+        QComboBox* profile = c.txtProfile;
+        EXPECT_EQ(profile->currentText(), "Default view");
+        EXPECT_EQ(profile->lineEdit()->cursorPosition(), 0);
+        EXPECT_LE(QFontMetrics(profile->font()).horizontalAdvance("Default view"), ui::FilterFit::textRoom(profile));
+        // A long name typed and saved shows its start.
+        profile->setEditText("A very long profile name for the night shift");
+        g->MiBtn_Click(4);
+        EXPECT_EQ(profile->lineEdit()->cursorPosition(), 0);
+        g->MiBtn_Click(0);
+        test::pump();
+    }
 }
 
 }  // namespace
