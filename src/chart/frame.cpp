@@ -51,10 +51,26 @@ void label(Surface& t, const QString& text, int size, bool bold, quint32 colour,
     drawText(text, t, QStringLiteral("Arial"), size, bold, colour, x, y, align, kWhite);
 }
 
+// One row of time labels, centred on their ticks: a text fits when it starts
+// at least a blank's width (60 twips) after the end of the last text that
+// fitted; fits() takes it as the row's new end.
+struct LabelRow {
+    double end = -1.0e18;
+    bool fits(Surface& t, const QString& text, double centre) {
+        t.setFontName(QStringLiteral("Arial"));
+        t.setFontSize(8);
+        t.setFontBold(false);
+        const double half = t.textWidth(text) / 2;
+        if (centre - half < end + 60) return false;
+        end = centre + half;
+        return true;
+    }
+};
+
 }  // namespace
 
 FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeometry& g, double x, double y, double w,
-                     double h) {
+                     double h, bool spacedLabels) {
     FrameResult res;
     for (int k = 0; k < kMaxAxes; ++k) {
         g.dataMax[k] = -1000000.f;
@@ -118,14 +134,16 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
     g.labelCount = int(std::trunc(std::max(count, -1.0e9)));
     g.stepMinutes = plan.stepMinutes;
 
-    // Time labels.
+    // Time labels (spaced on request: see frame.h).
     QString lastBottom;
+    LabelRow topRow, bottomRow;
     for (int i = 0; i < g.labelCount; ++i) {
         const double lx = double(g.plotLeft) + double(i) * double(g.labelSpacing);
         target.line(lx, g.plotBottom, lx, g.plotBottom + 75, kBlack);
         const TimeLabel tl = timeLabel(st.startDate, i, plan.stepMinutes, plan.seconds, st.xAxisOrigin);
-        label(target, tl.top, 8, false, kBlack, lx, g.plotBottom + 225, kAlignCentreBoth);
-        if (i == 0 || tl.bottom != lastBottom) {
+        if (!spacedLabels || topRow.fits(target, tl.top, lx))
+            label(target, tl.top, 8, false, kBlack, lx, g.plotBottom + 225, kAlignCentreBoth);
+        if ((i == 0 || tl.bottom != lastBottom) && (!spacedLabels || bottomRow.fits(target, tl.bottom, lx))) {
             label(target, tl.bottom, 8, false, kBlack, lx, g.plotBottom + 375, kAlignCentreBoth);
             lastBottom = tl.bottom;
         }

@@ -32,8 +32,13 @@ struct FrameResult {
 // becomes one second long) and keeps the correction of an axis maximum not
 // above its minimum. An increment that can't be drawn is reported once
 // through the message box and drawn with ten equal steps.
+//
+// With `spacedLabels` (the screen's graph) every time step keeps its tick,
+// but a label text that would run into the text before it on its row is
+// left out: on a small screen the hourly labels of a day would otherwise
+// write over each other. Printing and the picture export draw every label.
 FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeometry& g, double x, double y, double w,
-                     double h);
+                     double h, bool spacedLabels = false);
 
 // plotArea2: the digital-lane strip at height y, h twips high, as wide as
 // the last analog frame of `g` (x and w are not used); fills digitalRow and

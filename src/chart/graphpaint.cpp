@@ -22,7 +22,7 @@ GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& ar
     area2.clear(kWhite);
     CalculaUM(st);
     res.valuePanel = AjustaVentanaValores(st.numAxes, in.laboratory);
-    res.frame = plotArea(area, st, st.plot, 0, 0, area.scaleWidth(), area.scaleHeight());
+    res.frame = plotArea(area, st, st.plot, 0, 0, area.scaleWidth(), area.scaleHeight(), true);
     plotArea2(area2, st.plot, 0, 0, area2.scaleWidth(), area2.scaleHeight());
     DrawPass pass{area, area2, st.plot, false};
     res.series = PintaTemperaturas(pass, st, in.series);

@@ -134,6 +134,34 @@ TEST_F(Frame, OneDayGeometryAxesAndLabels) {
     });
 }
 
+
+TEST_F(Frame, SpacedLabelsLeaveOutTextsThatWouldRunIntoEachOther) {
+    // One day on 10000 twips: the hourly labels stand 371 twips apart, the
+    // texts are 400 wide. Spaced (the screen), every second one is left out
+    // and every tick stays; the dates under the first and the last stay.
+    draw(10000, 5700);
+    const int all = int(rec.texts().filter(QRegularExpression("^\\d\\d:00$")).size());
+    EXPECT_EQ(all, 25);
+    rec.forget();
+    plotArea(rec, st, st.plot, 0, 0, 10000, 5700, true);
+    QList<SurfaceCall> top;
+    for (const SurfaceCall& c : rec.calls(SurfaceCall::Print))
+        if (c.y1 == 5100 + 225 - 96) top << c;
+    ASSERT_EQ(top.size(), 13);
+    EXPECT_EQ(top.first().text, "00:00");
+    EXPECT_EQ(top[1].text, "02:00");
+    EXPECT_EQ(top.last().text, "00:00");
+    for (int i = 1; i < top.size(); ++i) EXPECT_GE(top[i].x1 - top[i - 1].x1, 400 + 60) << i;
+    EXPECT_EQ(rec.texts().filter("/03/24").size(), 2);
+    int ticks = 0;
+    for (const SurfaceCall& c : linesIn(kBlack))
+        if (c.y1 == 5100 && c.y2 == 5175) ++ticks;
+    EXPECT_EQ(ticks, 25);
+    // Wide enough for every text (a printed page), nothing is left out.
+    rec.forget();
+    plotArea(rec, st, st.plot, 0, 0, 16000, 5700, true);
+    EXPECT_EQ(rec.texts().filter(QRegularExpression("^\\d\\d:00$")).size(), 25);
+}
 TEST_F(Frame, LabelCountsByPeriod) {
     const struct {
         const char* what;
