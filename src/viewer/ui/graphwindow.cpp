@@ -7,6 +7,7 @@
 #include "viewer/ui/graphprinting.h"
 #include "viewer/ui/listrefresh.h"
 #include "viewer/ui/areamouse.h"
+#include "viewer/ui/energybuttons.h"
 #include "viewer/ui/probeselectorview.h"
 #include "viewer/ui/settingsinputs.h"
 #include "viewer/ui/statsview.h"
@@ -75,7 +76,12 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     painter_ = new ui::GraphPainter(c_.Area, c_.Area2, this);
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
     panels_ = new ui::GraphPanels(this, c_, *selector_, graphViewer());
-    connect(panels_, &ui::GraphPanels::selectionChanged, this, [this] { period_->showState(); });
+    energy_ = new ui::EnergyButtons(c_.Area, graphViewer(), this);
+    connect(panels_, &ui::GraphPanels::selectionChanged, this, [this](bool energy) {
+        period_->showState();
+        energy_->setShown(energy);
+    });
+    connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
     // Each rebuild of the list for a period is shown.
     ui::setListRefresh(this, [this] {

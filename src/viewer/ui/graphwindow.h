@@ -22,6 +22,7 @@ class FilterFit;
 class GraphPainter;
 class GraphPanels;
 class AreaMouse;
+class EnergyButtons;
 class ProbeSelectorView;
 class SettingsInputs;
 }  // namespace tarsel::viewer::ui
@@ -59,6 +60,7 @@ public:
     ui::ProbeSelectorView& selector() { return *selector_; }
     ui::ButtonCommands& commands() { return *commands_; }
     ui::AreaMouse& areaMouse() { return *mouse_; }
+    ui::EnergyButtons& energyButtons() { return *energy_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -82,6 +84,7 @@ private:
     ui::SettingsInputs* settings_;
     ui::AreaMouse* mouse_;
     ui::FilterFit* filterFit_;
+    ui::EnergyButtons* energy_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };

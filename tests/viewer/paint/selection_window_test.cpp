@@ -4,6 +4,7 @@
 // file is refused with its message, and after the reload Area and Area2
 // hold the probes' colours. A new period rebuilds the list and the
 // selector shows the rebuilt rows.
+#include "viewer/ui/energybuttons.h"
 #include "viewer/ui/graphpainter.h"
 #include "viewer/ui/probeselectorview.h"
 
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolButton>
 
 namespace tarsel::viewer {
 namespace {
@@ -121,6 +123,50 @@ TEST_F(SelectionWindow, SwatchClicksSelectColourAndLaneAndTheReloadPaintsThem) {
     clickSwatch(g, air);
     EXPECT_FALSE(st.probes[air].selected());
     EXPECT_EQ(label(g, "lblColor", air)->palette().color(QPalette::Window).rgb() & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(SelectionWindow, EnergyButtonsShowWithAnEnergyProbeAndChooseItsPeriodAndMode) {
+    if (!ctx().gEnergyEnabled) GTEST_SKIP() << "energy switched off";
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    GraphState& st = g->state();
+    QToolButton* inc = g->energyButtons().incButton();
+    QToolButton* mode = g->energyButtons().modeButton();
+    EXPECT_FALSE(inc->isVisibleTo(g));
+    EXPECT_FALSE(mode->isVisibleTo(g));
+
+    clickSwatch(g, rowOf(g, "AIR"));
+    EXPECT_FALSE(inc->isVisibleTo(g));
+    const int meter = rowOf(g, "METER");
+    clickSwatch(g, meter);
+    ASSERT_TRUE(st.probes[meter].selected());
+    EXPECT_TRUE(inc->isVisibleTo(g));
+    EXPECT_TRUE(mode->isVisibleTo(g));
+    // In the top right corner of the plot surface.
+    EXPECT_GT(inc->x(), g->controls().Area->width() / 2);
+
+    // The period cycles 0 -> 1 -> 24 -> 0 without a repaint.
+    ui::GraphPainter& p = g->painter();
+    const int before = p.repaints();
+    QStringList captions{inc->text()};
+    for (int i = 0; i < 3; ++i) {
+        inc->click();
+        captions << inc->text();
+    }
+    EXPECT_EQ(captions, (QStringList{"0", "1", "24", "0"}));
+    EXPECT_EQ(st.energyPeriod, 0);
+    EXPECT_EQ(p.repaints(), before);
+
+    // The mode switches to bars and reloads.
+    mode->click();
+    EXPECT_TRUE(st.energyBarMode);
+    EXPECT_EQ(p.repaints(), before + 1);
+    mode->click();
+    EXPECT_FALSE(st.energyBarMode);
+
+    // Deselecting the meter hides them again.
+    clickSwatch(g, meter);
+    EXPECT_FALSE(inc->isVisibleTo(g));
 }
 
 TEST_F(SelectionWindow, ANewPeriodRebuildsTheListAndTheSelectorShowsIt) {

@@ -1,0 +1,48 @@
+#pragma once
+// The two energy buttons of the graph: btnIncEner chooses the period of the
+// energy increments (0, 1 or 24 hours; its caption shows it) and
+// btnModeEner switches the increments between lines and bars and reloads.
+// They sit in the top right corner of Area and show only while at least one
+// energy probe is selected (checked after every repaint and selection
+// click).
+#include "viewer/graphviewer.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QToolButton;
+class QWidget;
+
+namespace tarsel::viewer::ui {
+
+class EnergyButtons : public QObject {
+    Q_OBJECT
+public:
+    EnergyButtons(QWidget* area, GraphViewer& viewer, QObject* parent = nullptr);
+
+    // Shows the buttons when `energy` (a selected energy probe), else hides
+    // them.
+    void setShown(bool energy);
+    // Shows or hides them by the viewer's energy count.
+    void update();
+
+    QToolButton* incButton() const { return inc_; }
+    QToolButton* modeButton() const { return mode_; }
+
+    void btnIncEner_Click();
+    void btnModeEner_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void place();
+    void showCaptions();
+
+    QPointer<QWidget> area_;
+    GraphViewer& viewer_;
+    QToolButton* inc_;
+    QToolButton* mode_;
+};
+
+}  // namespace tarsel::viewer::ui
