@@ -1,5 +1,7 @@
 #include "viewer/ui/periodpanel.h"
 
+#include <QSignalBlocker>
+
 #include "platform/messages.h"
 #include "shell/language.h"
 #include "viewer/axissettings.h"
@@ -101,6 +103,14 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c) : QObject(window), w
     connect(calendar, &CalendarPanel::accepted, this, [this] { btnOkCalendar_Click(); });
 
     connect(c.cmbQuickSel, &QComboBox::activated, this, [this](int i) { cmbQuickSel_Click(c_.cmbQuickSel->itemText(i)); });
+    // The configuration period box: an entry chosen rebuilds the probe list
+    // for that configuration (GUIProbes, which shows the list again).
+    connect(c.txtNetwork, &QComboBox::activated, this, [this](int i) {
+        GraphState& s = gv().state;
+        s.networkText = c_.txtNetwork->itemText(i);
+        if (gv().hooks.GUIProbes) gv().hooks.GUIProbes(s);
+        showState();
+    });
     connect(c.btnRefreshAll, &QToolButton::clicked, this, [this] { btnRefreshAll_Click(); });
     connect(c.btnRefresh, &QToolButton::clicked, this, [this] { btnRefresh_Click(); });
     c.btnRefresh->installEventFilter(this);
@@ -197,6 +207,17 @@ void PeriodPanel::showState() {
     if (!s.quickSel.isEmpty() && c_.cmbQuickSel->currentText() != s.quickSel) {
         const int i = c_.cmbQuickSel->findText(s.quickSel);
         if (i >= 0) c_.cmbQuickSel->setCurrentIndex(i);
+    }
+    // The configuration periods of the last listing, the chosen one shown.
+    {
+        const QSignalBlocker quiet(c_.txtNetwork);
+        QStringList shown;
+        for (int i = 0; i < c_.txtNetwork->count(); ++i) shown << c_.txtNetwork->itemText(i);
+        if (shown != s.networks) {
+            c_.txtNetwork->clear();
+            c_.txtNetwork->addItems(s.networks);
+        }
+        c_.txtNetwork->setCurrentIndex(c_.txtNetwork->findText(s.networkText));
     }
     if (!s.statsShown) c_.imgEstad->hide();
     c_.btnRefreshAll->setStyleSheet(colourSheet(s.refreshPending ? kPendingColour : kUpToDateColour));

@@ -8,6 +8,7 @@
 #include "viewer/ui/graphpainter.h"
 #include "viewer/ui/profilepanel.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,18 @@ TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
     EXPECT_EQ(s.probes[1].colour, colour);
     EXPECT_EQ(s.probes[8].laneTag, "0");
     EXPECT_FALSE(s.probes[0].selected());
+
+    // The configuration period box lists the periods and shows the chosen
+    // one; choosing it builds the list again, the selection kept.
+    QComboBox* box = g->controls().txtNetwork;
+    ASSERT_FALSE(s.networks.isEmpty());
+    ASSERT_EQ(box->count(), s.networks.size());
+    EXPECT_EQ(box->currentText(), s.networkText);
+    s.probes[0].caption = "stale";
+    emit box->activated(0);
+    test::pump();
+    EXPECT_EQ(s.probes[0].caption.trimmed(), "COLD ROOM1");
+    EXPECT_EQ(selected(s), QStringList({"COLD ROOM2", "DOOR"}));
 }
 
 }  // namespace
