@@ -4,6 +4,7 @@
 // laboratory variant), then the ratio and the two averages of averages;
 // --csv writes statistics.csv as the window does.
 #include "command.h"
+#include "graphplant.h"
 
 #include "platform/paths.h"
 #include "shell/context.h"
@@ -68,20 +69,34 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
     s.txtFrom.tag = opts["--from"];
     s.txtTo.tag = opts["--to"];
     if (opts.contains("--pf") && !pfLimits(opts["--pf"], s.pfFrom, s.pfTo)) return usage(kUse);
-    // One selected row per tag; in the supervision modes a tag is
+    // The rows as the window lists them for the period (name, type,
+    // source); an item the list does not hold (a plant without its
+    // configuration) is taken as a file tag, or in the supervision modes as
     // "<database or table>:<column>".
+    tarsel::viewer::GraphState listed;
+    listed.plantId = plant;
+    listed.txtFrom.tag = s.txtFrom.tag;
+    listed.txtTo.tag = s.txtTo.tag;
+    listProbes(listed);
     for (const QString& tag : opts["--select"].split(',', Qt::SkipEmptyParts)) {
+        const int i = findProbe(listed, tag);
         tarsel::viewer::ProbeRow row;
-        row.caption = tag;
-        row.tag = tag;
-        row.unit = QStringLiteral("A");
+        if (i >= 0) {
+            row = listed.probes[size_t(i)];
+            s.probeSource.push_back(i < int(listed.probeSource.size()) ? listed.probeSource[size_t(i)] : QString());
+            s.probeColumn.push_back(i < int(listed.probeColumn.size()) ? listed.probeColumn[size_t(i)] : QString());
+        } else {
+            row.caption = tag;
+            row.tag = tag;
+            row.unit = QStringLiteral("A");
+            s.probeSource.push_back(tag.section(':', 0, 0));
+            s.probeColumn.push_back(tag.section(':', 1, 1));
+        }
         row.colour = 0xFF;
+        row.visible = true;
         s.probes.push_back(row);
-        s.probeSource.push_back(tag.section(':', 0, 0));
-        s.probeColumn.push_back(tag.section(':', 1, 1));
     }
     s.numProbes = int(s.probes.size());
-
     // The plant's refrigerant table for derived "(*)probe<n>" tags.
     const QString gas = tarsel::ReadINI(tarsel::joinPath(tarsel::plantFolder(c.gDataPath, plant), "info.ini"),
                                         QStringLiteral("INFO"), QStringLiteral("gas"));

@@ -3,6 +3,7 @@
 // plant's refrigerant table, the order list and the settings of the
 // application folder), and writes its CSV export.
 #include "command.h"
+#include "graphplant.h"
 
 #include "platform/db.h"
 #include "platform/paths.h"
@@ -38,38 +39,6 @@ std::optional<QDateTime> periodEnd(const QString& text) {
     const auto s = tarsel::viewer::parseSampleTime(t.constData(), int(t.size()));
     if (!s) return std::nullopt;
     return tarsel::viewer::sampleDateTime(*s);
-}
-
-// The probe list the graph window builds for the period in the state's
-// tags, in the data-source mode of the context: the ZHQ/WNC supervisor's
-// devices, the Minaro network of the period, or the recorder's
-// configuration of the period from config.mdb.
-void listProbes(tarsel::viewer::GraphState& st) {
-    using namespace tarsel::viewer;
-    const ProbeSources src = ProbeSources::fromContext();
-    if (src.interactive()) {
-        reportSkipped(CalcularSondasInteractive(st, src));
-    } else if (src.minaro()) {
-        if (CalcNetworksMinaro(st, src)) GUIProbes(st, src);
-    } else if (QFileInfo(src.configPath()).isFile()) {
-        if (CalcNetworks(st, src)) GUIProbes(st, src);
-    }
-}
-
-// The listed row a --select item names: its file tag (probe3, (*)probe3,
-// digit1, device018-0), its caption, or in the supervision modes its source
-// ("<device database>:<N>" for ZHQ and WNC, the table for Minaro). -1: none.
-int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
-    for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
-        const tarsel::viewer::ProbeRow& r = st.probes[size_t(i)];
-        if (!r.visible) continue;
-        const QString source = i < int(st.probeSource.size()) ? st.probeSource[size_t(i)] : QString();
-        const QString column = i < int(st.probeColumn.size()) ? st.probeColumn[size_t(i)] : QString();
-        if (r.tag.compare(item, Qt::CaseInsensitive) == 0 || r.caption == item ||
-            (!source.isEmpty() && (source == item || source + QLatin1Char(':') + column == item)))
-            return i;
-    }
-    return -1;
 }
 
 static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from ... --to ... --select tag,... "

@@ -7,7 +7,10 @@
 #include "chart/units.h"
 #include "platform/paths.h"
 #include "shell/context.h"
+#include "viewer/configperiods.h"
 #include "viewer/graphviewer.h"
+#include "viewer/probeselector.h"
+#include "viewer/supervisionprobes.h"
 #include "viewer/viewerload.h"
 
 #include <QFileInfo>
@@ -61,6 +64,31 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& 
     tarsel::chart::CalculaUM(st);
     out = &st;
     return true;
+}
+
+void listProbes(tarsel::viewer::GraphState& st) {
+    using namespace tarsel::viewer;
+    const ProbeSources src = ProbeSources::fromContext();
+    if (src.interactive()) {
+        reportSkipped(CalcularSondasInteractive(st, src));
+    } else if (src.minaro()) {
+        if (CalcNetworksMinaro(st, src)) GUIProbes(st, src);
+    } else if (QFileInfo(src.configPath()).isFile()) {
+        if (CalcNetworks(st, src)) GUIProbes(st, src);
+    }
+}
+
+int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
+    for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
+        const tarsel::viewer::ProbeRow& r = st.probes[size_t(i)];
+        if (!r.visible) continue;
+        const QString source = i < int(st.probeSource.size()) ? st.probeSource[size_t(i)] : QString();
+        const QString column = i < int(st.probeColumn.size()) ? st.probeColumn[size_t(i)] : QString();
+        if (r.tag.compare(item, Qt::CaseInsensitive) == 0 || r.caption == item ||
+            (!source.isEmpty() && (source == item || source + QLatin1Char(':') + column == item)))
+            return i;
+    }
+    return -1;
 }
 
 // The curves of the graph window's state, read through the sample reader.

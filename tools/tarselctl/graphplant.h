@@ -22,6 +22,17 @@ QString openPlant(const QString& plant, const QHash<QString, QString>& opt);
 // message. The axis units of the selection are set.
 bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& out);
 
+// The probe list the graph window builds for the period in the state's
+// tags, in the data-source mode of the context: the ZHQ/WNC supervisor's
+// devices, the Minaro network of the period, or the recorder's
+// configuration of the period from config.mdb.
+void listProbes(tarsel::viewer::GraphState& st);
+
+// The listed row a --select item names: its file tag (probe3, (*)probe3,
+// digit1, device018-0), its caption, or in the supervision modes its source
+// ("<device database>:<N>" for ZHQ and WNC, the table for Minaro). -1: none.
+int findProbe(const tarsel::viewer::GraphState& st, const QString& item);
+
 // The curves of the state's selected probes, read through the sample reader.
 tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st);
 

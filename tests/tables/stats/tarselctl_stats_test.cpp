@@ -42,8 +42,9 @@ TEST_F(StatsCommand, OneLinePerSelectedProbe) {
     ASSERT_EQ(run(base + QStringList{"--csv", app.path() + "/statistics.csv"}, &out), 0) << out.toStdString();
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5) << out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("probe0|")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith("probe1|")) << lines[1].toStdString();
+    // The names the window lists for the tags.
+    EXPECT_TRUE(lines[0].startsWith("AIR ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("PRODUCT ")) << lines[1].toStdString();
     EXPECT_EQ(lines[2].left(6), "ratio|");
     EXPECT_EQ(lines[3].left(7), "avgavg|");
     EXPECT_EQ(lines[4].left(8), "lastavg|");
@@ -51,7 +52,7 @@ TEST_F(StatsCommand, OneLinePerSelectedProbe) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
     EXPECT_TRUE(bytes.startsWith("Statistics:\r\nP1:")) << bytes.constData();
-    EXPECT_TRUE(bytes.contains("\r\nprobe1;")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\r\nPRODUCT ")) << bytes.constData();
 
     // A bad date or a missing selection is refused.
     EXPECT_EQ(run({"stats", "P1", "--from", "2024/13/01 00:00", "--to", "2024/05/02 00:00", "--select", "probe0"},
@@ -64,6 +65,7 @@ TEST(StatsCommandDemo, OneLinePerSelectedProbeOnTheDemoPlant) {
     tarsel::test::DemoPlant plant;
     ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
     const QStringList tags{"probe0", "probe2", "probe5", "probe7", "device018-0"};
+    const QStringList names{"COLD ROOM1", "FREEZER", "HUMIDITY", "MACHINE RM", "ENERGY"};
     QString out;
     ASSERT_EQ(tarsel::test::runTarselctl(plant.app().path(),
                                          {"stats", plant.plant(), "--data", plant.dataRoot(), "--from",
@@ -77,7 +79,7 @@ TEST(StatsCommandDemo, OneLinePerSelectedProbeOnTheDemoPlant) {
         SCOPED_TRACE(lines[i].toStdString());
         const QStringList f = lines[i].split('|');
         ASSERT_EQ(f.size(), 7);
-        EXPECT_EQ(f[0], tags[i]);
+        EXPECT_EQ(f[0].trimmed(), names[i]);
         // A day of one-minute rows: every figure is a number, the average
         // between the minimum and the maximum.
         bool ok[6] = {};

@@ -60,8 +60,10 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
         SCOPED_TRACE(r);
         const QStringList f = lines[r].split('|');
         ASSERT_EQ(f.size(), 7);
-        ASSERT_TRUE(f[0].startsWith("probe"));
-        const int row = f[0].mid(5).toInt();
+        int row = -1;  // the listed row of the printed name
+        for (int i = 0; i < s.numProbes && row < 0; ++i)
+            if (s.probes[size_t(i)].caption == f[0] && s.probes[size_t(i)].tag.startsWith("probe")) row = i;
+        ASSERT_GE(row, 0) << f[0].toStdString();
         EXPECT_TRUE(panel->rowLabel(kName, r)->isVisible());
         EXPECT_EQ(panel->rowLabel(kName, r)->text(), s.probes[size_t(row)].caption);
         EXPECT_EQ(panel->rowLabel(kMax, r)->text(), f[1]);
