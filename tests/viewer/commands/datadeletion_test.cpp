@@ -4,12 +4,14 @@
 
 #include "platform/db.h"
 #include "shell/acquisition_lock.h"
+#include "support/demoplant.h"
 #include "support/recordplant.h"
 #include "support/tarselctl.h"
 #include "support/timezone.h"
 
 #include <QDir>
 #include <QFile>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace tarsel::viewer {
@@ -167,6 +169,39 @@ TEST_F(DeletionTest, TarselctlDeletesExactlyTheSpanAndPrintsRowsPerFile) {
     EXPECT_EQ(dates("digit0.mdb").size(), 6);
     EXPECT_FALSE(dates("probe0.mdb").contains("2026-03-30 10:15:00"));
     EXPECT_TRUE(dates("probe0.mdb").contains("2026-03-30 10:31:00"));
+}
+
+
+TEST(DemoPlantDeletion, TarselctlRemovesExactlyTheSpanFromTheDemoPlant) {
+    test::DemoPlant plant;
+    ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
+    const QStringList files{"probe0", "probe1", "probe2", "probe3", "probe4", "probe5", "probe6", "probe7"};
+    auto count = [&](const QString& tag, const char* where) {
+        db::Database d(plant.file(tag), db::Database::ReadOnly);
+        const QByteArray sql = QByteArray("SELECT COUNT(*) FROM data ") + where;
+        return d.texts(sql.constData()).value(0).toInt();
+    };
+    const char* inSpan = "WHERE date >= '2026-03-09 10:00:00' AND date <= '2026-03-09 10:30:00'";
+    std::map<QString, int> before;
+    for (const QString& f : files + QStringList{"digit0", "device018-0"}) before[f] = count(f, "");
+    for (const QString& f : files) ASSERT_EQ(count(f, inSpan), 31) << f.toStdString();
+
+    QString output;
+    ASSERT_EQ(test::runTarselctl(plant.app().path(),
+                                 {"delete-data", plant.plant(), "--data", plant.dataRoot(), "--from",
+                                  "2026/03/09 10:00", "--to", "2026/03/09 10:30", "--yes"},
+                                 &output),
+              0)
+        << output.toStdString();
+    for (const QString& f : files) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_TRUE(output.contains(f + ".mdb: 31\n")) << output.toStdString();
+        EXPECT_EQ(count(f, inSpan), 0);
+        EXPECT_EQ(count(f, ""), before[f] - 31);
+    }
+    // The door and the energy meter keep every row.
+    EXPECT_EQ(count("digit0", ""), before["digit0"]);
+    EXPECT_EQ(count("device018-0", ""), before["device018-0"]);
 }
 
 }  // namespace
