@@ -5,11 +5,12 @@
 
 #include <QEvent>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tarsel::viewer::ui {
 namespace {
 
-constexpr int kButtonWidth = 26, kButtonHeight = 18, kMargin = 2;
+constexpr int kButtonWidth = 26, kButtonHeight = 18, kMinHeight = 12, kMargin = 2;
 
 QToolButton* makeButton(QWidget* area, const QString& name) {
     auto* b = new QToolButton(area);
@@ -22,13 +23,15 @@ QToolButton* makeButton(QWidget* area, const QString& name) {
 
 }  // namespace
 
-EnergyButtons::EnergyButtons(QWidget* area, GraphViewer& viewer, QObject* parent)
-    : QObject(parent), area_(area), viewer_(viewer) {
-    inc_ = makeButton(area, QStringLiteral("btnIncEner"));
-    mode_ = makeButton(area, QStringLiteral("btnModeEner"));
+EnergyButtons::EnergyButtons(QWidget* area, QWidget* area2, GraphViewer& viewer, QObject* parent)
+    : QObject(parent), area_(area), area2_(area2), viewer_(viewer) {
+    QWidget* window = area->parentWidget();
+    inc_ = makeButton(window, QStringLiteral("btnIncEner"));
+    mode_ = makeButton(window, QStringLiteral("btnModeEner"));
     connect(inc_, &QToolButton::clicked, this, &EnergyButtons::btnIncEner_Click);
     connect(mode_, &QToolButton::clicked, this, &EnergyButtons::btnModeEner_Click);
     area->installEventFilter(this);
+    area2->installEventFilter(this);
     showCaptions();
     place();
 }
@@ -61,15 +64,27 @@ void EnergyButtons::btnModeEner_Click() {
 }
 
 bool EnergyButtons::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == area_ && e->type() == QEvent::Resize) place();
+    if ((watched == area_ || watched == area2_) && (e->type() == QEvent::Resize || e->type() == QEvent::Move))
+        place();
     return QObject::eventFilter(watched, e);
 }
 
 void EnergyButtons::place() {
-    if (!area_) return;
-    const int right = area_->width() - kMargin;
-    mode_->move(right - kButtonWidth, kMargin);
-    inc_->move(right - 2 * kButtonWidth - kMargin, kMargin);
+    if (!area_ || !area2_) return;
+    const QRect a = area_->geometry();
+    const int gap = area2_->geometry().top() - a.bottom() - 1;
+    const int height = std::min(kButtonHeight, gap - 2);
+    // Too narrow a gap: inside the plot's top right corner instead.
+    const bool below = height >= kMinHeight;
+    const int h = below ? height : kButtonHeight;
+    const int top = below ? a.bottom() + 1 + (gap - h) / 2 : a.top() + kMargin;
+    const int right = a.right() - kMargin;
+    mode_->setGeometry(right - kButtonWidth + 1, top, kButtonWidth, h);
+    inc_->setGeometry(right - 2 * kButtonWidth - kMargin + 1, top, kButtonWidth, h);
+    if (inc_->isVisible()) {
+        inc_->raise();
+        mode_->raise();
+    }
 }
 
 void EnergyButtons::showCaptions() {

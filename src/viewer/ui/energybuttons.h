@@ -2,9 +2,11 @@
 // The two energy buttons of the graph: btnIncEner chooses the period of the
 // energy increments (0, 1 or 24 hours; its caption shows it) and
 // btnModeEner switches the increments between lines and bars and reloads.
-// They sit in the top right corner of Area and show only while at least one
-// energy probe is selected (checked after every repaint and selection
-// click).
+// They sit right-aligned under the plot surface Area, in the gap above the
+// digital strip Area2 (inside Area's top right corner when the gap is too
+// narrow), so no floating panel of the plot covers them, and show only
+// while at least one energy probe is selected (checked after every repaint
+// and selection click).
 #include "viewer/graphviewer.h"
 
 #include <QObject>
@@ -18,7 +20,7 @@ namespace tarsel::viewer::ui {
 class EnergyButtons : public QObject {
     Q_OBJECT
 public:
-    EnergyButtons(QWidget* area, GraphViewer& viewer, QObject* parent = nullptr);
+    EnergyButtons(QWidget* area, QWidget* area2, GraphViewer& viewer, QObject* parent = nullptr);
 
     // Shows the buttons when `energy` (a selected energy probe), else hides
     // them.
@@ -39,7 +41,7 @@ private:
     void place();
     void showCaptions();
 
-    QPointer<QWidget> area_;
+    QPointer<QWidget> area_, area2_;
     GraphViewer& viewer_;
     QToolButton* inc_;
     QToolButton* mode_;

@@ -76,7 +76,7 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     painter_ = new ui::GraphPainter(c_.Area, c_.Area2, this);
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
     panels_ = new ui::GraphPanels(this, c_, *selector_, graphViewer());
-    energy_ = new ui::EnergyButtons(c_.Area, graphViewer(), this);
+    energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, graphViewer(), this);
     connect(panels_, &ui::GraphPanels::selectionChanged, this, [this](bool energy) {
         period_->showState();
         energy_->setShown(energy);

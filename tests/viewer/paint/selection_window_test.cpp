@@ -142,8 +142,13 @@ TEST_F(SelectionWindow, EnergyButtonsShowWithAnEnergyProbeAndChooseItsPeriodAndM
     ASSERT_TRUE(st.probes[meter].selected());
     EXPECT_TRUE(inc->isVisibleTo(g));
     EXPECT_TRUE(mode->isVisibleTo(g));
-    // In the top right corner of the plot surface.
-    EXPECT_GT(inc->x(), g->controls().Area->width() / 2);
+    // Right-aligned between the plot surface and the digital strip, clear
+    // of both.
+    const QRect area = g->controls().Area->geometry(), area2 = g->controls().Area2->geometry();
+    EXPECT_GT(inc->x(), area.center().x());
+    EXPECT_LE(mode->geometry().right(), area.right());
+    EXPECT_GT(inc->y(), area.bottom());
+    EXPECT_LT(inc->geometry().bottom(), area2.top());
 
     // The period cycles 0 -> 1 -> 24 -> 0 without a repaint.
     ui::GraphPainter& p = g->painter();
