@@ -13,16 +13,6 @@
 namespace tarsel::tables {
 namespace {
 
-viewer::SampleSettings sampleSettings(const StatsOptions& o) {
-    viewer::SampleSettings t;
-    t.mode = o.mode;
-    t.dataPath = o.dataPath;
-    t.plantId = o.plantId;
-    t.clientPath = o.clientPath;
-    t.pathZhq = o.pathZhq;
-    return t;
-}
-
 // Every row of `source` in the period (and, for recorder files, the PF
 // limits), in date order (then storage order), into `add`. The shared
 // sample reader opens the file read-only with every limit bound.
@@ -94,14 +84,9 @@ void ratioLine(viewer::StatsPanelState& panel, const StatsOptions& o, const Stat
 }  // namespace
 
 StatsOptions StatsOptions::fromContext() {
-    const AppContext& c = ctx();
     StatsOptions o;
-    o.mode = c.gMode;
-    o.type = c.gType;
-    o.dataPath = c.gDataPath;
-    o.plantId = c.gPlantId;
-    o.clientPath = c.gClientPath;
-    o.pathZhq = c.gPathZhq;
+    static_cast<viewer::SampleSettings&>(o) = viewer::SampleSettings::fromContext();
+    o.type = ctx().gType;
     o.decimal = systemDecimal();
     return o;
 }
@@ -121,7 +106,7 @@ std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s) {
 
 bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
                      ProbeAccumulator& acc, QString* error) {
-    const std::optional<viewer::SampleSource> source = viewer::locateSamples(sampleSettings(o), s, row, error);
+    const std::optional<viewer::SampleSource> source = viewer::locateSamples(o, s, row, error);
     if (!source) return false;
     return readRows(*source, period, [&](const StatRow& r) { acc.add(r); }, error);
 }

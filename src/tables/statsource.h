@@ -10,6 +10,7 @@
 // with bound values, in date order (then storage order).
 #include "tables/statistics.h"
 #include "viewer/graphstate.h"
+#include "viewer/samples.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -18,11 +19,10 @@
 
 namespace tarsel::tables {
 
-struct StatsOptions {
-    QString mode = QStringLiteral("TS1000");  // gMode
+// Where the rows are read (mode, data root, plant, the supervisors' paths:
+// the sample reader's settings) and how the figures are made.
+struct StatsOptions : viewer::SampleSettings {
     QString type;                             // gType: "LAB" is the laboratory variant
-    QString dataPath, plantId;                // gDataPath, gPlantId
-    QString clientPath, pathZhq;              // gClientPath (ZHQ), gPathZhq (WNC)
     QString decimal = QStringLiteral(".");    // the locale's decimal separator
     // The conversion of derived "(*)" rows; none: Bar2Grados with the
     // refrigerant table the state holds (no table: those figures show "--").
