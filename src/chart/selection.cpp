@@ -61,12 +61,8 @@ bool inUse(const GraphState& st, quint32 colour) {
 SelectionEnv SelectionEnv::fromContext() {
     const AppContext& c = ctx();
     SelectionEnv e;
-    e.mode = c.gMode;
+    static_cast<viewer::SampleSettings&>(e) = viewer::SampleSettings::fromContext();
     e.type = c.gType;
-    e.dataPath = c.gDataPath;
-    e.plantId = c.gPlantId;
-    e.clientPath = c.gClientPath;
-    e.pathZhq = c.gPathZhq;
     e.appPath = appDir();
     e.energyEnabled = c.gEnergyEnabled;
     return e;

@@ -9,6 +9,7 @@
 // read back record by record and names match exactly, so a probe named "0"
 // or one whose name ends another's keeps its own colour.
 #include "viewer/graphstate.h"
+#include "viewer/samples.h"
 
 #include <QString>
 #include <array>
@@ -21,13 +22,10 @@ extern const std::array<quint32, 84> kPalette;
 inline constexpr int kPaletteShort = 24;
 
 // Where the selection looks for files: the context fields it uses.
-struct SelectionEnv {
-    QString mode = QStringLiteral("TS1000");  // gMode
+// The sample reader's settings (mode, data root, plant, the supervisors'
+// paths) and what the selection rules read beside them.
+struct SelectionEnv : viewer::SampleSettings {
     QString type;                             // gType ("LAB")
-    QString dataPath;                         // gDataPath
-    QString plantId;                          // gPlantId
-    QString clientPath;                       // gClientPath (ZHQ)
-    QString pathZhq;                          // gPathZhq (WNC)
     QString appPath;                          // the application folder (profile file)
     bool energyEnabled = true;
     static SelectionEnv fromContext();
