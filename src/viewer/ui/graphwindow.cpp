@@ -40,8 +40,6 @@ namespace {
 using tarsel::ui::px;
 const QString kTitle = QStringLiteral("Tarsel 1000");
 
-int pxOf(double twips) { return int(std::lround(twips / tarsel::ui::kTwipsPerPixel)); }
-
 void setText(QWidget* w, const WindowText& t) {
     if (!w) return;
     if (t.property == TextProperty::ToolTip) {
