@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/paths.h"
+#include "platform/vectorstate.h"
 #include "shell/context.h"
 
 #include <QFileInfo>
@@ -141,11 +142,20 @@ qint64 sampleSeconds(const QDateTime& naive) {
            t.minute() * 60 + t.second();
 }
 
+// The query is held as sqlite's own statement handle: a year of samples is
+// millions of rows, and reading the columns straight from the handle spares
+// a column object (and its shared statement pointer) per cell.
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
 struct SampleStream::Impl {
     SourceKind kind = SourceKind::Recorder;
     bool dates = true;  // the first column is the row's date
     std::unique_ptr<db::Database> database;
-    std::unique_ptr<SQLite::Statement> query;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> query;
+
+    QString lastError() const { return QString::fromUtf8(sqlite3_errmsg(database->sql().getHandle())); }
 };
 
 SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limits, SampleFields fields)
@@ -210,17 +220,18 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
         break;
     }
     }
-    try {
-        d_->query = std::make_unique<SQLite::Statement>(d_->database->sql(), sql.toStdString());
-        d_->query->bind(1, to);
-        d_->query->bind(2, from);
-        if (source.kind == SourceKind::Recorder) {
-            d_->query->bind(3, static_cast<int64_t>(limits.pfFrom));
-            d_->query->bind(4, static_cast<int64_t>(limits.pfTo));
-        }
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
-    }
+    sqlite3_stmt* prepared = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(d_->database->sql().getHandle(), text.constData(), int(text.size()), &prepared, nullptr) !=
+        SQLITE_OK)
+        return fail(d_->lastError());
+    d_->query.reset(prepared);
+    sqlite3_stmt* q = d_->query.get();
+    bool bound = sqlite3_bind_text(q, 1, to.c_str(), int(to.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+                 sqlite3_bind_text(q, 2, from.c_str(), int(from.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    if (bound && source.kind == SourceKind::Recorder)
+        bound = sqlite3_bind_int64(q, 3, limits.pfFrom) == SQLITE_OK && sqlite3_bind_int64(q, 4, limits.pfTo) == SQLITE_OK;
+    if (!bound) return fail(d_->lastError());
     return true;
     }();
 }
@@ -229,51 +240,51 @@ SampleStream::~SampleStream() = default;
 
 bool SampleStream::next(Sample& out) {
     if (status_ != Status::Ok || !d_->query) return false;
-    try {
-        const int first = d_->dates ? 1 : 0;  // the value's column
-        while (d_->query->executeStep()) {
-            out.when = 0;
-            if (d_->dates) {
-                const SQLite::Column date = d_->query->getColumn(0);
-                const auto when = parseSampleTime(static_cast<const char*>(date.getBlob()), date.getBytes());
-                if (!when) {
-                    ++skipped_;
-                    continue;
-                }
-                out.when = *when;
+    sqlite3_stmt* q = d_->query.get();
+    const int first = d_->dates ? 1 : 0;  // the value's column
+    int rc;
+    while ((platform::clearUpperVectorState(), rc = sqlite3_step(q)) == SQLITE_ROW) {
+        out.when = 0;
+        if (d_->dates) {
+            // The text first, then its length, as sqlite asks.
+            const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
+            const auto when = parseSampleTime(date, sqlite3_column_bytes(q, 0));
+            if (!when) {
+                ++skipped_;
+                continue;
             }
-            const SQLite::Column v = d_->query->getColumn(first);
-            switch (v.getType()) {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                out.value = v.getDouble();
-                out.numeric = true;
-                break;
-            case SQLITE_TEXT: {
-                const auto n = textNumber(v.getText());
-                out.numeric = n.has_value();
-                out.value = n.value_or(0);
-                break;
-            }
-            default:
-                out.numeric = false;
-                out.value = 0;
-            }
-            out.pf = 0;
-            out.state = 0;
-            out.stateNull = true;
-            if (d_->kind == SourceKind::Recorder) {
-                if (d_->dates) out.pf = d_->query->getColumn(2).getInt64();
-            } else if (d_->kind == SourceKind::Zhq) {
-                const SQLite::Column st = d_->query->getColumn(first + 1);
-                out.stateNull = st.isNull();
-                out.state = out.stateNull ? 0 : st.getInt();
-            }
-            return true;
+            out.when = *when;
         }
-    } catch (const std::exception& e) {
+        switch (sqlite3_column_type(q, first)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            out.value = sqlite3_column_double(q, first);
+            out.numeric = true;
+            break;
+        case SQLITE_TEXT: {
+            const auto n = textNumber(reinterpret_cast<const char*>(sqlite3_column_text(q, first)));
+            out.numeric = n.has_value();
+            out.value = n.value_or(0);
+            break;
+        }
+        default:
+            out.numeric = false;
+            out.value = 0;
+        }
+        out.pf = 0;
+        out.state = 0;
+        out.stateNull = true;
+        if (d_->kind == SourceKind::Recorder) {
+            if (d_->dates) out.pf = sqlite3_column_int64(q, 2);
+        } else if (d_->kind == SourceKind::Zhq) {
+            out.stateNull = sqlite3_column_type(q, first + 1) == SQLITE_NULL;
+            out.state = out.stateNull ? 0 : sqlite3_column_int(q, first + 1);
+        }
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
         status_ = Status::Failed;
-        error_ = QString::fromUtf8(e.what());
+        error_ = d_->lastError();
     }
     d_->query.reset();
     d_->database.reset();

@@ -1,0 +1,129 @@
+// The sample reader over its three sources: what a row gives for each kind
+// of stored value, skipped dates, and the failures that end a read (a file
+// that is no database, a damaged page met halfway through).
+#include "platform/db.h"
+#include "support/sampleplant.h"
+#include "viewer/samples.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tarsel;
+using namespace tarsel::viewer;
+using tarsel::test::SamplePlant;
+
+namespace {
+
+SampleLimits march() {
+    SampleLimits l;
+    l.from = *db::parseDate(QStringLiteral("2024-03-01 00:00:00"));
+    l.to = *db::parseDate(QStringLiteral("2024-03-02 00:00:00"));
+    return l;
+}
+
+SampleSource recorder(const SamplePlant& plant, const QString& tag) {
+    return {SourceKind::Recorder, plant.folder() + "/" + tag + ".mdb", {}, {}};
+}
+
+// Every row as "hh:mm value|-- pf state", "--" for a value that is no number.
+QStringList readAll(SampleStream& s) {
+    QStringList out;
+    Sample x;
+    while (s.next(x)) {
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(sampleDateTime(x.when).toString("HH:mm"), x.numeric ? QString::number(x.value) : "--")
+                   .arg(x.pf)
+                   .arg(x.stateNull ? QStringLiteral("null") : QString::number(x.state));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SampleStream, RecorderValuesOfEveryStoredKindAndSkippedDates) {
+    SamplePlant plant;
+    plant.recorderRow("probe1", "2024-03-01 10:00:00", 4, 7);
+    plant.recorderRow("probe1", "2024-03-01 10:01:00", 4.5, 8);
+    plant.recorderRow("probe1", "2024-03-01 10:02:00", QStringLiteral("6.25"), 9);
+    plant.recorderRow("probe1", "2024-03-01 10:03:00", QStringLiteral("abc"), 10);
+    plant.recorderRow("probe1", "2024-03-01 10:04:00", QVariant(), 11);
+    plant.recorderRow("probe1", "2024-03-01 10:05", 5, 12);       // no seconds: read
+    plant.recorderRow("probe1", "2024-03-01 1x:06:00", 5, 13);    // no date: skipped
+    plant.recorderRow("probe1", "2024-03-02 00:00:01", 5, 14);    // after the period
+    SampleStream s(recorder(plant, "probe1"), march());
+    ASSERT_EQ(s.status(), SampleStream::Status::Ok) << s.error().toStdString();
+    EXPECT_EQ(readAll(s), (QStringList{"10:00 4 7 null", "10:01 4.5 8 null", "10:02 6.25 9 null", "10:03 -- 10 null",
+                                       "10:04 -- 11 null", "10:05 5 12 null"}));
+    EXPECT_EQ(s.status(), SampleStream::Status::Ok);
+    EXPECT_EQ(s.skippedRows(), 1);
+    Sample x;
+    EXPECT_FALSE(s.next(x)) << "an ended stream stays ended";
+}
+
+TEST(SampleStream, PfLimitsAndValuesOnly) {
+    SamplePlant plant;
+    for (int i = 0; i < 5; ++i) plant.recorderRow("probe2", QStringLiteral("2024-03-01 10:0%1:00").arg(i), i, 100 + i);
+    SampleLimits l = march();
+    l.pfFrom = 101;
+    l.pfTo = 103;
+    SampleStream s(recorder(plant, "probe2"), l);
+    EXPECT_EQ(readAll(s), (QStringList{"10:01 1 101 null", "10:02 2 102 null", "10:03 3 103 null"}));
+    SampleStream values(recorder(plant, "probe2"), march(), SampleFields::ValuesOnly);
+    QStringList got;
+    Sample x;
+    while (values.next(x)) got << QString::number(x.value) + (x.when == 0 && x.pf == 0 ? "" : "?");
+    EXPECT_EQ(got, (QStringList{"0", "1", "2", "3", "4"}));
+}
+
+TEST(SampleStream, ZhqStatesNullAndSet) {
+    SamplePlant plant;
+    const QString file = plant.zhqFile(plant.dataRoot(), "DEV1");
+    plant.recRow(file, "2024-03-01", "10:00:00", 2, 3.5, 0);
+    plant.recRow(file, "2024-03-01", "10:01:00", 2, 3.75, QVariant());
+    plant.recRow(file, "2024-03-01", "10:02:00", 2, QVariant(), 4);
+    SampleStream s({SourceKind::Zhq, file, {}, QStringLiteral("2")}, march());
+    ASSERT_EQ(s.status(), SampleStream::Status::Ok) << s.error().toStdString();
+    EXPECT_EQ(readAll(s), (QStringList{"10:00 3.5 0 0", "10:01 3.75 0 null", "10:02 -- 0 4"}));
+}
+
+TEST(SampleStream, AFileThatIsNoDatabaseFailsWithItsReason) {
+    SamplePlant plant;
+    plant.recorderRow("probe3", "2024-03-01 10:00:00", 1);
+    const QString path = plant.folder() + "/probe3.mdb";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    SampleStream s(recorder(plant, "probe3"), march());
+    EXPECT_EQ(s.status(), SampleStream::Status::Failed);
+    EXPECT_FALSE(s.error().isEmpty());
+    Sample x;
+    EXPECT_FALSE(s.next(x));
+}
+
+TEST(SampleStream, ADamagedPageHalfwayEndsTheReadAsFailedAfterTheRowsBeforeIt) {
+    SamplePlant plant;
+    const QString path = plant.folder() + "/probe4.mdb";
+    // Enough rows for many pages.
+    for (int i = 0; i < 600; ++i)
+        plant.recorderRow("probe4", db::formatDate(march().from.addSecs(60LL * i)), i, i);
+    SampleStream check(recorder(plant, "probe4"), march());
+    ASSERT_EQ(readAll(check).size(), 600);
+
+    // Damage the last quarter of the file (table pages of the later rows).
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    ASSERT_GT(size, 8 * 4096);
+    f.seek(size - size / 4);
+    f.write(QByteArray(int(size / 4), '\xA5'));
+    f.close();
+
+    SampleStream s(recorder(plant, "probe4"), march());
+    ASSERT_EQ(s.status(), SampleStream::Status::Ok) << "the first pages are whole";
+    const QStringList rows = readAll(s);
+    EXPECT_GT(rows.size(), 0);
+    EXPECT_LT(rows.size(), 600);
+    EXPECT_EQ(s.status(), SampleStream::Status::Failed);
+    EXPECT_FALSE(s.error().isEmpty());
+}
