@@ -204,7 +204,11 @@ void PeriodPanel::showState() {
     c_.txtTo->setText(s.txtTo.text);
     c_.txtFrom->setCursorPosition(0);
     c_.txtTo->setCursorPosition(0);
-    if (!s.quickSel.isEmpty() && c_.cmbQuickSel->currentText() != s.quickSel) {
+    // No quick selection applied (as at a first opening) shows an empty box,
+    // not the list's first entry over a period it did not make.
+    if (s.quickSel.isEmpty()) {
+        c_.cmbQuickSel->setCurrentIndex(-1);
+    } else if (c_.cmbQuickSel->currentText() != s.quickSel) {
         const int i = c_.cmbQuickSel->findText(s.quickSel);
         if (i >= 0) c_.cmbQuickSel->setCurrentIndex(i);
     }

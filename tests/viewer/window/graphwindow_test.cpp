@@ -98,6 +98,7 @@ TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
     EXPECT_EQ(c.lblPlantInfo->text(), "123:Cold <b>store</b> 4");
     EXPECT_EQ(c.lblPlantInfo->textFormat(), Qt::PlainText);
     EXPECT_EQ(c.cmbQuickSel->count(), 5);
+    EXPECT_EQ(c.cmbQuickSel->currentText(), "") << "no default.ini: no quick selection applied";
     EXPECT_EQ(c.txtAxisYMin[3]->text(), "-50");
     // Graph view.
     EXPECT_TRUE(c.Area->isVisible());
