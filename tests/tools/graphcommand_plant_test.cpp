@@ -79,8 +79,8 @@ TEST_F(GraphCommandOnRows, DrawsEachRowByTheRulesAndTellsWhatItDrew) {
     EXPECT_TRUE(out.contains("probe probe2 rows=5 segments=1\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("pf 500 909\n")) << out.toStdString();
 
-    // One picture, Area above Area2, in the selection's colours: AIR red
-    // on Area, the door's bars blue on Area2.
+    // One picture, Area above Area2, in the window's colours for this
+    // selection: AIR red on Area, the door's bars dark blue on Area2.
     QImage img(png);
     ASSERT_FALSE(img.isNull());
     const int w = m.captured(1).toInt(), h = m.captured(2).toInt(), w2 = m.captured(3).toInt(),
@@ -88,7 +88,7 @@ TEST_F(GraphCommandOnRows, DrawsEachRowByTheRulesAndTellsWhatItDrew) {
     ASSERT_EQ(img.size(), QSize(std::max(w, w2), h + h2));
     const QRect top(0, 0, w, h), bottom(0, h, w2, h2);
     EXPECT_GT(countColour(img, top, 0x0000FF), 20);
-    EXPECT_GT(countColour(img, bottom, 0xFF0000), 20);
+    EXPECT_GT(countColour(img, bottom, 0xC00001), 20);
     EXPECT_EQ(countColour(img, bottom, 0x0000FF), 0);
 }
 

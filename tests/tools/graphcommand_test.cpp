@@ -47,7 +47,8 @@ Pixels pixelsOf(const QImage& img, const QRect& within, QRgb colour) {
 
 TEST_F(GraphCommand, PaintsTheCurvesInsideTheFrameAndTellsWhatItDrew) {
     QString out;
-    // The selection's colours: probe0 red, digit0 blue, probe2 green.
+    // The selection's colours, the window's palette in the order named:
+    // probe0 red, digit0 dark blue, probe2 yellow.
     ASSERT_EQ(run({"--from", "2026/03/09 12:00", "--to", "2026/03/10 12:00", "--select", "probe0,digit0,probe2",
                    "--size", "1280x1024", "--png", png()},
                   &out),
@@ -89,7 +90,7 @@ TEST_F(GraphCommand, PaintsTheCurvesInsideTheFrameAndTellsWhatItDrew) {
     const QRect areaRect(0, 0, img.width(), areaH), lanes(0, areaH, img.width(), img.height() - areaH);
     // The analog curves lie in the plot (a line is 2 pixels wide), and
     // span most of its width; the door's bars are on the lane strip only.
-    for (QRgb c : {qRgb(255, 0, 0), qRgb(0, 128, 0)}) {
+    for (QRgb c : {qRgb(255, 0, 0), qRgb(255, 255, 0)}) {
         const Pixels px = pixelsOf(img, areaRect, c);
         ASSERT_GT(px.count, 500);
         EXPECT_TRUE(plot.adjusted(-2, -2, 2, 2).contains(px.box))
@@ -97,7 +98,7 @@ TEST_F(GraphCommand, PaintsTheCurvesInsideTheFrameAndTellsWhatItDrew) {
         EXPECT_GT(px.box.width(), plot.width() * 9 / 10);
         EXPECT_EQ(pixelsOf(img, lanes, c).count, 0);
     }
-    EXPECT_GT(pixelsOf(img, lanes, qRgb(0, 0, 255)).count, 0);
+    EXPECT_GT(pixelsOf(img, lanes, qRgb(1, 0, 192)).count, 0);
 }
 
 TEST_F(GraphCommand, RefusesBadArguments) {

@@ -39,15 +39,16 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& 
     if (opt.contains("--from")) st.txtFrom.tag = opt["--from"];
     if (opt.contains("--to")) st.txtTo.tag = opt["--to"];
     if (opt.contains("--select")) {
-        static const quint32 palette[] = {0x0000FF, 0xFF0000, 0x008000, 0x800080, 0x008080, 0x000080};
+        // Each named probe takes the colour a click on its swatch gives it,
+        // in the order named, as in the window.
+        const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromContext();
         for (auto& row : st.probes) row.colour = tarsel::viewer::kWhite;
-        int n = 0;
         for (const QString& want : opt["--select"].split(',', Qt::SkipEmptyParts)) {
             bool found = false;
             for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
                 auto& row = st.probes[i];
                 if (row.tag.compare(want, Qt::CaseInsensitive) == 0 || row.caption == want) {
-                    row.colour = palette[n++ % 6];
+                    row.colour = tarsel::chart::CalculaColor(st, row.caption, env);
                     found = true;
                     break;
                 }
