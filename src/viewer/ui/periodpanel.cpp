@@ -205,12 +205,14 @@ void PeriodPanel::showState() {
     c_.txtFrom->setCursorPosition(0);
     c_.txtTo->setCursorPosition(0);
     // No quick selection applied (as at a first opening) shows an empty box,
-    // not the list's first entry over a period it did not make.
-    if (s.quickSel.isEmpty()) {
-        c_.cmbQuickSel->setCurrentIndex(-1);
-    } else if (c_.cmbQuickSel->currentText() != s.quickSel) {
-        const int i = c_.cmbQuickSel->findText(s.quickSel);
-        if (i >= 0) c_.cmbQuickSel->setCurrentIndex(i);
+    // not the list's first entry over a period it did not make. A text that
+    // is not in the list (the command line's untranslated "2-Ultimo dia")
+    // shows the entry of the same digit, which is what was applied.
+    if (c_.cmbQuickSel->currentText() != s.quickSel) {
+        int i = s.quickSel.isEmpty() ? -1 : c_.cmbQuickSel->findText(s.quickSel);
+        for (int k = 0; i < 0 && !s.quickSel.isEmpty() && k < c_.cmbQuickSel->count(); ++k)
+            if (c_.cmbQuickSel->itemText(k).startsWith(s.quickSel.front())) i = k;
+        c_.cmbQuickSel->setCurrentIndex(i);
     }
     // The configuration periods of the last listing, the chosen one shown.
     {
