@@ -5,6 +5,7 @@
 // or when the main menu's exit is used.
 #include "acquisition/cards/ui/krvtwindow.h"
 #include "acquisition/ui/downloadwindow.h"
+#include "platform/application.h"
 #include "platform/messages.h"
 #include "records/ui/recordwindows.h"
 #include "shell/commandline.h"
@@ -19,7 +20,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    tarsel::platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarsel"));
     QApplication::setApplicationVersion(QStringLiteral("0.1"));
     // The window model decides when the program ends: hidden long-lived

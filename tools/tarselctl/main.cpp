@@ -2,6 +2,7 @@
 // tests without a screen. It adds no behaviour of its own.
 #include "command.h"
 
+#include "platform/application.h"
 #include "platform/messages.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    tarsel::platform::Application app(argc, argv);
     // Boxes print to the console and answer at once; nothing waits on a
     // window nobody can see.
     tarsel::messagePresenter();
