@@ -43,16 +43,18 @@ void ensureApp() {
     app = std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// The reader's query, bound the same way, read with sqlite's own calls. The
-// vector state is cleared first, as the reader does (the painting before
-// it leaves it in use), so this is the cheapest read of these rows.
+// The reader's query, bound the same way, read with sqlite's own calls on a
+// connection without a mutex, as the program opens them. The vector state
+// is cleared first, as the reader does (the painting before it leaves it in
+// use), so this is the cheapest read of these rows.
 long bareRead() {
     long rows = 0;
     double sum = 0;
     for (int p = 0; p < kProbes; ++p) {
         platform::clearUpperVectorState();
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(bench::yearProbeFile(p).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        if (sqlite3_open_v2(bench::yearProbeFile(p).toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) ==
             SQLITE_OK) {
             sqlite3_stmt* q = nullptr;
             sqlite3_prepare_v2(db,

@@ -132,7 +132,10 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
     }
     try {
         // Never OPEN_CREATE: a missing file is an error, not a new database.
-        const int flags = mode == ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+        // No per-connection mutex: the program has one thread, so the lock
+        // sqlite would take around every step and every column read only
+        // costs time (a tenth of reading a year of samples).
+        const int flags = (mode == ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) | SQLite::OPEN_NOMUTEX;
         auto db = std::make_unique<SQLite::Database>(nativeName(path), flags, kBusyTimeoutMs);
         db->execAndGet("PRAGMA schema_version");  // a file that is no database fails here
         db_ = std::move(db);

@@ -118,19 +118,37 @@ std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphSt
     return out;
 }
 
-std::optional<qint64> parseSampleTime(const char* p, int n) {
-    if (!p || (n != 19 && n != 16)) return std::nullopt;
-    if ((p[4] != '-' && p[4] != '/') || p[7] != p[4] || (p[10] != ' ' && p[10] != 'T') || p[13] != ':')
-        return std::nullopt;
-    if (n == 19 && p[16] != ':') return std::nullopt;
+namespace {
+
+// Seconds from 1970-01-01 to the start of the day "yyyy-mm-dd" (or with
+// "/") that `p` begins with; nullopt when it is no date.
+std::optional<qint64> dayStart(const char* p) {
+    if ((p[4] != '-' && p[4] != '/') || p[7] != p[4]) return std::nullopt;
     const int y = digits(p, 4), mo = digits(p + 5, 2), d = digits(p + 8, 2);
-    const int h = digits(p + 11, 2), mi = digits(p + 14, 2), s = n == 19 ? digits(p + 17, 2) : 0;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
-        return std::nullopt;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1) return std::nullopt;
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int dim = mo == 2 && leap(y) ? 29 : kDays[mo - 1];
     if (d > dim) return std::nullopt;
-    return daysFromCivil(y, unsigned(mo), unsigned(d)) * 86400 + h * 3600 + mi * 60 + s;
+    return daysFromCivil(y, unsigned(mo), unsigned(d)) * 86400;
+}
+
+// Seconds into the day of the clock after the date (" HH:MM" or
+// " HH:MM:SS", "T" in place of the blank) of a text of length n.
+std::optional<int> clockSeconds(const char* p, int n) {
+    if ((p[10] != ' ' && p[10] != 'T') || p[13] != ':' || (n == 19 && p[16] != ':')) return std::nullopt;
+    const int h = digits(p + 11, 2), mi = digits(p + 14, 2), s = n == 19 ? digits(p + 17, 2) : 0;
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
+    return h * 3600 + mi * 60 + s;
+}
+
+}  // namespace
+
+std::optional<qint64> parseSampleTime(const char* p, int n) {
+    if (!p || (n != 19 && n != 16)) return std::nullopt;
+    const auto day = dayStart(p);
+    const auto clock = day ? clockSeconds(p, n) : std::nullopt;
+    if (!clock) return std::nullopt;
+    return *day + *clock;
 }
 
 QDateTime sampleDateTime(qint64 when) { return QDateTime::fromSecsSinceEpoch(when, Qt::UTC); }
@@ -154,6 +172,26 @@ struct SampleStream::Impl {
     bool dates = true;  // the first column is the row's date
     std::unique_ptr<db::Database> database;
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> query;
+    // The day of the last date read: rows come in date order, so most share
+    // the day of the row before and only their clock needs reading.
+    char day[10] = {};
+    qint64 dayStartSeconds = 0;
+    bool haveDay = false;
+
+    // parseSampleTime, the day part taken from the last row when it is the same.
+    std::optional<qint64> when(const char* p, int n) {
+        if (!p || (n != 19 && n != 16)) return std::nullopt;
+        if (!haveDay || std::memcmp(p, day, sizeof day) != 0) {
+            const auto start = dayStart(p);
+            if (!start) return std::nullopt;
+            std::memcpy(day, p, sizeof day);
+            dayStartSeconds = *start;
+            haveDay = true;
+        }
+        const auto clock = clockSeconds(p, n);
+        if (!clock) return std::nullopt;
+        return dayStartSeconds + *clock;
+    }
 
     QString lastError() const { return QString::fromUtf8(sqlite3_errmsg(database->sql().getHandle())); }
 };
@@ -248,7 +286,7 @@ bool SampleStream::next(Sample& out) {
         if (d_->dates) {
             // The text first, then its length, as sqlite asks.
             const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
-            const auto when = parseSampleTime(date, sqlite3_column_bytes(q, 0));
+            const auto when = d_->when(date, sqlite3_column_bytes(q, 0));
             if (!when) {
                 ++skipped_;
                 continue;

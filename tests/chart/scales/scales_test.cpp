@@ -5,6 +5,10 @@
 #include "support/timezone.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <random>
 
 namespace tarsel::chart {
 namespace {
@@ -160,6 +164,20 @@ TEST(Rounding, HalfToEven) {
     EXPECT_EQ(roundEven(2.5), 2);
     EXPECT_EQ(roundEven(-2.5), -2);
     EXPECT_EQ(roundEven(std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(roundEven(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(roundEven(1e300), std::numeric_limits<long>::max());
+    EXPECT_EQ(roundEven(-1e300), std::numeric_limits<long>::min());
+    // Every value rounds as nearbyint does, on both sides of 2^51 and 2^52.
+    const double big = 2251799813685248.0;  // 2^51
+    for (double v : {-0.5, -0.49999999999999994, 0.49999999999999994, 3.5, -3.5, 1e6 + 0.5, 1e6 + 1.5, 123456.789,
+                     -98765.4321, big - 0.5, big - 1.5, big, big + 1, -big + 0.5, 2 * big + 1, 4 * big + 2})
+        EXPECT_EQ(roundEven(v), long(std::nearbyint(v))) << std::setprecision(17) << v;
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> any(-1e7, 1e7);
+    for (int i = 0; i < 10000; ++i) {
+        const double v = std::round(any(gen) * 2) / 2;  // many exact halves
+        ASSERT_EQ(roundEven(v), long(std::nearbyint(v))) << std::setprecision(17) << v;
+    }
 }
 
 }  // namespace
