@@ -2,8 +2,10 @@
 
 #include "shell/periodtext.h"
 #include "shell/ui/fittext.h"
+#include "viewer/configperiods.h"
 #include "viewer/profiles.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -72,6 +74,13 @@ void FilterFit::fit() {
     fitFont(c_.txtFrom, periods, room);
     c_.txtTo->setFont(c_.txtFrom->font());
     fitFont(c_.txtProfile, {defaultProfileEntry()}, textRoom(c_.txtProfile));
+    // A configuration period with the widest digits. In a narrow panel the
+    // smallest font still leaves out the seconds (nearly always ":00"); the
+    // open list is as wide as its texts, so there every period shows whole.
+    const QString widest = entryText(QDateTime(QDate(2028, 8, 28), QTime(20, 58, 58), Qt::UTC));
+    fitFont(c_.txtNetwork, {widest}, textRoom(c_.txtNetwork));
+    c_.txtNetwork->view()->setMinimumWidth(QFontMetrics(c_.txtNetwork->font()).horizontalAdvance(widest) +
+                                           c_.txtNetwork->width() - textRoom(c_.txtNetwork));
     for (QLineEdit* e : {c_.txtFrom, c_.txtTo, c_.txtProfile->lineEdit()})
         if (e) e->setCursorPosition(0);
 }

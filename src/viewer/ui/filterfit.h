@@ -1,8 +1,10 @@
 #pragma once
 // The side panel's boxes show their whole text on any screen: the period
 // boxes txtFrom and txtTo take the largest font (down to a small minimum)
-// in which every period text of the user's locale fits, and the profile
-// list txtProfile one in which its default entry fits; a chosen or listed
+// in which every period text of the user's locale fits, the profile list
+// txtProfile one in which its default entry fits, and the configuration
+// periods txtNetwork one in which a period fits, down to its minutes in a
+// narrow panel (its open list shows the whole period); a chosen or listed
 // entry is shown from its start (a longer name loses its end, never its
 // beginning).
 #include "viewer/ui/graphcontrols.h"

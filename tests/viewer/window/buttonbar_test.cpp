@@ -4,6 +4,7 @@
 // signal, the close button's right click and the size toggle, the drag
 // handle) and the small inputs of the view settings panel.
 #include "viewer/ui/buttoncommands.h"
+#include "viewer/configperiods.h"
 #include "viewer/ui/filterfit.h"
 #include "viewer/ui/graphwindow.h"
 #include "viewer/ui/settingsinputs.h"
@@ -15,6 +16,7 @@
 #include "shell/ui/mainmenu.h"
 #include "support/uitest.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -407,7 +409,8 @@ namespace tarsel::viewer {
 namespace {
 
 // At 800 x 600 and 1280 x 1024 the period boxes show every period text of
-// the locale whole, and the profile list its default entry from its start.
+// the locale whole, the profile list its default entry from its start, and
+// the configuration box its period whole.
 TEST_F(ButtonBarTest, SidePanelBoxesShowTheirWholeText) {
     for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
         ctx().gWorkAreaWidth = screen.width() * 15;
@@ -429,6 +432,12 @@ TEST_F(ButtonBarTest, SidePanelBoxesShowTheirWholeText) {
         EXPECT_EQ(profile->currentText(), "Default view");
         EXPECT_EQ(profile->lineEdit()->cursorPosition(), 0);
         EXPECT_LE(QFontMetrics(profile->font()).horizontalAdvance("Default view"), ui::FilterFit::textRoom(profile));
+        // The configuration box shows a period's date and time at least to
+        // the minute, and its open list the whole period.
+        const QString period = entryText(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58), Qt::UTC));
+        const QFontMetrics nfm(c.txtNetwork->font());
+        EXPECT_LE(nfm.horizontalAdvance(period.left(16)), ui::FilterFit::textRoom(c.txtNetwork)) << period.toStdString();
+        EXPECT_GE(c.txtNetwork->view()->minimumWidth(), nfm.horizontalAdvance(period));
         // A long name typed and saved shows its start.
         profile->setEditText("A very long profile name for the night shift");
         g->MiBtn_Click(4);
