@@ -1,6 +1,7 @@
 #include "shell/ui/fittext.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 
 namespace tarsel::ui {
 namespace {
@@ -47,6 +48,22 @@ FittedTexts fitTexts(const QFont& base, const QStringList& texts, const QList<in
         }
         if (out.fits || size <= minPixelSize) return out;
     }
+}
+
+void fitLabels(const QList<QLabel*>& labels, const QFont& base, int minPixelSize) {
+    QStringList texts;
+    QList<int> rooms;
+    bool fits = true;
+    const QFontMetrics fm(base);
+    for (const QLabel* l : labels) {
+        // A pixel each side, so no letter touches the frame.
+        const int room = l->contentsRect().width() - 2;
+        texts << l->text();
+        rooms << room;
+        fits = fits && fm.horizontalAdvance(l->text()) <= room;
+    }
+    const QFont font = fits ? base : fitTexts(base, texts, rooms, 1, minPixelSize).font;
+    for (QLabel* l : labels) l->setFont(font);
 }
 
 }  // namespace tarsel::ui

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+class QLabel;
+
 namespace tarsel::ui {
 
 struct FittedTexts {
@@ -18,5 +20,10 @@ struct FittedTexts {
 // `widths` are the room for each text in pixels (padding already taken off).
 FittedTexts fitTexts(const QFont& base, const QStringList& texts, const QList<int>& widths, int maxLines,
                      int minPixelSize);
+
+// Gives `labels` one font: `base` when each label's text fits on one line
+// inside its frame, else the largest smaller one (down to `minPixelSize`)
+// in which they all do. Short unit boxes ("%HR", "kWh") use it.
+void fitLabels(const QList<QLabel*>& labels, const QFont& base, int minPixelSize);
 
 }  // namespace tarsel::ui

@@ -1,6 +1,7 @@
 #include "tables/ui/statspanelwidget.h"
 
 #include "chart/legend.h"
+#include "shell/ui/fittext.h"
 #include "shell/ui/fullwindow.h"
 #include "tables/numbertext.h"
 #include "tables/statsexport.h"
@@ -18,6 +19,7 @@ namespace tarsel::tables::ui {
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
+constexpr int kMinTypePixels = 7;
 int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
 QColor colourOf(quint32 bgr) {
@@ -83,6 +85,13 @@ StatsPanelWidget::StatsPanelWidget(QWidget* parent, viewer::GraphState& state, P
 
 QWidget* StatsPanelWidget::placed() { return placement_ == Placement::InArea ? this : parentWidget(); }
 
+QFont StatsPanelWidget::typeFont() {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    return f;
+}
+
 QLabel* StatsPanelWidget::label(const QString& name, const QString& text, int l, int t, int w, int h, bool value) {
     auto* lbl = new QLabel(text, this);
     lbl->setObjectName(name);
@@ -117,9 +126,7 @@ void StatsPanelWidget::ensureRows(size_t count) {
             if (a == kType) {
                 lbl->setFrameShape(QFrame::Box);
                 lbl->setAlignment(Qt::AlignCenter);
-                QFont f = lbl->font();
-                f.setPointSizeF(8.25);
-                lbl->setFont(f);
+                lbl->setFont(typeFont());
             } else if (a == kName) {
                 QFont f = lbl->font();
                 f.setPointSizeF(8.25);
@@ -161,6 +168,10 @@ void StatsPanelWidget::refresh() {
         rows_[kAvg][r]->setStyleSheet(styleOf(true, row.avgBack));
         rows_[kLast][r]->setStyleSheet(styleOf(true, row.lastBack));
     }
+    // The unit boxes in one font in which every unit fits ("%HR", "kWh").
+    QList<QLabel*> units;
+    for (size_t r = 0; r < p.rows.size(); ++r) units << rows_[kType][r];
+    if (!units.isEmpty()) tarsel::ui::fitLabels(units, typeFont(), kMinTypePixels);
     placeRows();
     lblCabEstad_->lower();
     placed()->setVisible(state_.statsShown);

@@ -52,6 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The unit boxes' design font (Arial 8.25 points, bold).
+    static QFont typeFont();
     QLabel* label(const QString& name, const QString& text, int l, int t, int w, int h, bool value);
     void ensureRows(size_t count);
     void press(Qt::MouseButton button, QPoint local);

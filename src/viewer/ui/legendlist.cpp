@@ -2,6 +2,8 @@
 
 #include "viewer/ui/controlarrays.h"
 
+#include "shell/ui/fittext.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -9,6 +11,7 @@ namespace tarsel::viewer::ui {
 namespace {
 
 const char* const kTag = "tag";  // the swatch's Tag
+constexpr int kMinUnitPixels = 7;
 
 }  // namespace
 
@@ -18,6 +21,7 @@ LegendList::LegendList(const GraphControls& c, QObject* parent) : QObject(parent
     bold.setBold(true);
     c_.lblSondaLeyenda0->setText(QStringLiteral("-"));
     c_.lblTipoLeyenda0->setFont(bold);
+    unitFont_ = bold;
     c_.lblTipoLeyenda0->setText(QStringLiteral("A"));
     c_.lblTipoLeyenda0->setFrameShape(QFrame::Box);
     c_.lblTipoLeyenda0->setAlignment(Qt::AlignCenter);
@@ -68,12 +72,21 @@ void LegendList::PintaLeyenda(const std::vector<chart::LegendRow>& rows) {
         for (QLabel* l : {r.tipo.data(), r.sonda.data(), r.color.data()}) l->show();
     }
     if (rows.empty()) return;
+    fitUnits(int(rows.size()));
     const QLabel* last = rows_[rows.size() - 1].color;
     const int fit = pxOfMm(mmOfPx(last->y() + last->height()) + 1);
     // The list never reaches past the side panel.
     QWidget* side = c_.leyendaSondas->parentWidget();
     const int room = side ? side->height() - c_.leyendaSondas->y() : fit;
     c_.leyendaSondas->resize(c_.leyendaSondas->width(), std::max(0, std::min(fit, room)));
+}
+
+void LegendList::fitUnits(int count) {
+    // The unit boxes take the design's bold font, or a smaller one in which
+    // every shown unit fits inside its frame ("%HR", "kWh").
+    QList<QLabel*> units;
+    for (int n = 0; n < count; ++n) units << rows_[n].tipo.data();
+    tarsel::ui::fitLabels(units, unitFont_, kMinUnitPixels);
 }
 
 void LegendList::btnLeyenda_Click() {

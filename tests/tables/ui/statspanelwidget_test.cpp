@@ -24,7 +24,7 @@ using tarsel::tables::ui::StatsPanelWidget;
 
 namespace {
 
-enum { kName = 1, kAvg = 4, kLast = 5 };
+enum { kType = 0, kName = 1, kAvg = 4, kLast = 5 };
 
 void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, {});
@@ -83,6 +83,16 @@ TEST_F(StatsPanelWidgetTest, ShowsTheStateAndHiddenRowsKeepTheirTexts) {
     QTextDocument tip;
     tip.setHtml(w.rowLabel(kName, 1)->toolTip());
     EXPECT_EQ(tip.toPlainText(), "Probe <b>1</b>");
+    // Every unit fits its box, all in one font.
+    state.statsPanel.rows[0].type = "%HR";
+    state.statsPanel.rows[1].type = "kWh";
+    state.statsPanel.rows[2].type = "C";
+    w.refresh();
+    for (int r = 0; r < 3; ++r) {
+        const QLabel* u = w.rowLabel(kType, r);
+        EXPECT_LE(QFontMetrics(u->font()).horizontalAdvance(u->text()), u->contentsRect().width()) << r;
+        EXPECT_EQ(u->font(), w.rowLabel(kType, 0)->font());
+    }
     state.statsShown = false;
     w.refresh();
     EXPECT_FALSE(w.isVisible());
