@@ -51,19 +51,13 @@ FittedTexts fitTexts(const QFont& base, const QStringList& texts, const QList<in
 }
 
 void fitLabels(const QList<QLabel*>& labels, const QFont& base, int minPixelSize) {
-    QStringList texts;
-    QList<int> rooms;
-    bool fits = true;
     const QFontMetrics fm(base);
-    for (const QLabel* l : labels) {
+    for (QLabel* l : labels) {
         // A pixel each side, so no letter touches the frame.
         const int room = l->contentsRect().width() - 2;
-        texts << l->text();
-        rooms << room;
-        fits = fits && fm.horizontalAdvance(l->text()) <= room;
+        l->setFont(fm.horizontalAdvance(l->text()) <= room ? base
+                                                           : fitTexts(base, {l->text()}, {room}, 1, minPixelSize).font);
     }
-    const QFont font = fits ? base : fitTexts(base, texts, rooms, 1, minPixelSize).font;
-    for (QLabel* l : labels) l->setFont(font);
 }
 
 }  // namespace tarsel::ui

@@ -21,9 +21,9 @@ struct FittedTexts {
 FittedTexts fitTexts(const QFont& base, const QStringList& texts, const QList<int>& widths, int maxLines,
                      int minPixelSize);
 
-// Gives `labels` one font: `base` when each label's text fits on one line
-// inside its frame, else the largest smaller one (down to `minPixelSize`)
-// in which they all do. Short unit boxes ("%HR", "kWh") use it.
+// Gives each of `labels` `base` when its text fits on one line inside its
+// frame, else the largest smaller font (down to `minPixelSize`) in which
+// it does. Short unit boxes ("%HR", "kWh") use it.
 void fitLabels(const QList<QLabel*>& labels, const QFont& base, int minPixelSize);
 
 }  // namespace tarsel::ui

@@ -168,7 +168,7 @@ void StatsPanelWidget::refresh() {
         rows_[kAvg][r]->setStyleSheet(styleOf(true, row.avgBack));
         rows_[kLast][r]->setStyleSheet(styleOf(true, row.lastBack));
     }
-    // The unit boxes in one font in which every unit fits ("%HR", "kWh").
+    // Each unit box in a font in which its unit fits ("%HR", "kWh").
     QList<QLabel*> units;
     for (size_t r = 0; r < p.rows.size(); ++r) units << rows_[kType][r];
     if (!units.isEmpty()) tarsel::ui::fitLabels(units, typeFont(), kMinTypePixels);

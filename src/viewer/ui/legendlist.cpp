@@ -82,8 +82,8 @@ void LegendList::PintaLeyenda(const std::vector<chart::LegendRow>& rows) {
 }
 
 void LegendList::fitUnits(int count) {
-    // The unit boxes take the design's bold font, or a smaller one in which
-    // every shown unit fits inside its frame ("%HR", "kWh").
+    // Each unit box takes the design's bold font, or a smaller one in which
+    // its unit fits inside its frame ("%HR", "kWh").
     QList<QLabel*> units;
     for (int n = 0; n < count; ++n) units << rows_[n].tipo.data();
     tarsel::ui::fitLabels(units, unitFont_, kMinUnitPixels);

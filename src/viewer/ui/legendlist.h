@@ -2,8 +2,8 @@
 // The probe legend list `leyendaSondas` in the side panel: one row per
 // selected probe (type box, name, colour swatch), copies of the design's
 // row 0, rebuilt from the chart's legend rows; the panel's height follows
-// its rows, but never past the side panel's bottom; the unit boxes shrink
-// their font until every shown unit fits. The legend and
+// its rows, but never past the side panel's bottom; a unit box shrinks its
+// font until its unit fits. The legend and
 // selection buttons switch the side panel between the list and the probe
 // selector. A swatch click reports the swatch's Tag (the selector row).
 #include "chart/legend.h"
@@ -46,7 +46,7 @@ private:
     struct Row {
         QPointer<QLabel> tipo, sonda, color;
     };
-    // Rows 0..count-1: the unit boxes in one font in which all their units fit.
+    // Rows 0..count-1: each unit box in a font in which its unit fits.
     void fitUnits(int count);
 
     const GraphControls& c_;

@@ -83,7 +83,7 @@ TEST_F(StatsPanelWidgetTest, ShowsTheStateAndHiddenRowsKeepTheirTexts) {
     QTextDocument tip;
     tip.setHtml(w.rowLabel(kName, 1)->toolTip());
     EXPECT_EQ(tip.toPlainText(), "Probe <b>1</b>");
-    // Every unit fits its box, all in one font.
+    // Every unit fits its box; a short one keeps the design font.
     state.statsPanel.rows[0].type = "%HR";
     state.statsPanel.rows[1].type = "kWh";
     state.statsPanel.rows[2].type = "C";
@@ -91,8 +91,9 @@ TEST_F(StatsPanelWidgetTest, ShowsTheStateAndHiddenRowsKeepTheirTexts) {
     for (int r = 0; r < 3; ++r) {
         const QLabel* u = w.rowLabel(kType, r);
         EXPECT_LE(QFontMetrics(u->font()).horizontalAdvance(u->text()), u->contentsRect().width()) << r;
-        EXPECT_EQ(u->font(), w.rowLabel(kType, 0)->font());
     }
+    EXPECT_LT(QFontInfo(w.rowLabel(kType, 0)->font()).pixelSize(), QFontInfo(w.rowLabel(kType, 2)->font()).pixelSize());
+    EXPECT_TRUE(w.rowLabel(kType, 2)->font().bold());
     state.statsShown = false;
     w.refresh();
     EXPECT_FALSE(w.isVisible());

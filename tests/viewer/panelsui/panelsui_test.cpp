@@ -117,14 +117,14 @@ TEST_F(Panels, LegendRowsFromThePaintResult) {
     EXPECT_NEAR(pitch, (195 + 56.7) / 15, 1);
     EXPECT_NEAR(l.lblColorLeyenda(2)->y() - l.lblColorLeyenda(1)->y(), pitch, 1);
     EXPECT_EQ(l.lblColorLeyenda(2)->property("tag").toString(), "7");
-    // Every unit fits its box ("%HR" and "kWh" too), all in one font.
+    // Every unit fits its box ("%HR" and "kWh" too); "C" keeps the design font.
     r.legend = {{1, "C", 0, "A", 255}, {3, "%HR", 0, "B", 0}, {7, "kWh", 0, "C", 0xFF0000}};
     panels->showPaintResult(r);
     for (int n = 0; n < 3; ++n) {
         const QLabel* u = l.lblTipoLeyenda(n);
         EXPECT_LE(QFontMetrics(u->font()).horizontalAdvance(u->text()), u->contentsRect().width()) << n;
-        EXPECT_EQ(u->font(), l.lblTipoLeyenda(0)->font());
     }
+    EXPECT_LT(QFontInfo(l.lblTipoLeyenda(1)->font()).pixelSize(), QFontInfo(l.lblTipoLeyenda(0)->font()).pixelSize());
     EXPECT_TRUE(l.lblTipoLeyenda(0)->font().bold());
     r.legend.resize(1);
     panels->showPaintResult(r);
