@@ -5,18 +5,17 @@
 // statement per file. The goal: the reload takes at most 1.5 times the bare
 // read.
 //
-// The machines this runs on change speed by tens of percent from one second
-// to the next, so each iteration times both, one right after the other
-// (taking turns at going first), and the figures kept are the fastest of
-// each: `bare_ms`, `reload_ms` and their `ratio`. Both run with the GUI
-// application in place, as the window reads with one; `bare_noapp_ms` is
-// the bare read before the application is made, for comparison.
+// Timed in pairs (paired.h): `bare_ms`, `reload_ms` and their `ratio`. Both
+// run with the GUI application in place, as the window reads with one;
+// `bare_noapp_ms` is the bare read before the application is made, for
+// comparison.
 #include "chart/frame.h"
 #include "chart/series.h"
 #include "chart/seriessource.h"
 #include "chart/surface_image.h"
 #include "chart/units.h"
 #include "platform/vectorstate.h"
+#include "paired.h"
 #include "yearplant.h"
 
 #include <QGuiApplication>
@@ -24,7 +23,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -45,13 +43,13 @@ void ensureApp() {
 
 // The reader's query, bound the same way, read with sqlite's own calls on a
 // connection without a mutex, as the program opens them. The vector state
-// is cleared first, as the reader does (the painting before it leaves it in
-// use), so this is the cheapest read of these rows.
+// is cleared before each step, as the reader does (the painting before it
+// and Qt's own text code leave it in use), so this is the cheapest read of
+// these rows.
 long bareRead() {
     long rows = 0;
     double sum = 0;
     for (int p = 0; p < kProbes; ++p) {
-        platform::clearUpperVectorState();
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(bench::yearProbeFile(p).toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                             nullptr) ==
@@ -65,7 +63,7 @@ long bareRead() {
             sqlite3_bind_text(q, 2, "2023-01-01 00:00:00", -1, SQLITE_STATIC);
             sqlite3_bind_int64(q, 3, 0);
             sqlite3_bind_int64(q, 4, 999999999);
-            while (sqlite3_step(q) == SQLITE_ROW) {
+            while ((platform::clearUpperVectorState(), sqlite3_step(q)) == SQLITE_ROW) {
                 const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
                 sum += double(date ? date[18] : 0) + double(sqlite3_column_bytes(q, 0)) +
                        sqlite3_column_double(q, 1) + double(sqlite3_column_int64(q, 2));
@@ -111,40 +109,19 @@ struct Reload {
     }
 };
 
-template <class F>
-double millisecondsOf(F&& f, long& rows) {
-    const auto t0 = std::chrono::steady_clock::now();
-    rows = f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_GraphReloadYear(benchmark::State& st) {
     bench::yearPlantRoot();
-    double bestBare = 1e300, bestReload = 1e300, bestBareWithoutApp = 1e300;
     long bareRows = 0, reloadRows = 0;
-    for (int i = 0; i < 2; ++i) bestBareWithoutApp = std::min(bestBareWithoutApp, millisecondsOf(bareRead, bareRows));
+    double bareWithoutApp = 1e300;
+    for (int i = 0; i < 2; ++i)
+        bareWithoutApp = std::min(bareWithoutApp, bench::millisecondsOf([&] { bareRows = bareRead(); }));
     ensureApp();
     Reload reload;
-    bool reloadFirst = false;
-    for (auto _ : st) {
-        double reloadMs = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == reloadFirst) {
-                reloadMs = millisecondsOf([&] { return reload.run(); }, reloadRows);
-                bestReload = std::min(bestReload, reloadMs);
-            } else {
-                bestBare = std::min(bestBare, millisecondsOf(bareRead, bareRows));
-            }
-        }
-        reloadFirst = !reloadFirst;
-        st.SetIterationTime(reloadMs / 1000);
-    }
+    bench::runPaired(
+        st, "reload", [&] { bareRows = bareRead(); }, [&] { reloadRows = reload.run(); });
     if (reloadRows != bareRows) st.SkipWithError("the reload read other rows than the bare read");
     st.counters["rows"] = double(reloadRows);
-    st.counters["bare_ms"] = bestBare;
-    st.counters["reload_ms"] = bestReload;
-    st.counters["ratio"] = bestReload / bestBare;
-    st.counters["bare_noapp_ms"] = bestBareWithoutApp;
+    st.counters["bare_noapp_ms"] = bareWithoutApp;
 }
 BENCHMARK(BM_GraphReloadYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 

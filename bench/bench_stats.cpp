@@ -1,9 +1,10 @@
 // The statistics of a year of one-minute samples on 8 probes (8 x 525,600
 // rows), beside a bare read of the same rows (the same bound, date-ordered
-// query, each value summed).
+// query, each value summed), timed in pairs (paired.h).
 // The goal: the statistics take at most 1.5 times the bare read.
 #include "platform/db.h"
 #include "tables/statsource.h"
+#include "paired.h"
 #include "yearplant.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -32,42 +33,36 @@ YearPlant& plant() {
     return p;
 }
 
-void BM_BareReadYear(benchmark::State& st) {
-    YearPlant& y = plant();
+// The bare read: each value summed.
+void bareRead(const YearPlant& y) {
     const auto period = tarsel::tables::statsPeriod(y.state);
     const std::string from = tarsel::db::formatDate(period->from).toStdString();
     const std::string to = tarsel::db::formatDate(period->to).toStdString();
-    for (auto _ : st) {
-        double sum = 0;
-        long rows = 0;
-        for (int p = 0; p < kProbes; ++p) {
-            tarsel::db::Database db(tarsel::bench::yearProbeFile(p), tarsel::db::Database::ReadOnly);
-            SQLite::Statement* q = db.prepare(
-                "SELECT value FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date");
-            q->bind(1, to);
-            q->bind(2, from);
-            q->bind(3, static_cast<int64_t>(period->pfFrom));
-            q->bind(4, static_cast<int64_t>(period->pfTo));
-            while (q->executeStep()) {
-                sum += q->getColumn(0).getDouble();
-                ++rows;
-            }
-            q->reset();
-        }
-        benchmark::DoNotOptimize(sum);
-        st.counters["rows"] = double(rows);
+    double sum = 0;
+    for (int p = 0; p < kProbes; ++p) {
+        tarsel::db::Database db(tarsel::bench::yearProbeFile(p), tarsel::db::Database::ReadOnly);
+        SQLite::Statement* q = db.prepare(
+            "SELECT value FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date");
+        q->bind(1, to);
+        q->bind(2, from);
+        q->bind(3, static_cast<int64_t>(period->pfFrom));
+        q->bind(4, static_cast<int64_t>(period->pfTo));
+        while (q->executeStep()) sum += q->getColumn(0).getDouble();
+        q->reset();
     }
+    benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_BareReadYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StatisticsYear(benchmark::State& st) {
     YearPlant& y = plant();
-    for (auto _ : st) {
-        const tarsel::tables::StatsRun run = tarsel::tables::computeStatistics(y.state, y.options);
-        benchmark::DoNotOptimize(run.errors.size());
-    }
+    tarsel::bench::runPaired(
+        st, "stats", [&] { bareRead(y); },
+        [&] {
+            const tarsel::tables::StatsRun run = tarsel::tables::computeStatistics(y.state, y.options);
+            benchmark::DoNotOptimize(run.errors.size());
+        });
     st.counters["avg0"] = double(y.state.statsPanel.statAvg.empty() ? 0 : y.state.statsPanel.statAvg[0]);
 }
-BENCHMARK(BM_StatisticsYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatisticsYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

@@ -3,10 +3,11 @@
 // beside a bare read of the same rows (the reader's bound, date-ordered
 // query on each file, reading each row's date text, value and PF). The
 // probes are logged together, as a recorder logs them: 525,600 rows of 8
-// cells.
+// cells. Timed in pairs (paired.h).
 // The goal: the table takes at most 2 times the bare read.
 #include "platform/db.h"
 #include "tables/crosstab.h"
+#include "paired.h"
 #include "yearplant.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -43,46 +44,45 @@ TablePlant& plant() {
     return p;
 }
 
-void BM_TableBareReadYear(benchmark::State& st) {
-    plant();
-    for (auto _ : st) {
-        double sum = 0;
-        long rows = 0;
-        size_t chars = 0;
-        for (int p = 0; p < kProbes; ++p) {
-            tarsel::db::Database db(tarsel::bench::yearProbeFile(p), tarsel::db::Database::ReadOnly);
-            SQLite::Statement* q = db.prepare(
-                "SELECT date, value, PF FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 "
-                "ORDER BY date");
-            q->bind(1, kTo);
-            q->bind(2, kFrom);
-            q->bind(3, static_cast<int64_t>(0));
-            q->bind(4, static_cast<int64_t>(999999999));
-            while (q->executeStep()) {
-                chars += std::strlen(q->getColumn(0).getText());
-                sum += q->getColumn(1).getDouble() + double(q->getColumn(2).getInt64());
-                ++rows;
-            }
-            q->reset();
+// The bare read: rows read.
+long bareRead() {
+    double sum = 0;
+    long rows = 0;
+    size_t chars = 0;
+    for (int p = 0; p < kProbes; ++p) {
+        tarsel::db::Database db(tarsel::bench::yearProbeFile(p), tarsel::db::Database::ReadOnly);
+        SQLite::Statement* q = db.prepare(
+            "SELECT date, value, PF FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 "
+            "ORDER BY date");
+        q->bind(1, kTo);
+        q->bind(2, kFrom);
+        q->bind(3, static_cast<int64_t>(0));
+        q->bind(4, static_cast<int64_t>(999999999));
+        while (q->executeStep()) {
+            chars += std::strlen(q->getColumn(0).getText());
+            sum += q->getColumn(1).getDouble() + double(q->getColumn(2).getInt64());
+            ++rows;
         }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
-        st.counters["rows"] = double(rows);
+        q->reset();
     }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(chars);
+    return rows;
 }
-BENCHMARK(BM_TableBareReadYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TableYear(benchmark::State& st) {
     TablePlant& y = plant();
-    long rows = 0;
-    for (auto _ : st) {
-        const tarsel::tables::TableBuild b = tarsel::tables::buildTable(y.state, y.settings);
-        if (b.status != tarsel::tables::TableBuild::Status::Built) st.SkipWithError(b.error.toStdString().c_str());
-        rows = b.table.rowCount();
-        benchmark::DoNotOptimize(rows);
-    }
+    long rows = 0, bareRows = 0;
+    tarsel::bench::runPaired(
+        st, "table", [&] { bareRows = bareRead(); },
+        [&] {
+            const tarsel::tables::TableBuild b = tarsel::tables::buildTable(y.state, y.settings);
+            if (b.status != tarsel::tables::TableBuild::Status::Built) st.SkipWithError(b.error.toStdString().c_str());
+            rows = b.table.rowCount();
+        });
     st.counters["rows"] = double(rows);
+    st.counters["rows_read"] = double(bareRows);
 }
-BENCHMARK(BM_TableYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

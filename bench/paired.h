@@ -1,0 +1,56 @@
+#pragma once
+// A piece of work timed beside a bare read of the same rows. The machines
+// these run on change speed by tens of percent from one second to the
+// next, so each benchmark iteration runs both, one right after the other
+// (taking turns at going first), and the figures kept are the fastest of
+// each: counters `bare_ms`, `<name>_ms` and their `ratio` (the figure the
+// goals are about). The iteration's time is the work's. Each run starts
+// with the vector state cleared (platform/vectorstate.h), so a picture drawn
+// by an earlier benchmark slows neither side.
+#include "platform/vectorstate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace tarsel::bench {
+
+template <class F>
+double millisecondsOf(F&& f) {
+    platform::clearUpperVectorState();
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct PairedTimes {
+    double bareMs = 1e300, workMs = 1e300;
+};
+
+// Register with UseManualTime().
+template <class Bare, class Work>
+PairedTimes runPaired(benchmark::State& st, const std::string& name, Bare&& bare, Work&& work) {
+    PairedTimes best;
+    bool workFirst = false;
+    for (auto _ : st) {
+        double workMs = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == workFirst) {
+                workMs = millisecondsOf(work);
+                best.workMs = std::min(best.workMs, workMs);
+            } else {
+                best.bareMs = std::min(best.bareMs, millisecondsOf(bare));
+            }
+        }
+        workFirst = !workFirst;
+        st.SetIterationTime(workMs / 1000);
+    }
+    st.counters["bare_ms"] = best.bareMs;
+    st.counters[name + "_ms"] = best.workMs;
+    st.counters["ratio"] = best.workMs / best.bareMs;
+    return best;
+}
+
+}  // namespace tarsel::bench
