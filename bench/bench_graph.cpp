@@ -1,8 +1,7 @@
 // Reloading the graph for a year of one-minute samples on eight probes
 // (4.2 million rows) through the window's own sample reader and curve
 // painter, on a screen-sized picture with its frames, side by side with
-// reading the same rows (date text, value, PF) through one bare prepared
-// statement per file. The goal: the reload takes at most 1.5 times the bare
+// the bare read of the same rows (yearplant.h). The goal: the reload takes at most 1.5 times the bare
 // read.
 //
 // Timed in pairs (paired.h): `bare_ms`, `reload_ms` and their `ratio`. Both
@@ -14,13 +13,11 @@
 #include "chart/seriessource.h"
 #include "chart/surface_image.h"
 #include "chart/units.h"
-#include "platform/vectorstate.h"
 #include "paired.h"
 #include "yearplant.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -39,42 +36,6 @@ void ensureApp() {
     static char name[] = "tarsel_bench";
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QGuiApplication>(argc, argv);
-}
-
-// The reader's query, bound the same way, read with sqlite's own calls on a
-// connection without a mutex, as the program opens them. The vector state
-// is cleared before each step, as the reader does (the painting before it
-// and Qt's own text code leave it in use), so this is the cheapest read of
-// these rows.
-long bareRead() {
-    long rows = 0;
-    double sum = 0;
-    for (int p = 0; p < kProbes; ++p) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(bench::yearProbeFile(p).toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                            nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* q = nullptr;
-            sqlite3_prepare_v2(db,
-                               "SELECT date, value, PF FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND "
-                               "PF <= ?4 ORDER BY date",
-                               -1, &q, nullptr);
-            sqlite3_bind_text(q, 1, "2024-01-01 00:00:00", -1, SQLITE_STATIC);
-            sqlite3_bind_text(q, 2, "2023-01-01 00:00:00", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(q, 3, 0);
-            sqlite3_bind_int64(q, 4, 999999999);
-            while ((platform::clearUpperVectorState(), sqlite3_step(q)) == SQLITE_ROW) {
-                const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
-                sum += double(date ? date[18] : 0) + double(sqlite3_column_bytes(q, 0)) +
-                       sqlite3_column_double(q, 1) + double(sqlite3_column_int64(q, 2));
-                ++rows;
-            }
-            sqlite3_finalize(q);
-        }
-        sqlite3_close(db);
-    }
-    benchmark::DoNotOptimize(sum);
-    return rows;
 }
 
 // The window's state for the year plant and its reader.
@@ -114,11 +75,11 @@ void BM_GraphReloadYear(benchmark::State& st) {
     long bareRows = 0, reloadRows = 0;
     double bareWithoutApp = 1e300;
     for (int i = 0; i < 2; ++i)
-        bareWithoutApp = std::min(bareWithoutApp, bench::millisecondsOf([&] { bareRows = bareRead(); }));
+        bareWithoutApp = std::min(bareWithoutApp, bench::millisecondsOf([&] { bareRows = bench::bareReadYear(); }));
     ensureApp();
     Reload reload;
     bench::runPaired(
-        st, "reload", [&] { bareRows = bareRead(); }, [&] { reloadRows = reload.run(); });
+        st, "reload", [&] { bareRows = bench::bareReadYear(); }, [&] { reloadRows = reload.run(); });
     if (reloadRows != bareRows) st.SkipWithError("the reload read other rows than the bare read");
     st.counters["rows"] = double(reloadRows);
     st.counters["bare_noapp_ms"] = bareWithoutApp;

@@ -1,8 +1,11 @@
 #include "yearplant.h"
 
 #include "platform/db.h"
+#include "platform/vectorstate.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +54,36 @@ void selectYearProbes(viewer::GraphState& state) {
     }
     state.numProbes = kYearProbes;
     state.plantId = QStringLiteral("P1");
+}
+
+long bareReadYear() {
+    long rows = 0;
+    double sum = 0;
+    for (int p = 0; p < kYearProbes; ++p) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(yearProbeFile(p).toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_stmt* q = nullptr;
+            sqlite3_prepare_v2(db,
+                               "SELECT date, value, PF FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND "
+                               "PF <= ?4 ORDER BY date",
+                               -1, &q, nullptr);
+            sqlite3_bind_text(q, 1, "2024-01-01 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(q, 2, "2023-01-01 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(q, 3, 0);
+            sqlite3_bind_int64(q, 4, 999999999);
+            while ((platform::clearUpperVectorState(), sqlite3_step(q)) == SQLITE_ROW) {
+                const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
+                sum += double(date ? date[18] : 0) + double(sqlite3_column_bytes(q, 0)) +
+                       sqlite3_column_double(q, 1) + double(sqlite3_column_int64(q, 2));
+                ++rows;
+            }
+            sqlite3_finalize(q);
+        }
+        sqlite3_close(db);
+    }
+    benchmark::DoNotOptimize(sum);
+    return rows;
 }
 
 QString yearProbeFile(int p) { return yearPlantRoot() + QStringLiteral("/data/P1/probe%1.mdb").arg(p); }

@@ -19,5 +19,11 @@ const QString& yearPlantRoot();
 QString yearProbeFile(int p);
 // The state of plant P1 with its eight probes listed and selected.
 void selectYearProbes(viewer::GraphState& state);
+// The bare read of the year: the sample reader's bound, date-ordered query
+// on each probe file, each row's date text, value and PF read with sqlite's
+// own calls, on a connection without a mutex as the program opens them and
+// with the vector state cleared before each step as the reader does it
+// (platform/vectorstate.h): the cheapest read of these rows. Rows read.
+long bareReadYear();
 
 }  // namespace tarsel::bench
