@@ -171,7 +171,7 @@ void StatsPanelWidget::refresh() {
     // Each unit box in a font in which its unit fits ("%HR", "kWh").
     QList<QLabel*> units;
     for (size_t r = 0; r < p.rows.size(); ++r) units << rows_[kType][r];
-    if (!units.isEmpty()) tarsel::ui::fitLabels(units, typeFont(), kMinTypePixels);
+    tarsel::ui::fitLabels(units, typeFont(), kMinTypePixels);
     placeRows();
     lblCabEstad_->lower();
     placed()->setVisible(state_.statsShown);

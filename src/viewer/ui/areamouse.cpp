@@ -1,6 +1,7 @@
 #include "viewer/ui/areamouse.h"
 
 #include "viewer/ui/buttoncommands.h"
+#include "viewer/ui/controlarrays.h"
 #include "viewer/ui/graphpanels.h"
 #include "viewer/ui/graphwindow.h"
 
@@ -8,6 +9,7 @@
 #include "shell/buttonbar.h"
 #include "shell/context.h"
 #include "shell/ui/fullwindow.h"
+#include "shell/ui/tarselwindow.h"
 #include "viewer/axissettings.h"
 #include "viewer/datadeletion.h"
 #include "viewer/graphmouse.h"
@@ -21,13 +23,12 @@
 namespace tarsel::viewer::ui {
 namespace {
 
-constexpr double kTwipsPerPx = 15.0;
+constexpr double kTwipsPerPx = tarsel::ui::kTwipsPerPixel;
 // The surface overlay of the line and the band.
 constexpr int kMouseOverlay = 50;
-int pxOf(double twips) { return int(std::lround(twips / kTwipsPerPx)); }
 double twipsOf(double px) { return std::round(px * kTwipsPerPx); }
 QRect pxRect(double left, double top, double width, double height) {
-    return QRect(pxOf(left), pxOf(top), pxOf(width), pxOf(height));
+    return QRect(pxOfTwips(left), pxOfTwips(top), pxOfTwips(width), pxOfTwips(height));
 }
 
 // The platform's Button and Shift arguments of a Qt mouse event.
@@ -163,7 +164,7 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
         overlay->setLineShown(true);
         // Panels pushed above the surface come down, stacked from the top.
         if (start.frame->y() < 0) {
-            start.frame->move(start.frame->x(), pxOf(10));
+            start.frame->move(start.frame->x(), pxOfTwips(10));
             c_.Leyenda->move(c_.Leyenda->x(), start.frame->geometry().bottom() + 1);
             diff.frame->move(diff.frame->x(), c_.Leyenda->geometry().bottom() + 1);
         }

@@ -3,6 +3,7 @@
 #include "shell/ui/fullwindow.h"
 #include "shell/ui/pictures.h"
 #include "shell/ui/tarselwindow.h"
+#include "viewer/ui/controlarrays.h"
 #include "tables/tablehooks.h"
 #include "tables/ui/tablegrid.h"
 
@@ -22,8 +23,6 @@ namespace palette = tarsel::ui::palette;
 constexpr int kIcon = 26;           // pixels
 constexpr int kMaxSlotWidth = 80;   // pixels (1200 twips)
 
-int pxOfTwips(double twips) { return int(std::lround(twips / tarsel::ui::kTwipsPerPixel)); }
-int pxOfMm(double mm) { return pxOfTwips(mm * kTwipsPerMm); }
 QRect twipsRect(const Box& b) {
     return QRect(pxOfTwips(b.left), pxOfTwips(b.top), std::max(0, pxOfTwips(b.width)), std::max(0, pxOfTwips(b.height)));
 }

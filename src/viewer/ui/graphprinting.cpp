@@ -21,8 +21,6 @@
 namespace tarsel::viewer::ui {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 // The graph window while it is loaded; nullptr otherwise.
 QWidget* graphWindow() { return WindowModel::instance().loaded(window::kGraph); }
 
@@ -63,7 +61,8 @@ void exportPicture(GraphState& st) {
 
 Grid shownGrid(const QTableView& grid) {
     if (!grid.model()) return {};
-    return tables::gridOfModel(*grid.model(), [&grid](int column) { return grid.columnWidth(column) * kTwipsPerPixel; });
+    return tables::gridOfModel(*grid.model(),
+                               [&grid](int column) { return grid.columnWidth(column) * tarsel::ui::kTwipsPerPixel; });
 }
 
 void installGraphPrinting() {

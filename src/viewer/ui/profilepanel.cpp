@@ -4,6 +4,7 @@
 #include "shell/language.h"
 #include "viewer/graphviewer.h"
 #include "viewer/profiles.h"
+#include "viewer/ui/controlarrays.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -48,8 +49,8 @@ void ProfilePanel::save() {
     ProfileControls pc;
     pc.refText = {st.refValue[0] != 0 ? QString::number(st.refValue[0]) : QString(),
                   st.refValue[1] != 0 ? QString::number(st.refValue[1]) : QString()};
-    pc.legendLeft = c_.Leyenda ? c_.Leyenda->x() * 15.0 : 0;
-    pc.legendTop = c_.Leyenda ? c_.Leyenda->y() * 15.0 : 0;
+    pc.legendLeft = c_.Leyenda ? twipsOfPx(c_.Leyenda->x()) : 0;
+    pc.legendTop = c_.Leyenda ? twipsOfPx(c_.Leyenda->y()) : 0;
     if (!saveProfile(currentProfileFile(), name, st, pc)) return;
     myMsg(text("GRAPHIC", "201"), 65, text("GENERAL", "5"));
     LoadProfiles();
