@@ -13,6 +13,8 @@
 #include "shell/context.h"
 #include "viewer/mousemaths.h"
 
+#include <Qt>
+
 #include <functional>
 #include <optional>
 
@@ -21,6 +23,11 @@ namespace tarsel::viewer {
 // Buttons and the Shift argument as the platform's bit masks.
 inline constexpr int kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4;
 inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
+// The Shift argument of a key or mouse event's modifiers.
+inline int shiftOf(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? kShiftMask : 0) | (m & Qt::ControlModifier ? kCtrlMask : 0) |
+           (m & Qt::AltModifier ? kAltMask : 0);
+}
 // Where a selection must travel, twips (that far does nothing).
 inline constexpr double kMinSelection = 200;
 

@@ -36,10 +36,6 @@ int buttonOf(Qt::MouseButtons b) {
     return (b & Qt::LeftButton ? kButtonLeft : 0) | (b & Qt::RightButton ? kButtonRight : 0) |
            (b & Qt::MiddleButton ? kButtonMiddle : 0);
 }
-int shiftOf(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? kShiftMask : 0) | (m & Qt::ControlModifier ? kCtrlMask : 0) |
-           (m & Qt::AltModifier ? kAltMask : 0);
-}
 
 void setCaption(QLabel* l, const QString& text) {
     if (l && l->text() != text) l->setText(text);

@@ -9,6 +9,8 @@
 
 namespace tarsel::viewer::ui {
 
+QString element(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+
 int pxOfTwips(double twips) { return int(std::lround(twips / tarsel::ui::kTwipsPerPixel)); }
 int pxOfMm(double mm) { return pxOfTwips(mm * kTwipsPerMm); }
 double twipsOfPx(int px) { return double(px) * tarsel::ui::kTwipsPerPixel; }

@@ -11,6 +11,9 @@ class QLineEdit;
 
 namespace tarsel::viewer::ui {
 
+// The name of element i of a control array: "name(i)".
+QString element(const char* name, int i);
+
 int pxOfTwips(double twips);
 int pxOfMm(double mm);
 double twipsOfPx(int px);

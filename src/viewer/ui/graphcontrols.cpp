@@ -41,7 +41,6 @@ T* named(T* w, const QString& name, const QRect& r) {
     w->setGeometry(r);
     return w;
 }
-QString element(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 
 QFrame* panel(QWidget* parent, const QString& name, const QRect& r) {
     auto* f = named(new QFrame(parent), name, r);

@@ -3,8 +3,10 @@
 #include "platform/messages.h"
 #include "shell/context.h"
 #include "viewer/axissettings.h"
+#include "viewer/graphmouse.h"
 #include "viewer/graphviewer.h"
 #include "viewer/settingsinput.h"
+#include "viewer/ui/controlarrays.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,16 +25,10 @@ T* make(T* w, QWidget* parent, const QString& name, const QRect& r) {
     w->setGeometry(r);
     return w;
 }
-QString element(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 
 // Moves a caption right to make room for a control before it.
 void shiftCaption(QFrame* f, const char* name, int by, int width) {
     if (auto* l = f->findChild<QLabel*>(QString::fromLatin1(name))) l->setGeometry(l->x() + by, l->y(), width, l->height());
-}
-
-int shiftOf(Qt::KeyboardModifiers m) {
-    return (m.testFlag(Qt::ShiftModifier) ? 1 : 0) | (m.testFlag(Qt::ControlModifier) ? 2 : 0) |
-           (m.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
 bool isLab() { return ctx().gType == QLatin1String("LAB"); }
