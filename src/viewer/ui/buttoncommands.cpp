@@ -217,18 +217,17 @@ void ButtonCommands::greyPanel(bool grey) {
 }
 
 void ButtonCommands::EnablePanel() {
-    for (QWidget* w : std::initializer_list<QWidget*>{c_.txtProfile, c_.cmbQuickSel, c_.txtFrom, c_.txtTo, c_.txtNetwork,
-                                                      c_.InnerPict, c_.btnRefresh, c_.btnRefreshAll})
-        w->setEnabled(true);
+    setPanelEnabled(true);
     greyPanel(false);
-    rangesEnabled();
 }
 
-void ButtonCommands::DisablePanel() {
+void ButtonCommands::DisablePanel() { setPanelEnabled(false); }
+
+void ButtonCommands::setPanelEnabled(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{c_.txtProfile, c_.cmbQuickSel, c_.txtFrom, c_.txtTo, c_.txtNetwork,
                                                       c_.InnerPict, c_.btnRefresh, c_.btnRefreshAll})
-        w->setEnabled(false);
-    rangesDisabled();
+        w->setEnabled(on);
+    on ? rangesEnabled() : rangesDisabled();
 }
 
 void ButtonCommands::rangesEnabled() {

@@ -61,6 +61,8 @@ private:
     void legendToggle();
     void helpToggle();
     void greyPanel(bool grey);
+    // The selection panel's boxes, list, refresh buttons and range buttons.
+    void setPanelEnabled(bool on);
     // Zoom or delete mode on: its pointer on the graph, its marker, the
     // selection panel locked and grey.
     void lockFor(QLabel* marker, Qt::CursorShape pointer);
