@@ -34,6 +34,13 @@ QString plainToolTip(const QString& text) {
     return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }
 
+QFont arialFont(double points, bool bold) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 TopBar::TopBar(QWidget* parent, bool wordmark) : QWidget(parent), wordmark_(wordmark) {
     setObjectName(QStringLiteral("barraTop"));
 }

@@ -79,5 +79,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = Q
 // A tooltip text that shows outside text exactly as it stands: markup in
 // it is escaped, never rendered ("" stays "", no tooltip).
 QString plainToolTip(const QString& text);
+// The design's Arial in `points`, bold or not.
+QFont arialFont(double points, bool bold);
 
 }  // namespace tarsel::ui

@@ -85,22 +85,14 @@ StatsPanelWidget::StatsPanelWidget(QWidget* parent, viewer::GraphState& state, P
 
 QWidget* StatsPanelWidget::placed() { return placement_ == Placement::InArea ? this : parentWidget(); }
 
-QFont StatsPanelWidget::typeFont() {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    return f;
-}
+QFont StatsPanelWidget::typeFont() { return tarsel::ui::arialFont(8.25, true); }
 
 QLabel* StatsPanelWidget::label(const QString& name, const QString& text, int l, int t, int w, int h, bool value) {
     auto* lbl = new QLabel(text, this);
     lbl->setObjectName(name);
     lbl->setTextFormat(Qt::PlainText);
     lbl->setGeometry(px(l), px(t), px(w), px(h));
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(value ? 8.25 : 9);
-    f.setBold(true);
-    lbl->setFont(f);
+    lbl->setFont(tarsel::ui::arialFont(value ? 8.25 : 9, true));
     lbl->setAlignment(value ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     lbl->setStyleSheet(styleOf(value, viewer::kStatsCellWhite));
     lbl->installEventFilter(this);

@@ -19,17 +19,10 @@ constexpr double kPanelWidth = 8055, kHeaderHeight = 345;
 constexpr double kNameLeft = 120, kValueLeft = 2520, kRemarkLeft = 5160;
 constexpr double kNameWidth = 2295, kValueWidth = 2535, kRemarkWidth = 2775;
 
-QFont arial(double points, bool bold) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel* heading(QWidget* parent, const QString& name, const QString& text, double left, double width) {
     QLabel* l = tarsel::ui::plainLabel(text, parent, name);
     l->setGeometry(pxOfTwips(left), pxOfTwips(50), pxOfTwips(width), pxOfTwips(255));
-    l->setFont(arial(9, true));
+    l->setFont(tarsel::ui::arialFont(9, true));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
@@ -50,7 +43,7 @@ ComponentsView::ComponentsView(GraphState& state, QFrame* panel, QWidget* area, 
     save_ = new QPushButton(QStringLiteral("Salvar"), panel_);
     save_->setObjectName(QStringLiteral("btnSalvaComp"));
     save_->setGeometry(pxOfTwips(120), pxOfTwips(50), pxOfTwips(855), pxOfTwips(255));
-    save_->setFont(arial(8.25, false));
+    save_->setFont(tarsel::ui::arialFont(8.25, false));
     connect(save_, &QPushButton::clicked, this, &ComponentsView::saveClicked);
     heading(panel_, QStringLiteral("Label1"), QStringLiteral("Valor"), 2520, 735);
     heading(panel_, QStringLiteral("Label2"), QStringLiteral("Observaciones"), 5280, 2175);
@@ -68,7 +61,7 @@ ComponentsView::ComponentsView(GraphState& state, QFrame* panel, QWidget* area, 
         auto* e = new QLineEdit(body_);
         e->setObjectName(name);
         e->setGeometry(pxOfTwips(left), 0, pxOfTwips(width), pxOfTwips(chart::kComponentHeight));
-        e->setFont(arial(9, bold));
+        e->setFont(tarsel::ui::arialFont(9, bold));
         return e;
     };
     r0.name = box(QStringLiteral("txtComponente(0)"), kNameLeft, kNameWidth, true);
