@@ -38,10 +38,7 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     if (a.isEmpty() || a[0].startsWith("--")) return usage(kGraphUse);
     QHash<QString, QString> opt;
     static const QStringList allowed{"--data", "--from", "--to", "--select", "--size", "--png"};
-    for (int i = 1; i < a.size(); i += 2) {
-        if (!allowed.contains(a[i]) || i + 1 >= a.size() || opt.contains(a[i])) return usage(kGraphUse);
-        opt.insert(a[i], a[i + 1]);
-    }
+    if (!namedOptions(a, 1, allowed, opt)) return usage(kGraphUse);
     for (const char* limit : {"--from", "--to"})
         if (!tarsel::records::tagDate(opt.value(limit))) return usage(kGraphUse);
     if (opt.value("--png").isEmpty()) return usage(kGraphUse);

@@ -56,10 +56,7 @@ bool parsePrint(const QStringList& a, PrintArgs& p) {
     p.what = a[0];
     p.plant = a[1];
     static const QStringList allowed{"--data", "--from", "--to", "--pdf", "--select", "--stats"};
-    for (int i = 2; i < a.size(); i += 2) {
-        if (!allowed.contains(a[i]) || i + 1 >= a.size() || p.opt.contains(a[i])) return false;
-        p.opt.insert(a[i], a[i + 1]);
-    }
+    if (!namedOptions(a, 2, allowed, p.opt)) return false;
     for (const char* limit : {"--from", "--to"})
         if (p.opt.contains(limit) && !tarsel::records::tagDate(p.opt[limit])) return false;
     p.pdf = p.opt.value("--pdf");
@@ -166,10 +163,7 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     if (a.isEmpty() || a[0].startsWith("--")) return usage(kExportUse);
     QHash<QString, QString> opt;
     static const QStringList allowed{"--data", "--from", "--to", "--select", "--work-area", "--zoomexport", "--out"};
-    for (int i = 1; i < a.size(); i += 2) {
-        if (!allowed.contains(a[i]) || i + 1 >= a.size() || opt.contains(a[i])) return usage(kExportUse);
-        opt.insert(a[i], a[i + 1]);
-    }
+    if (!namedOptions(a, 1, allowed, opt)) return usage(kExportUse);
     for (const char* limit : {"--from", "--to"})
         if (opt.contains(limit) && !tarsel::records::tagDate(opt[limit])) return usage(kExportUse);
     if (opt.value("--out").isEmpty()) return usage(kExportUse);

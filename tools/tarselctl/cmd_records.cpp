@@ -24,10 +24,7 @@ struct RecordArgs {
 bool parse(const QStringList& a, const QStringList& allowed, RecordArgs& out) {
     if (a.isEmpty() || a[0].startsWith("--")) return false;
     out.plant = a[0];
-    for (int i = 1; i < a.size(); i += 2) {
-        if (!allowed.contains(a[i]) || i + 1 >= a.size() || out.options.contains(a[i])) return false;
-        out.options.insert(a[i], a[i + 1]);
-    }
+    if (!namedOptions(a, 1, allowed, out.options)) return false;
     for (const QString& limit : {QStringLiteral("--from"), QStringLiteral("--to")})
         if (out.options.contains(limit) && !tarsel::records::tagDate(out.options[limit])) return false;
     return true;

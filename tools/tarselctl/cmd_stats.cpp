@@ -30,10 +30,7 @@ bool parse(const QStringList& a, QString& plant, QHash<QString, QString>& opts) 
     static const QStringList allowed{"--data", "--from", "--to", "--select", "--pf", "--csv"};
     if (a.isEmpty() || a[0].startsWith("--")) return false;
     plant = a[0];
-    for (int i = 1; i < a.size(); i += 2) {
-        if (!allowed.contains(a[i]) || i + 1 >= a.size() || opts.contains(a[i])) return false;
-        opts.insert(a[i], a[i + 1]);
-    }
+    if (!namedOptions(a, 1, allowed, opts)) return false;
     for (const char* need : {"--from", "--to", "--select"})
         if (!opts.contains(need)) return false;
     return tarsel::period::tagDate(opts["--from"]) && tarsel::period::tagDate(opts["--to"]);

@@ -50,10 +50,7 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     QHash<QString, QString> o;
     const QStringList allowed{"--data", "--from", "--to", "--select", "--pf", "--energy-period",
                               "--seplist", "--sepdec", "--out"};
-    for (int i = 1; i < a.size(); i += 2) {
-        if (!allowed.contains(a[i]) || i + 1 >= a.size() || o.contains(a[i])) return usage(kTableUse);
-        o.insert(a[i], a[i + 1]);
-    }
+    if (!namedOptions(a, 1, allowed, o)) return usage(kTableUse);
     for (const char* need : {"--from", "--to", "--select", "--out"})
         if (!o.contains(QString::fromLatin1(need))) return usage(kTableUse);
     const auto from = periodEnd(o["--from"]);

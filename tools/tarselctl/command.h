@@ -3,6 +3,7 @@
 // own commands with a static Registrar, so adding a command touches no
 // other file. A command prints one result per line and returns the exit
 // code: 0 done, 1 failed, 2 refused argument.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -20,5 +21,8 @@ QTextStream& out();
 QTextStream& err();
 // Prints "usage: tarselctl <usage>" to stderr and returns 2.
 int usage(const QString& usageText);
+// The "--name value" pairs of args[first..]: every name among `allowed`,
+// each given once and followed by its value; false when one is not.
+bool namedOptions(const QStringList& args, int first, const QStringList& allowed, QHash<QString, QString>& out);
 
 }  // namespace tarselctl

@@ -37,6 +37,13 @@ int usage(const QString& usageText) {
     err() << "usage: tarselctl " << usageText << Qt::endl;
     return 2;
 }
+bool namedOptions(const QStringList& args, int first, const QStringList& allowed, QHash<QString, QString>& out) {
+    for (int i = first; i < args.size(); i += 2) {
+        if (!allowed.contains(args[i]) || i + 1 >= args.size() || out.contains(args[i])) return false;
+        out.insert(args[i], args[i + 1]);
+    }
+    return true;
+}
 
 }  // namespace tarselctl
 
