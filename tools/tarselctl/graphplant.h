@@ -1,7 +1,7 @@
 #pragma once
-// What the graph commands (graph, print, export-bmp) share: the plant's
-// context and the graph window's state after its load, with the period
-// and the probes of the options.
+// What the viewer commands (graph, print, export-bmp, table-csv, stats)
+// share: the plant's context, the graph window's state after its load, the
+// options they all take, the probe list of the period and the selection.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -30,9 +30,6 @@ QString openPlant(const QString& plant, const QHash<QString, QString>& opt);
 //   --pf FROM:TO                   the PF limits (recorder files)
 //   --energy-period 0|1|24         the energy increments' period (hours)
 extern const QStringList kViewerOptions;
-inline constexpr const char* kViewerUse =
-    "[--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] [--period \"yyyy/mm/dd HH:MM:SS\"] "
-    "[--select TAG,...] [--pf FROM:TO] [--energy-period 0|1|24]";
 
 // Whether the values of the viewer options given in `opt` can be taken;
 // false after a "refused:" message.
