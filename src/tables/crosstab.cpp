@@ -5,6 +5,8 @@
 #include "shell/language.h"
 #include "viewer/refrigerant.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -103,6 +105,18 @@ bool isEnergyUnit(const QString& unit, bool energyEnabled) {
 namespace {
 // Format(x, "0.0") of the source products: one decimal, halves away from 0.
 double oneDecimal(double x) { return std::round(x * 10.0) / 10.0; }
+
+// Error numbers of a failed build.
+constexpr int kErrInvalidArgument = 5;  // a refused name or period
+constexpr int kErrFileNotFound = 53;
+constexpr int kErrCannotRead = 3051;    // a database that can't be opened or read
+
+// Whether an energy counter's value is a reading: the codes the table shows
+// as texts and the 99999x fault codes measure nothing, and an increment
+// across them would be nonsense.
+bool isCounterReading(float v) {
+    return v < 999990.f && v != 32536.f && v != 32767.f && v != -32768.f && v != -3276.8f;
+}
 }  // namespace
 
 std::optional<double> tableSourceValue(SourceKind kind, const Sample& s) {
@@ -159,7 +173,7 @@ struct Entry {
     ProbeKind probe;
     bool energyIncrements = false;  // energy probe with a period of 1 or more
     int energyPeriod = 0;
-    qint64 thresholdTenths = 0;
+    double periodDays = 0;  // energyPeriod / 24.01 days
     std::unique_ptr<SampleStream> stream;
     bool hasBase = false;
     qint64 baseTime = 0;
@@ -174,6 +188,9 @@ struct Entry {
         while (stream->next(s)) {
             const std::optional<double> nv = tableSourceValue(kind, s);
             const float single = nv ? float(*nv) : 0.f;
+            // A reading that is no measurement neither ends nor starts a
+            // period of the increments.
+            if (energyIncrements && (!nv || !isCounterReading(single))) continue;
             if (!hasBase) {
                 hasBase = true;
                 baseTime = s.when;
@@ -182,9 +199,9 @@ struct Entry {
             bool write = !energyIncrements;
             float v = 0;
             // The base moves once a period (1/24.01 of a day per hour) has
-            // passed, taken to the tenth of a second: 59:58.5 for one hour,
-            // 23:59:24.0 for a day.
-            if (energyIncrements && (s.when - baseTime) * 10 >= thresholdTenths) {
+            // passed, compared in days: 3,598.5 s for one hour, 86,364.015 s
+            // for a day.
+            if (energyIncrements && double(s.when - baseTime) / 86400.0 >= periodDays) {
                 v = single - baseValue;
                 write = true;
                 baseTime = s.when;
@@ -211,6 +228,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     const auto period = tablePeriod(state);
     if (!period) {
         out.error = QStringLiteral("Invalid period");
+        out.errorNumber = kErrInvalidArgument;
         return out;
     }
     viewer::SampleLimits limits;
@@ -240,6 +258,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         const auto source = viewer::locateSamples(settings.source, state, i, &why);
         if (!source) {
             out.error = why;
+            out.errorNumber = kErrInvalidArgument;
             return out;
         }
         auto e = std::make_unique<Entry>();
@@ -250,7 +269,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         if (viewer::isDerivedTag(p.tag) && source->kind == SourceKind::Recorder) e->probe.derived = settings.gas;
         e->energyPeriod = state.energyPeriod;
         e->energyIncrements = e->probe.energy && state.energyPeriod >= 1;
-        e->thresholdTenths = std::llround(state.energyPeriod * 864000.0 / 24.01);
+        e->periodDays = state.energyPeriod / 24.01;
         e->stream = std::make_unique<SampleStream>(*source, limits);
         if (e->stream->status() == SampleStream::Status::Missing) {
             out.status = TableBuild::Status::MinaroMissing;
@@ -258,6 +277,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         }
         if (e->stream->status() != SampleStream::Status::Ok) {
             out.error = e->stream->error();
+            out.errorNumber = QFileInfo(source->path).isFile() ? kErrCannotRead : kErrFileNotFound;
             return out;
         }
         entries.push_back(std::move(e));
@@ -275,6 +295,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     auto failed = [&](size_t k) {
         if (entries[k]->stream->status() == SampleStream::Status::Ok) return false;
         out.error = entries[k]->stream->error();
+        out.errorNumber = kErrCannotRead;
         return true;
     };
     for (size_t k = 0; k < entries.size(); ++k) {
@@ -282,6 +303,9 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         else if (failed(k)) return out;
     }
     Cell* row = nullptr;
+    // A column stands for the rows written under its name: a probe without
+    // a row in the period gets none.
+    std::vector<bool> written(size_t(names.size()), false);
     while (!heap.empty()) {
         const auto [when, k] = heap.top();
         heap.pop();
@@ -289,9 +313,11 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         Entry& e = *entries[k];
         Cell& c = row[e.column];
         if (c.kind == CellKind::Unset) c = e.cell;
+        written[size_t(e.column)] = true;
         if (e.advance()) heap.emplace(e.when, k);
         else if (failed(k)) return out;
     }
+    t.keepColumns(written);
     for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
     out.status = TableBuild::Status::Built;
     return out;
@@ -307,6 +333,28 @@ Cell* CrossTab::addRow(qint64 when) {
     block.resize(block.size() + width);
     dates_.push_back(when);
     return block.data() + block.size() - width;
+}
+
+void CrossTab::keepColumns(const std::vector<bool>& keep) {
+    const size_t width = size_t(names_.size());
+    std::vector<size_t> kept;
+    for (size_t c = 0; c < width; ++c)
+        if (keep[c]) kept.push_back(c);
+    if (kept.size() == width) return;
+    QStringList names, headers{headers_.value(0)};
+    for (size_t c : kept) {
+        names << names_[qsizetype(c)];
+        headers << headers_.value(qsizetype(c) + 1);
+    }
+    for (std::vector<Cell>& block : blocks_) {
+        std::vector<Cell> narrow;
+        narrow.reserve(kBlockRows * kept.size());
+        for (size_t at = 0; at + width <= block.size(); at += width)
+            for (size_t c : kept) narrow.push_back(block[at + c]);
+        block.swap(narrow);
+    }
+    names_ = names;
+    headers_ = headers;
 }
 
 TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings) {

@@ -96,6 +96,8 @@ private:
     static constexpr size_t kBlockRows = 8192;
     // Appends a row of unset cells; returns its first cell.
     Cell* addRow(qint64 when);
+    // Keeps only the columns c (from 0, without the date) with keep[c].
+    void keepColumns(const std::vector<bool>& keep);
     std::vector<qint64> dates_;
     std::vector<std::vector<Cell>> blocks_;
 };
@@ -115,6 +117,7 @@ struct TableBuild {
     enum class Status { Built, MinaroMissing, Failed };
     Status status = Status::Failed;
     QString error;
+    int errorNumber = 0;   // with Failed: 5 a refused name or period, 53 a missing file, 3051 a database not read
     CrossTab table;
     int skippedRows = 0;   // source rows whose date could not be read
 };

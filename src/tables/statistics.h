@@ -5,12 +5,13 @@
 // Also the nominal-value ratio of the internal probe and the average of
 // the panel's averages. Pure code: rows come in from any source.
 //
-// Which rows count: every value the table view shows as NoLnk, Err or ???
-// is left out in every data-source mode, so a "no link" code never becomes
-// a minimum: 999990 and above, 32536, 32767, 32768, 3276.8, -32768 and
-// -3276.8 (single-precision comparisons); in the Minaro mode also -2000 and
-// below; in the ZHQ and WNC modes every reading whose state is 3 or more
-// (or missing). Rows without a numeric value count nowhere.
+// Which rows count, in every data-source mode and for every figure: left
+// out are 999990 and above, 32536, 32767, 32768, 3276.8, -32768 and -3276.8
+// (single-precision comparisons), so a code never becomes a minimum; in the
+// Minaro mode also -2000 and below; in the ZHQ and WNC modes every reading
+// whose state is 3 or more (or missing). Rows without a numeric value count
+// nowhere. This is more than the table view shows as codes: 32768, 3276.8
+// and 999990 to 999996 are numbers there.
 #include <QString>
 #include <functional>
 #include <optional>

@@ -62,7 +62,8 @@ TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid,
     int pageNo = 0;
     for (const auto& band : tableBands(grid.columnCount(), bandCount(grid, target.pageWidth()))) {
         if (isCancelled()) break;
-        print::PrintGrid(target, grid, print::kGridLeft, print::kGridTop, band.first, band.second, 0, pageNo);
+        print::PrintGrid(target, grid, print::kGridLeft, print::kGridTop, band.first, band.second, 0, pageNo,
+                         isCancelled);
     }
     if (isCancelled()) {
         target.abortDoc();

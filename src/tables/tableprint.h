@@ -38,9 +38,9 @@ enum class TablePrintOutcome { Nothing, Printed, Cancelled, Failed };
 
 // DoPrintTable: every band through PrintGrid, then the job ended. A grid
 // with no column after the date prints nothing. `cancelled` is asked
-// after each page and band (events run inside PrintGrid); once it says
-// yes the job is aborted and no further band is printed. `pages` gets the
-// number of pages printed.
+// at every page break and before each band (events run inside PrintGrid);
+// once it says yes the job is aborted at once: no further page is drawn.
+// `pages` gets the number of pages printed.
 TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid,
                                   const std::function<bool()>& cancelled = {}, int* pages = nullptr);
 

@@ -22,6 +22,10 @@ QString workDbSizeMessage(int language) {
     return QStringLiteral("TempData DB maximum size reached\r\nPlease reopen the software");
 }
 
+QString buildFailureText(const TableBuild& build) {
+    return QString::number(build.errorNumber) + QLatin1Char(' ') + build.error;
+}
+
 TableView::TableView(viewer::GraphState& state) : state_(state) {
     settings = [](const viewer::GraphState& s) { return TableSettings::fromContext(s); };
     resetWorkDb = [this] { viewer::CopyDataMdb(state_); };
@@ -35,7 +39,7 @@ bool TableView::PintaTabla() {
     TableBuild b = buildTable(state_, s);
     if (b.status == TableBuild::Status::MinaroMissing) return false;
     if (b.status == TableBuild::Status::Failed) {
-        if (message) message(b.error);
+        if (message) message(buildFailureText(b));
         return false;
     }
     // The last selected entry's type stays in the state, as the graph leaves it.

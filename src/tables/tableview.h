@@ -19,6 +19,10 @@ bool workDbStillTooLarge(const QString& path, const std::function<void()>& reset
 // The message shown then, in the language `language`.
 QString workDbSizeMessage(int language);
 
+// The message of a failed rebuild: the error number, a blank and the
+// description.
+QString buildFailureText(const TableBuild& build);
+
 class TableView {
 public:
     explicit TableView(viewer::GraphState& state);

@@ -102,7 +102,7 @@ TEST_F(GraphCommandOnRows, RefusesWhatItCannotDrawAndSkipsAProbeWithoutItsFile) 
         {{"--select", "probe0"}, 2},                                  // no --png
         {{"--select", "probe0", "--size", "80x60", "--png", png}, 2},  // too small a window
         {{"--select", "probe0", "--size", "wide", "--png", png}, 2},
-        {{"--select", "probe9", "--png", png}, 1},  // not listed
+        {{"--select", "probe9", "--png", png}, 2},  // not listed
     };
     for (const Case& c : cases) EXPECT_EQ(graph(c.args, &out), c.code) << c.args.join(' ').toStdString();
     EXPECT_EQ(runTarselctl(plant.app().path(),

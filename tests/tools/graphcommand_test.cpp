@@ -107,7 +107,7 @@ TEST_F(GraphCommand, RefusesBadArguments) {
     EXPECT_EQ(run(period, &out), 2);  // no picture named
     EXPECT_EQ(run({"--from", "2026/13/09 12:00", "--to", "2026/03/10 12:00", "--png", png()}, &out), 2);
     EXPECT_EQ(run(period + QStringList{"--size", "12x", "--png", png()}, &out), 2);
-    EXPECT_EQ(run(period + QStringList{"--select", "probe99", "--png", png()}, &out), 1);
+    EXPECT_EQ(run(period + QStringList{"--select", "probe99", "--png", png()}, &out), 2);  // not listed
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ using namespace tarselctl;
 namespace {
 
 const char* kGraphUse =
-    "graph <plant> [--data <root>] --from \"yyyy/mm/dd HH:MM\" --to ... [--select TAG,...] [--size WxH] --png FILE"
+    "graph <plant> --from \"yyyy/mm/dd HH:MM\" --to ... [--data <root>] [--period \"yyyy/mm/dd HH:MM:SS\"] "
+    "[--select TAG,...] [--pf FROM:TO] [--energy-period 0|1|24] [--size WxH] --png FILE"
     " - paints what the graph window of WxH pixels (default 800x600) paints on Area and Area2 into one picture;"
     " prints the frame, one line per axis and per selected probe, and the PF range";
 
@@ -37,7 +38,7 @@ bool windowSize(const QString& text, int& w, int& h) {
 static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     if (a.isEmpty() || a[0].startsWith("--")) return usage(kGraphUse);
     QHash<QString, QString> opt;
-    static const QStringList allowed{"--data", "--from", "--to", "--select", "--size", "--png"};
+    static const QStringList allowed = kViewerOptions + QStringList{"--size", "--png"};
     if (!namedOptions(a, 1, allowed, opt)) return usage(kGraphUse);
     for (const char* limit : {"--from", "--to"})
         if (!tarsel::records::tagDate(opt.value(limit))) return usage(kGraphUse);
@@ -46,7 +47,8 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     if (opt.contains("--size") && !windowSize(opt["--size"], width, height)) return usage(kGraphUse);
     if (openPlant(a[0], opt).isEmpty()) return 2;
     tarsel::viewer::GraphState* st = nullptr;
-    if (!loadGraph(opt, st)) return 1;
+    int code = 1;
+    if (!loadGraph(opt, st, &code)) return code;
 
     // The window's repaint on pictures of its surfaces' sizes; its messages
     // (probes whose file is missing, a failed read) go to stderr.

@@ -40,10 +40,11 @@ namespace {
 
 const char* kPrintUse =
     "print <graph|extra|table|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
-    "[--select TAG,...] [--stats 1] --pdf FILE";
+    "[--period \"yyyy/mm/dd HH:MM:SS\"] [--select TAG,...] [--pf FROM:TO] [--energy-period 0|1|24] [--stats 1] "
+    "--pdf FILE";
 const char* kExportUse =
-    "export-bmp <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] [--select TAG,...] "
-    "[--work-area WxH] [--zoomexport N] --out FILE - the graph's BMP picture for a work area of WxH twips "
+    "export-bmp <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] [--period \"yyyy/mm/dd HH:MM:SS\"] "
+    "[--select TAG,...] [--pf FROM:TO] [--energy-period 0|1|24] [--work-area WxH] [--zoomexport N] --out FILE - the graph's BMP picture for a work area of WxH twips "
     "(default: the screen's)";
 
 struct PrintArgs {
@@ -55,7 +56,7 @@ bool parsePrint(const QStringList& a, PrintArgs& p) {
     if (a.size() < 2 || a[1].startsWith("--")) return false;
     p.what = a[0];
     p.plant = a[1];
-    static const QStringList allowed{"--data", "--from", "--to", "--pdf", "--select", "--stats"};
+    static const QStringList allowed = kViewerOptions + QStringList{"--pdf", "--stats"};
     if (!namedOptions(a, 2, allowed, p.opt)) return false;
     for (const char* limit : {"--from", "--to"})
         if (p.opt.contains(limit) && !tarsel::records::tagDate(p.opt[limit])) return false;
@@ -111,7 +112,8 @@ int printGrid(const tarsel::Grid& grid, const QString& pdf) {
 int printTable(const PrintArgs& p) {
     tarsel::viewer::GraphState* st = nullptr;
     if (openPlant(p.plant, p.opt).isEmpty()) return 2;
-    if (!loadGraph(p.opt, st)) return 1;
+    int code = 1;
+    if (!loadGraph(p.opt, st, &code)) return code;
     // The period of the options, not one the load left.
     if (p.opt.contains("--from")) st->startDate = QDateTime();
     if (p.opt.contains("--to")) st->endDate = QDateTime();
@@ -128,7 +130,8 @@ int printTable(const PrintArgs& p) {
 int printGraph(const PrintArgs& p) {
     tarsel::viewer::GraphState* st = nullptr;
     if (openPlant(p.plant, p.opt).isEmpty()) return 2;
-    if (!loadGraph(p.opt, st)) return 1;
+    int code = 1;
+    if (!loadGraph(p.opt, st, &code)) return code;
     const bool extraOnly = p.what == "extra";
     const bool stats = extraOnly || p.opt.value("--stats") == "1";
     tarsel::tables::PrintHooks hooks;
@@ -162,7 +165,7 @@ int printGraph(const PrintArgs& p) {
 static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     if (a.isEmpty() || a[0].startsWith("--")) return usage(kExportUse);
     QHash<QString, QString> opt;
-    static const QStringList allowed{"--data", "--from", "--to", "--select", "--work-area", "--zoomexport", "--out"};
+    static const QStringList allowed = kViewerOptions + QStringList{"--work-area", "--zoomexport", "--out"};
     if (!namedOptions(a, 1, allowed, opt)) return usage(kExportUse);
     for (const char* limit : {"--from", "--to"})
         if (opt.contains(limit) && !tarsel::records::tagDate(opt[limit])) return usage(kExportUse);
@@ -188,7 +191,8 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     double zoom = tarsel::chart::zoomExportSetting();
     if (opt.contains("--zoomexport")) zoom = tarsel::chart::leadingValue(opt["--zoomexport"]);
     tarsel::viewer::GraphState* st = nullptr;
-    if (!loadGraph(opt, st)) return 1;
+    int code = 1;
+    if (!loadGraph(opt, st, &code)) return code;
     const QImage img = tarsel::chart::composeExportPicture(*st, c.gWorkAreaWidth, c.gWorkAreaHeight,
                                                            tarsel::viewer::design::kBarraTopHeight, zoom, stateCurves(*st),
                                                            nullptr);
@@ -202,7 +206,8 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
 });
 
 static Registrar printCommand("print", "print <graph|extra|table|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "
-                                       "[--select TAG,...] --pdf FILE - prints what the window prints to a PDF file",
+                                       "[--period ...] [--select TAG,...] [--pf FROM:TO] [--energy-period 0|1|24] [--stats 1] "
+                                       "--pdf FILE - prints what the window prints to a PDF file",
                               [](const QStringList& a) {
                                   PrintArgs p;
                                   if (!parsePrint(a, p)) return usage(kPrintUse);

@@ -23,11 +23,11 @@ using namespace tarselctl;
 namespace {
 
 const char* kUse =
-    "stats <plant> [--data <root>] --from \"yyyy/mm/dd HH:MM\" --to \"yyyy/mm/dd HH:MM\" --select tag,tag,... "
-    "[--pf FROM:TO] [--csv FILE]";
+    "stats <plant> [--data <root>] --from \"yyyy/mm/dd HH:MM\" --to \"yyyy/mm/dd HH:MM\" "
+    "[--period \"yyyy/mm/dd HH:MM:SS\"] --select tag,tag,... [--pf FROM:TO] [--energy-period 0|1|24] [--csv FILE]";
 
 bool parse(const QStringList& a, QString& plant, QHash<QString, QString>& opts) {
-    static const QStringList allowed{"--data", "--from", "--to", "--select", "--pf", "--csv"};
+    static const QStringList allowed = kViewerOptions + QStringList{"--csv"};
     if (a.isEmpty() || a[0].startsWith("--")) return false;
     plant = a[0];
     if (!namedOptions(a, 1, allowed, opts)) return false;
@@ -36,22 +36,14 @@ bool parse(const QStringList& a, QString& plant, QHash<QString, QString>& opts) 
     return tarsel::period::tagDate(opts["--from"]) && tarsel::period::tagDate(opts["--to"]);
 }
 
-// "FROM:TO" as two PF limits.
-bool pfLimits(const QString& text, qint64& from, qint64& to) {
-    const QStringList parts = text.split(':');
-    if (parts.size() != 2) return false;
-    bool a = false, b = false;
-    from = parts[0].toLongLong(&a);
-    to = parts[1].toLongLong(&b);
-    return a && b && from <= to;
-}
-
-static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to ... --select tag,tag,... "
-                                "[--pf FROM:TO] [--csv FILE] - the statistics panel of the selected probes",
+static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to ... [--period ...] --select tag,tag,... "
+                                "[--pf FROM:TO] [--energy-period 0|1|24] [--csv FILE] - the statistics panel of the "
+                                "selected probes",
                        [](const QStringList& a) {
     QString plant;
     QHash<QString, QString> opts;
     if (!parse(a, plant, opts)) return usage(kUse);
+    if (!checkViewerOptions(opts)) return 2;
     tarsel::loadProcessContext();
     tarsel::AppContext& c = tarsel::ctx();
     if (opts.contains("--data")) c.gDataPath = tarsel::normalizeSeparators(opts["--data"]);
@@ -63,37 +55,13 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
 
     tarsel::viewer::GraphState s;
     s.plantId = plant;
-    s.txtFrom.tag = opts["--from"];
-    s.txtTo.tag = opts["--to"];
-    if (opts.contains("--pf") && !pfLimits(opts["--pf"], s.pfFrom, s.pfTo)) return usage(kUse);
-    // The rows as the window lists them for the period (name, type,
-    // source); an item the list does not hold (a plant without its
-    // configuration) is taken as a file tag, or in the supervision modes as
-    // "<database or table>:<column>".
-    tarsel::viewer::GraphState listed;
-    listed.plantId = plant;
-    listed.txtFrom.tag = s.txtFrom.tag;
-    listed.txtTo.tag = s.txtTo.tag;
-    listProbes(listed);
-    for (const QString& tag : opts["--select"].split(',', Qt::SkipEmptyParts)) {
-        const int i = findProbe(listed, tag);
-        tarsel::viewer::ProbeRow row;
-        if (i >= 0) {
-            row = listed.probes[size_t(i)];
-            s.probeSource.push_back(i < int(listed.probeSource.size()) ? listed.probeSource[size_t(i)] : QString());
-            s.probeColumn.push_back(i < int(listed.probeColumn.size()) ? listed.probeColumn[size_t(i)] : QString());
-        } else {
-            row.caption = tag;
-            row.tag = tag;
-            row.unit = QStringLiteral("A");
-            s.probeSource.push_back(tag.section(':', 0, 0));
-            s.probeColumn.push_back(tag.section(':', 1, 1));
-        }
-        row.colour = 0xFF;
-        row.visible = true;
-        s.probes.push_back(row);
-    }
-    s.numProbes = int(s.probes.size());
+    applyViewerOptions(s, opts);
+    // The rows as the window lists them for the period (and the chosen
+    // configuration period), the named ones selected; a probe the list
+    // does not hold is refused.
+    if (!listProbes(s, opts)) return 2;
+    if (!selectProbes(s, opts["--select"], [](const tarsel::viewer::ProbeRow&, int) { return quint32(0xFF); }))
+        return 2;
     // The plant's refrigerant table for derived "(*)probe<n>" tags.
     const QString gas = tarsel::ReadINI(tarsel::joinPath(tarsel::plantFolder(c.gDataPath, plant), "info.ini"),
                                         QStringLiteral("INFO"), QStringLiteral("gas"));

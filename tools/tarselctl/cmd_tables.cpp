@@ -10,6 +10,7 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "tables/tableexport.h"
+#include "tables/tableview.h"
 #include "viewer/configperiods.h"
 #include "viewer/orderlist.h"
 #include "viewer/probeselector.h"
@@ -25,8 +26,9 @@ using namespace tarselctl;
 namespace {
 
 const char* kTableUse =
-    "table-csv <plant> [--data <root>] --from \"yyyy/mm/dd HH:MM\" --to \"yyyy/mm/dd HH:MM\" --select tag,tag,... "
-    "[--pf FROM:TO] [--energy-period 0|1|24] [--seplist C] [--sepdec C] --out FILE";
+    "table-csv <plant> [--data <root>] --from \"yyyy/mm/dd HH:MM\" --to \"yyyy/mm/dd HH:MM\" "
+    "[--period \"yyyy/mm/dd HH:MM:SS\"] --select tag,tag,... [--pf FROM:TO] [--energy-period 0|1|24] [--seplist C] "
+    "[--sepdec C] --out FILE";
 
 int refused(const QString& what) {
     err() << "refused: " << what << Qt::endl;
@@ -41,21 +43,21 @@ std::optional<QDateTime> periodEnd(const QString& text) {
     return tarsel::viewer::sampleDateTime(*s);
 }
 
-static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from ... --to ... --select tag,... "
+static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from ... --to ... [--period ...] --select tag,... "
                                        "[--pf FROM:TO] [--energy-period 0|1|24] [--seplist C] [--sepdec C] --out FILE"
                                        " - the table view of a period as its CSV export",
                           [](const QStringList& a) {
     if (a.isEmpty() || a[0].startsWith(QLatin1String("--"))) return usage(kTableUse);
     const QString plant = a[0];
     QHash<QString, QString> o;
-    const QStringList allowed{"--data", "--from", "--to", "--select", "--pf", "--energy-period",
-                              "--seplist", "--sepdec", "--out"};
+    const QStringList allowed = kViewerOptions + QStringList{"--seplist", "--sepdec", "--out"};
     if (!namedOptions(a, 1, allowed, o)) return usage(kTableUse);
     for (const char* need : {"--from", "--to", "--select", "--out"})
         if (!o.contains(QString::fromLatin1(need))) return usage(kTableUse);
     const auto from = periodEnd(o["--from"]);
     const auto to = periodEnd(o["--to"]);
     if (!from || !to) return refused(QStringLiteral("period \"%1\" - \"%2\"").arg(o["--from"], o["--to"]));
+    if (!checkViewerOptions(o)) return 2;
 
     tarsel::loadProcessContext();
     tarsel::AppContext& c = tarsel::ctx();
@@ -73,25 +75,11 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     st.plantId = plant;
     st.startDate = *from;
     st.endDate = *to;
-    st.txtFrom.tag = o["--from"];
-    st.txtTo.tag = o["--to"];
-    if (o.contains("--pf")) {
-        const QStringList pf = o["--pf"].split(QLatin1Char(':'));
-        bool ok1 = false, ok2 = false;
-        if (pf.size() != 2) return refused(QStringLiteral("PF range \"%1\"").arg(o["--pf"]));
-        st.pfFrom = pf[0].toLongLong(&ok1);
-        st.pfTo = pf[1].toLongLong(&ok2);
-        if (!ok1 || !ok2) return refused(QStringLiteral("PF range \"%1\"").arg(o["--pf"]));
-    }
-    if (o.contains("--energy-period")) {
-        const QString e = o["--energy-period"];
-        if (e != "0" && e != "1" && e != "24") return refused(QStringLiteral("energy period \"%1\"").arg(e));
-        st.energyPeriod = e.toInt();
-    }
+    applyViewerOptions(st, o);
     // The probe list and the settings as the window has them after its
     // load for this period: the refrigerant table of info.ini, the order
     // list of the application folder; then the chosen rows selected.
-    listProbes(st);
+    if (!listProbes(st, o)) return 2;
     const QString folder = tarsel::plantFolder(c.gDataPath, plant);
     const QString gas = folder.isEmpty() ? QString()
                                          : tarsel::ReadINI(tarsel::joinPath(folder, QStringLiteral("info.ini")),
@@ -99,13 +87,8 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     if (!gas.isEmpty()) tarsel::viewer::CargaGas(st, gas);
     tarsel::viewer::CargaOrderby(st);
     static const quint32 palette[] = {0x0000FF, 0xFF0000, 0x008000, 0x800080, 0x008080, 0x000080};
-    for (tarsel::viewer::ProbeRow& row : st.probes) row.colour = tarsel::viewer::kWhite;
-    int chosen = 0;
-    for (const QString& item : o["--select"].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int i = findProbe(st, item);
-        if (i < 0) return refused(QStringLiteral("probe \"%1\": not in the plant's probe list").arg(item));
-        st.probes[size_t(i)].colour = palette[chosen++ % 6];
-    }
+    if (!selectProbes(st, o["--select"], [](const tarsel::viewer::ProbeRow&, int k) { return palette[k % 6]; }))
+        return 2;
 
     const tarsel::tables::TableSettings settings = tarsel::tables::TableSettings::fromContext(st);
     const tarsel::tables::TableBuild b = tarsel::tables::buildTable(st, settings);
@@ -114,7 +97,7 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
         return 1;
     }
     if (b.status != tarsel::tables::TableBuild::Status::Built) {
-        err() << "table failed: " << b.error << Qt::endl;
+        err() << "table failed: " << tarsel::tables::buildFailureText(b) << Qt::endl;
         return 1;
     }
     if (b.skippedRows > 0) out() << "skipped " << b.skippedRows << " rows with an unreadable date\n";

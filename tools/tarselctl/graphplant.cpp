@@ -7,12 +7,14 @@
 #include "chart/units.h"
 #include "platform/paths.h"
 #include "shell/context.h"
+#include "shell/periodtext.h"
 #include "viewer/configperiods.h"
 #include "viewer/graphviewer.h"
 #include "viewer/probeselector.h"
 #include "viewer/supervisionprobes.h"
 #include "viewer/viewerload.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace tarselctl {
@@ -28,36 +30,74 @@ QString openPlant(const QString& plant, const QHash<QString, QString>& opt) {
     return folder;
 }
 
-// The graph window's state after its load, with the period and the
-// selection of the options; false after a message.
-bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& out) {
+const QStringList kViewerOptions{"--data", "--from", "--to", "--period", "--select", "--pf", "--energy-period"};
+
+namespace {
+
+// Tells a refused option; false.
+bool refuse(const QString& what) {
+    err() << "refused: " << what << Qt::endl;
+    return false;
+}
+
+// "FROM:TO" as two PF limits.
+bool pfLimits(const QString& text, qint64& from, qint64& to) {
+    const QStringList parts = text.split(':');
+    if (parts.size() != 2) return false;
+    bool a = false, b = false;
+    from = parts[0].toLongLong(&a);
+    to = parts[1].toLongLong(&b);
+    return a && b && from <= to;
+}
+
+}  // namespace
+
+bool checkViewerOptions(const QHash<QString, QString>& opt) {
+    for (const char* limit : {"--from", "--to"})
+        if (opt.contains(limit) && !tarsel::period::tagDate(opt[limit]))
+            return refuse(QStringLiteral("date \"%1\"").arg(opt[limit]));
+    if (opt.contains("--period") && !tarsel::viewer::parseSlashDate(opt["--period"]))
+        return refuse(QStringLiteral("configuration period \"%1\"").arg(opt["--period"]));
+    qint64 from = 0, to = 0;
+    if (opt.contains("--pf") && !pfLimits(opt["--pf"], from, to))
+        return refuse(QStringLiteral("PF range \"%1\"").arg(opt["--pf"]));
+    const QString e = opt.value("--energy-period", QStringLiteral("0"));
+    if (e != "0" && e != "1" && e != "24") return refuse(QStringLiteral("energy period \"%1\"").arg(e));
+    return true;
+}
+
+void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt) {
+    if (opt.contains("--from")) st.txtFrom.tag = opt["--from"];
+    if (opt.contains("--to")) st.txtTo.tag = opt["--to"];
+    if (opt.contains("--pf")) pfLimits(opt["--pf"], st.pfFrom, st.pfTo);
+    if (opt.contains("--energy-period")) st.energyPeriod = opt["--energy-period"].toInt();
+}
+
+// The graph window's state after its load, with the viewer options; false
+// after a message.
+bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& out, int* code) {
+    auto fail = [code](int c) {
+        if (code) *code = c;
+        return false;
+    };
+    if (!checkViewerOptions(opt)) return fail(2);
     auto& viewer = tarsel::viewer::graphViewer();
     const tarsel::viewer::LoadReport r = tarsel::viewer::FormLoad(viewer);
     for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
-    if (r.plantRefused) return false;
+    if (r.plantRefused) return fail(1);
     tarsel::viewer::GraphState& st = viewer.state;
-    if (opt.contains("--from")) st.txtFrom.tag = opt["--from"];
-    if (opt.contains("--to")) st.txtTo.tag = opt["--to"];
+    applyViewerOptions(st, opt);
+    // The list of the period, as the window rebuilds it when a date is
+    // picked (the load lists a Minaro site's probes only then).
+    if (!listProbes(st, opt)) return fail(2);
     if (opt.contains("--select")) {
         // Each named probe takes the colour a click on its swatch gives it,
         // in the order named, as in the window.
         const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromContext();
-        for (auto& row : st.probes) row.colour = tarsel::viewer::kWhite;
-        for (const QString& want : opt["--select"].split(',', Qt::SkipEmptyParts)) {
-            bool found = false;
-            for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
-                auto& row = st.probes[i];
-                if (row.tag.compare(want, Qt::CaseInsensitive) == 0 || row.caption == want) {
-                    row.colour = tarsel::chart::CalculaColor(st, row.caption, env);
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                err() << "no such probe: " << want << Qt::endl;
-                return false;
-            }
-        }
+        const auto colour = [&st, &env](const tarsel::viewer::ProbeRow& row, int) {
+            return tarsel::chart::CalculaColor(st, row.caption, env);
+        };
+        if (!selectProbes(st, opt["--select"], colour)) return fail(2);
     }
     // The digital lanes of the selection and the axis units, as the window's
     // clicks and repaint leave them.
@@ -67,16 +107,27 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& 
     return true;
 }
 
-void listProbes(tarsel::viewer::GraphState& st) {
+bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt) {
     using namespace tarsel::viewer;
     const ProbeSources src = ProbeSources::fromContext();
     if (src.interactive()) {
+        if (opt.contains("--period"))
+            return refuse(QStringLiteral("--period: the %1 mode has no configuration periods").arg(src.mode));
         reportSkipped(CalcularSondasInteractive(st, src));
-    } else if (src.minaro()) {
-        if (CalcNetworksMinaro(st, src)) GUIProbes(st, src);
-    } else if (QFileInfo(src.configPath()).isFile()) {
-        if (CalcNetworks(st, src)) GUIProbes(st, src);
+        return true;
     }
+    const bool listed = src.minaro() ? CalcNetworksMinaro(st, src)
+                                     : QFileInfo(src.configPath()).isFile() && CalcNetworks(st, src);
+    if (opt.contains("--period")) {
+        const QString wanted = entryText(parseSlashDate(opt["--period"]).value_or(QDateTime()));
+        if (!listed || !st.networks.contains(wanted))
+            return refuse(QStringLiteral("configuration period \"%1\": the period lists %2")
+                                     .arg(opt["--period"], st.networks.isEmpty() ? QStringLiteral("none")
+                                                                                   : st.networks.join(", ")));
+        st.networkText = wanted;
+    }
+    if (listed) GUIProbes(st, src);
+    return true;
 }
 
 int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
@@ -90,6 +141,24 @@ int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
             return i;
     }
     return -1;
+}
+
+bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
+                  const std::function<quint32(const tarsel::viewer::ProbeRow& row, int k)>& colour) {
+    for (tarsel::viewer::ProbeRow& row : st.probes) row.colour = tarsel::viewer::kWhite;
+    int k = 0;
+    for (const QString& item : items.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int i = findProbe(st, item);
+        if (i < 0) {
+            err() << "no such probe: " << item << " (not in the probe list of the period"
+                  << (st.networkText.isEmpty() ? QString() : QStringLiteral(" and configuration ") + st.networkText)
+                  << ")" << Qt::endl;
+            return false;
+        }
+        tarsel::viewer::ProbeRow& row = st.probes[size_t(i)];
+        row.colour = colour(row, k++);
+    }
+    return true;
 }
 
 // The curves of the graph window's state, read through the sample reader.

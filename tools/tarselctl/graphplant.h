@@ -1,14 +1,17 @@
 #pragma once
-// What the graph commands (graph, print, export-bmp) share: the plant's
-// context and the graph window's state after its load, with the period
-// and the probes of the options.
+// What the viewer commands (graph, print, export-bmp, table-csv, stats)
+// share: the plant's context, the graph window's state after its load, the
+// options they all take, the probe list of the period and the selection.
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "chart/graphprint.h"
 
 namespace tarsel::viewer {
 struct GraphState;
+struct ProbeRow;
 }
 
 namespace tarselctl {
@@ -17,21 +20,51 @@ namespace tarselctl {
 // root); "" after a message when the key is refused.
 QString openPlant(const QString& plant, const QHash<QString, QString>& opt);
 
-// Runs the graph window's load, then takes --from, --to and --select (tags
-// or captions; each selected probe gets a colour of its own); false after a
-// message. The axis units of the selection are set.
-bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& out);
+// The options every viewer command (graph, print, export-bmp, table-csv,
+// stats) takes, with the same meaning:
+//   --data <root>                  the data root
+//   --from/--to "yyyy/mm/dd HH:MM" the period (the period boxes' tags)
+//   --period "yyyy/mm/dd HH:MM:SS" the configuration period chosen in the
+//                                  period's list (recorder and Minaro modes)
+//   --select item,item,...         the probes: file tag, caption or source
+//   --pf FROM:TO                   the PF limits (recorder files)
+//   --energy-period 0|1|24         the energy increments' period (hours)
+extern const QStringList kViewerOptions;
+
+// Whether the values of the viewer options given in `opt` can be taken;
+// false after a "refused:" message.
+bool checkViewerOptions(const QHash<QString, QString>& opt);
+// The period tags, PF limits and energy period of `opt` into the state.
+void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt);
+
+// Runs the graph window's load, then takes the viewer options: the probe
+// list of the period and the probes of --select (each selected probe gets
+// the colour a click gives it); false after a message, with the exit code
+// in `code` (2: a refused option or probe). The axis units of the
+// selection are set.
+bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& out, int* code = nullptr);
 
 // The probe list the graph window builds for the period in the state's
-// tags, in the data-source mode of the context: the ZHQ/WNC supervisor's
-// devices, the Minaro network of the period, or the recorder's
-// configuration of the period from config.mdb.
-void listProbes(tarsel::viewer::GraphState& st);
+// tags, in the data-source mode of the context, as a date picked in the
+// window rebuilds it: the ZHQ/WNC supervisor's devices, the Minaro network
+// of the period, or the recorder's configuration of the period from
+// config.mdb; with --period in `opt` the list of that configuration period.
+// False after a message when --period is not one of the period's
+// configuration periods (or the mode has none).
+bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt = {});
 
 // The listed row a --select item names: its file tag (probe3, (*)probe3,
 // digit1, device018-0), its caption, or in the supervision modes its source
-// ("<device database>:<N>" for ZHQ and WNC, the table for Minaro). -1: none.
+// ("<device database>:<N>" for ZHQ and WNC, the table for Minaro). Rows
+// the period's list hides (probes not active in the chosen configuration)
+// are not found. -1: none.
 int findProbe(const tarsel::viewer::GraphState& st, const QString& item);
+
+// Selects the rows the comma-separated `items` name, in the order named,
+// every other row unselected; `colour` gives the k-th named row its colour.
+// False after a "no such probe" message when an item names no listed row.
+bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
+                  const std::function<quint32(const tarsel::viewer::ProbeRow& row, int k)>& colour);
 
 // The curves of the state's selected probes, read through the sample reader.
 tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st);

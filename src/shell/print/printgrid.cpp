@@ -65,7 +65,7 @@ int rowsPerPage(double pageHeight, double firstRowTop, double h) {
 }
 
 void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, int firstCol, int lastCol,
-               int keyCol, int& pageNo) {
+               int keyCol, int& pageNo, const std::function<bool()>& stop) {
     target.setFontCharset(ctx().gCharset);
     target.setFontName(QStringLiteral("Arial"));
     target.setFontSize(9.75);
@@ -114,6 +114,7 @@ void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, i
         if (r % perPage == 0 && r < last) {
             ++pageNo;
             letEventsRun();
+            if (target.aborted() || (stop && stop())) return;
             target.setCurrentX(left);
             target.print(pageNumberText(pageNo), true);
             target.newPage();

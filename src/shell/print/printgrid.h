@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QPair>
+#include <functional>
 
 namespace tarsel::print {
 
@@ -33,8 +34,10 @@ void PrintHeader(PrintTarget& target, const Grid& grid, double left, int firstCo
 // columns firstCol..lastCol. `pageNo` counts the pages finished and runs on
 // across calls; a page break is made only when more rows follow, and the
 // next call starts on a new page (the target makes no blank page).
+// Queued events run at every page break; when `stop` then says so (or the
+// job was aborted) the print ends there, before the next page.
 void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, int firstCol, int lastCol,
-               int keyCol, int& pageNo);
+               int keyCol, int& pageNo, const std::function<bool()>& stop = {});
 
 // Data rows on one page: Int((pageHeight - firstRowTop) / h) - 4, never
 // below 1.

@@ -128,7 +128,7 @@ TEST_F(PrintCommands, PrintGraphWritesOneLandscapePage) {
     t.start(pdftotext, {pdf, "-"});
     ASSERT_TRUE(t.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(t.readAllStandardOutput()).contains("PRODUCT"));  // probe1
-    EXPECT_EQ(run({"print", "graph", "P1", "--data", root, "--select", "probe9", "--pdf", app.path() + "/n.pdf"}, &out), 1);
+    EXPECT_EQ(run({"print", "graph", "P1", "--data", root, "--select", "probe9", "--pdf", app.path() + "/n.pdf"}, &out), 2);
     EXPECT_FALSE(QFile::exists(app.path() + "/n.pdf"));
 }
 
@@ -178,7 +178,7 @@ TEST_F(PrintCommands, PrintTableOfEightProbesGivesTwoBandsWithTheDateOnEveryPage
     EXPECT_TRUE(tarsel::test::pdfPageText(pdf, pages / 2).contains("2024/05/01 23:30:00"));
     EXPECT_TRUE(tarsel::test::pdfPageText(pdf, pages).contains("2024/05/01 23:30:00"));
     // No probe selected: nothing printed, no file.
-    ASSERT_EQ(run({"print", "table", "P8", "--data", root, "--select", "probe9", "--pdf", app.path() + "/n.pdf"}, &out), 1);
+    ASSERT_EQ(run({"print", "table", "P8", "--data", root, "--select", "probe9", "--pdf", app.path() + "/n.pdf"}, &out), 2);
     EXPECT_FALSE(QFile::exists(app.path() + "/n.pdf"));
 }
 

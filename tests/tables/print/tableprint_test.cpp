@@ -101,5 +101,22 @@ TEST_F(TablePrint, CancelAbortsTheJobAndPrintsNoFurtherBand) {
     EXPECT_EQ(int(t.ops().size()), ops);
 }
 
+// A cancel acts at the next page, also inside a band: a one-band table of
+// many pages stops where the click came, not at the end of the band.
+TEST_F(TablePrint, CancelStopsAtTheNextPageInsideABand) {
+    const Grid g = table(3, 1400, 3000);
+    print::RecordingTarget whole(15000, 11900);
+    int pages = 0;
+    ASSERT_EQ(printTableBands(whole, g, {}, &pages), TablePrintOutcome::Printed);
+    ASSERT_GT(pages, 20);
+
+    print::RecordingTarget t(15000, 11900);
+    // The click arrives while the second page prints.
+    const auto cancelled = [&] { return t.pageCount() >= 2; };
+    EXPECT_EQ(printTableBands(t, g, cancelled), TablePrintOutcome::Cancelled);
+    EXPECT_TRUE(t.aborted());
+    EXPECT_EQ(t.pageCount(), 2);
+}
+
 }  // namespace
 }  // namespace tarsel::tables

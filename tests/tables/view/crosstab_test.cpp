@@ -273,19 +273,60 @@ TEST(TableEnergy, IncrementsPerPeriodAndThresholds) {
     f.st.energyPeriod = 0;
     EXPECT_EQ(dump(f.build().table).first(), "2024-03-01 10:00:00|100,00");
 
+    // A day is 24/24.01 of a day, 86,364.015 s: 86,364 s is not yet one.
     Fixture d;
     d.st.startDate = at("2024-03-01 00:00:00");
     d.st.endDate = at("2024-03-04 00:00:00");
     d.plant.recorderRow("probe4", "2024-03-01 00:00:00", 10.0);
     d.plant.recorderRow("probe4", "2024-03-01 23:59:23", 20.0);
-    d.plant.recorderRow("probe4", "2024-03-01 23:59:24", 30.0);
+    d.plant.recorderRow("probe4", "2024-03-01 23:59:24", 25.0);  // 86,364 s
+    d.plant.recorderRow("probe4", "2024-03-01 23:59:25", 30.0);  // 86,365 s
     addRow(d.st, probeRow("Energy", "probe4", "KWH"));
     d.st.energyPeriod = 24;
-    EXPECT_EQ(dump(d.build().table), QStringList{"2024-03-01 23:59:24|20,00"});
+    EXPECT_EQ(dump(d.build().table), QStringList{"2024-03-01 23:59:25|20,00"});
 
     // Without the energy feature the counter is an ordinary probe.
     d.settings.energyEnabled = false;
-    EXPECT_EQ(dump(d.build().table).size(), 3);
+    EXPECT_EQ(dump(d.build().table).size(), 4);
+}
+
+// A reading that is no measurement (a fault or link code, a Minaro link
+// loss, a ZHQ/WNC bad state) neither ends nor starts a period: the
+// increments step over it.
+TEST(TableEnergy, CodesAreSkippedForTheIncrements) {
+    const QVariant codes[] = {999990.0, 999995.0, 999999.0, 32767.0, 32536.0, -32768.0, -3276.8, "x", QVariant()};
+    for (const QVariant& code : codes) {
+        SCOPED_TRACE(code.toString().toStdString());
+        Fixture f;
+        f.plant.recorderRow("probe4", "2024-03-01 09:30:00", code);  // no base
+        f.plant.recorderRow("probe4", "2024-03-01 10:00:00", 1443.82);
+        f.plant.recorderRow("probe4", "2024-03-01 11:00:00", code);  // would end the period
+        f.plant.recorderRow("probe4", "2024-03-01 11:00:30", 1445.0);
+        f.plant.recorderRow("probe4", "2024-03-01 12:00:00", code);
+        f.plant.recorderRow("probe4", "2024-03-01 12:00:30", code);
+        f.plant.recorderRow("probe4", "2024-03-01 12:01:00", 1446.5);
+        addRow(f.st, probeRow("Energy", "probe4", "kWh"));
+        f.st.energyPeriod = 1;
+        const TableBuild b = f.build();
+        ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+        EXPECT_EQ(dump(b.table), (QStringList{"2024-03-01 11:00:30|1,18", "2024-03-01 12:01:00|1,50"}));
+    }
+    // The Minaro and ZHQ codes as their sources give them.
+    Fixture m("MINARO");
+    for (const auto& [date, v] : {std::pair{"2024-03-01 10:00:00", 100.0}, std::pair{"2024-03-01 11:00:00", -2000.0},
+                                  std::pair{"2024-03-01 11:00:30", 102.0}})
+        m.plant.minaroRow("Meter", date, v);
+    addRow(m.st, probeRow("Meter", "A", "kWh"), "Meter", "0");
+    m.st.energyPeriod = 1;
+    EXPECT_EQ(dump(m.build().table), QStringList{"2024-03-01 11:00:30|2,00"});
+    Fixture z("ZHQ");
+    const QString file = z.plant.zhqFile(z.settings.source.clientPath, "dev7");
+    z.plant.recRow(file, "2024-03-01", "10:00:00", 1, 100.0, 0);
+    z.plant.recRow(file, "2024-03-01", "11:00:00", 1, 2.0, 3);
+    z.plant.recRow(file, "2024-03-01", "11:00:30", 1, 103.0, 0);
+    addRow(z.st, probeRow("Meter", "A", "kWh"), "dev7", "1");
+    z.st.energyPeriod = 1;
+    EXPECT_EQ(dump(z.build().table), QStringList{"2024-03-01 11:00:30|3,00"});
 }
 
 TEST(TableMerge, DisjointTimesSharedNamesAndFirstStoredRow) {
@@ -305,6 +346,33 @@ TEST(TableMerge, DisjointTimesSharedNamesAndFirstStoredRow) {
     EXPECT_EQ(b.table.headers(), (QStringList{"Date", "a-Room", "b-Air"}));
     EXPECT_EQ(dump(b.table), (QStringList{"2024-03-01 10:00:00||1", "2024-03-01 10:01:00|5|",
                                           "2024-03-01 10:02:00||2", "2024-03-01 10:03:00|8|"}));
+}
+
+// A column stands for the rows written under its name: a selected probe
+// without a row in the period (or an energy counter without a whole
+// period) gets none, and a period without rows leaves only the date.
+TEST(TableMerge, ASelectedProbeWithoutRowsInThePeriodGetsNoColumn) {
+    Fixture f;
+    f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 1.0);
+    f.plant.recorderRow("probe1", "2024-03-05 10:00:00", 5.0);  // after the period
+    f.plant.recorderRow("probe4", "2024-03-01 10:00:00", 100.0);  // a base, no period
+    f.plant.recorderRow("probe4", "2024-03-01 10:30:00", 101.0);
+    addRow(f.st, probeRow("b-Air", "probe0"));
+    addRow(f.st, probeRow("a-Room", "probe1"));
+    addRow(f.st, probeRow("c-Energy", "probe4", "kWh"));
+    f.st.energyPeriod = 1;
+    TableBuild b = f.build();
+    ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+    EXPECT_EQ(b.table.headers(), (QStringList{"Date", "b-Air"}));
+    EXPECT_EQ(b.table.names(), QStringList{"b-Air"});
+    EXPECT_EQ(dump(b.table), QStringList{"2024-03-01 10:00:00|1"});
+
+    f.st.startDate = at("2024-03-02 00:00:00");
+    f.st.endDate = at("2024-03-03 00:00:00");
+    b = f.build();
+    ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+    EXPECT_EQ(b.table.columnCount(), 1);
+    EXPECT_EQ(b.table.rowCount(), 0);
 }
 
 TEST(TableMerge, OrderListSetsTheColumnOrderAndHeadersLoseThePrefix) {
@@ -410,6 +478,40 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureLeavesTheLastTable) {
     EXPECT_FALSE(view.PintaTabla());
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(view.table().rowCount(), 1);
+}
+
+// A failed rebuild tells the error number, a blank and the description.
+TEST(TableView, AFailedRefreshShowsTheErrorNumberAndDescription) {
+    Fixture f;
+    f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 1.0);
+    QFile notADatabase(f.plant.folder() + "/probe2.mdb");
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write(QByteArray(4096, 'x'));
+    notADatabase.close();
+    struct Case {
+        const char* tag;
+        const char* start;  // of the message
+    } cases[] = {
+        {"probe5", "53 File not found: "},        // no such file
+        {"../probe0", "5 Invalid probe tag "},     // a refused name
+        {"probe2", "3051 "},                       // not a database
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        f.st.probes.clear();
+        f.st.probeSource.clear();
+        f.st.probeColumn.clear();
+        addRow(f.st, probeRow("X", c.tag));
+        TableView view(f.st);
+        QStringList messages;
+        view.settings = [&](const viewer::GraphState&) { return f.settings; };
+        view.message = [&](const QString& m) { messages << m; };
+        view.workDbPath = f.plant.app().path() + "/none.mdb";
+        EXPECT_FALSE(view.PintaTabla());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QString::fromLatin1(c.start))) << messages[0].toStdString();
+        EXPECT_GT(messages[0].size(), QString::fromLatin1(c.start).size());
+    }
 }
 
 TEST(TableSamples, DateTextsAreReadWithoutAZone) {
