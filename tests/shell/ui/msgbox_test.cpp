@@ -4,6 +4,8 @@
 #include "support/uitest.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QScreen>
 #include <array>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -269,8 +272,17 @@ TEST_F(MsgBoxTest, OtherEventsRunWhileABoxWaits) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
+    // The box is answered once the timer has ticked five times, or after a
+    // deadline when it never does (a loaded machine may slow the ticks, but
+    // a box that blocks other events stops them).
+    QTimer answer;
+    QElapsedTimer waited;
     whenShown([&](MsgBoxWindow* box) {
-        QTimer::singleShot(100, box, [box] { box->okButton()->click(); });
+        waited.start();
+        QObject::connect(&answer, &QTimer::timeout, box, [&, box] {
+            if (ticks >= 5 || waited.elapsed() > 5000) { answer.stop(); box->okButton()->click(); }
+        });
+        answer.start(20);
     });
     presenter.message("Downloading", 1, "T");
     EXPECT_GE(ticks, 5);
