@@ -4,14 +4,17 @@
 // new quick selection, another configuration period).
 #include "viewer/ui/graphwindow.h"
 
+#include "chart/bitmapexport.h"
 #include "chart/graphprint.h"
 #include "chart/seriessource.h"
 #include "chart/surface_recording.h"
 #include "support/demowindow.h"
 #include "viewer/ui/graphpainter.h"
 #include "viewer/ui/profilepanel.h"
+#include "viewer/windowlayout.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QMap>
 #include <tuple>
@@ -120,6 +123,16 @@ TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
         }
     }
     EXPECT_GT(curves, 10);
+
+    // For the eye: the picture the export command saves for this screen.
+    const QImage picture = chart::composeExportPicture(s, 12000, 9000, viewer::design::kBarraTopHeight, 0,
+                                                       chart::seriesCurves(chart::sampleSeriesInput(
+                                                           s, SampleSettings::fromContext())),
+                                                       nullptr);
+    ASSERT_FALSE(picture.isNull());
+    const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
+    QDir().mkpath(dir);
+    picture.save(dir + "/demo-picture-800x600.png");
 }
 
 TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
