@@ -88,7 +88,7 @@ QImage composeExportPicture(viewer::GraphState& st, double workWidth, double wor
                             double zoom, const Curves& curves, const ExportHooks* notesHooks) {
     const QSizeF size = exportPictureSize(workWidth, workHeight, headerHeight, zoom);
     const GraphPageOptions o = currentPageOptions(GraphPageKind::Bitmap);
-    const GraphPageLayout l = graphPageLayout(size.width(), size.height(), o);
+    const GraphPageLayout l = graphPageLayout(size.width(), size.height(), o, int(st.selectedRows().size()));
 
     // The laboratory notes, asked for before drawing so the picture has its
     // final height from the start.

@@ -1,13 +1,12 @@
 #include "chart/extrainfo.h"
 
 #include "chart/graphlayout.h"
+#include "chart/notes.h"
 #include "chart/primitives.h"
-#include "platform/db.h"
 #include "shell/general.h"
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTimeZone>
 #include <cmath>
 
 namespace tarsel::chart {
@@ -15,21 +14,6 @@ namespace {
 
 const QString kIndent(10, QLatin1Char(' '));
 const QString kRule(48, QLatin1Char('_'));
-
-QDateTime noteDate(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return {};
-    for (const char* f : {"yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd HH:mm", "yyyy/MM/dd", "dd/MM/yyyy HH:mm:ss",
-                          "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
-        QDateTime d = QDateTime::fromString(t, QLatin1String(f));
-        if (d.isValid()) {
-            d.setTimeZone(QTimeZone::utc());
-            return d;
-        }
-    }
-    if (auto d = db::parseDate(t)) return *d;
-    return {};
-}
 
 void frame(Surface& s) { plotSquare(s, 400, 400, s.scaleWidth() - 1000, s.scaleHeight() - 1000, QString()); }
 
@@ -76,7 +60,7 @@ QList<PlantNote> readPlantNotes(const QString& notesIni) {
     const int cont = v > 1e6 ? 1000000 : roundHalfEven(v);
     for (int i = 1; i <= cont; ++i) {
         const QString sec = QString::number(i);
-        const QDateTime d = noteDate(ReadINI(notesIni, sec, QStringLiteral("date")));
+        const QDateTime d = parseNoteDate(ReadINI(notesIni, sec, QStringLiteral("date")));
         if (d.isValid()) out << PlantNote{d, ReadINI(notesIni, sec, QStringLiteral("note"))};
     }
     return out;

@@ -163,12 +163,14 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
         for (int i = 0; i < n; ++i) {
             const double ty = double(y2) - double(i) * double(sp);
             if (k == 0)
-                target.line(x1 - 75, ty, x1, ty, kBlack);
+                target.line(x1 - kTickLength, ty, x1, ty, kBlack);
             else
-                target.line(x1, ty, x1 + 75, ty, kBlack);
+                target.line(x1, ty, x1 + kTickLength, ty, kBlack);
             const float value = st.axisMin[k] + float(i) * ticks[k].increment;
-            label(target, axisValueLabel(value, sep), 8, false, kBlack, k == 0 ? x1 - 325 : x1 + 250, ty,
-                  kAlignCentreBoth);
+            // The right axes mirror the left one: a label stands as far
+            // from its tick as on axis 0, so a minus sign never meets the tick.
+            label(target, axisValueLabel(value, sep), 8, false, kBlack, k == 0 ? x1 - kValueLabelOffset : x1 + kValueLabelOffset,
+                  ty, kAlignCentreBoth);
         }
     }
 

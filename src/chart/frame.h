@@ -14,6 +14,9 @@ namespace tarsel::chart {
 // Margins of the analog plot, twips.
 inline constexpr double kMarginLeft = 500, kMarginBottom = 600, kMarginTop = 700;
 inline constexpr double kMarginRight = 100, kThirdAxisMargin = 500, kFourthAxisMargin = 1000;
+// Y value labels are centred this far left of axis 0 and right of the
+// other axes; the ticks are 75 long.
+inline constexpr double kValueLabelOffset = 325, kTickLength = 75;
 // The right margin for `numAxes` axes (100; 600 for three; 1100 for four).
 double rightMargin(int numAxes);
 
@@ -33,10 +36,11 @@ struct FrameResult {
 // above its minimum. An increment that can't be drawn is reported once
 // through the message box and drawn with ten equal steps.
 //
-// With `spacedLabels` (the screen's graph) every time step keeps its tick,
-// but a label text that would run into the text before it on its row is
-// left out: on a small screen the hourly labels of a day would otherwise
-// write over each other. Printing and the picture export draw every label.
+// With `spacedLabels` (the screen's graph, the printed page and the
+// exported picture) every time step keeps its tick, but a label text that
+// would run into the text before it on its row is left out: on a small
+// screen or picture the hourly labels of a day would otherwise write over
+// each other.
 FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeometry& g, double x, double y, double w,
                      double h, bool spacedLabels = false);
 

@@ -1,12 +1,13 @@
 #include "chart/graphlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarsel::chart {
 
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }  // default rounding mode: to even
 
-GraphPageLayout graphPageLayout(double width, double height, const GraphPageOptions& o) {
+GraphPageLayout graphPageLayout(double width, double height, const GraphPageOptions& o, int entries) {
     const bool printed = o.kind == GraphPageKind::Printed;
     GraphPageLayout l;
     l.width = width;
@@ -26,6 +27,27 @@ GraphPageLayout graphPageLayout(double width, double height, const GraphPageOpti
     l.laneFrame = QRectF(1000, l.plotHeight + 600, width - 2000, l.laneHeight);
     l.legendBox = QRectF(1000, l.legendTop, width - 2000, o.lab ? l.laneHeight + 900 : 900);
     l.title = printed && o.minaro ? QPointF(400, 100) : QPointF(1100, l.legendTop + 100);
+
+    // Room for every entry.
+    constexpr double kRow = 300;
+    const int columns = std::max(1, l.columns);
+    const int rowsHeld = l.lastRow - l.firstRow + 1;
+    const int rowsNeeded = (std::max(0, entries) + columns - 1) / columns;
+    if (rowsNeeded <= rowsHeld) return l;
+    const int extra = std::clamp(rowsNeeded - rowsHeld, 0, int(std::max(0.0, l.plotHeight / 2) / kRow));
+    const double up = extra * kRow;
+    l.plotHeight -= up;
+    l.legendTop -= up;
+    l.lastRow += extra;
+    l.plotFrame.setHeight(l.plotHeight);
+    l.laneFrame.moveTop(l.laneFrame.top() - up);
+    l.legendBox.setTop(l.legendBox.top() - up);  // the bottom stays
+    if (!(printed && o.minaro)) l.title.ry() -= up;
+    const int rows = rowsHeld + extra;
+    if (rowsNeeded > rows) {
+        l.columns = (entries + rows - 1) / rows;
+        l.cellWidth = std::max(1.0, (width - 2200) / l.columns);
+    }
     return l;
 }
 

@@ -32,14 +32,20 @@ struct GraphPageLayout {
     bool cutNames = true;          // probe names cut to 24 characters
     bool bracketUnits = false;     // unit shown as "[unit]"
     double probeFontSize = 8;      // legend probe texts
+    double cellWidth = 2500;       // one legend column
     QRectF pageFrame, plotFrame, laneFrame, legendBox;
     QPointF title;
 
     // Top-left corner of the colour square of legend cell (c, r), c from 1.
-    QPointF cell(int c, int r) const { return {(c - 1) * 2500.0 + 1100, legendTop + 100 + r * 300.0}; }
+    QPointF cell(int c, int r) const { return {(c - 1) * cellWidth + 1100, legendTop + 100 + r * 300.0}; }
 };
 
-GraphPageLayout graphPageLayout(double width, double height, const GraphPageOptions& o);
+// The page of `entries` legend entries (the selected probes). Every entry
+// gets a cell: when the legend's rows can't hold them, the legend box grows
+// upwards by 300 twips a row and the plot and the lanes above it give up
+// that height, down to half the plot; what still does not fit goes into
+// more, narrower columns.
+GraphPageLayout graphPageLayout(double width, double height, const GraphPageOptions& o, int entries = 0);
 
 // The legend text of a probe: its name (the first 24 characters when the
 // layout cuts names), a blank, the unit and a blank ("[unit]" without a

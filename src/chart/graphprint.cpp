@@ -35,7 +35,8 @@ void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, 
                    const QString& title, const Curves& curves, bool printing) {
     const QRectF& pf = l.pageFrame;
     plotSquare(s, pf.x(), pf.y(), pf.width(), pf.height(), QString());
-    plotArea(s, st, g, l.plotFrame.x(), l.plotFrame.y(), l.plotFrame.width(), l.plotFrame.height());
+    // Time labels spaced as on the screen: none runs into its neighbour.
+    plotArea(s, st, g, l.plotFrame.x(), l.plotFrame.y(), l.plotFrame.width(), l.plotFrame.height(), true);
     if (l.lanes) plotArea2(s, g, l.laneFrame.x(), l.laneFrame.y(), l.laneFrame.width(), l.laneFrame.height());
     plotSquare(s, l.legendBox.x(), l.legendBox.y(), l.legendBox.width(), l.legendBox.height(),
                QStringLiteral("NOSHADOW"));
@@ -86,8 +87,8 @@ std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orie
 
 bool printGraphOn(PrinterSurface& page, viewer::GraphState& st, const Curves& curves) {
     viewer::PlotGeometry g;
-    const GraphPageLayout l =
-        graphPageLayout(page.scaleWidth(), page.scaleHeight(), currentPageOptions(GraphPageKind::Printed));
+    const GraphPageLayout l = graphPageLayout(page.scaleWidth(), page.scaleHeight(),
+                                              currentPageOptions(GraphPageKind::Printed), int(st.selectedRows().size()));
     drawGraphPage(page, st, g, l, graphPageTitle(), curves, true);
     if (page.ok()) return true;
     page.abort();

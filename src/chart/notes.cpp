@@ -19,7 +19,8 @@ QDateTime parseNoteDate(const QString& text) {
             const QDateTime v = QDateTime::fromString(t, QLatin1String(d) + QLatin1String(tm));
             if (v.isValid()) return QDateTime(v.date(), v.time(), Qt::UTC);
         }
-    return {};
+    // Any other form the locale's date parser takes.
+    return DateFromText(t);
 }
 
 std::vector<Note> readNotes(const QString& file) {

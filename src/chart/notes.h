@@ -26,8 +26,9 @@ struct Note {
 // count is the leading number of [notes] cont, rounded half to even and
 // clamped to 0..32767; a missing file gives none.
 std::vector<Note> readNotes(const QString& file);
-// A note's date text: "yyyy/mm/dd", "yyyy-mm-dd" or "dd/mm/yyyy", with an
-// optional time "HH:MM" or "HH:MM:SS"; invalid otherwise.
+// A note's date text: "yyyy/mm/dd", "yyyy-mm-dd" or "dd/mm/yyyy" with an
+// optional time "HH:MM" or "HH:MM:SS", or any other form the date parser
+// of the current locale takes (DateFromText); invalid otherwise.
 QDateTime parseNoteDate(const QString& text);
 
 // One drawn note: tag `tagIndex` (note number - 1), where it goes, what it

@@ -47,6 +47,7 @@ void PintaTemp(const DrawPass& pass, const viewer::GraphState& st, const QDateTi
         t.setLineWidth(1);
         return;
     }
+    const ClipScope clip(t, plotRect(pass.geometry));
     t.line(s.x1, s.y1, s.x2, s.y2, colour);
     if (st.showDataPoints) {
         if (mode == kDrawNormal) {
@@ -74,6 +75,7 @@ void PintaTempEner(const DrawPass& pass, viewer::GraphState& st, const QDateTime
         t.setLineWidth(1);
         return;
     }
+    const ClipScope clip(t, plotRect(pass.geometry));
     if (st.energyBarMode) {
         const int count = st.numEnergySelected > 0 ? st.numEnergySelected : 1;
         const long b = roundEven(0.8 * double(s.x2 - s.x1) / count);
@@ -85,11 +87,19 @@ void PintaTempEner(const DrawPass& pass, viewer::GraphState& st, const QDateTime
     t.setLineWidth(1);
 }
 
+QRectF plotRect(const viewer::PlotGeometry& g) {
+    return QRectF(QPointF(double(g.plotLeft), double(g.axisRect[0][viewer::kRectY1])),
+                  QPointF(double(g.plotRight), double(g.axisRect[0][viewer::kRectY2])));
+}
+
 void PintaDigi(const DrawPass& pass, const viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
                float value1, float value2, int mode, quint32 colour, int lane) {
     Q_UNUSED(value2);
     if (lane < 0 || lane >= viewer::kDigitalLanes) return;
     Surface& t = pass.lanes;
+    // The lanes lie below the plot: a plot clip of the same surface (a
+    // printed page, a picture) does not hold here.
+    const ClipScope noClip(t, std::nullopt);
     const viewer::PlotGeometry& g = pass.geometry;
     if (mode == kDrawWide)
         t.setLineWidth(2);

@@ -23,6 +23,11 @@ struct DrawPass {
     bool printing = false;
 };
 
+// The plot rectangle of a pass: the time axis' ends across, the top of
+// axis 0 down to the time axis. Every curve is clipped to it, so a value
+// beyond its axis' range never runs over the title, the units or the labels.
+QRectF plotRect(const viewer::PlotGeometry& g);
+
 // PintaTemp: an analog segment from (date1, value1) to (date2, value2) in
 // `colour` against the first axis carrying `unit`, 2 pixels wide (7 on a
 // printer); mode 4 dotted and 1 wide, mode 99 nothing. With sample markers

@@ -119,6 +119,11 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
     takePeriod(st);
     st.spanDays = double(st.startDate.msecsTo(st.endDate)) / 86400000.0;
 
+    // Every curve and reference line stays inside the plot (the digital
+    // lanes lift the clip for themselves).
+    std::optional<ClipScope> clip;
+    clip.emplace(pass.plot, plotRect(g));
+
     // Reference lines, on axis 0.
     const quint32 refColour[2] = {kRed, kBlue};
     for (int r = 0; r < 2; ++r)
@@ -295,6 +300,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
         }
     }
 
+    clip.reset();
     if (!rep.dataFound)
         drawText(in.noDataText, pass.plot, QStringLiteral("Arial"), 9, true, kRed, 100, 10, kAlignTopLeft, kWhite);
     pass.plot.setLineWidth(1);

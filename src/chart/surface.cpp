@@ -147,7 +147,58 @@ void Surface::setLineWidth(int pixels) {
     width_ = pixels;
 }
 
+bool clipSegment(const QRectF& r, double& x1, double& y1, double& x2, double& y2) {
+    // Liang-Barsky.
+    const double dx = x2 - x1, dy = y2 - y1;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - r.left(), r.right() - x1, y1 - r.top(), r.bottom() - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const double ox = x1, oy = y1;
+    x1 = ox + t0 * dx;
+    y1 = oy + t0 * dy;
+    x2 = ox + t1 * dx;
+    y2 = oy + t1 * dy;
+    return true;
+}
+
 void Surface::shape(SurfaceCall::Kind kind, double x1, double y1, double x2, double y2, quint32 colour) {
+    // The print position moves as if the whole shape had been drawn.
+    const double endX = kind == SurfaceCall::Circle ? x1 : x2, endY = kind == SurfaceCall::Circle ? y1 : y2;
+    if (clip_) {
+        const QRectF& r = *clip_;
+        bool keep = true;
+        switch (kind) {
+        case SurfaceCall::Line: keep = clipSegment(r, x1, y1, x2, y2); break;
+        case SurfaceCall::Box:
+        case SurfaceCall::FilledBox:
+            keep = std::max(x1, x2) >= r.left() && std::min(x1, x2) <= r.right() && std::max(y1, y2) >= r.top() &&
+                   std::min(y1, y2) <= r.bottom();
+            x1 = std::clamp(x1, r.left(), r.right());
+            x2 = std::clamp(x2, r.left(), r.right());
+            y1 = std::clamp(y1, r.top(), r.bottom());
+            y2 = std::clamp(y2, r.top(), r.bottom());
+            break;
+        case SurfaceCall::Circle: keep = r.contains(x1, y1); break;
+        default: break;
+        }
+        if (!keep) {
+            x_ = endX;
+            y_ = endY;
+            return;
+        }
+    }
     SurfaceCall c = call(kind);
     c.x1 = x1;
     c.y1 = y1;
@@ -163,13 +214,8 @@ void Surface::shape(SurfaceCall::Kind kind, double x1, double y1, double x2, dou
     case SurfaceCall::Circle: paintCircle(x1, y1, x2, pen); break;
     default: break;
     }
-    if (kind == SurfaceCall::Circle) {
-        x_ = x1;
-        y_ = y1;
-    } else {
-        x_ = x2;
-        y_ = y2;
-    }
+    x_ = endX;
+    y_ = endY;
 }
 
 void Surface::line(double x1, double y1, double x2, double y2) { shape(SurfaceCall::Line, x1, y1, x2, y2, fore_); }

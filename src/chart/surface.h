@@ -17,7 +17,9 @@
 // the print position at its end point (the circle's centre).
 #include <QColor>
 #include <QFont>
+#include <QRectF>
 #include <QString>
+#include <optional>
 
 namespace tarsel::chart {
 
@@ -123,6 +125,13 @@ public:
     // A circle outline of radius `r` twips.
     void circle(double cx, double cy, double r, quint32 colour);
 
+    // ---- clip --------------------------------------------------------------------
+    // While a clip rectangle (twips) is set, lines are cut to it, boxes to
+    // their part inside it and circles whose centre lies outside are left
+    // out; texts are not clipped. What is recorded is what is drawn.
+    void setClip(const std::optional<QRectF>& rect) { clip_ = rect; }
+    const std::optional<QRectF>& clip() const { return clip_; }
+
     // ---- whole surface ----------------------------------------------------------
     // Fills the surface with `background`; the print position goes to 0, 0.
     void clear(quint32 background = kWhite);
@@ -155,6 +164,25 @@ private:
     double x_ = 0, y_ = 0;
     DashStyle dash_ = DashStyle::Solid;
     int width_ = 1;
+    std::optional<QRectF> clip_;
+};
+
+// The part of the segment (x1, y1)-(x2, y2) inside `r`, in place; false
+// when none of it is.
+bool clipSegment(const QRectF& r, double& x1, double& y1, double& x2, double& y2);
+
+// Sets a clip rectangle on a surface for its lifetime; the previous clip
+// comes back after. An empty optional lifts the clip.
+class ClipScope {
+public:
+    ClipScope(Surface& s, const std::optional<QRectF>& rect) : s_(s), saved_(s.clip()) { s.setClip(rect); }
+    ~ClipScope() { s_.setClip(saved_); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    Surface& s_;
+    std::optional<QRectF> saved_;
 };
 
 }  // namespace tarsel::chart

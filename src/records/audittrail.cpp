@@ -22,9 +22,15 @@ QString flagText(const QString& state, const TextLookup& t) {
 
 AuditRow eventRow(const QString& storedDate, const QString& value, qint64 pf, const TextLookup& t) {
     AuditRow r;
+    const QString type = value.left(3);
+    // An event of a type the list does not know is a row left empty: no
+    // date, no PF, nothing that would read as a real event.
+    if (type != QLatin1String("001") && type != QLatin1String("002") && type != QLatin1String("003")) {
+        r.pfNull = true;
+        return r;
+    }
     r.date = shownDate(storedDate);
     r.pf = pf;
-    const QString type = value.left(3);
     const QString bar = QStringLiteral("|");
     if (type == QLatin1String("001")) {
         r.type = type;
@@ -73,7 +79,7 @@ AuditTrail readAuditTrail(const QString& systemMdb, const QString& configMdb, co
             while (st.executeStep()) {
                 const SQLite::Column pf = st.getColumn(2);
                 AuditRow r = eventRow(columnText(st, 0), columnText(st, 1), pf.getInt64(), t);
-                r.pfNull = pf.isNull();
+                r.pfNull = r.pfNull || pf.isNull();
                 out.rows.append(r);
             }
         } catch (const std::exception& e) {

@@ -33,8 +33,8 @@ struct AuditRow {
 using TextLookup = std::function<QString(const QString& section, const QString& key)>;
 
 // One event of system.mdb as a row: `date` as stored, `value` the event
-// text. A value of another type gives a row with every column but the date
-// and PF empty.
+// text. A value of another type gives a row with every column empty, the
+// date and the PF too.
 AuditRow eventRow(const QString& storedDate, const QString& value, qint64 pf, const TextLookup& text);
 
 struct AuditTrail {

@@ -67,6 +67,17 @@ QString WordToHex(qint32 value);
 // whatever the machine's time zone.
 QDateTime DosDateTimeToDate(int timeHi, int timeLo, int dateHi, int dateLo);
 
+// A date, or a date and time, typed in any of the forms the date parser of
+// `locale` takes: the locale's own short and long forms; a numeric date
+// whose fields are split by "/", "-", ".", "," or blanks, year first when it
+// has four digits, else in the locale's order of day, month and year, and
+// failing that day-month-year or month-day-year; a month by its long or
+// short name (the locale's or English); a two-digit year (00-29 the 2000s,
+// 30-99 the 1900s); a time "H:MM" or "H:MM:SS" before or after the date,
+// with an optional AM/PM. A naive wall-clock value (Qt::UTC spec);
+// invalid for any other text, an impossible date or a time alone.
+QDateTime DateFromText(const QString& text, const QLocale& locale = QLocale());
+
 // Candidate roots of data cards, in place of the drive list: config.ini
 // [CONFIG] cardroots (";"-separated) when set, else the mounted volumes
 // under /media, /run/media and /mnt, sorted by path. No trailing separator.

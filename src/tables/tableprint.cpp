@@ -4,6 +4,7 @@
 #include "tables/tablemodel.h"
 
 #include <QCoreApplication>
+#include <cmath>
 
 namespace tarsel::tables {
 
@@ -31,6 +32,14 @@ Grid makeGrid(const QStringList& headers, const QList<int>& widths, const QList<
     for (int c = 0; c < headers.size(); ++c) g.addColumn(headers[c], widths.value(c));
     for (const QStringList& r : rows) g.addRow(r);
     return g;
+}
+
+void widenDateColumn(Grid& grid, const print::PrintTarget& target) {
+    if (grid.columnCount() == 0) return;
+    const print::PrintFont font = print::gridCellFont();
+    double widest = grid.colWidth(0);
+    for (int r = 0; r <= grid.lastRow(); ++r) widest = qMax(widest, target.measureText(font, grid.text(r, 0)));
+    grid.setColWidth(0, int(std::ceil(widest)));
 }
 
 Grid gridOfModel(const QAbstractItemModel& model, const std::function<int(int column)>& widthTwips) {

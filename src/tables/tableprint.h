@@ -34,6 +34,11 @@ Grid gridOfModel(const QAbstractItemModel& model, const std::function<int(int co
 // 2100 twips, probe columns 1400), from the last table built.
 Grid tableViewGrid(const TableView& view);
 
+// Widens the date column 0 of a grid to be printed to the widest of its
+// caption and cells in the print's cell font, so no date loses its last
+// characters (the record lists' dates carry seconds); never narrows it.
+void widenDateColumn(Grid& grid, const print::PrintTarget& target);
+
 enum class TablePrintOutcome { Nothing, Printed, Cancelled, Failed };
 
 // DoPrintTable: every band through PrintGrid, then the job ended. A grid

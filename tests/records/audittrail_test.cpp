@@ -28,7 +28,8 @@ protected:
         const AuditTrail t = readAuditTrail(plant.file("system.mdb"), plant.file("config.mdb"), f, text);
         EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
         QStringList out;
-        for (const AuditRow& r : t.rows) out << auditCells(r).join('|') + "|" + QString::number(r.pf);
+        for (const AuditRow& r : t.rows)
+            out << auditCells(r).join('|') + "|" + (r.pfNull ? QString() : QString::number(r.pf));
         return out;
     }
 };
@@ -47,13 +48,18 @@ TEST_F(AuditTrailTest, EventTexts) {
         {"003|2:9", "003|PAR:2:9||"},
         {"004|what", "|||"},
         {"", "|||"},
+        {"00", "|||"},
     };
     for (const auto& c : cases) {
         const AuditRow r = eventRow("2024-03-01 08:00:00", QString::fromUtf8(c.value), 7, text);
         EXPECT_EQ(QStringList({r.type, r.info, r.oldValue, r.newValue}).join('|'), QString::fromUtf8(c.row))
             << c.value;
-        EXPECT_EQ(r.date, "2024/03/01 08:00:00");
-        EXPECT_EQ(r.pf, 7);
+        // A known event keeps its date and PF; a row of an unknown type is
+        // empty in every column.
+        const bool known = !r.type.isEmpty();
+        EXPECT_EQ(r.date, known ? "2024/03/01 08:00:00" : "") << c.value;
+        EXPECT_EQ(r.pfNull, !known) << c.value;
+        if (known) EXPECT_EQ(r.pf, 7);
     }
 }
 
@@ -68,11 +74,11 @@ TEST_F(AuditTrailTest, TypeAndPeriodFiltersWithRenamesInPfOrder) {
 
     const QString from = "2024/03/01 00:00", to = "2024/03/03 00:00";
     EXPECT_EQ(lines({from, to, ""}),
-              QStringList({"2024/03/01 09:00:00|002|Clock change|2024/03/01 09:00:00|2024/03/01 09:30:00|10",
+              QStringList({"|||||",  // the unknown event: empty, its PF too, so first
+                           "2024/03/01 09:00:00|002|Clock change|2024/03/01 09:00:00|2024/03/01 09:30:00|10",
                            "2024/03/01 08:00:00|001|Power on|--|--|30",
                            "2024/03/01 12:00:00|003|Probe 1 name|Air|Air 2|40",
-                           "2024/03/02 10:00:00|003|Offset 1|1|2|50",
-                           "2024/03/01 11:00:00|||||60"}));
+                           "2024/03/02 10:00:00|003|Offset 1|1|2|50"}));
     EXPECT_EQ(lines({from, to, "002 - Clock"}),
               QStringList({"2024/03/01 09:00:00|002|Clock change|2024/03/01 09:00:00|2024/03/01 09:30:00|10"}));
     EXPECT_EQ(lines({from, to, "003 - Parameters"}),

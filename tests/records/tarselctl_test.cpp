@@ -2,11 +2,13 @@
 // image (as the demo's recorders hold it): the rows they print match the
 // plant's alarms.mdb and system.mdb, and --csv writes the window's file.
 #include "support/guiapp.h"
+#include "support/printcheck.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -130,6 +132,13 @@ TEST_F(RecordCommands, PrintWritesTheListsToAPdfFile) {
             << out.toStdString();
         EXPECT_EQ(out.trimmed(), QStringLiteral("pages 1"));
         EXPECT_EQ(tarsel::test::pdfPageCount(pdf), 1) << what.toStdString();
+        // Every date is printed whole, seconds and all.
+        if (!tarsel::test::hasPoppler()) continue;
+        const QString text = tarsel::test::pdfPageText(pdf, 1);
+        static const QRegularExpression whole(QStringLiteral("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d"));
+        static const QRegularExpression cut(QStringLiteral("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d(:\\d)?(?![\\d:])"));
+        EXPECT_TRUE(text.contains(whole)) << text.toStdString();
+        EXPECT_FALSE(text.contains(cut)) << text.toStdString();
     }
     QString out;
     EXPECT_EQ(run({"print", "alarms", "P1", "--data", app.path() + "/root"}, &out), 2);  // no --pdf

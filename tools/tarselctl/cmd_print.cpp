@@ -96,8 +96,10 @@ bool recordGrid(const PrintArgs& p, const QString& folder, tarsel::Grid& grid) {
 
 // Prints `grid` in column bands to the PDF file and tells the pages
 // written (0, and no file, for a grid without a column after the date).
-int printGrid(const tarsel::Grid& grid, const QString& pdf) {
+// A record list's date column gets the width its dates need.
+int printGrid(tarsel::Grid grid, const QString& pdf, bool recordList) {
     auto target = tarsel::print::QPrinterTarget::pdf(pdf, QPageLayout::Portrait);
+    if (recordList) tarsel::tables::widenDateColumn(grid, *target);
     int pages = 0;
     const auto outcome = tarsel::tables::printTableBands(*target, grid, {}, &pages);
     if (outcome == tarsel::tables::TablePrintOutcome::Failed) {
@@ -123,7 +125,7 @@ int printTable(const PrintArgs& p) {
         err() << "no table for plant " << p.plant << Qt::endl;
         return 1;
     }
-    return printGrid(tarsel::tables::tableViewGrid(view), p.pdf);
+    return printGrid(tarsel::tables::tableViewGrid(view), p.pdf, false);
 }
 
 // print graph (with --stats 1: the statistics panel open) and print extra.
@@ -218,7 +220,7 @@ static Registrar printCommand("print", "print <graph|extra|table|alarms|audit> <
                                   if (folder.isEmpty()) return 2;
                                   tarsel::Grid grid;
                                   if (!recordGrid(p, folder, grid)) return 1;
-                                  return printGrid(grid, p.pdf);
+                                  return printGrid(grid, p.pdf, true);
                               });
 
 }  // namespace

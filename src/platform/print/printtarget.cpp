@@ -1,6 +1,17 @@
 #include "platform/print/printtarget.h"
 
+#include <QImage>
+
 namespace tarsel::print {
+
+QSizeF pictureSizeTwips(const QString& file) {
+    const QImage img(file);
+    if (img.isNull()) return {};
+    constexpr double kTwipsPerInch = 1440.0, kMetresPerInch = 0.0254;
+    const double dpmX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() : 96 / kMetresPerInch;
+    const double dpmY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() : 96 / kMetresPerInch;
+    return {img.width() / dpmX / kMetresPerInch * kTwipsPerInch, img.height() / dpmY / kMetresPerInch * kTwipsPerInch};
+}
 
 void PrintTarget::touch() {
     if (pages_ == 0 || breakPending_) {
@@ -37,8 +48,20 @@ void PrintTarget::box(double x1, double y1, double x2, double y2) {
 
 bool PrintTarget::drawPicture(const QString& file, double x, double y) {
     if (ended_ || !ok() || !canDrawImage(file)) return false;
+    const QSizeF size = pictureSizeTwips(file);
+    if (size.isEmpty()) return false;
     touch();
-    drawImage(file, x, y);
+    drawImage(file, x, y, size.width(), size.height());
+    return true;
+}
+
+bool PrintTarget::drawPicture(const QString& file, double x, double y, double maxWidth, double maxHeight) {
+    if (ended_ || !ok() || !canDrawImage(file) || !(maxWidth > 0) || !(maxHeight > 0)) return false;
+    const QSizeF size = pictureSizeTwips(file);
+    if (size.isEmpty()) return false;
+    const double scale = qMin(maxWidth / size.width(), maxHeight / size.height());
+    touch();
+    drawImage(file, x, y, size.width() * scale, size.height() * scale);
     return true;
 }
 

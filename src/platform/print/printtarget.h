@@ -13,9 +13,14 @@
 //
 // Two targets exist: QPrinterTarget (printers and PDF files) and
 // RecordingTarget (remembers every drawing, for tests and page counts).
+#include <QSizeF>
 #include <QString>
 
 namespace tarsel::print {
+
+// The size of a picture file in twips: its pixels at the resolution it
+// carries, or at 96 dpi; empty when the file can't be read.
+QSizeF pictureSizeTwips(const QString& file);
 
 struct PrintFont {
     QString name = QStringLiteral("Arial");
@@ -56,6 +61,9 @@ public:
     // A picture file with its top-left corner at (x, y) in its own size.
     // False (and nothing drawn) when the file can't be read.
     bool drawPicture(const QString& file, double x, double y);
+    // The same, scaled to the largest size that fits a box of maxWidth x
+    // maxHeight twips with the picture's proportions kept.
+    bool drawPicture(const QString& file, double x, double y, double maxWidth, double maxHeight);
 
     // ---- pages -----------------------------------------------------------
     virtual double pageHeight() const = 0;
@@ -87,7 +95,8 @@ protected:
     virtual void drawBox(double x1, double y1, double x2, double y2) = 0;
     // False when the picture can't be read (nothing drawn, no page started).
     virtual bool canDrawImage(const QString& file) const = 0;
-    virtual void drawImage(const QString& file, double x, double y) = 0;
+    // The picture stretched over the box (x, y, w, h).
+    virtual void drawImage(const QString& file, double x, double y, double w, double h) = 0;
     virtual bool finish(int pages) = 0;
     // Discards the job (abortDoc()).
     virtual void discard() {}

@@ -113,16 +113,11 @@ bool QPrinterTarget::canDrawImage(const QString& file) const {
     return QImageReader(file).canRead();
 }
 
-void QPrinterTarget::drawImage(const QString& file, double x, double y) {
+void QPrinterTarget::drawImage(const QString& file, double x, double y, double w, double h) {
     if (!painter_.isActive()) return;
     QImage img(file);
     if (img.isNull()) return;
-    // The picture's own size: its resolution when it carries one, else 96 dpi.
-    const double dpmX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() : 96 / 0.0254;
-    const double dpmY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() : 96 / 0.0254;
-    const double wTwips = img.width() / dpmX / 0.0254 * kTwipsPerInch;
-    const double hTwips = img.height() / dpmY / 0.0254 * kTwipsPerInch;
-    painter_.drawImage(QRectF(dev(x), dev(y), dev(wTwips), dev(hTwips)), img);
+    painter_.drawImage(QRectF(dev(x), dev(y), dev(w), dev(h)), img);
 }
 
 bool QPrinterTarget::finish(int) {

@@ -43,7 +43,7 @@ protected:
     void drawLine(double x1, double y1, double x2, double y2) override;
     void drawBox(double x1, double y1, double x2, double y2) override;
     bool canDrawImage(const QString& file) const override;
-    void drawImage(const QString& file, double x, double y) override;
+    void drawImage(const QString& file, double x, double y, double w, double h) override;
     bool finish(int pages) override;
     void discard() override;
 

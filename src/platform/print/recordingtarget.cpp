@@ -50,8 +50,8 @@ void RecordingTarget::drawBox(double x1, double y1, double x2, double y2) {
 
 bool RecordingTarget::canDrawImage(const QString& file) const { return QImageReader(file).canRead(); }
 
-void RecordingTarget::drawImage(const QString& file, double x, double y) {
-    add(PrintOp{PrintOp::Picture, 0, x, y, x, y, file, {}});
+void RecordingTarget::drawImage(const QString& file, double x, double y, double w, double h) {
+    add(PrintOp{PrintOp::Picture, 0, x, y, x + w, y + h, file, {}});
 }
 
 QStringList RecordingTarget::texts(int page) const {

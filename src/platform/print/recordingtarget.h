@@ -15,6 +15,8 @@ struct PrintOp {
     enum Kind { Text, Line, Box, Picture };
     Kind kind = Text;
     int page = 0;
+    // Text: the top-left corner; Line and Box: the two ends; Picture: the
+    // box the picture fills.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     QString text;  // the text, or the picture's file
     PrintFont font;
@@ -46,7 +48,7 @@ protected:
     void drawLine(double x1, double y1, double x2, double y2) override;
     void drawBox(double x1, double y1, double x2, double y2) override;
     bool canDrawImage(const QString& file) const override;
-    void drawImage(const QString& file, double x, double y) override;
+    void drawImage(const QString& file, double x, double y, double w, double h) override;
     bool finish(int) override {
         ended_ = true;
         return true;

@@ -113,7 +113,8 @@ void RecordWindow::PrintTable() {
     if (!print::choosePrinter(this, true)) return;
     QString error;
     std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter(&error);
-    const Grid grid = tables::makeGrid(headers(), widths(), model_->rows());
+    Grid grid = tables::makeGrid(headers(), widths(), model_->rows());
+    if (target) tables::widenDateColumn(grid, *target);
     if (!target || tables::printTableBands(*target, grid) == tables::TablePrintOutcome::Failed)
         myMsg(QStringLiteral("Printing Error"), 16, kTitle);
 }

@@ -22,6 +22,15 @@ void letEventsRun() {
 
 }  // namespace
 
+PrintFont gridCellFont() {
+    PrintFont f;
+    f.name = QStringLiteral("Arial");
+    f.size = 9.75;
+    f.bold = false;
+    f.charset = ctx().gCharset;
+    return f;
+}
+
 QString FitText(PrintTarget& target, const QString& text, double width) {
     QString t = text;
     while (!t.isEmpty() && target.textWidth(t) > width) t.chop(1);
@@ -31,15 +40,18 @@ QString FitText(PrintTarget& target, const QString& text, double width) {
 void PrintHeader(PrintTarget& target, const Grid& grid, double left, int firstCol, int lastCol, int keyCol,
                  double h) {
     const AppContext& c = ctx();
+    // The banner fills the band above the title, its proportions kept, so it
+    // never covers the title or the table; a missing file is skipped.
     if (c.gMode == QLatin1String("TS1000"))
-        target.drawPicture(joinPath(appDir(), QStringLiteral("header.jpg")), 0, 0);  // missing: skipped
+        target.drawPicture(joinPath(appDir(), QStringLiteral("header.jpg")), 0, 0, target.pageWidth(),
+                           kTitleTop - kBannerGap);
 
     const double x0 = target.currentX(), y0 = target.currentY();
     const PrintFont saved = target.font();
     target.setFontSize(12);
     target.setFontBold(true);
     target.setCurrentX(0);
-    target.setCurrentY(800);
+    target.setCurrentY(kTitleTop);
     target.print(c.gPlantId + QLatin1Char(':') + GetPlantName(c.gPlantId), true);
     target.setFontBold(false);
     target.setFontSize(saved.size);
@@ -66,10 +78,7 @@ int rowsPerPage(double pageHeight, double firstRowTop, double h) {
 
 void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, int firstCol, int lastCol,
                int keyCol, int& pageNo, const std::function<bool()>& stop) {
-    target.setFontCharset(ctx().gCharset);
-    target.setFontName(QStringLiteral("Arial"));
-    target.setFontSize(9.75);
-    target.setFontBold(false);
+    target.setFont(gridCellFont());
 
     target.setCurrentY(1000);
     target.print(QStringLiteral(" "), true);

@@ -1,7 +1,7 @@
 #pragma once
 // Printing a grid page by page: a page header (the current plant's key and
 // name, and in TS1000 mode the picture header.jpg of the application
-// folder), the column captions, ruled rows with the cell texts cut to their
+// folder, scaled into the band above the title), the column captions, ruled rows with the cell texts cut to their
 // column widths, and a page number under each page. Units are twips.
 //
 // A print is: choose the printer (printerselect.h), then, unless that was
@@ -20,6 +20,14 @@ namespace tarsel::print {
 // The layout values the callers pass.
 inline constexpr double kGridLeft = 10;
 inline constexpr double kGridTop = 1200;
+// The page title's top; the header picture is scaled into the band above
+// it, kBannerGap clear of the title.
+inline constexpr double kTitleTop = 800;
+inline constexpr double kBannerGap = 60;
+
+// The font of the captions and cells: "Arial" 9.75 points, not bold, in
+// the character set of the settings.
+PrintFont gridCellFont();
 
 // `text` without as many trailing characters as needed for its printed
 // width (current font) to be at most `width`. No ellipsis.

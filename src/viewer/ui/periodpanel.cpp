@@ -49,17 +49,23 @@ GraphViewer& gv() { return graphViewer(); }
 }  // namespace
 
 CalendarPanel::CalendarPanel(QFrame* frame) : QObject(frame), Calendar(frame) {
-    // Under the five captions the window's texts name (lblCalDay ...).
-    frame->resize(frame->width(), 96);
-    const int y = 26, w = 58;
+    // The title bar across the top; the captions the window's texts name
+    // (lblCalDay ...) and the fields below it.
+    constexpr int kBar = 18;
+    for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->move(child->x(), child->y() + kBar);
+    barCalendar = make(new QLabel(frame), QStringLiteral("barCalendar"), QRect(0, 0, frame->width(), kBar));
+    barCalendar->setStyleSheet(QStringLiteral("background: #5a6270;"));
+    frame->resize(frame->width(), 96 + kBar);
+    const int y = 26 + kBar, w = 58;
     cmbDay = combo(frame, QStringLiteral("cmbDay"), period::pickerDays(), QRect(6, y, w, 24));
     cmbMonth = combo(frame, QStringLiteral("cmbMonth"), period::pickerMonths(), QRect(68, y, w, 24));
     cmbYear = combo(frame, QStringLiteral("cmbYear"), period::pickerYears(), QRect(130, y, w, 24));
     cmbHour = combo(frame, QStringLiteral("cmbHour"), period::pickerHours(), QRect(192, y, w, 24));
     cmbMinute = combo(frame, QStringLiteral("cmbMinute"), period::pickerMinutes(), QRect(254, y, w, 24));
-    btnOkCalendar = make(new QPushButton(QStringLiteral("OK"), frame), QStringLiteral("btnOkCalendar"), QRect(92, 60, 64, 26));
-    btnCancelCalendar =
-        make(new QPushButton(QStringLiteral("CANCEL"), frame), QStringLiteral("btnCancelCalendar"), QRect(164, 60, 72, 26));
+    btnOkCalendar = make(new QPushButton(QStringLiteral("OK"), frame), QStringLiteral("btnOkCalendar"), QRect(92, 60 + kBar, 64, 26));
+    btnCancelCalendar = make(new QPushButton(QStringLiteral("CANCEL"), frame), QStringLiteral("btnCancelCalendar"),
+                             QRect(164, 60 + kBar, 72, 26));
     connect(btnOkCalendar, &QPushButton::clicked, this, [this] {
         Calendar->hide();
         emit accepted();
@@ -78,6 +84,12 @@ void CalendarPanel::open(const period::PickerValues& v, bool end, const QPoint& 
     Calendar->move(at);
     Calendar->show();
     Calendar->raise();
+}
+
+QPoint CalendarPanel::placeFor(const QWidget* beside, const QWidget* button) const {
+    QWidget* parent = Calendar->parentWidget();
+    const int x = beside->mapTo(parent, QPoint(beside->width() + 3, 0)).x();
+    return {x, button->mapTo(parent, QPoint(0, 0)).y() - barCalendar->height()};
 }
 
 period::PickerValues CalendarPanel::values() const {
@@ -254,9 +266,7 @@ void PeriodPanel::showAxisTexts() {
 void PeriodPanel::openPicker(bool end) {
     if (!c_.txtFrom->isEnabled()) return;  // zoom mode holds the period
     const period::PickerValues start = viewer::openPicker(gv().state, end);
-    QToolButton* b = end ? btnTo : btnFrom;
-    const QPoint at = c_.info->mapTo(window_, QPoint(c_.info->width() + 3, b->y()));
-    calendar->open(start, end, at);
+    calendar->open(start, end, calendar->placeFor(c_.info, end ? btnTo : btnFrom));
 }
 
 void PeriodPanel::btnOkCalendar_Click() {

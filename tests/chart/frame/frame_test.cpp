@@ -307,7 +307,7 @@ TEST_F(Frame, ThreeAndFourAxes) {
     EXPECT_EQ(st.plot.axisRect[1], (std::array<long, 4>{8900, 8900, 700, 5100}));
     EXPECT_EQ(st.plot.axisRect[2], (std::array<long, 4>{9400, 9400, 700, 5100}));
     EXPECT_DOUBLE_EQ(printed("[bar]").x1, 9650 - 225);
-    EXPECT_DOUBLE_EQ(printed("10", 1).x1, 9650 - 80);  // axis 2's top label, right of it
+    EXPECT_DOUBLE_EQ(printed("10", 1).x1, 9725 - 80);  // axis 2's top label, right of it
     EXPECT_TRUE(isLine(linesIn(kBlack).last(), 9400, 700, 9475, 700));
     EXPECT_EQ(three.unitBox[2], "bar");
     EXPECT_EQ(three.unitBox[3], "-");
@@ -317,6 +317,26 @@ TEST_F(Frame, ThreeAndFourAxes) {
     draw();
     EXPECT_EQ(st.plot.plotRight, 8400);
     EXPECT_EQ(st.plot.axisRect[3][0], 9400);
+}
+
+TEST_F(Frame, RightAxisLabelsKeepTheGapOfTheLeftAxis) {
+    // The same scale on both axes, so each value is written on both.
+    st.numAxes = 2;
+    st.axisUnit[1] = "%";
+    for (int k = 0; k < 2; ++k) {
+        st.axisMin[k] = -88.1f;
+        st.axisMax[k] = 11.9f;
+        st.axisInc[k] = 50;
+    }
+    draw();
+    const long left = st.plot.axisRect[0][0], right = st.plot.axisRect[1][0];
+    for (const QString text : {QStringLiteral("-88.1"), QStringLiteral("-38.1"), QStringLiteral("11.9")}) {
+        const double width = 80.0 * text.size();  // the recording surface's 8-point text
+        const double leftGap = (left - kTickLength) - (printed(text, 0).x1 + width);
+        const double rightGap = printed(text, 1).x1 - (right + kTickLength);
+        EXPECT_GT(leftGap, 0) << text.toStdString();
+        EXPECT_DOUBLE_EQ(rightGap, leftGap) << text.toStdString();
+    }
 }
 
 TEST_F(Frame, PrintingKeepsItsOwnGeometry) {

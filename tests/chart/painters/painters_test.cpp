@@ -112,6 +112,39 @@ TEST_F(Painters, EnergyLinesChainTheIncrements) {
     EXPECT_FLOAT_EQ(st.prevEnergyValue, 50);
 }
 
+TEST_F(Painters, CurvesStayInsideThePlot) {
+    // The plot: x 500..1940, y 100 (top of axis 0) to 1100 (the time axis).
+    const struct {
+        float v1, v2;
+        const char* drawn;  // "" = nothing
+    } lines[] = {
+        {50, 50, "line 560,600 620,600 #0000ff solid w2"},     // inside
+        {50, 150, "line 560,600 590,100 #0000ff solid w2"},    // out over the top: cut at the frame
+        {-50, 50, "line 590,1100 620,600 #0000ff solid w2"},   // from below the time axis
+        {120, 200, ""},                                        // wholly above: over the title
+        {-20, -80, ""},                                        // wholly below: over the time labels
+    };
+    for (const auto& c : lines) {
+        plot.forget();
+        PintaTemp(pass(), st, at(1, 1), at(1, 2), c.v1, c.v2, kDrawNormal, kRed, "°C");
+        EXPECT_EQ(drawn(plot).join(" | "), QString::fromLatin1(c.drawn)) << c.v1 << " " << c.v2;
+    }
+    // A marker only where the sample lies inside.
+    st.showDataPoints = true;
+    plot.forget();
+    PintaTemp(pass(), st, at(1, 1), at(1, 2), 150, 150, kDrawNormal, kRed, "°C");
+    EXPECT_TRUE(drawn(plot).isEmpty());
+    // Energy lines and bars too: an increment of 2000 on a 0..1000 axis.
+    st.showDataPoints = false;
+    plot.forget();
+    PintaTempEner(pass(), st, at(1, 0), at(1, 1), 0, 2000, kDrawNormal, kRed, "kWh", 1);
+    EXPECT_EQ(drawn(plot), QStringList{"line 500,1100 530,100 #0000ff solid w2"});
+    plot.forget();
+    st.energyBarMode = true;
+    PintaTempEner(pass(), st, at(1, 0), at(1, 10), 0, 2000, kDrawNormal, kRed, "kWh", 1);
+    EXPECT_EQ(drawn(plot), QStringList{"fill 500,1100 980,100 #0000ff"});
+}
+
 TEST_F(Painters, DigitalBarsOnTheirLines) {
     const DrawPass p = pass();
     // Lane 1: "1" line at 500, "0" line at 600.

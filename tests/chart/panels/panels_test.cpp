@@ -146,6 +146,44 @@ TEST_F(Notes, EdgesOfThePeriodAndTheCount) {
     EXPECT_EQ(readNotes(file()).size(), 2u);
 }
 
+TEST_F(Notes, DatesInTheFormsOfTheLocalesDateParser) {
+    // Each note at 2024/03/01 12:30 in another form; a locale of its own.
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* date;
+    } cases[] = {
+        {QLocale::German, QLocale::Germany, "01.03.2024 12:30"},
+        {QLocale::German, QLocale::Germany, "1.3.24 12:30:00"},
+        {QLocale::German, QLocale::Germany, "1. März 2024 12:30"},
+        {QLocale::English, QLocale::UnitedStates, "3/1/2024 12:30 PM"},
+        {QLocale::English, QLocale::UnitedStates, "March 1, 2024 12:30"},
+        {QLocale::English, QLocale::UnitedKingdom, "01/03/2024 12:30"},
+        {QLocale::English, QLocale::UnitedKingdom, "1 Mar 2024 12:30"},
+        {QLocale::Spanish, QLocale::Spain, "01-mar-2024 12:30"},
+        {QLocale::Spanish, QLocale::Spain, "12:30 1/3/2024"},
+        {QLocale::Italian, QLocale::Italy, "01/03/24 12:30"},
+    };
+    const QLocale saved;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.territory));
+        write("notes", "cont", "1");
+        write("1", "date", QString::fromUtf8(c.date));
+        const std::vector<Note> notes = readNotes(file());
+        ASSERT_EQ(notes.size(), 1u) << c.date;
+        EXPECT_EQ(notes[0].date, QDateTime(QDate(2024, 3, 1), QTime(12, 30), Qt::UTC)) << c.date;
+        plot.forget();
+        EXPECT_EQ(PintaNotas(plot, f.st, f.st.plot, file()).size(), 1u) << c.date;
+    }
+    // Still no date: texts no parser takes, impossible dates, a time alone.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    for (const char* bad : {"not a date", "31/02/2024", "12:30", "2024/13/01", "1/3", "25:00 1/3/2024"}) {
+        write("1", "date", QString::fromUtf8(bad));
+        EXPECT_TRUE(readNotes(file()).empty()) << bad;
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST(Components, RowsHeightAndValues) {
     test::TempAppDir app;
     app.writeFile("data/P1/probe0.mdb", "");

@@ -10,6 +10,7 @@
 #include "support/guiapp.h"
 #include "support/testenv.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace tarsel::chart {
@@ -155,22 +156,58 @@ TEST_F(GraphPage, TitleAndLegendCellsStandInTheirPlaces) {
     }
 }
 
-TEST_F(GraphPage, LegendStopsAfterItsRowsPerVariant) {
-    struct Case { GraphPageKind kind; QString mode, type; int listed; };
+TEST_F(GraphPage, LegendListsEverySelectedProbe) {
+    struct Case { GraphPageKind kind; QString mode, type; int selected; };
     const Case cases[] = {
-        {GraphPageKind::Printed, "TS1000", "", 12},     // 2 rows x 6
-        {GraphPageKind::Printed, "MINARO", "", 18},     // rows 0 to 2
-        {GraphPageKind::Printed, "TS1000", "LAB", 36},  // rows 1 to 6
-        {GraphPageKind::Bitmap, "TS1000", "", 10},      // 2 rows x 5
+        {GraphPageKind::Printed, "TS1000", "", 12},   // the two rows of six hold them
+        {GraphPageKind::Printed, "TS1000", "", 40},   // more rows
+        {GraphPageKind::Printed, "MINARO", "", 40},
+        {GraphPageKind::Printed, "TS1000", "LAB", 40},
+        {GraphPageKind::Bitmap, "TS1000", "", 10},
+        {GraphPageKind::Bitmap, "TS1000", "", 200},   // more rows, then narrower columns
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString() + c.type.toStdString() + " " + std::to_string(c.selected));
         ctx().gMode = c.mode;
         ctx().gType = c.type;
         rec.forget();
-        probes(40);
-        draw(c.kind);
-        EXPECT_EQ(legendSquares().size(), c.listed) << c.mode.toStdString() << c.type.toStdString();
+        probes(c.selected, c.selected + 3);
+        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(c.kind), c.selected);
+        g = viewer::PlotGeometry();
+        drawGraphPage(rec, st, g, l, QStringLiteral("12345: Plant"), {}, c.kind == GraphPageKind::Printed);
+        const QList<SurfaceCall> squares = legendSquares();
+        ASSERT_EQ(squares.size(), c.selected);
+        // Each in a cell of its own, on the page and below the plot and lanes.
+        QSet<QPair<double, double>> cells;
+        for (const SurfaceCall& sq : squares) {
+            cells.insert({sq.x1, sq.y1});
+            EXPECT_LE(sq.x2, l.pageFrame.right());
+            EXPECT_GE(sq.y1, (l.lanes ? l.laneFrame.bottom() : l.plotFrame.bottom()));
+        }
+        EXPECT_EQ(cells.size(), c.selected);
+        if (c.type.isEmpty()) {
+            for (const SurfaceCall& sq : squares) EXPECT_LE(sq.y2, l.legendBox.bottom());
+        }
+        EXPECT_GE(l.plotHeight, graphPageLayout(kW, kH, currentPageOptions(c.kind)).plotHeight / 2);
     }
+}
+
+TEST(GraphLayout, AFullLegendTakesRowsFromThePlot) {
+    // A picture of an 800 x 600 screen: three columns of two rows; ten
+    // probes need four rows, 600 twips taken from the plot.
+    GraphPageOptions o;
+    o.kind = GraphPageKind::Bitmap;
+    const GraphPageLayout six = graphPageLayout(12000, 8400, o, 6);
+    const GraphPageLayout ten = graphPageLayout(12000, 8400, o, 10);
+    EXPECT_EQ(six.columns, 3);
+    EXPECT_EQ(six.lastRow, 2);
+    EXPECT_EQ(ten.lastRow, 4);
+    EXPECT_EQ(ten.plotHeight, six.plotHeight - 600);
+    EXPECT_EQ(ten.laneFrame.top(), six.laneFrame.top() - 600);
+    EXPECT_EQ(ten.legendBox.top(), six.legendBox.top() - 600);
+    EXPECT_EQ(ten.legendBox.bottom(), six.legendBox.bottom());
+    EXPECT_EQ(ten.title.y(), six.title.y() - 600);
+    EXPECT_EQ(ten.cell(1, 4).y() + 150 < ten.legendBox.bottom(), true);
 }
 
 TEST_F(GraphPage, MinaroPrintsTheTitleAboveTheFrameAndSmallProbeTexts) {

@@ -5,6 +5,7 @@
 #include "platform/print/qprintertarget.h"
 #include "platform/print/recordingtarget.h"
 #include "shell/print/printgrid.h"
+#include "support/printcheck.h"
 
 #include <QImage>
 
@@ -190,6 +191,68 @@ TEST_F(PrintGridTest, EmptyGridToPdfIsOnePage) {
     auto target = QPrinterTarget::pdf(pdf);
     EXPECT_EQ(printWholeGrid(*target, makeGrid(0)), 1);
     EXPECT_EQ(test::pdfPageCount(pdf), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The printed table's header picture: a dark banner of header.jpg's size
+// (1200 x 120 pixels at 96 dpi, 18000 x 1800 twips).
+class PrintGridBannerTest : public PrintGridTest {
+protected:
+    void SetUp() override {
+        PrintGridTest::SetUp();
+        QImage img(1200, 120, QImage::Format_RGB32);
+        img.fill(QColor(10, 20, 90));
+        img.setDotsPerMeterX(3780);
+        img.setDotsPerMeterY(3780);
+        ASSERT_TRUE(img.save(path("header.jpg")));
+    }
+};
+
+TEST_F(PrintGridBannerTest, BannerFitsTheBandAboveTheTitleWithItsProportions) {
+    RecordingTarget t(15000, 11000);
+    printWholeGrid(t, makeGrid(3));
+    const PrintOp* banner = nullptr;
+    double titleTop = -1, captionsTop = -1;
+    for (const PrintOp& op : t.ops()) {
+        if (op.kind == PrintOp::Picture && !banner) banner = &op;
+        if (op.kind == PrintOp::Text && op.text == "1111 2222:Freezer room" && titleTop < 0) titleTop = op.y1;
+        if (op.kind == PrintOp::Text && op.text == "Date" && captionsTop < 0) captionsTop = op.y1;
+    }
+    ASSERT_NE(banner, nullptr);
+    EXPECT_DOUBLE_EQ(banner->x1, 0);
+    EXPECT_DOUBLE_EQ(banner->y1, 0);
+    EXPECT_LT(banner->y2, titleTop);  // clear of the title, and so of the captions and rows
+    EXPECT_GT(banner->y2, titleTop - 200);  // and it fills the band
+    EXPECT_LE(banner->x2, t.pageWidth());
+    EXPECT_NEAR((banner->x2 - banner->x1) / (banner->y2 - banner->y1), 10.0, 0.01);
+    EXPECT_GT(captionsTop, titleTop);
+}
+
+TEST_F(PrintGridBannerTest, PrintedPageShowsNoBannerBelowTheBand) {
+    regtest::ensureApp();
+    if (!test::hasPoppler()) GTEST_SKIP() << "pdftoppm is not installed";
+    const QString pdf = path("banner.pdf");
+    auto target = QPrinterTarget::pdf(pdf);
+    ASSERT_GT(printWholeGrid(*target, makeGrid(3)), 0);
+    const QImage page = test::renderPdfPage(pdf, 1, app->path());
+    ASSERT_FALSE(page.isNull());
+    // 10 twips a pixel, from the printable area's corner (the page margin
+    // is left of and above it): count the banner's dark blue above and
+    // below the title's top.
+    const int margin = int((page.height() * 10 - target->pageHeight()) / 2 / 10);
+    const int titleRow = margin + int(kTitleTop / 10);
+    int above = 0, below = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.blue() > 60 && c.blue() > c.red() + 40 && c.blue() > c.green() + 30 && c.red() < 60)
+                (y < titleRow ? above : below)++;
+        }
+    EXPECT_GT(above, 1000);
+    EXPECT_EQ(below, 0);
 }
 
 }  // namespace

@@ -4,12 +4,20 @@
 // new quick selection, another configuration period).
 #include "viewer/ui/graphwindow.h"
 
+#include "chart/bitmapexport.h"
+#include "chart/graphprint.h"
+#include "chart/seriessource.h"
+#include "chart/surface_recording.h"
 #include "support/demowindow.h"
 #include "viewer/ui/graphpainter.h"
 #include "viewer/ui/profilepanel.h"
+#include "viewer/windowlayout.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
+#include <QMap>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace tarsel::viewer {
@@ -60,6 +68,71 @@ TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) 
     EXPECT_GT(pixelsOf(area, s.probes[0].colour), 200);
     EXPECT_GT(pixelsOf(area, s.probes[2].colour), 200);
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+}
+
+TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+    test::pump();
+    ASSERT_EQ(selected(s), kAllTen);
+    // The screen's axes after the profile: temperature, humidity, energy.
+    ASSERT_EQ(s.numAxes, 3);
+    const auto axes = std::make_tuple(s.axisUnit, s.axisMin, s.axisMax, s.axisInc);
+    EXPECT_EQ(s.axisUnit[1], "%HR");
+    EXPECT_FLOAT_EQ(s.axisMax[1], 100);
+
+    // The exported picture of an 800 x 600 screen, as recorded drawing
+    // calls (the work area less the top bar, in twips).
+    chart::RecordingSurface rec(12000, 8400);
+    viewer::PlotGeometry geometry;
+    const chart::GraphPageLayout l = chart::graphPageLayout(
+        12000, 8400, chart::currentPageOptions(chart::GraphPageKind::Bitmap), int(s.selectedRows().size()));
+    chart::drawGraphPage(rec, s, geometry, l, chart::graphPageTitle(),
+                         chart::seriesCurves(chart::sampleSeriesInput(s, SampleSettings::fromContext())), false);
+    EXPECT_EQ(std::make_tuple(s.axisUnit, s.axisMin, s.axisMax, s.axisInc), axes);  // the screen's axes stay
+
+    const QStringList texts = rec.texts();
+    // Every axis on the screen's scale: its unit and its top value.
+    for (const char* t : {"[C]", "[%HR]", "[kWh]", "30", "100"}) EXPECT_TRUE(texts.contains(t)) << t;
+    EXPECT_TRUE(texts.contains(QString::number(s.axisMax[2]))) << s.axisMax[2];
+    EXPECT_FALSE(texts.contains("-50"));
+    // Every selected probe in the legend.
+    int squares = 0;
+    for (const chart::SurfaceCall& c : rec.calls(chart::SurfaceCall::FilledBox))
+        squares += c.x2 - c.x1 == 150 && c.y2 - c.y1 == 150;
+    EXPECT_EQ(squares, 10);
+    // No time label runs into the one before it on its row.
+    QMap<double, double> rowEnd;
+    for (const chart::SurfaceCall& c : rec.calls(chart::SurfaceCall::Print)) {
+        if (c.y1 < geometry.plotBottom || c.y1 > geometry.plotBottom + 500) continue;
+        const double width = c.font.size * 10 * c.text.size();
+        if (rowEnd.contains(c.y1)) EXPECT_GT(c.x1, rowEnd[c.y1]) << c.text.toStdString();
+        rowEnd[c.y1] = c.x1 + width;
+    }
+    // Every curve inside the plot rectangle.
+    const QList<chart::SurfaceCall> lines = rec.calls(chart::SurfaceCall::Line);
+    int curves = 0;
+    for (const chart::SurfaceCall& c : lines) {
+        if (c.colour != s.probes[5].colour && c.colour != s.probes[9].colour) continue;
+        ++curves;
+        for (const double y : {c.y1, c.y2}) {
+            EXPECT_GE(y, geometry.axisRect[0][viewer::kRectY1]);
+            EXPECT_LE(y, geometry.axisRect[0][viewer::kRectY2]);
+        }
+    }
+    EXPECT_GT(curves, 10);
+
+    // For the eye: the picture the export command saves for this screen.
+    const QImage picture = chart::composeExportPicture(s, 12000, 9000, viewer::design::kBarraTopHeight, 0,
+                                                       chart::seriesCurves(chart::sampleSeriesInput(
+                                                           s, SampleSettings::fromContext())),
+                                                       nullptr);
+    ASSERT_FALSE(picture.isNull());
+    const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
+    QDir().mkpath(dir);
+    picture.save(dir + "/demo-picture-800x600.png");
 }
 
 TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {

@@ -282,6 +282,12 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     // The picker on the end box; OK marks the reload as pending.
     p.btnTo->click();
     ASSERT_TRUE(c.frameCalendar->isVisible());
+    // It opens one title-bar height above its button, beside the side panel.
+    ASSERT_GT(p.calendar->barCalendar->height(), 0);
+    EXPECT_EQ(p.calendar->barCalendar->y(), 0);
+    EXPECT_EQ(c.frameCalendar->y(), p.btnTo->mapTo(c.frameCalendar->parentWidget(), QPoint(0, 0)).y() -
+                                        p.calendar->barCalendar->height());
+    EXPECT_GT(c.frameCalendar->x(), c.info->mapTo(c.frameCalendar->parentWidget(), QPoint(c.info->width(), 0)).x());
     EXPECT_EQ(p.calendar->cmbHour->currentText(), "10");
     p.calendar->cmbDay->setEditText("04");
     p.calendar->btnOkCalendar->click();
