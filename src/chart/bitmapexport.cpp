@@ -8,6 +8,7 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
+#include "viewer/profiles.h"
 #include "viewer/windowlayout.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ QString fileNamePart(const QString& text) {
 QString defaultExportName(const QString& profile, const QString& phases,
                           const std::function<QString(const QString& items)>& choosePhase) {
     const AppContext& c = ctx();
-    const QString name = fileNamePart(profile);
+    const QString name = fileNamePart(viewer::exportNamePart(profile));
     const QString plant = plantFolder(c.gDataPath, c.gPlantId);
     if (c.gDataPath != appDir() && c.gMode != QLatin1String("MINARO") && !plant.isEmpty()) {
         if (phases.isEmpty()) return joinPath(plant, name + ".bmp");

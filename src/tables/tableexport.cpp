@@ -6,6 +6,7 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
+#include "viewer/profiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +51,8 @@ bool exportsToPlantFolder(const ExportNaming& n) {
 
 QString defaultExportName(const ExportNaming& n) {
     if (!exportsToPlantFolder(n)) return joinPath(n.desktop, QStringLiteral("export.csv"));
-    QString name = n.usesPhases ? n.profile + QLatin1Char('-') + n.phase : n.profile;
+    const QString profile = viewer::exportNamePart(n.profile);
+    QString name = n.usesPhases ? profile + QLatin1Char('-') + n.phase : profile;
     return joinPath(n.dataPath, QStringList{"data", n.plantId, fileNameComponent(name + QStringLiteral(".csv"))});
 }
 

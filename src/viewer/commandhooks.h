@@ -17,6 +17,9 @@ struct CommandHooks {
     // The coordinate legend's place, the components panel.
     Step pintaLeyendaCOOR;
     Step PintaComponentes;
+    // The coordinate readouts emptied: the values under the mouse belong to
+    // the graph drawn before a full reload or a plant's load.
+    Step clearReadouts;
     // Button bar: statistics, export of the table / of the picture, print.
     Step Statistics;
     Step ExportTable;

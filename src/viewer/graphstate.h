@@ -204,6 +204,24 @@ struct GraphState {
         xDivisions = 13;
         drawState = 1;
         tableStale = true;  // a new probe list: the last table is not this opening's
+        resetViewSettings();
+    }
+    // The view a load starts from: the default view, never the last
+    // plant's title, reference lines, grids, legend place, order list
+    // number, selection, profile name or settings panel marks.
+    void resetViewSettings() {
+        graphTitle.clear();
+        refOn = {};
+        refValue = {};
+        xGrid = yGrid = true;
+        showDataPoints = false;
+        axisOffset = {};
+        xStepMinutes = 0;
+        legendX = legendY = 0;
+        orderBy = 0;
+        selectionString.clear();
+        profileName.clear();
+        viewModified = false;
     }
     bool pfLimited() const { return pfFrom != kPfOpenFrom || pfTo != kPfOpenTo; }
     void openPf() { pfFrom = kPfOpenFrom; pfTo = kPfOpenTo; }

@@ -90,12 +90,23 @@ void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
     s.openPf();
 }
 
+std::optional<QDate> shownEndDay(const PeriodBox& box) {
+    const auto tag = tagDate(box.tag);
+    if (!tag) return std::nullopt;
+    // An end widened before shows 23:59 of its day over a tag at the
+    // midnight after it.
+    const QDateTime before = tag->addSecs(-60);
+    if (tag->time() == QTime(0, 0) && box.text == period::displayText(before)) return before.date();
+    return tag->date();
+}
+
 void widenToWholeDays(GraphState& s) {
-    const auto from = tagDate(s.txtFrom.tag), to = tagDate(s.txtTo.tag);
+    const auto from = tagDate(s.txtFrom.tag);
+    const auto to = shownEndDay(s.txtTo);
     if (from) s.txtFrom.set(QDateTime(from->date(), QTime(0, 0), Qt::UTC));
     if (to) {
-        s.txtTo.text = period::displayText(QDateTime(to->date(), QTime(23, 59), Qt::UTC));
-        s.txtTo.tag = period::tagText(QDateTime(to->date().addDays(1), QTime(0, 0), Qt::UTC));
+        s.txtTo.text = period::displayText(QDateTime(*to, QTime(23, 59), Qt::UTC));
+        s.txtTo.tag = period::tagText(QDateTime(to->addDays(1), QTime(0, 0), Qt::UTC));
     }
 }
 
@@ -104,6 +115,7 @@ bool btnRefreshAll_Click(GraphViewer& v) {
     if (s.reloading) return false;
     ReloadGuard guard(s);
     s.statsShown = false;
+    runHook(v.commands.clearReadouts, s);
     if (v.hooks.countEnergy && v.hooks.countEnergy(s) > 0) widenToWholeDays(s);
     CargaOrderby(s);
     run(v.hooks.PintaGrafico, s);
@@ -112,10 +124,12 @@ bool btnRefreshAll_Click(GraphViewer& v) {
     s.tableStale = true;
     if (s.viewMode == QLatin1String("TABLE")) ensureTable(v);
     s.refreshPending = false;
-    if (s.continuityPending) {
-        if (CheckDataContinuity(s) && v.hooks.rangesFound) v.hooks.rangesFound(s);
-    }
+    if (s.continuityPending) checkContinuity(v);
     return true;
+}
+
+void checkContinuity(GraphViewer& v) {
+    if (CheckDataContinuity(v.state) && v.hooks.rangesFound) v.hooks.rangesFound(v.state);
 }
 
 void ensureTable(GraphViewer& v) {

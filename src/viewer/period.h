@@ -12,6 +12,7 @@
 #include "viewer/graphviewer.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace tarsel::viewer {
 
@@ -54,6 +55,10 @@ void markPending(GraphState& s);
 // one runs is skipped. Returns false when it was skipped.
 bool btnRefreshAll_Click(GraphViewer& v);
 
+// CheckDataContinuity with its outcome shown: breaks found give the
+// window's notice and blinking marker (rangesFound).
+void checkContinuity(GraphViewer& v);
+
 // The table view about to be shown, exported or printed: builds it when a
 // reload made it stale.
 void ensureTable(GraphViewer& v);
@@ -82,8 +87,14 @@ void installPeriodHooks(GraphViewer& v);
 
 // ---- energy widening (exposed for its test) ----------------------------------
 
+// The day the end box shows: its tag's day, or the day before for an end
+// already widened (shown 23:59 over a tag at the next midnight).
+std::optional<QDate> shownEndDay(const PeriodBox& box);
+
 // The period widened to whole days: start at 00:00 of its day, end shown as
-// 23:59 of its day with the tag at 00:00 of the next day.
+// 23:59 of the day the end box shows, with the tag at 00:00 of the next day.
+// Widening a widened period changes nothing, so every reload keeps the
+// period the user chose.
 void widenToWholeDays(GraphState& s);
 
 }  // namespace tarsel::viewer

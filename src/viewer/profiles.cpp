@@ -3,10 +3,10 @@
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/textcodec.h"
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/periodtext.h"
-#include "viewer/continuity.h"
 #include "viewer/period.h"
 #include "viewer/viewerload.h"
 #include "viewer/viewmodes.h"
@@ -53,11 +53,20 @@ QString currentProfileFile() {
 
 QString defaultProfileEntry() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("34")); }
 
+void setProfileName(GraphState& st, const QString& boxText) {
+    st.profileName = boxText == defaultProfileEntry() ? QString() : boxText;
+}
+
+QString exportNamePart(const QString& profile) {
+    return profile.trimmed().isEmpty() ? QStringLiteral("export") : profile;
+}
+
 QStringList profileEntries(const QString& file) {
     QStringList out;
     QFile f(file);
     if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        // Read as every INI file: UTF-8, else Windows-1252 (older versions).
+        const QStringList lines = decodeText(f.readAll()).split(QLatin1Char('\n'));
         for (QString line : lines) {
             line = line.trimmed();
             if (line.startsWith(QLatin1Char('['))) out << line.mid(1, line.size() - 2);
@@ -222,13 +231,16 @@ void applyProfileTail(GraphViewer& v, const QString& mode) {
     st.tableStale = true;
     if (st.viewMode == kViewTable) ensureTable(v);
     runHook(v.commands.pintaLeyendaCOOR, st);
-    CheckDataContinuity(st);
+    checkContinuity(v);
     runHook(v.commands.PintaComponentes, st);
     st.refreshPending = false;
 }
 
 std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry) {
     if (ctx().gHelpMode) return std::nullopt;
+    // Named before the tail: the configuration period's listing keeps a
+    // profile's choice.
+    setProfileName(v.state, entry);
     ProfileValues values;
     if (entry == defaultProfileEntry()) {
         applyDefaultProfile(v.state);

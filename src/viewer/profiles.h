@@ -29,6 +29,16 @@ QString currentProfileFile();
 // The default entry of the list (GRAPHIC 34), never a stored section.
 QString defaultProfileEntry();
 
+// The profile box's text (typed or chosen) as the state's profile name,
+// which saving, the configuration period's choice and the exports read:
+// "" for the default entry.
+void setProfileName(GraphState& st, const QString& boxText);
+
+// The profile part of an export's proposed file name: the profile's name,
+// or "export" without one, so that no proposal is a bare extension (a
+// hidden file).
+QString exportNamePart(const QString& profile);
+
 // LoadProfiles: the section names of the file in file order (every header
 // line, VISIBILITY_PROBES included), then the default entry.
 QStringList profileEntries(const QString& file);

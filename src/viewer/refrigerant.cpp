@@ -73,10 +73,10 @@ std::optional<float> Bar2Grados(const GraphState& s, float pressure) {
     if (pressure == kNotRecorded || pressure == kNotRecorded2) return pressure;
     if (s.gasTable.empty() || !std::isfinite(pressure)) return std::nullopt;
     const float x = float(s.gasScale) * pressure - float(s.gasOffset);
-    const double rounded = sevenDigits(double(x));
-    if (rounded < 0) return std::nullopt;  // below -1
-    const double index = std::trunc(rounded);
-    if ( index >= double(s.gasTable.size())) return std::nullopt;
+    // The integer part toward zero: a pressure less than a step below -1
+    // still takes the -1 step; a whole step or more below it has no value.
+    const double index = std::trunc(sevenDigits(double(x)));
+    if (index < 0 || index >= double(s.gasTable.size())) return std::nullopt;
     return s.gasTable[std::size_t(index)];
 }
 

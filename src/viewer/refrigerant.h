@@ -23,7 +23,10 @@ void CargaGas(GraphState& s, const QString& gas);
 
 // Bar2Grados: the temperature of a pressure. 999999 and 999998 come back
 // unchanged; no value (a gap) when no table is loaded or the pressure lies
-// outside the loaded steps (below -1, above 39, the sentinel 32767).
+// outside the loaded steps (a whole step or more below -1, above 39, the
+// sentinel 32767). A pressure between two steps takes the lower one, its
+// integer part taken toward zero, so one less than a step below -1 takes
+// the -1 step.
 std::optional<float> Bar2Grados(const GraphState& s, float pressure);
 
 }  // namespace tarsel::viewer

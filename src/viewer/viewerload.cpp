@@ -149,6 +149,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
 
     // Steps 1 to 5.
     s.resetForLoad();
+    runHook(viewer.commands.clearReadouts, s);
     s.searchBoxShown = c.gMode == kMinaro;
     step(2);
     step(3);
@@ -264,8 +265,10 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
         reloadAndLegend();
     }
     // Step 33: a list of one probe shows it at once. An empty list (no
-    // config.mdb, Minaro before a period is chosen) selects nothing.
-    if (s.probes.size() == 1 && !noProbe) {
+    // config.mdb, Minaro before a period is chosen) selects nothing, and a
+    // probe /DEV selected already stays selected (a second click would
+    // take it off again).
+    if (s.probes.size() == 1 && !noProbe && !s.probes.front().selected()) {
         click(0);
         reloadAndLegend();
     }

@@ -111,6 +111,11 @@ void CoordLegend::Leyenda_DblClick() {
 
 void CoordLegend::hide() { c_.Leyenda->hide(); }
 
+void CoordLegend::clearReadouts() {
+    for (const Readout* r : {&legend_, &iniPoint_, &meter_})
+        for (QLabel* l : {r->x, r->y[0], r->y[1], r->y[2], r->y[3]}) l->clear();
+}
+
 bool CoordLegend::eventFilter(QObject* watched, QEvent* event) {
     if (watched != c_.Leyenda) return QObject::eventFilter(watched, event);
     auto* m = static_cast<QMouseEvent*>(event);

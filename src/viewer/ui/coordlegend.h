@@ -39,6 +39,8 @@ public:
     void Leyenda_DblClick();
     // Hidden at a repaint while the coordinate legend is off.
     void hide();
+    // Every readout of the legend and its two frames emptied.
+    void clearReadouts();
 
     const Readout& Leyenda() const { return legend_; }
     const Readout& frameIniPoint() const { return iniPoint_; }

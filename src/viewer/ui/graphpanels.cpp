@@ -5,6 +5,7 @@
 #include "shell/context.h"
 #include "viewer/ui/controlarrays.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -24,8 +25,12 @@ GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& s
     connect(legend_, &LegendList::swatchClicked, this, &GraphPanels::lblColorLeyenda_Click);
     connect(palette_, &PaletteWindow::picked, this, &GraphPanels::paleta_Click);
     connect(components_, &ComponentsView::saveClicked, this, &GraphPanels::btnSalvaComp_Click);
-    if (QLineEdit* typed = c_.txtProfile->lineEdit())
+    // txtProfile_KeyPress: every key pressed in the profile box, taken or
+    // refused, leaves the components' values unsaved.
+    if (QLineEdit* typed = c_.txtProfile->lineEdit()) {
+        typed->installEventFilter(this);
         connect(typed, &QLineEdit::textEdited, components_, [this] { components_->markUnsaved(true); });
+    }
     connect(&selector_, &ProbeSelectorView::swatchClicked, this, &GraphPanels::lblColor_Click);
     connect(&selector_, &ProbeSelectorView::rowPressed, this,
             [this](int row, ProbeSelectorView::RowPart part, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
@@ -49,6 +54,9 @@ void GraphPanels::installHooks() {
     viewer_.commands.pintaLeyendaCOOR = [self](GraphState&) {
         if (self) self->coord_->pintaLeyendaCOOR();
     };
+    viewer_.commands.clearReadouts = [self](GraphState&) {
+        if (self) self->coord_->clearReadouts();
+    };
     viewer_.commands.PintaComponentes = [self](GraphState&) {
         if (self) self->PintaComponentes();
     };
@@ -56,6 +64,11 @@ void GraphPanels::installHooks() {
         chart::GetSelectionFromMemory(st);
         if (self) self->selector_.showRows();
     };
+}
+
+bool GraphPanels::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == c_.txtProfile->lineEdit()) components_->markUnsaved(true);
+    return QObject::eventFilter(watched, event);
 }
 
 void GraphPanels::showPaintResult(const chart::GraphPaintResult& r) {

@@ -57,6 +57,9 @@ signals:
     // the energy buttons show.
     void selectionChanged(bool energy);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void installHooks();
     QWidget* window_;

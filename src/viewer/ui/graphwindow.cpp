@@ -66,10 +66,16 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     commands_ = new ui::ButtonCommands(this, c_, *bar_, *period_, [this] { ScreenAdjust(); });
     settings_ = new ui::SettingsInputs(c_, *period_, this);
     filterFit_ = new ui::FilterFit(c_, this);
-    connect(profiles_, &ui::ProfilePanel::applied, this, [this] { period_->showState(); });
+    // A profile sets the period, the axes and the settings panel: every box
+    // shows the state again, so a zoom or a delete saves what is shown.
+    connect(profiles_, &ui::ProfilePanel::applied, this, [this] {
+        period_->showState();
+        period_->showAxisTexts();
+        settings_->showState();
+    });
     selector_ = new ui::ProbeSelectorView(
         state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
-                                      c_.lblColor0, c_.txtSearch, nullptr},
+                                      c_.lblColor0, c_.txtSearch, c_.frameRegenerando},
         this);
     painter_ = new ui::GraphPainter(c_.Area, c_.Area2, this);
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
@@ -81,10 +87,17 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
     });
     connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
-    // Each rebuild of the list for a period is shown.
-    ui::setListRefresh(this, [this] {
-        if (!loading_) selector_->showRows();
-    });
+    // Each rebuild of the list for a period is shown; a Minaro list, read
+    // row by row from the supervisor's database, under the notice.
+    ui::setListRefresh(
+        this,
+        [this] {
+            selector_->showRegenerating(false);
+            if (!loading_) selector_->showRows();
+        },
+        [this] {
+            if (ctx().gMode == QLatin1String("MINARO")) selector_->showRegenerating(true);
+        });
     mouse_ = new ui::AreaMouse(this, c_);
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);

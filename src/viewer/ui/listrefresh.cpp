@@ -7,7 +7,7 @@ namespace {
 
 struct Refresh {
     QPointer<QObject> owner;
-    std::function<void()> show;
+    std::function<void()> show, before;
 };
 
 Refresh& refresh() {
@@ -20,6 +20,11 @@ void showList() {
     if (r.owner && r.show) r.show();
 }
 
+void beforeList() {
+    Refresh& r = refresh();
+    if (r.owner && r.before) r.before();
+}
+
 }  // namespace
 
 void installListRefresh(LoadHooks& hooks) {
@@ -29,12 +34,15 @@ void installListRefresh(LoadHooks& hooks) {
     for (auto* hook : {&hooks.GUIProbes, &hooks.CalcNetworks, &hooks.CalcNetworksMinaro}) {
         auto inner = *hook;
         *hook = [inner](GraphState& s) {
+            beforeList();
             if (inner) inner(s);
             showList();
         };
     }
 }
 
-void setListRefresh(QObject* owner, std::function<void()> show) { refresh() = {owner, std::move(show)}; }
+void setListRefresh(QObject* owner, std::function<void()> show, std::function<void()> before) {
+    refresh() = {owner, std::move(show), std::move(before)};
+}
 
 }  // namespace tarsel::viewer::ui

@@ -96,12 +96,21 @@ void ProbeSelectorView::SetScrollBar() {
     c_.InnerPict->show();
 }
 
+void ProbeSelectorView::showRegenerating(bool on) {
+    QWidget* notice = c_.frameRegenerando;
+    if (!notice) return;
+    notice->setVisible(on);
+    if (!on) return;
+    notice->raise();
+    notice->repaint();
+}
+
 void ProbeSelectorView::searchEntered() {
     s_.searchText = c_.txtSearch->text();
-    if (c_.frameRegenerando) c_.frameRegenerando->show();
+    showRegenerating(true);
     if (rebuild) rebuild(s_);
     showRows();
-    if (c_.frameRegenerando) c_.frameRegenerando->hide();
+    showRegenerating(false);
     c_.txtSearch->setFocus();
 }
 

@@ -39,6 +39,9 @@ public:
     void showRows();
     // SetScrollBar: sizes the inner panel and shows or hides the bar.
     void SetScrollBar();
+    // The notice frameRegenerando, shown (and painted at once) while a
+    // Minaro list is rebuilt or searched.
+    void showRegenerating(bool on);
 
     // The labels of row i (nullptr when not loaded).
     QLabel* lblSonda(int i) const;

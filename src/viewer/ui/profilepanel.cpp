@@ -21,6 +21,10 @@ ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c) : QObject(window),
     c_.txtProfile->setInsertPolicy(QComboBox::NoInsert);
     c_.txtProfile->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\[\\]\\r\\n]*")), c_.txtProfile));
+    // The box's text, typed or chosen, is the profile that saving, the
+    // components and the exports work on.
+    connect(c_.txtProfile, &QComboBox::currentTextChanged, this,
+            [](const QString& text) { setProfileName(graphViewer().state, text); });
     connect(c_.txtProfile, &QComboBox::textActivated, this, &ProfilePanel::txtProfile_Click);
     connect(c_.btnCancelProfile, &QToolButton::clicked, this, &ProfilePanel::btnCancelProfile_Click);
     graphViewer().hooks.LoadProfiles = [this](GraphState&) { LoadProfiles(); };

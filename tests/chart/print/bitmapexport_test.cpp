@@ -80,7 +80,10 @@ TEST_F(BitmapExport, ProposedNames) {
               root.path() + "/data/12345/Weekly-.bmp");
     // A profile or phase name never leaves the folder.
     EXPECT_EQ(defaultExportName("../../x", "", {}), root.path() + "/data/12345/.._.._x.bmp");
-    EXPECT_EQ(defaultExportName("", "", {}), root.path() + "/data/12345/.bmp");
+    // Without a profile the name is never a bare extension (a hidden file).
+    EXPECT_EQ(defaultExportName("", "", {}), root.path() + "/data/12345/export.bmp");
+    EXPECT_EQ(defaultExportName("", "Start//End//", [](const QString&) { return QStringLiteral("End"); }),
+              root.path() + "/data/12345/export-End.bmp");
     ctx().gMode = QStringLiteral("MINARO");
     EXPECT_EQ(defaultExportName("Weekly", "Start//End//", [](const QString&) -> QString { ADD_FAILURE(); return {}; }),
               GetDesktopPath() + "/Weekly.bmp");

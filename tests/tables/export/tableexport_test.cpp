@@ -129,6 +129,13 @@ TEST(TableCsv, DefaultNames) {
     EXPECT_EQ(defaultExportName(n), plant.folder() + "/Weekly.csv");
     n.profile = "../../x";
     EXPECT_EQ(defaultExportName(n), plant.folder() + "/.._.._x.csv");
+    // Without a profile the name is never a bare extension (a hidden file).
+    n.profile = "";
+    EXPECT_EQ(defaultExportName(n), plant.folder() + "/export.csv");
+    n.usesPhases = true;
+    n.phase = "End";
+    EXPECT_EQ(defaultExportName(n), plant.folder() + "/export-End.csv");
+    n.usesPhases = false;
     n.mode = "MINARO";
     EXPECT_EQ(defaultExportName(n), "/home/u/Desktop/export.csv");
     n.mode = "TS1000";

@@ -230,6 +230,36 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
                                   "pintaLeyendaCOOR", "PintaComponentes"}));
 }
 
+// The profile chosen or typed is the state's profile name ("" for the
+// default entry), and an export's name is never a bare extension.
+TEST_F(ProfileTest, TheChosenProfileNamesTheView) {
+    write("[Night shift]\r\nTitle=n\r\n");
+    ASSERT_TRUE(chooseProfile(v, file, "Night shift"));
+    EXPECT_EQ(v.state.profileName, "Night shift");
+    ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry()));
+    EXPECT_EQ(v.state.profileName, "");
+    setProfileName(v.state, "Typed, never applied");
+    EXPECT_EQ(v.state.profileName, "Typed, never applied");
+    setProfileName(v.state, defaultProfileEntry());
+    EXPECT_EQ(v.state.profileName, "");
+    EXPECT_EQ(exportNamePart("Night shift"), "Night shift");
+    for (const char* none : {"", "  "}) EXPECT_EQ(exportNamePart(none), "export") << none;
+}
+
+// A profile file of an older version, written in Windows-1252, is read as
+// every INI file: its sections list, apply and delete by their names.
+TEST_F(ProfileTest, AWindows1252FileListsAppliesAndDeletes) {
+    write("[C\xe1mara]\r\nTitle=Fr\xedo\r\nfrom=2026/01/01 00:00\r\nto=2026/01/02 00:00\r\n[B]\r\nTitle=b\r\n");
+    const QString camara = QString::fromUtf8("C\u00e1mara");
+    EXPECT_EQ(profileEntries(file), (QStringList{camara, "B", "Default view"}));
+    ASSERT_TRUE(chooseProfile(v, file, camara));
+    EXPECT_EQ(v.state.graphTitle, QString::fromUtf8("Fr\u00edo"));
+    EXPECT_EQ(v.state.txtFrom.tag, "2026/01/01 00:00");
+    ASSERT_TRUE(deleteProfile(file, camara));
+    ini::clearCache();
+    EXPECT_EQ(profileEntries(file), (QStringList{"B", "Default view"}));
+}
+
 TEST_F(ProfileTest, HelpModeAppliesNothing) {
     write("[A]\r\nTitle=new\r\nfrom=2026/01/01 00:00\r\nto=2026/01/02 00:00\r\n");
     ctx().gHelpMode = true;

@@ -188,6 +188,42 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     EXPECT_EQ(s.plantCaption, "P1:");
 }
 
+// A load of another plant starts from the default view: nothing of the
+// last plant's view (its profile's title, reference lines, legend place,
+// order list, grids, settings panel marks) carries over.
+TEST_F(LoadTest, AnotherPlantStartsFromTheDefaultView) {
+    makePlant("P1");
+    ctx().gPlantId = "P1";
+    GraphState& s = viewer.state;
+    s.graphTitle = "Freezer line 2";
+    s.refOn = {true, true};
+    s.refValue = {-18.f, 4.f};
+    s.legendX = 5200;
+    s.legendY = 900;
+    s.xGrid = s.yGrid = false;
+    s.orderBy = 3;
+    s.showDataPoints = true;
+    s.axisOffset = {1.f, 2.f, 3.f, 4.f};
+    s.xStepMinutes = 30;
+    s.selectionString = "AIR|255|;";
+    s.profileName = "Night shift";
+    FormLoad(viewer);
+    const GraphState fresh;
+    EXPECT_EQ(s.graphTitle, "");
+    EXPECT_EQ(s.refOn, fresh.refOn);
+    EXPECT_EQ(s.refValue, fresh.refValue);
+    EXPECT_EQ(s.legendX, 0);
+    EXPECT_EQ(s.legendY, 0);
+    EXPECT_EQ(s.xGrid, fresh.xGrid);
+    EXPECT_EQ(s.yGrid, fresh.yGrid);
+    EXPECT_EQ(s.orderBy, 0);
+    EXPECT_FALSE(s.showDataPoints);
+    EXPECT_EQ(s.axisOffset, fresh.axisOffset);
+    EXPECT_EQ(s.xStepMinutes, 0);
+    EXPECT_EQ(s.selectionString, "");
+    EXPECT_EQ(s.profileName, "");
+}
+
 TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     makePlant("P1");
     ctx().gPlantId = "P1";
@@ -292,6 +328,20 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     EXPECT_EQ(FormLoad(viewer).clickedRows, (std::vector<int>{0, 2}));
     EXPECT_EQ(quick.left(1), "2");
     EXPECT_EQ(reloads, 1);
+    // /DEV naming the only probe: selected once, not clicked off again by
+    // the single-probe rule.
+    clicks.clear();
+    viewer.hooks.lblColor_Click = [&clicks](GraphState& st, int row) {
+        clicks << row;
+        ProbeRow& r = st.probes[size_t(row)];
+        r.colour = r.selected() ? kWhite : 255;
+    };
+    probesFrom({"Room"});
+    ctx().gCmdDevice = "room";
+    EXPECT_EQ(FormLoad(viewer).clickedRows, std::vector<int>{0});
+    EXPECT_TRUE(viewer.state.probes[0].selected());
+    viewer.hooks.lblColor_Click = [&clicks](GraphState&, int row) { clicks << row; };
+    probesFrom({"Room [°C]", "Door", "room"});
     // No match: nothing selected.
     ctx().gCmdDevice = "Cellar";
     EXPECT_TRUE(FormLoad(viewer).clickedRows.empty());

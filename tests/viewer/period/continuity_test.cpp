@@ -4,6 +4,7 @@
 #include "support/msgrecorder.h"
 #include "support/timezone.h"
 #include "viewer/continuity.h"
+#include "viewer/profiles.h"
 
 using namespace tarsel;
 using namespace tarsel::viewer;
@@ -73,6 +74,25 @@ TEST_F(ContinuityTest, FindsBreaksInTheDrawnStretch) {
     EXPECT_FALSE(v.state.continuityPending);
     EXPECT_FALSE(v.state.pfLimited());
     EXPECT_TRUE(boxes->boxes.isEmpty());  // the window tells the user
+}
+
+// A profile applied runs the check as a reload does, and breaks found are
+// shown the same way (the window's notice and blinking marker).
+TEST_F(ContinuityTest, AProfileShowsTheBreaksItFinds) {
+    qint64 pf = 100;
+    for (const char* t : {"10:00", "10:05", "09:58"}) plant->event(QString("2024-03-05 %1:00").arg(t), 0, pf += 10);
+    v.state.pfLowest = 110;
+    v.state.pfHighest = 130;
+    int shown = 0;
+    v.hooks.rangesFound = [&shown](GraphState&) { ++shown; };
+    const QString file = plant->app().path() + "/profile.ini";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Shift]\r\nfrom=2024/03/05 00:00\r\nto=2024/03/06 00:00\r\n");
+    f.close();
+    ASSERT_TRUE(chooseProfile(v, file, "Shift"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(v.state.rangeBreaks, (std::array<qint64, 5>{0, 130, 0, 0, 0}));
 }
 
 TEST_F(ContinuityTest, NothingDrawnScansNothing) {

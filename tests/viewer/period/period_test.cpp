@@ -193,6 +193,38 @@ TEST_F(PeriodTest, ReloadWidensToWholeDaysForEnergy) {
     });
 }
 
+// Every way into the full reload widens from the period the user chose:
+// reloading again (the timer's ticks, a range button, the redraw) keeps
+// the whole days of the first reload.
+TEST_F(PeriodTest, ReloadingAgainKeepsTheWholeDaysOfTheFirstReload) {
+    const struct {
+        const char* name;
+        std::function<void(GraphViewer&)> reload;
+    } ways[] = {
+        {"refresh", [](GraphViewer& g) { btnRefreshAll_Click(g); }},
+        {"timer", [](GraphViewer& g) { timer_refresh_Timer(g); }},
+        {"range", [](GraphViewer& g) { btnRange_Click(g, 0); }},
+        {"redraw", [](GraphViewer& g) { g.state.refreshPending = true; btnRefresh_Click(g); }},
+    };
+    test::inEachTimeZone([&] {
+        v.hooks.countEnergy = [](const GraphState&) { return 1; };
+        for (const auto& w : ways) {
+            v.state.txtFrom.set(at(2026, 12, 11, 10, 30));
+            v.state.txtTo.set(at(2026, 12, 13, 9, 0));
+            for (int i = 0; i < 4; ++i) w.reload(v);
+            EXPECT_EQ(v.state.txtFrom.tag, "2026/12/11 00:00") << w.name;
+            EXPECT_EQ(v.state.txtTo.tag, "2026/12/14 00:00") << w.name;
+            EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2026, 12, 13, 23, 59))) << w.name;
+        }
+        // An end chosen at midnight is a day of its own.
+        v.state.txtTo.set(at(2026, 12, 14, 0, 0));
+        btnRefreshAll_Click(v);
+        btnRefreshAll_Click(v);
+        EXPECT_EQ(v.state.txtTo.tag, "2026/12/15 00:00");
+        EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2026, 12, 14, 23, 59)));
+    });
+}
+
 TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
     v.state.viewMode = "GRAPHIC";
     v.state.refreshPending = true;

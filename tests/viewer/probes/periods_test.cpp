@@ -2,7 +2,11 @@
 // signature of a snapshot, the remembered choice, the Minaro order, and
 // the number of queries for a long history.
 #include "probetestbase.h"
+#include "shell/context.h"
 #include "viewer/configperiods.h"
+#include "viewer/graphviewer.h"
+#include "viewer/probehooks.h"
+#include "viewer/profiles.h"
 
 #include <sqlite3.h>
 
@@ -113,6 +117,35 @@ TEST_F(CalcNetworksTest, SignatureTakesAllThreeTables) {
         ASSERT_TRUE(viewer::CalcNetworks(s, src, "2024/01/04 08:00:00"));
         EXPECT_EQ(s.networkText, "2024/01/04 08:00:00");
     }
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+// A profile with a custom period and an older configuration period lists
+// the periods again for its period and keeps its own configuration period.
+TEST_F(CalcNetworksTest, AProfileKeepsItsConfigurationPeriod) {
+    ASSERT_FALSE(makeConfigDb(src.dataRoot, kProbePlant,
+                              {{ConfigRow::Analog, "2024-01-01 08:00:00", "FRIDGE", "0", "C", true},
+                               {ConfigRow::Analog, "2024-01-05 08:00:00", "FREEZER", "0", "C", true}})
+                     .isEmpty());
+    struct Restore {
+        AppContext saved = ctx();
+        ~Restore() { ctx() = saved; }
+    } restore;
+    ctx() = AppContext{};
+    ctx().gLanguage = 44;
+    ctx().gDataPath = src.dataRoot;
+    ctx().gPlantId = kProbePlant;
+    ctx().gMode = "TS1000";
+    viewer::GraphViewer v;
+    viewer::installProbeModel(v.hooks);
+    v.state.hasConfig = true;
+    const QString file = app->path() + "/profile.ini";
+    app->writeFile("profile.ini",
+                   "[Old]\r\nfrom=2024/01/02 00:00\r\nto=2024/01/03 00:00\r\nquickSel=5- Custom period\r\n"
+                   "Network=2024/01/01 08:00:00\r\n");
+    ASSERT_TRUE(viewer::chooseProfile(v, file, "Old"));
+    EXPECT_EQ(v.state.networks, (QStringList{"2024/01/01 08:00:00", "2024/01/05 08:00:00"}));
+    EXPECT_EQ(v.state.networkText, "2024/01/01 08:00:00");
     EXPECT_TRUE(boxes->texts().isEmpty());
 }
 

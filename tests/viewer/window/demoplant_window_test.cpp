@@ -10,11 +10,23 @@
 #include "chart/surface_recording.h"
 #include "support/demowindow.h"
 #include "viewer/ui/graphpainter.h"
+#include "viewer/ui/coordlegend.h"
+#include "viewer/ui/graphpanels.h"
+#include "viewer/ui/componentsview.h"
 #include "viewer/ui/profilepanel.h"
 #include "viewer/windowlayout.h"
+#include "platform/ini.h"
+#include "shell/context.h"
+#include "viewer/profiles.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QImage>
 #include <QMap>
 #include <tuple>
@@ -166,6 +178,100 @@ TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
     test::pump();
     EXPECT_EQ(s.probes[0].caption.trimmed(), "COLD ROOM1");
     EXPECT_EQ(selected(s), QStringList({"COLD ROOM2", "DOOR"}));
+}
+
+// A profile's axes are the axes a zoom and a delete selection save and
+// give back: humidity and energy keep their scales.
+TEST_F(DemoPlantWindowTest, ZoomAndDeleteKeepTheAxesOfAProfile) {
+    ctx().gAllowDelete = true;
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    const QString file = currentProfileFile();
+    const QString probes = ini::read(file, test::kDemoProfile, "Probes");
+    const float mins[4] = {-30, 0, 0, 0}, maxs[4] = {10, 100, 60, 20}, incs[4] = {5, 10, 10, 2};
+    QString section = "[Scales]\r\nfrom=2026/03/09 12:00\r\nto=2026/03/10 12:00\r\nquickSel=5- Custom period\r\n";
+    for (int k = 0; k < 4; ++k)
+        section += QString("MinTemp%1=%2\r\nMaxTemp%1=%3\r\nDifTemp%1=%4\r\n").arg(k).arg(mins[k]).arg(maxs[k]).arg(incs[k]);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write((section + "Probes=" + probes + "\r\n").toUtf8());
+    f.close();
+    ini::clearCache();
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click("Scales");
+    test::pump();
+    auto expectProfileAxes = [&](const char* when) {
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(s.axisMin[k], mins[k]) << when << " axis " << k;
+            EXPECT_FLOAT_EQ(s.axisMax[k], maxs[k]) << when << " axis " << k;
+            EXPECT_FLOAT_EQ(s.axisInc[k], incs[k]) << when << " axis " << k;
+            EXPECT_EQ(g->controls().txtAxisYMax[k]->text(), QString::number(maxs[k])) << when << " axis " << k;
+        }
+    };
+    expectProfileAxes("applied");
+    g->MiBtn_Click(7);
+    ASSERT_TRUE(s.zoomMode);
+    expectProfileAxes("zoom on");
+    g->MiBtn_Click(7);
+    ASSERT_FALSE(s.zoomMode);
+    expectProfileAxes("zoom off");
+    g->MiBtn_Click(12);
+    ASSERT_TRUE(s.deleteMode);
+    expectProfileAxes("delete on");
+    g->MiBtn_Click(12);
+    expectProfileAxes("delete off");
+}
+
+// The profile box names the profile the view works on, chosen or typed;
+// every key pressed in it, refused ones too, leaves the components unsaved.
+TEST_F(DemoPlantWindowTest, TheProfileBoxNamesTheProfile) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    QComboBox* box = g->controls().txtProfile;
+    EXPECT_EQ(s.profileName, "");
+    box->setCurrentIndex(box->findText(test::kDemoProfile));
+    emit box->textActivated(test::kDemoProfile);
+    test::pump();
+    EXPECT_EQ(s.profileName, test::kDemoProfile);
+    box->setEditText("Weekly");
+    EXPECT_EQ(s.profileName, "Weekly");
+    g->findChild<ui::ProfilePanel*>()->LoadProfiles();
+    EXPECT_EQ(s.profileName, "");
+
+    QPushButton* save = g->panels().components().btnSalvaComp();
+    ASSERT_FALSE(save->styleSheet().contains("#ff0000"));
+    QKeyEvent refused(QEvent::KeyPress, Qt::Key_BracketLeft, Qt::NoModifier, "[");
+    QApplication::sendEvent(box->lineEdit(), &refused);
+    EXPECT_FALSE(box->currentText().contains('['));
+    EXPECT_TRUE(save->styleSheet().contains("#ff0000"));
+}
+
+// The coordinate readouts belong to the graph they were read on: a reload
+// and the next opening start with them empty.
+TEST_F(DemoPlantWindowTest, ReadoutsEmptyAtAReloadAndAtTheNextOpening) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    ui::CoordLegend& legend = g->panels().coordLegend();
+    auto fill = [&] {
+        for (const ui::Readout* r : {&legend.Leyenda(), &legend.frameIniPoint(), &legend.frameMeter()})
+            for (QLabel* l : {r->x, r->y[0], r->y[1], r->y[2], r->y[3]}) l->setText("10/03/26 11:00");
+    };
+    auto empty = [&] {
+        QStringList left;
+        for (const ui::Readout* r : {&legend.Leyenda(), &legend.frameIniPoint(), &legend.frameMeter()})
+            for (QLabel* l : {r->x, r->y[0], r->y[1], r->y[2], r->y[3]})
+                if (!l->text().isEmpty()) left << l->objectName();
+        return left;
+    };
+    fill();
+    g->periodPanel().btnRefreshAll_Click();
+    EXPECT_EQ(empty(), QStringList());
+    fill();
+    g->MiBtn_Click(0);
+    test::pump();
+    ASSERT_EQ(test::openGraphFromMenu(), g);
+    EXPECT_EQ(empty(), QStringList());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/commandline.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
+#include "viewer/ui/probeselectorview.h"
 #include "viewer/windowtexts.h"
 #include "platform/clock.h"
 #include "shell/general.h"
@@ -260,6 +261,42 @@ TEST_F(GraphWindowTest, MinaroShowsTheSearchBoxInsideTheSmallWindow) {
     EXPECT_FALSE(c.txtSearch->geometry().intersects(c.btnLeyenda->geometry()));
     EXPECT_FALSE(g->state().hasConfig);
     expectInside(g);
+}
+
+// A Minaro list is rebuilt under the "regenerating" notice, for a period
+// and for a search, and the notice goes when the list is shown.
+TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
+    ctx() = loadContext(app->path());
+    workArea(800, 600);
+    const QString f = "2024-01-01 00:00:00";
+    ASSERT_FALSE(test::makeMinaroDb(ctx().gDataPath, "123",
+                                    {{f, "1", "Tank 1", "Temperature", "r01", "analog", "C"},
+                                     {f, "1", "Tank 2", "Temperature", "r02", "analog", "C"}})
+                     .isEmpty());
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    QWidget* notice = g->controls().frameRegenerando;
+    QList<bool> shownDuringBuild;
+    const CommandHooks saved = graphViewer().commands;
+    graphViewer().commands.GetSelectionFromMemory = [&](GraphState&) { shownDuringBuild << notice->isVisible(); };
+    s.txtFrom.tag = "2024/01/05 00:00";
+    s.txtTo.tag = "2024/01/06 00:00";
+    graphViewer().hooks.CalcNetworksMinaro(s);
+    EXPECT_EQ(shownDuringBuild, QList<bool>{true});
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(s.numProbes, 2);
+    auto search = g->selector().rebuild;
+    g->selector().rebuild = [&](GraphState& st) {
+        shownDuringBuild << notice->isVisible();
+        search(st);
+    };
+    g->controls().txtSearch->setText("Tank 2");
+    emit g->controls().txtSearch->returnPressed();
+    EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true}));
+    EXPECT_FALSE(notice->isVisible());
+    graphViewer().commands = saved;
 }
 
 }  // namespace
