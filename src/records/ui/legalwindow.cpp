@@ -18,12 +18,12 @@ LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, 9465, true) {
 
     lblFilter2 = plainLabel(tr_("GRAPHIC", "19"), info, QStringLiteral("lblFilter2"));
     lblFilter2->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    placeTwips(lblFilter2, 45, 1395, 2190, 285);
+    placeFilterRow(3, lblFilter2, nullptr);
     lblResource = plainLabel(tr_("LEGAL", "5"), info, QStringLiteral("lblResource"));
-    placeTwips(lblResource, 60, 1755, 845, 285);
     cmbType = new QComboBox(info);
     cmbType->setObjectName(QStringLiteral("cmbType"));
-    placeTwips(cmbType, 915, 1695, 1545, 300);
+    placeFilterRow(4, lblResource, cmbType);
+    placeRefresh(filterRowTop(5));
     flxData->setTextElideMode(Qt::ElideRight);
     SetCharset(this);  // the filters added here too
 
@@ -46,6 +46,7 @@ LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, 9465, true) {
 void LegalWindow::FillCmbType() {
     cmbType->clear();
     cmbType->addItems(auditTypeItems());
+    fitEntries(cmbType);
     cmbType->setCurrentIndex(0);
 }
 

@@ -39,6 +39,9 @@ public:
     void Leyenda_DblClick();
     // Hidden at a repaint while the coordinate legend is off.
     void hide();
+    // After the readouts changed: a text wider than its column is shown in
+    // a smaller font, so it is read whole ("49.0%HR", "1862.6kWh").
+    void fitReadout();
 
     const Readout& Leyenda() const { return legend_; }
     const Readout& frameIniPoint() const { return iniPoint_; }
