@@ -18,12 +18,15 @@ LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, 9465, true) {
 
     lblFilter2 = plainLabel(tr_("GRAPHIC", "19"), info, QStringLiteral("lblFilter2"));
     lblFilter2->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    // The second heading alone, the type filter right under it.
     placeFilterRow(3, lblFilter2, nullptr);
+    const int typeTop = filterRowTop(3) + kCaptionHeight + 60;
     lblResource = plainLabel(tr_("LEGAL", "5"), info, QStringLiteral("lblResource"));
     cmbType = new QComboBox(info);
     cmbType->setObjectName(QStringLiteral("cmbType"));
-    placeFilterRow(4, lblResource, cmbType);
-    placeRefresh(filterRowTop(5));
+    placeTwips(lblResource, kFilterLeft, typeTop, kFilterWidth, kCaptionHeight);
+    placeTwips(cmbType, kFilterLeft, typeTop + kCaptionHeight, kFilterWidth, kBoxHeight);
+    placeRefresh(typeTop + kFilterRowHeight);
     flxData->setTextElideMode(Qt::ElideRight);
     SetCharset(this);  // the filters added here too
 
