@@ -6,7 +6,8 @@ pkgs=(cmake ninja-build g++ pkg-config
       libsqlitecpp-dev libsqlite3-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth fonts-dejavu-core fonts-liberation
-      openbox x11-utils xdotool poppler-utils)
+      openbox x11-utils xdotool poppler-utils
+      qt6-translations-l10n)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -55,7 +55,7 @@ QString defaultExportName(const QString& profile, const QString& phases,
     if (c.gDataPath != appDir() && c.gMode != QLatin1String("MINARO") && !plant.isEmpty()) {
         if (phases.isEmpty()) return joinPath(plant, name + ".bmp");
         const QString phase = choosePhase ? choosePhase(phases) : QString();
-        return joinPath(plant, name + "-" + fileNamePart(phase) + ".bmp");
+        return joinPath(plant, name + "-" + fileNamePart(phase.trimmed()) + ".bmp");
     }
     return joinPath(GetDesktopPath(), name + ".bmp");
 }

@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 
 #include "platform/paths.h"
+#include "platform/qttranslations.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
 #include "shell/general.h"
@@ -145,6 +146,7 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
         loadStep = 3;
         if (c.gLanguage == 0 && hooks.chooseFirstLanguage) hooks.chooseFirstLanguage();
         c.gCharset = charsetFor(c.gLanguage);
+        platform::useQtTranslations(c.gLanguage);
         // Steps 4 and 5: splash picture and header of the mode.
         loadStep = 4;
         loadStep = 5;

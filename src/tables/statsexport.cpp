@@ -27,7 +27,7 @@ QList<viewcsv::Line> statisticsCsvFieldLines(const viewer::StatsPanelState& p) {
     lines << viewcsv::Line{Field::number({}), Field::number(p.labelMax), Field::number(p.labelMin),
                            Field::number(p.labelAvg)};
     for (const viewer::StatsPanelRow& r : p.rows)
-        lines << viewcsv::Line{Field::textOf(r.name), Field::number(r.max), Field::number(r.min),
+        lines << viewcsv::Line{Field::textOf(r.name.trimmed()), Field::number(r.max), Field::number(r.min),
                                Field::number(r.avg)};
     return lines;
 }

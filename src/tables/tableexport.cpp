@@ -41,6 +41,13 @@ QString fileNameComponent(const QString& name) {
     return s;
 }
 
+QStringList exportedCaptions(const QStringList& captions) {
+    QStringList out;
+    out.reserve(captions.size());
+    for (const QString& c : captions) out << c.trimmed();
+    return out;
+}
+
 bool exportsToPlantFolder(const ExportNaming& n) {
     const auto canon = [](const QString& p) {
         const QString c = QFileInfo(p).canonicalFilePath();
@@ -51,8 +58,10 @@ bool exportsToPlantFolder(const ExportNaming& n) {
 
 QString defaultExportName(const ExportNaming& n) {
     if (!exportsToPlantFolder(n)) return joinPath(n.desktop, QStringLiteral("export.csv"));
+    // The recorder pads names with blanks to their fixed length; a file
+    // name keeps none of them.
     const QString profile = viewer::exportNamePart(n.profile);
-    QString name = n.usesPhases ? profile + QLatin1Char('-') + n.phase : profile;
+    QString name = n.usesPhases ? profile + QLatin1Char('-') + n.phase.trimmed() : profile;
     return joinPath(n.dataPath, QStringList{"data", n.plantId, fileNameComponent(name + QStringLiteral(".csv"))});
 }
 
@@ -64,7 +73,7 @@ CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const vi
     }
     viewcsv::Writer w(path, separators);
     bool ok = w.open() && w.writePlainLine(plantLine) && w.writePlainLine(QString()) &&
-              w.writeLine(viewcsv::textLine(table.headers()));
+              w.writeLine(viewcsv::textLine(exportedCaptions(table.headers())));
     viewcsv::Line line;
     for (int r = 0; ok && r < table.rowCount(); ++r) {
         line.clear();
@@ -100,10 +109,7 @@ void ExportTable(TableView& view, QWidget* parent) {
     }
     const QString target = saveFileDialog(parent, tr_("GRAPHIC", "6"), defaultExportName(n),
                                           QStringLiteral("CSV files (*.csv)"));
-    if (target.isEmpty()) {
-        myMsg(QStringLiteral("Error:32755-Cancel was selected."), 65, QStringLiteral("Info"));
-        return;
-    }
+    if (target.isEmpty()) return;  // cancelled: the user has declined, nothing to report
     // Only a Yes replaces a file; No or a closed box leaves it alone.
     if (QFileInfo::exists(target) && myMsg(tr_("GRAPHIC", "204"), 36, QStringLiteral("Alert")) != kAnswerYes) return;
     if (!view.ensureTable()) {

@@ -22,6 +22,10 @@ QString phaseList(const QStringList& phases);
 // control characters become "_", and "." or ".." becomes "_".
 QString fileNameComponent(const QString& name);
 
+// Column captions as the export files show them: the probe names without
+// the blanks the recorder pads them with ("DISPATCH  " is "DISPATCH").
+QStringList exportedCaptions(const QStringList& captions);
+
 struct ExportNaming {
     QString dataPath, appFolder, mode, plantId, desktop;
     QString profile;      // the view profile's name

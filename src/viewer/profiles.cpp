@@ -58,7 +58,8 @@ void setProfileName(GraphState& st, const QString& boxText) {
 }
 
 QString exportNamePart(const QString& profile) {
-    return profile.trimmed().isEmpty() ? QStringLiteral("export") : profile;
+    const QString name = profile.trimmed();
+    return name.isEmpty() ? QStringLiteral("export") : name;
 }
 
 QStringList profileEntries(const QString& file) {

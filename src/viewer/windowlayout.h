@@ -27,14 +27,19 @@ inline constexpr double kBarraTopHeight = 960;
 inline constexpr double kPlantInfoTop = 990, kPlantInfoHeight = 330, kPlantInfoWidth = 9000;
 inline constexpr double kInfoWidth = 2745, kInfoWidthMinaro = 3300;
 inline constexpr double kArea2Height = 1455, kArea2HeightLab = 10;
-inline constexpr double kOuterLeft = 90, kOuterTop = 2895;
+// The filter frame stands each caption above its box (captions and period
+// texts of every language read whole): it is 735 twips taller than the
+// design's, and the switch buttons and the selector below it move down by
+// as much.
+inline constexpr double kFiltresGrowth = 735;
+inline constexpr double kOuterLeft = 90, kOuterTop = 2895 + kFiltresGrowth;
 inline constexpr double kVbarWidth = 240;
 inline constexpr double kRowTop = 360;
 inline constexpr double kSondaLeft = 45, kSondaHeight = 195;
 inline constexpr double kTipoWidth = 390, kTipoHeight = 225;
 inline constexpr double kColorWidth = 240, kColorHeight = 240;
-inline constexpr double kFiltresWidth = 2625, kFiltresHeight = 2625;
-inline constexpr double kSwitchTop = 2625, kSwitchHeight = 240;
+inline constexpr double kFiltresWidth = 2625, kFiltresHeight = 2625 + kFiltresGrowth;
+inline constexpr double kSwitchTop = 2625 + kFiltresGrowth, kSwitchHeight = 240;
 }  // namespace design
 
 struct WindowLayout {

@@ -21,3 +21,14 @@ void useWorkArea(const QRect& screen);
 QStringList controlsOutside(QWidget* window, const QRect& screen = kSmallScreen);
 
 }  // namespace tarsel::test
+
+namespace tarsel::test {
+
+// One line per visible control of `window` whose text is cut:
+// "<path of object names>: \"<text>\" needs <n> px, has <m>". Looked at:
+// labels (each line; wrapped labels by height), buttons and check boxes,
+// line edits, every entry of a combo box, and the rows of list, tree and
+// table views (their first 200 rows). Empty when every text fits.
+QStringList textsCut(QWidget* window);
+
+}  // namespace tarsel::test

@@ -18,19 +18,18 @@ AlarmWindow::AlarmWindow() : RecordWindow(window::kAlarms, 1575, 9330, false) {
     lblHeader->setText(tr_("ALARMS", "1"));
 
     lblConfig = plainLabel(tr_("GRAPHIC", "24"), info, QStringLiteral("lblConfig"));
-    placeTwips(lblConfig, 45, 1395, 860, 285);
     txtNetwork = new QComboBox(info);
     txtNetwork->setObjectName(QStringLiteral("txtNetwork"));
     txtNetwork->setEditable(true);
     txtNetwork->setInsertPolicy(QComboBox::NoInsert);
-    placeTwips(txtNetwork, 915, 1350, 1545, 300);
+    placeFilterRow(3, lblConfig, txtNetwork);
     lblResource = plainLabel(tr_("ALARMS", "4"), info, QStringLiteral("lblResource"));
-    placeTwips(lblResource, 60, 1755, 845, 285);
     cmbDevices = new QComboBox(info);
     cmbDevices->setObjectName(QStringLiteral("cmbDevices"));
     cmbDevices->setEditable(true);
     cmbDevices->setInsertPolicy(QComboBox::NoInsert);
-    placeTwips(cmbDevices, 915, 1695, 1545, 300);
+    placeFilterRow(4, lblResource, cmbDevices);
+    placeRefresh(filterRowTop(5));
     connect(txtNetwork, &QComboBox::activated, this, [this](int) { txtNetwork_Click(); });
     SetCharset(this);  // the filters added here too
 
@@ -74,6 +73,7 @@ void AlarmWindow::CalcNetworks() {
     if (!self) return;
     const NetworkList n = calcNetworks(history_, p->from, p->to);
     txtNetwork->addItems(n.dates);
+    fitEntries(txtNetwork);
     txtNetwork->setCurrentIndex(int(n.dates.indexOf(n.current)));
     txtNetwork->setEditText(n.current);
 }
@@ -81,6 +81,7 @@ void AlarmWindow::CalcNetworks() {
 void AlarmWindow::LoadResources() {
     cmbDevices->clear();
     cmbDevices->addItems(loadResources(history_, txtNetwork->currentText()));
+    fitEntries(cmbDevices);
     cmbDevices->setCurrentIndex(0);
     cmbDevices->setEditText(QString());
 }

@@ -18,12 +18,15 @@ LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, 9465, true) {
 
     lblFilter2 = plainLabel(tr_("GRAPHIC", "19"), info, QStringLiteral("lblFilter2"));
     lblFilter2->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    placeTwips(lblFilter2, 45, 1395, 2190, 285);
+    // The second heading alone, the type filter right under it.
+    placeFilterRow(3, lblFilter2, nullptr);
+    const int typeTop = filterRowTop(3) + kCaptionHeight + 60;
     lblResource = plainLabel(tr_("LEGAL", "5"), info, QStringLiteral("lblResource"));
-    placeTwips(lblResource, 60, 1755, 845, 285);
     cmbType = new QComboBox(info);
     cmbType->setObjectName(QStringLiteral("cmbType"));
-    placeTwips(cmbType, 915, 1695, 1545, 300);
+    placeTwips(lblResource, kFilterLeft, typeTop, kFilterWidth, kCaptionHeight);
+    placeTwips(cmbType, kFilterLeft, typeTop + kCaptionHeight, kFilterWidth, kBoxHeight);
+    placeRefresh(typeTop + kFilterRowHeight);
     flxData->setTextElideMode(Qt::ElideRight);
     SetCharset(this);  // the filters added here too
 
@@ -46,6 +49,7 @@ LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, 9465, true) {
 void LegalWindow::FillCmbType() {
     cmbType->clear();
     cmbType->addItems(auditTypeItems());
+    fitEntries(cmbType);
     cmbType->setCurrentIndex(0);
 }
 

@@ -2,14 +2,17 @@
 
 #include "platform/clock.h"
 #include "shell/language.h"
+#include "shell/ui/fittext.h"
 #include "shell/ui/fullwindow.h"
+
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace tarsel::records::ui {
 namespace {
 using tarsel::ui::plainLabel;
 using tarsel::ui::px;
 
-constexpr int kBoxHeight = 300;  // twips: the designed 285 with room for the frame
 
 QComboBox* combo(QWidget* parent, const QString& name, bool editable = true) {
     auto* c = new QComboBox(parent);
@@ -24,28 +27,56 @@ void placeTwips(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
+int filterRowTop(int row) { return kFirstFilterTop + row * kFilterRowHeight; }
+
+void fitEntries(QComboBox* box) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.rect = box->rect();
+    opt.editable = box->isEditable();
+    opt.frame = box->hasFrame();
+    // The edit field, less a line edit's margins and its cursor.
+    constexpr int kEditMargins = 2 * 2 + 1, kMinPixels = 8;
+    const int room =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width() - kEditMargins;
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
+    const QFont base = box->parentWidget() ? box->parentWidget()->font() : box->font();
+    box->setFont(tarsel::ui::fitTexts(base, entries, QList<int>(entries.size(), room), 1, kMinPixels).font);
+}
+
+void placeFilterRow(int row, QLabel* caption, QWidget* box) {
+    const int top = filterRowTop(row);
+    placeTwips(caption, kFilterLeft, top, kFilterWidth, kCaptionHeight);
+    if (box) placeTwips(box, kFilterLeft, top + kCaptionHeight, kFilterWidth, kBoxHeight);
+}
+
 PeriodControls::PeriodControls(QWidget* window, QWidget* info, bool typing)
     : QObject(window), window_(window), info_(info) {
+    // Each filter's caption stands above its box, both as wide as the
+    // panel: the captions (longer in some languages than in English) and
+    // the period texts are read whole in the narrow panel.
     lblQuickSel = plainLabel(tr_("GRAPHIC", "21"), info, QStringLiteral("lblQuickSel"));
-    placeTwips(lblQuickSel, 60, 405, 820, 285);
+    placeTwips(lblQuickSel, kFilterLeft, filterRowTop(0), kFilterWidth, kCaptionHeight);
     cmbQuickSel = combo(info, QStringLiteral("cmbQuickSel"));
-    placeTwips(cmbQuickSel, 885, 360, 1575, kBoxHeight);
+    placeTwips(cmbQuickSel, kFilterLeft, filterRowTop(0) + kCaptionHeight, kFilterWidth, kBoxHeight);
 
     // A period box: its label, the box and its ".." button on one line.
-    auto boxRow = [info](const char* key, const QString& name, int labelLeft, int top, QLabel*& label,
-                         QLineEdit*& box, QPushButton*& button) {
+    auto boxRow = [info](const char* key, const QString& name, int row, QLabel*& label, QLineEdit*& box,
+                         QPushButton*& button) {
         label = plainLabel(Translate(QStringLiteral("GRAPHIC"), QString::fromLatin1(key)), info,
                            QStringLiteral("lbl") + name);
-        placeTwips(label, labelLeft, top, 840, 285);
+        const int top = filterRowTop(row);
+        placeTwips(label, kFilterLeft, top, kFilterWidth, kCaptionHeight);
         box = new QLineEdit(info);
         box->setObjectName(QStringLiteral("txt") + name);
-        placeTwips(box, 915, top, 1350, kBoxHeight);
+        placeTwips(box, kFilterLeft, top + kCaptionHeight, kFilterWidth - kPickerWidth, kBoxHeight);
         button = new QPushButton(QStringLiteral(".."), info);
         button->setObjectName(QStringLiteral("btn") + name);
-        placeTwips(button, 2265, top, 195, kBoxHeight);
+        placeTwips(button, kFilterLeft + kFilterWidth - kPickerWidth, top + kCaptionHeight, kPickerWidth, kBoxHeight);
     };
-    boxRow("22", QStringLiteral("From"), 60, 720, lblFrom, txtFrom, btnFrom);
-    boxRow("23", QStringLiteral("To"), 60, 1035, lblTo, txtTo, btnTo);
+    boxRow("22", QStringLiteral("From"), 1, lblFrom, txtFrom, btnFrom);
+    boxRow("23", QStringLiteral("To"), 2, lblTo, txtTo, btnTo);
     // Only the picker and the quick ranges change the tags.
     txtFrom->setReadOnly(!typing);
     txtTo->setReadOnly(!typing);
@@ -73,7 +104,7 @@ PeriodControls::PeriodControls(QWidget* window, QWidget* info, bool typing)
     } parts[] = {
         {&lblCalDay, &cmbDay, "52", "lblCalDay", "cmbDay", 60, 600, 780, 555, 735, pickerDays()},
         {&lblCalMonth, &cmbMonth, "53", "lblCalMonth", "cmbMonth", 45, 900, 765, 915, 735, pickerMonths()},
-        {&lblCalYear, &cmbYear, "54", "lblCalYear", "cmbYear", 45, 1275, 765, 1245, 855, pickerYears()},
+        {&lblCalYear, &cmbYear, "54", "lblCalYear", "cmbYear", 45, 1275, 765, 1245, 915, pickerYears()},
         {&lblCalHour, &cmbHour, "55", "lblCalHour", "cmbHour", 2055, 750, 2745, 660, 735, pickerHours()},
         {&lblCalMinute, &cmbMinute, "56", "lblCalMinute", "cmbMinute", 2040, 1065, 2745, 1005, 735,
          pickerMinutes()},
@@ -112,6 +143,7 @@ void PeriodControls::fillQuickRanges(QChar initial) {
     bool matched = false;
     for (int i = 0; i < cmbQuickSel->count(); ++i) matched = matched || cmbQuickSel->itemText(i).startsWith(initial);
     if (!matched) cmbQuickSel->setEditText(QStringLiteral("2"));
+    fitEntries(cmbQuickSel);
     cmbQuickSel->lineEdit()->setCursorPosition(0);
 }
 

@@ -59,4 +59,17 @@ private:
 // Places `w` at a designed position in twips.
 void placeTwips(QWidget* w, int left, int top, int width, int height);
 
+// The filter panel's rows (twips): each row is a caption with its box
+// below it, both as wide as the panel; row 0 is the quick selection, rows 1
+// and 2 the period boxes, the windows' own filters follow.
+inline constexpr int kFilterLeft = 60, kFilterWidth = 2400, kPickerWidth = 300;
+inline constexpr int kCaptionHeight = 255, kBoxHeight = 300;  // the designed 285 with room for the frame
+inline constexpr int kFirstFilterTop = 330, kFilterRowHeight = kCaptionHeight + kBoxHeight + 60;
+int filterRowTop(int row);
+// The caption of row `row` and its box (none: a caption alone).
+void placeFilterRow(int row, QLabel* caption, QWidget* box);
+// After a filter list was filled: the box takes the largest font (its
+// panel's at most) in which every entry is read whole.
+void fitEntries(QComboBox* box);
+
 }  // namespace tarsel::records::ui

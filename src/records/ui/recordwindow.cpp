@@ -60,10 +60,9 @@ RecordWindow::RecordWindow(const QString& name, int gridTop, int gridWidth, bool
     btnRefreshAll->setObjectName(QStringLiteral("btnRefreshAll"));
     btnRefreshAll->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btnRefreshAll->setToolTip(tr_("GRAPHIC", "37"));
-    placeTwips(btnRefreshAll, 2025, 2070, 435, 405);
     lblActualiza = plainLabel(tr_("GRAPHIC", "37"), info, QStringLiteral("lblActualiza"));
     lblActualiza->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    placeTwips(lblActualiza, 135, 2160, 1785, 285);
+    placeRefresh(filterRowTop(3));
     connect(btnRefreshAll, &QToolButton::clicked, this, [this] { btnRefreshAll_Click(); });
 
     model_ = new RecordModel(this);
@@ -86,6 +85,11 @@ RecordWindow::RecordWindow(const QString& name, int gridTop, int gridWidth, bool
     fitWorkArea();
     SetCharset(this);
     PintaBtn(kNoButton);
+}
+
+void RecordWindow::placeRefresh(int top) {
+    placeTwips(btnRefreshAll, kFilterLeft + kFilterWidth - 435, top, 435, 405);
+    placeTwips(lblActualiza, kFilterLeft, top + 90, kFilterWidth - 435 - 90, 285);
 }
 
 void RecordWindow::resizeEvent(QResizeEvent* e) {
@@ -122,9 +126,16 @@ void RecordWindow::PrintTable() {
 void RecordWindow::FormatTable() {
     model_->setHeaders(headers());
     const QList<int> w = widths();
-    for (int c = 0; c < w.size(); ++c) flxData->setColumnWidth(c, px(w[c]));
-    // The date column shows its whole text.
-    if (model_->rowCount() > 0) flxData->setColumnWidth(0, qMax(px(w.value(0)), flxData->fontMetrics().horizontalAdvance(model_->cell(0, 0)) + 12));
+    // Each column at least as wide as designed, and as wide as its widest
+    // text (the audit trail's old and new values, long resource names),
+    // up to a limit; the grid scrolls sideways when the texts need it.
+    const QFontMetrics fm = flxData->fontMetrics();
+    constexpr int kPadding = 12, kMaxColumn = 420;
+    for (int c = 0; c < w.size(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < model_->rowCount(); ++r) widest = qMax(widest, fm.horizontalAdvance(model_->cell(r, c)));
+        flxData->setColumnWidth(c, qMax(px(w[c]), qMin(kMaxColumn, widest + kPadding)));
+    }
 }
 
 QString RecordWindow::plantFile(const QString& name) {

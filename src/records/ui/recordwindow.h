@@ -66,6 +66,9 @@ protected:
     void reportReadError(const QString& text, const QString& reason);
 
     void resizeEvent(QResizeEvent* e) override;
+    // The refresh button and its caption, in the filter panel at `top`
+    // (twips), below the window's last filter.
+    void placeRefresh(int top);
 
 private:
     PeriodControls* period_;

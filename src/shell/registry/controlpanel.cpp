@@ -1,6 +1,7 @@
 #include "shell/registry/controlpanel.h"
 
 #include "platform/ini.h"
+#include "platform/qttranslations.h"
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
@@ -58,6 +59,7 @@ LanguageResult applyChosenLanguage(const QString& chosen) {
     AppContext& c = ctx();
     c.gLanguage = qint16(match->code);
     c.gCharset = charsetFor(match->code);
+    platform::useQtTranslations(match->code);
     const bool stored = ini::write(configIniPath(), kConfig, QStringLiteral("language"), QString::number(match->code));
     return stored ? LanguageResult::Applied : LanguageResult::AppliedNotStored;
 }

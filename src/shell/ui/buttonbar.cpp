@@ -24,6 +24,11 @@ void MiBtn::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
 }
 
+void MiBtn::leaveEvent(QEvent* e) {
+    emit left(index_);
+    QLabel::leaveEvent(e);
+}
+
 void MiBtn::mousePressEvent(QMouseEvent* e) {
     pressed_ = e->button() == Qt::LeftButton;
     e->accept();
@@ -51,6 +56,9 @@ ButtonBar::ButtonBar(QWidget* window, int count, ButtonBarRules rules)
     for (int i = 0; i < count; ++i) {
         auto* b = new MiBtn(i, window);
         connect(b, &MiBtn::hovered, this, [this](int index) { state_.hover(index); });
+        connect(b, &MiBtn::left, this, [this](int index) {
+            if (state_.highlighted() == index) state_.clear();
+        });
         connect(b, &MiBtn::clicked, this, &ButtonBar::clicked);
         buttons_ << b;
     }

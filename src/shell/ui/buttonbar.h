@@ -1,8 +1,9 @@
 #pragma once
 // The button bar of a full-size window: caption-less hot areas `MiBtn(i)`
 // lying over the buttons' pictures. Hovering an element highlights it (a
-// frame), moving over the window or its top bar clears the highlight, and a
-// click reports the element's index.
+// frame), moving over the window or its top bar clears the highlight, and so
+// does the pointer leaving the element (onto a control that takes mouse
+// moves itself, or out of the window); a click reports the element's index.
 #include "shell/buttonbar.h"
 
 #include <QLabel>
@@ -21,10 +22,12 @@ public:
 
 signals:
     void hovered(int index);
+    void left(int index);
     void clicked(int index);
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;

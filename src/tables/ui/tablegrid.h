@@ -1,7 +1,10 @@
 #pragma once
 // The table grid flxData: a QTableView on the lazy TableModel, laid out by
 // AnchoTabla. It follows the view's rebuilds (one grid per view: the last
-// one made takes the view's change notice).
+// one made takes the view's change notice). The date column stays in view
+// when the grid is scrolled to the right: a second view of the same model,
+// showing only that column, lies over the grid's left edge and scrolls
+// up and down with it.
 #include "tables/tablemodel.h"
 
 #include <QTableView>
@@ -17,9 +20,17 @@ public:
     void refresh();
     // AnchoTabla: the date column 2100 twips, probe columns 1400 twips.
     void AnchoTabla();
+    // The view that keeps the date column in place.
+    QTableView* dateColumn() const { return dates_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void placeDateColumn();
     TableModel* model_;
+    QTableView* dates_;
 };
 
 }  // namespace tarsel::tables

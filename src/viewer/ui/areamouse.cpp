@@ -171,6 +171,7 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
         } else {
             setCaption(diff.x, QStringLiteral(" - "));
         }
+        window_->panels().coordLegend().fitReadout();
     }
     overlay->setBand(QRectF(overlay->band().topLeft(), QSizeF(0, overlay->band().height())));
     if (!out.selecting) return;
@@ -188,6 +189,7 @@ void AreaMouse::showReadout(double x, double y) {
     overlay->setLine(QLineF(overlay->line().p1(), QPointF(x, y)));
     for (int i = 0; i < 4 && i < st.numAxes; ++i) setCaption(diff.y[i], r.diffY[i]);
     setCaption(diff.x, r.diffX);
+    window_->panels().coordLegend().fitReadout();
 }
 
 void AreaMouse::showTooltip(double x, double y) {

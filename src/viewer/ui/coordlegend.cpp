@@ -1,6 +1,7 @@
 #include "viewer/ui/coordlegend.h"
 
 #include "chart/legend.h"
+#include "shell/ui/fittext.h"
 #include "shell/ui/fullwindow.h"
 #include "viewer/ui/controlarrays.h"
 
@@ -12,6 +13,9 @@ namespace {
 // Design sizes (twips).
 constexpr double kWidth = 3030, kLegendHeight = 780, kMeterHeight = 735;
 constexpr double kRowHeight = 300, kInset = 45;
+constexpr int kMinReadoutPixels = 7;
+// Room kept between the default place and the first right-hand axis.
+constexpr double kAxisGap = 60;
 
 Readout buildReadout(QFrame* frame, const QString& xName, const QString& yName, quint32 bgr) {
     Readout r;
@@ -76,19 +80,31 @@ void CoordLegend::applyLayout(const chart::ValuePanelLayout& layout) {
     const int columns = layout.fourthColumn ? 4 : 3;
     for (const Readout* r : {&legend_, &iniPoint_, &meter_}) {
         layOut(*r, layout.width, columns);
-        if (layout.labelFontSize > 0)
-            for (QLabel* l : {r->x, r->y[0], r->y[1], r->y[2], r->y[3]}) {
-                QFont f = l->font();
-                f.setPointSize(layout.labelFontSize);
-                l->setFont(f);
-            }
+        // The labels' font is the frame's; fitReadout makes it smaller
+        // for a text that needs it.
+        if (layout.labelFontSize > 0) {
+            QFont f = r->frame->font();
+            f.setPointSize(layout.labelFontSize);
+            r->frame->setFont(f);
+        }
     }
+    fitReadout();
+}
+
+void CoordLegend::fitReadout() {
+    for (const Readout* r : {&legend_, &iniPoint_, &meter_})
+        tarsel::ui::fitLabels({r->x, r->y[0], r->y[1], r->y[2], r->y[3]}, r->frame->font(), kMinReadoutPixels);
 }
 
 void CoordLegend::pintaLeyendaCOOR() {
     const chart::CoordLegendPlace p = chart::pintaLeyendaCOOR(s_, twipsOfPx(c_.Area->width()), boxOf(c_.Leyenda),
                                                               boxOf(iniPoint_.frame), boxOf(meter_.frame));
     QRect r = boxPx(p.legend);
+    // At its default place the legend stays left of the right-hand axes,
+    // whose units and top values would be hidden under it.
+    const bool defaultPlace = s_.legendX == 0 || s_.legendY == 0;
+    if (defaultPlace && s_.numAxes > 1 && s_.plot.plotRight > 0)
+        r.moveRight(std::min(r.right(), pxOfTwips(double(s_.plot.plotRight) - kAxisGap) - 1));
     // Kept inside the area, whatever place was chosen on another screen.
     r.moveLeft(std::max(0, std::min(r.left(), c_.Area->width() - r.width())));
     r.moveTop(std::max(0, std::min(r.top(), c_.Area->height() - r.height())));

@@ -41,6 +41,9 @@ public:
     void hide();
     // Every readout of the legend and its two frames emptied.
     void clearReadouts();
+    // After the readouts changed: a text wider than its column is shown in
+    // a smaller font, so it is read whole ("49.0%HR", "1862.6kWh").
+    void fitReadout();
 
     const Readout& Leyenda() const { return legend_; }
     const Readout& frameIniPoint() const { return iniPoint_; }

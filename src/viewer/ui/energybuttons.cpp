@@ -37,11 +37,13 @@ EnergyButtons::EnergyButtons(QWidget* area, QWidget* area2, GraphViewer& viewer,
 }
 
 void EnergyButtons::setShown(bool energy) {
+    energy_ = energy;
     showCaptions();
     place();
-    inc_->setVisible(energy);
-    mode_->setVisible(energy);
-    if (energy) {
+    const bool shown = energy && area_ && !area_->isHidden();
+    inc_->setVisible(shown);
+    mode_->setVisible(shown);
+    if (shown) {
         inc_->raise();
         mode_->raise();
     }
@@ -66,6 +68,9 @@ void EnergyButtons::btnModeEner_Click() {
 bool EnergyButtons::eventFilter(QObject* watched, QEvent* e) {
     if ((watched == area_ || watched == area2_) && (e->type() == QEvent::Resize || e->type() == QEvent::Move))
         place();
+    // The graph and the table view take turns in the same place.
+    if (watched == area_ && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+        setShown(energy_);
     return QObject::eventFilter(watched, e);
 }
 

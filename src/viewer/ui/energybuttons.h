@@ -6,7 +6,8 @@
 // digital strip Area2 (inside Area's top right corner when the gap is too
 // narrow), so no floating panel of the plot covers them, and show only
 // while at least one energy probe is selected (checked after every repaint
-// and selection click).
+// and selection click) and the graph is shown: the table view's grid takes
+// the graph's place, and they would float over it.
 #include "viewer/graphviewer.h"
 
 #include <QObject>
@@ -45,6 +46,7 @@ private:
     GraphViewer& viewer_;
     QToolButton* inc_;
     QToolButton* mode_;
+    bool energy_ = false;  // a selected energy probe, as last told
 };
 
 }  // namespace tarsel::viewer::ui

@@ -1,5 +1,7 @@
 #include "viewer/ui/graphcontrols.h"
 
+#include "shell/ui/fittext.h"
+
 #include "shell/ui/fullwindow.h"
 #include "shell/ui/pictures.h"
 #include "shell/ui/tarselwindow.h"
@@ -22,6 +24,10 @@ namespace palette = tarsel::ui::palette;
 
 constexpr int kIcon = 26;           // pixels
 constexpr int kMaxSlotWidth = 80;   // pixels (1200 twips)
+// The header buttons' captions: 10 pixels, smaller (down to 8) where a
+// caption would not fit its button in two lines.
+constexpr int kCaptionPixels = 10, kMinCaptionPixels = 8, kCaptionLines = 2;
+QString captionSheet(int pixels) { return QStringLiteral("color: white; font-size: %1px;").arg(pixels); }
 
 QRect twipsRect(const Box& b) {
     return QRect(pxOfTwips(b.left), pxOfTwips(b.top), std::max(0, pxOfTwips(b.width)), std::max(0, pxOfTwips(b.height)));
@@ -88,40 +94,45 @@ const char* const kPictureNames[kGraphButtons] = {
 constexpr int kSlotOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 10, 8};
 
 void buildFilters(GraphControls& c) {
-    QWidget* f = c.frameFiltres = named(new QWidget(c.info), QStringLiteral("frameFiltres"), QRect(0, 0, 175, 175));
+    QWidget* f = c.frameFiltres = named(new QWidget(c.info), QStringLiteral("frameFiltres"), QRect(0, 0, 175, 224));
     c.lblFilter = label(f, QStringLiteral("lblFilter"), 4, 0, 167);
     QFont bold = c.lblFilter->font();
     bold.setBold(true);
     c.lblFilter->setFont(bold);
-    // Captions in a narrow column that wraps a long text onto two lines.
-    const int lx = 4, lw = 66, bx = 70, bw = 102, h = 21;
-    auto row = [&](QLabel** lbl, const char* name, int y) {
-        *lbl = label(f, QString::fromLatin1(name), lx, y - 1, lw, h + 2);
-        (*lbl)->setWordWrap(true);
+    // Each caption stands above its box, both as wide as the frame, so the
+    // captions and the boxes' texts (quick selections, periods,
+    // configuration dates) are read whole in every language.
+    const int x = 4, w = 167, captionH = 13, h = 21, pitch = captionH + h + 1, top = 20;
+    int rowIndex = 0;
+    auto row = [&](QLabel** lbl, const char* name) {
+        const int y = top + rowIndex++ * pitch;
+        *lbl = label(f, QString::fromLatin1(name), x, y, w, captionH);
         (*lbl)->setStyleSheet(QStringLiteral("font-size: 10px;"));
+        return y + captionH;
     };
-    row(&c.lblprofile, "lblprofile", 20);
-    c.txtProfile = named(new QComboBox(f), QStringLiteral("txtProfile"), QRect(bx, 20, bw - 22, h));
+    int y = row(&c.lblprofile, "lblprofile");
+    c.txtProfile = named(new QComboBox(f), QStringLiteral("txtProfile"), QRect(x, y, w - 22, h));
     c.txtProfile->setEditable(true);
-    c.btnCancelProfile = named(new QToolButton(f), QStringLiteral("btnCancelProfile"), QRect(bx + bw - 20, 20, 20, h));
+    c.btnCancelProfile = named(new QToolButton(f), QStringLiteral("btnCancelProfile"), QRect(x + w - 20, y, 20, h));
     c.btnCancelProfile->setText(QStringLiteral("x"));
-    row(&c.lblQuickSel, "lblQuickSel", 44);
-    c.cmbQuickSel = named(new QComboBox(f), QStringLiteral("cmbQuickSel"), QRect(bx, 44, bw, h));
-    row(&c.lblFrom, "lblFrom", 68);
-    c.txtFrom = named(new QLineEdit(f), QStringLiteral("txtFrom"), QRect(bx, 68, bw, h));
+    y = row(&c.lblQuickSel, "lblQuickSel");
+    c.cmbQuickSel = named(new QComboBox(f), QStringLiteral("cmbQuickSel"), QRect(x, y, w, h));
+    y = row(&c.lblFrom, "lblFrom");
+    c.txtFrom = named(new QLineEdit(f), QStringLiteral("txtFrom"), QRect(x, y, w, h));
     c.txtFrom->setReadOnly(true);
-    row(&c.lblTo, "lblTo", 92);
-    c.txtTo = named(new QLineEdit(f), QStringLiteral("txtTo"), QRect(bx, 92, bw, h));
+    y = row(&c.lblTo, "lblTo");
+    c.txtTo = named(new QLineEdit(f), QStringLiteral("txtTo"), QRect(x, y, w, h));
     c.txtTo->setReadOnly(true);
-    row(&c.lblConfig, "lblConfig", 116);
-    c.txtNetwork = named(new QComboBox(f), QStringLiteral("txtNetwork"), QRect(bx, 116, bw, h));
-    c.btnRefresh = named(new QToolButton(f), QStringLiteral("btnRefresh"), QRect(lx, 144, 26, 24));
+    y = row(&c.lblConfig, "lblConfig");
+    c.txtNetwork = named(new QComboBox(f), QStringLiteral("txtNetwork"), QRect(x, y, w, h));
+    const int lx = x, bx = 70, buttonsTop = y + h + 3;
+    c.btnRefresh = named(new QToolButton(f), QStringLiteral("btnRefresh"), QRect(lx, buttonsTop, 26, 24));
     c.btnRefresh->setIcon(QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
-    c.btnRefreshAll = named(new QToolButton(f), QStringLiteral("btnRefreshAll"), QRect(lx + 30, 144, 26, 24));
+    c.btnRefreshAll = named(new QToolButton(f), QStringLiteral("btnRefreshAll"), QRect(lx + 30, buttonsTop, 26, 24));
     c.btnRefreshAll->setIcon(QApplication::style()->standardIcon(QStyle::SP_MediaPlay));
     const char* rangeTexts[4] = {"X", "1", "2", "3"};
     for (int i = 0; i < 4; ++i) {
-        c.btnRange[i] = named(new QToolButton(f), element("btnRange", i), QRect(bx + 8 + i * 23, 144, 22, 24));
+        c.btnRange[i] = named(new QToolButton(f), element("btnRange", i), QRect(bx + 8 + i * 23, buttonsTop, 22, 24));
         c.btnRange[i]->setText(QString::fromLatin1(rangeTexts[i]));
     }
 }
@@ -220,7 +231,7 @@ GraphControls buildGraphControls(QWidget* w) {
             s.caption = plainLabel(QString(), c.barraTop, QString::fromLatin1(kCaptionNames[i]));
             s.caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             s.caption->setWordWrap(true);
-            s.caption->setStyleSheet(QStringLiteral("color: white; font-size: 10px;"));
+            s.caption->setStyleSheet(captionSheet(kCaptionPixels));
         }
     }
     // The view switch shows the picture of the other view.
@@ -263,7 +274,10 @@ void placeGraphControls(GraphControls& c, const WindowLayout& L, QWidget* w,
     c.barraTop->setVisible(L.barraTopVisible);
     // Header buttons: as wide as the design allows, narrower on a small screen.
     const int barH = c.barraTop->height();
-    const int slotCount = int(std::size(kSlotOrder)) + 1;
+    // Only the buttons in use (and the drag handle) share the width.
+    int slotCount = 1;
+    for (int index : kSlotOrder)
+        if (!hot[index] || hot[index]->isEnabled()) ++slotCount;
     const int slotW = std::min(kMaxSlotWidth, std::max(30, (w->width() - 16) / slotCount));
     auto place = [&](int index, int x) {
         TopSlot& s = c.top[index];
@@ -283,6 +297,7 @@ void placeGraphControls(GraphControls& c, const WindowLayout& L, QWidget* w,
         if (!hot[index] || hot[index]->isEnabled()) x += slotW;
     }
     place(14, w->width() - slotW);
+    fitTopCaptions(c);
 
     // The caption keeps its design width, but no wider than the window.
     QRect caption = twipsRect(L.lblPlantInfo);
@@ -316,6 +331,25 @@ void placeGraphControls(GraphControls& c, const WindowLayout& L, QWidget* w,
     // Floating panels start centred over the graph.
     for (QFrame* f : {c.frameConfig, c.frameCalendar, c.frameRegenerando})
         f->move(c.Area->x() + std::max(0, (c.Area->width() - f->width()) / 2), c.Area->y() + 20);
+}
+
+void fitTopCaptions(GraphControls& c) {
+    QList<QLabel*> labels;
+    QStringList texts;
+    QList<int> widths;
+    for (TopSlot& s : c.top)
+        if (s.caption && !s.caption->text().isEmpty()) {
+            labels << s.caption;
+            texts << s.caption->text();
+            widths << s.caption->contentsRect().width();
+        }
+    if (labels.isEmpty()) return;
+    QFont base = labels.first()->font();
+    base.setPixelSize(kCaptionPixels);
+    const tarsel::ui::FittedTexts fitted = tarsel::ui::fitTexts(base, texts, widths, kCaptionLines, kMinCaptionPixels);
+    const QString sheet = captionSheet(fitted.font.pixelSize() > 0 ? fitted.font.pixelSize() : kCaptionPixels);
+    for (TopSlot& s : c.top)
+        if (s.caption && s.caption->styleSheet() != sheet) s.caption->setStyleSheet(sheet);
 }
 
 QWidget* findControl(QWidget* window, const QString& name, int index) {

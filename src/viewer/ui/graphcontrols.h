@@ -69,5 +69,9 @@ void placeGraphControls(GraphControls& c, const WindowLayout& layout, QWidget* w
 
 // A control by its name ("lblTopBack", "btnRange(2)"), or nullptr.
 QWidget* findControl(QWidget* window, const QString& name, int index = -1);
+// The header buttons' captions in one font size, the largest (10 pixels at
+// most) in which each caption fits its button in two lines; after the
+// captions or the buttons' widths changed.
+void fitTopCaptions(GraphControls& c);
 
 }  // namespace tarsel::viewer::ui

@@ -3,6 +3,7 @@
 #include "chart/charthooks.h"
 #include "chart/components.h"
 #include "shell/context.h"
+#include "shell/ui/fittext.h"
 #include "viewer/ui/controlarrays.h"
 
 #include <QEvent>
@@ -72,6 +73,14 @@ bool GraphPanels::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GraphPanels::showPaintResult(const chart::GraphPaintResult& r) {
+    // The Unit column of the view settings panel: each drawn axis's unit.
+    QList<QLabel*> units;
+    for (int k = 0; k < 4; ++k)
+        if (auto* unit = c_.frameConfig->findChild<QLabel*>(element("lblAxisUnit", k))) {
+            unit->setText(r.frame.unitBox[k]);
+            units << unit;
+        }
+    tarsel::ui::fitLabels(units, c_.frameConfig->font(), 8);
     coord_->applyLayout(r.valuePanel);
     legend_->PintaLeyenda(r.legend);
     notes_->PintaNotas(r.notes);

@@ -173,6 +173,8 @@ void GraphWindow::Translations() {
     // The captions of the header buttons that carry no text of their own.
     c_.top[12].caption->setText(tr_("GENERAL", "8"));
     c_.top[13].caption->setText(QString());
+    ui::fitTopCaptions(c_);
+    settings_->fitCaptions();
     filterFit_->fit();
 }
 
@@ -200,6 +202,7 @@ void GraphWindow::applyView(const ViewVisibility& v) {
     c_.imgGraphic->setVisible(v.imgGraphic);
     c_.imgTable->setVisible(v.imgTable);
     c_.top[2].caption->setText(v.lblTopTable);
+    ui::fitTopCaptions(c_);
     trace::line(QStringLiteral("VIEW %1 %2").arg(windowName(), state().viewMode));
 }
 

@@ -246,6 +246,27 @@ void PeriodPanel::showState() {
         c_.btnRange[i]->setVisible(s.rangeVisible[i]);
         c_.btnRange[i]->setEnabled(!s.refreshPending);
     }
+    placeRefreshButtons();
+}
+
+void PeriodPanel::placeRefreshButtons() {
+    // During the automatic reload the redraw button shows its caption,
+    // whole: it grows, and the buttons right of it move along.
+    constexpr int kIconButton = 26, kGap = 4, kRangeLeft = 78, kRangePitch = 23, kCaptionPixels = 10;
+    QToolButton* redraw = c_.btnRefresh;
+    int width = kIconButton;
+    if (redraw->toolButtonStyle() == Qt::ToolButtonTextOnly && !redraw->text().isEmpty()) {
+        QFont small = redraw->font();
+        small.setPixelSize(kCaptionPixels);
+        redraw->setFont(small);
+        width = std::max(kIconButton, redraw->fontMetrics().horizontalAdvance(redraw->text()) + 10);
+    } else {
+        redraw->setFont(redraw->parentWidget()->font());
+    }
+    redraw->resize(width, redraw->height());
+    c_.btnRefreshAll->move(redraw->geometry().right() + 1 + kGap, redraw->y());
+    const int rangeLeft = std::max(kRangeLeft, c_.btnRefreshAll->geometry().right() + 1 + kGap);
+    for (int i = 0; i < 4; ++i) c_.btnRange[i]->move(rangeLeft + i * kRangePitch, redraw->y());
 }
 
 void PeriodPanel::showAxisTexts() {

@@ -74,6 +74,7 @@ protected:
 
 private:
     void openPicker(bool end);
+    void placeRefreshButtons();
     void blink();
     void installHooks();
     QWidget* window_;

@@ -1,5 +1,6 @@
 #include "viewer/ui/probeselectorview.h"
 
+#include "shell/ui/fittext.h"
 #include "shell/ui/fullwindow.h"
 #include "shell/ui/tarselwindow.h"
 #include "viewer/probeselector.h"
@@ -14,10 +15,14 @@
 #include <cmath>
 
 namespace tarsel::viewer::ui {
+namespace {
+constexpr int kMinUnitPixels = 7;
+}  // namespace
 
 ProbeSelectorView::ProbeSelectorView(GraphState& state, const SelectorControls& controls, QObject* parent)
     : QObject(parent), s_(state), c_(controls) {
     rows_.push_back({c_.lblSonda0, c_.lblTipo0, c_.lblColor0});
+    unitFont_ = c_.lblTipo0->font();
     for (QLabel* l : {c_.lblSonda0, c_.lblTipo0}) l->setTextFormat(Qt::PlainText);
     for (QLabel* l : {c_.lblSonda0, c_.lblTipo0, c_.lblColor0}) l->installEventFilter(this);
     rebuild = [](GraphState& st) { GUIProbes(st, ProbeSources::fromContext()); };
@@ -71,6 +76,11 @@ void ProbeSelectorView::showRows() {
         r.color->move(c_.lblColor0->x(), top);
         for (QLabel* l : {r.sonda.data(), r.tipo.data(), r.color.data()}) l->setVisible(p.visible);
     }
+    // Every unit is read whole ("%HR", "kWh").
+    QList<QLabel*> units;
+    for (const Row& r : rows_)
+        if (r.tipo) units << r.tipo.data();
+    tarsel::ui::fitLabels(units, unitFont_, kMinUnitPixels);
     SetScrollBar();
     c_.InnerPict->show();
     c_.InnerPict->update();

@@ -8,6 +8,7 @@
 #include "viewer/probesources.h"
 
 #include <QObject>
+#include <QFont>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -75,6 +76,7 @@ private:
     GraphState& s_;
     SelectorControls c_;
     std::vector<Row> rows_;
+    QFont unitFont_;  // the unit column's design font; a unit too wide for it is shown smaller
 };
 
 }  // namespace tarsel::viewer::ui

@@ -7,6 +7,7 @@
 #include "viewer/graphviewer.h"
 #include "viewer/settingsinput.h"
 #include "viewer/ui/controlarrays.h"
+#include "shell/ui/fittext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,6 +16,8 @@
 
 namespace tarsel::viewer::ui {
 namespace {
+
+constexpr int kMinCaptionPixels = 8;
 
 GraphState& st() { return graphViewer().state; }
 
@@ -167,6 +170,17 @@ bool SettingsInputs::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return false;
+}
+
+void SettingsInputs::fitCaptions() {
+    for (QLabel* l : c_.frameConfig->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull() || l->wordWrap() ||
+            l->objectName().startsWith(QLatin1String("lblAxisUnit")))
+            continue;
+        QFont base = c_.frameConfig->font();
+        base.setBold(l->font().bold());
+        tarsel::ui::fitLabels({l}, base, kMinCaptionPixels);
+    }
 }
 
 }  // namespace tarsel::viewer::ui

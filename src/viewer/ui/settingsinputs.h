@@ -23,6 +23,10 @@ public:
     // Image3_MouseDown (Shift: 1 Shift, 2 Ctrl, 4 Alt).
     void Image3_MouseDown(int shift);
     void lblAxisY_Click();
+    // After the texts of a language were set: a caption too long for its
+    // place ("Unidad", "Mostrar los puntos de datos") is shown in a
+    // smaller font, whole.
+    void fitCaptions();
 
     QLineEdit *Ref1, *Ref2;
     QLabel *txtAxisXGrid, *txtAxisYgrid, *lbldif, *Image3;

@@ -11,6 +11,7 @@
 #include "support/guiapp.h"
 #include "support/msgrecorder.h"
 #include "support/recordplant.h"
+#include "support/screenfit.h"
 #include "support/testenv.h"
 #include "support/windowhost.h"
 
@@ -293,6 +294,37 @@ TEST_F(RecordWindows, BothWindowsFitAnEightHundredBySixHundredScreen) {
         QDir().mkpath(dir);
         w->grab().save(dir + "/" + name + "-800x600.png");
     }
+}
+
+// Every text of both windows is read whole, on the smallest and a larger
+// screen, in English and in Spanish: the filter captions, the period boxes
+// with their minutes, the configuration dates, the resources, the list.
+TEST_F(RecordWindows, EveryTextFitsInBothLanguagesAndSizes) {
+    // A long resource name and long old and new values.
+    plant->probe("2024-03-04 00:00:00", 0, "COLD ROOM1", true, 30);
+    plant->alarm("2024-03-04 12:00:00", "COLD ROOM1", 2, 1, 5);
+    plant->event("2024-03-04 12:00:00", "002|2024/03/04 11:58:07", 50);
+    const AppContext saved = ctx();
+    for (int language : {44, 34})
+        for (QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+            ctx().gLanguage = qint16(language);
+            ctx().gWorkAreaWidth = screen.width() * 15;
+            ctx().gWorkAreaHeight = screen.height() * 15;
+            for (const QString& name : {window::kAlarms, window::kLegal}) {
+                auto* w = dynamic_cast<RecordWindow*>(WindowModel::instance().show(name));
+                settle();
+                ASSERT_NE(w, nullptr);
+                w->period()->btnFrom_Click();  // the picker too
+                settle();
+                EXPECT_EQ(test::textsCut(w).join("\n").toStdString(), "")
+                    << name.toStdString() << " " << language << " " << screen.width();
+                WindowModel::instance().reset();
+                test::resetWindowModel();
+                WindowModel::instance().registerWindow(window::kControlPanel, [] { return new PanelStandIn; });
+                registerRecordWindows();
+            }
+        }
+    ctx() = saved;
 }
 
 }  // namespace

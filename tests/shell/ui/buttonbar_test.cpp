@@ -97,5 +97,28 @@ TEST(ButtonBarWidgets, HoverHighlightsAndMovingOverTheWindowClears) {
     EXPECT_EQ(clicked, 0);
 }
 
+// The pointer leaving an element (onto a control that takes its own mouse
+// moves, or out of the window) takes the highlight with it; leaving an
+// element that is not lit leaves the lit one alone.
+TEST(ButtonBarWidgets, LeavingTheHighlightedElementClearsIt) {
+    test::guiApp();
+    QWidget window;
+    window.resize(400, 200);
+    ui::ButtonBar bar(&window, 2, ButtonBarRules{true, false});
+    bar[0]->setGeometry(10, 10, 50, 50);
+    bar[1]->setGeometry(70, 10, 50, 50);
+    window.show();
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), bar[0]->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar[0], &move);
+    ASSERT_TRUE(bar[0]->highlighted());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bar[1], &leave);
+    EXPECT_TRUE(bar[0]->highlighted());
+    QApplication::sendEvent(bar[0], &leave);
+    EXPECT_FALSE(bar[0]->highlighted());
+    EXPECT_EQ(bar.state().highlighted(), -1);
+}
+
 }  // namespace
 }  // namespace tarsel

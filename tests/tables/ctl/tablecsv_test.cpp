@@ -88,7 +88,8 @@ TEST_F(TableCommand, CsvRowsMatchTheProbeDatabases) {
     SQLite::Database config((app.path() + "/root/data/P1/config.mdb").toStdString());
     SQLite::Statement names(config, "SELECT Nombre FROM config_net0_A ORDER BY NumSonda");
     QStringList captions{"Date"};
-    while (names.executeStep()) captions << QString::fromStdString(names.getColumn(0).getString());
+    // Without the blanks the recorder pads them with.
+    while (names.executeStep()) captions << QString::fromStdString(names.getColumn(0).getString()).trimmed();
     ASSERT_EQ(captions.size(), 3);
     ASSERT_TRUE(captions[1].startsWith('A') && captions[2].startsWith('P'));
     EXPECT_EQ(lines[2], captions.join(';') + ";");
@@ -234,7 +235,8 @@ TEST(TableCommandDemo, RowsMatchTheProbeDatabasesOfTheDemoPlant) {
     SQLite::Database config(plant.file("config").toStdString(), SQLite::OPEN_READONLY);
     auto name = [&](const char* sql) {
         SQLite::Statement st(config, sql);
-        return st.executeStep() ? QString::fromStdString(st.getColumn(0).getString()) : QString();
+        // The file's captions leave out the blanks the recorder pads names with.
+        return st.executeStep() ? QString::fromStdString(st.getColumn(0).getString()).trimmed() : QString();
     };
     QMap<QString, QString> tagOf;
     for (int n = 0; n < 8; ++n)

@@ -86,6 +86,31 @@ TEST(TableCsv, GoldenBytes) {
                                        "2022/09/22 10:16:00,-3.25,,\r\n"));
 }
 
+// The recorder pads names with blanks to their fixed length ("DISPATCH  "):
+// the captions of the file and the names offered for it keep none.
+TEST(TableCsv, RecorderPaddedNamesLoseTheirBlanks) {
+    Table t;
+    t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
+    addRow(t.st, probeRow("DISPATCH  ", "probe0"));
+    const CrossTab table = t.build(",");
+    const QString out = t.plant.app().path() + "/out.csv";
+    ASSERT_EQ(writeTableCsv(table, texts(","), seps(";", ",", '/'), "p", out, nullptr), CsvResult::Written);
+    EXPECT_TRUE(readAll(out).contains("\r\nDate;DISPATCH;\r\n")) << readAll(out).toStdString();
+    EXPECT_EQ(exportedCaptions({"Date", "COLD ROOM1", "FREEZER   ", "001-DOOR      "}),
+              (QStringList{"Date", "COLD ROOM1", "FREEZER", "001-DOOR"}));
+
+    ExportNaming n;
+    n.dataPath = t.plant.dataRoot();
+    n.appFolder = t.plant.app().path();
+    n.mode = "TS1000";
+    n.plantId = "12345";
+    n.profile = "Weekly  ";
+    EXPECT_EQ(defaultExportName(n), t.plant.folder() + "/Weekly.csv");
+    n.usesPhases = true;
+    n.phase = "End ";
+    EXPECT_EQ(defaultExportName(n), t.plant.folder() + "/Weekly-End.csv");
+}
+
 TEST(TableCsv, EmptyTableAndRefusedTargetKeepTheOldFile) {
     Table t;
     addRow(t.st, probeRow("Air", "probe0", "C", viewer::kWhite));
@@ -181,10 +206,11 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
     };
     view.message = [](const QString&) {};
 
-    // Cancelled dialog: the cancel message, no file.
+    // Cancelled dialog: it ends quietly, no file.
+    const qsizetype before = box->texts().size();
     ExportTable(view);
     EXPECT_EQ(offered, t.plant.folder() + "/Weekly-End.csv");
-    EXPECT_EQ(box->texts().last(), "Error:32755-Cancel was selected.");
+    EXPECT_EQ(box->texts().size(), before);
 
     answer = offered;
     ExportTable(view);
@@ -223,8 +249,7 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
         answer.clear();
         ExportTable(view);
         EXPECT_EQ(offered, GetDesktopPath() + "/export.csv") << mode;
-        EXPECT_EQ(box->boxes.size(), boxes + 1) << mode;  // only the cancel message
-        EXPECT_FALSE(box->boxes.last().contains("Phases:")) << mode;
+        EXPECT_EQ(box->boxes.size(), boxes) << mode;  // no phase question, a quiet cancel
     }
 
     setSaveFileHook({});

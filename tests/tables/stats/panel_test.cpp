@@ -172,6 +172,7 @@ TEST(StatsCsv, NeverOpenedPanel) {
 TEST(StatsCsv, OpenPanel) {
     viewer::GraphState s = selectorWith(3, {0, 1, 2});
     s.probes[1].caption = "Room; north";
+    s.probes[2].caption = "Probe 2   ";  // padded by the recorder: exported without the blanks
     rebuildStatsRows(s, 12000, 6000);
     viewer::StatsPanelState& p = s.statsPanel;
     p.labelMax = "Maximum";

@@ -52,7 +52,8 @@ TEST_F(StatsCommand, OneLinePerSelectedProbe) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
     EXPECT_TRUE(bytes.startsWith("Statistics:\r\nP1:")) << bytes.constData();
-    EXPECT_TRUE(bytes.contains("\r\nPRODUCT ")) << bytes.constData();
+    // The name without the blanks the recorder pads it with.
+    EXPECT_TRUE(bytes.contains("\r\nPRODUCT;")) << bytes.constData();
 
     // A bad date or a missing selection is refused.
     EXPECT_EQ(run({"stats", "P1", "--from", "2024/13/01 00:00", "--to", "2024/05/02 00:00", "--select", "probe0"},

@@ -34,7 +34,10 @@ TEST(WindowLayout, HeaderShown) {
     EXPECT_TRUE(L.barraTopVisible);
     EXPECT_NEAR(L.barraTop.width, 15360, kTwipTolerance);
     EXPECT_NEAR(L.OuterPict.width, 46.65, kMmTolerance);
-    EXPECT_NEAR(L.OuterPict.height, 124.07, kMmTolerance);
+    // 124.07 mm in the design; the filter frame above it is 735 twips
+    // taller (each caption above its box).
+    const double selectorHeight = 124.07 - 735 / 56.7;
+    EXPECT_NEAR(L.OuterPict.height, selectorHeight, kMmTolerance);
     EXPECT_NEAR(L.lblSonda0.width, 30.31, kMmTolerance);
     EXPECT_NEAR(L.lblTipo0.left, 31.60, kMmTolerance);
     EXPECT_NEAR(L.lblColor0.left, 38.98, kMmTolerance);
@@ -43,7 +46,7 @@ TEST(WindowLayout, HeaderShown) {
     EXPECT_NEAR(L.btnLeyenda.left, 25.03, kMmTolerance);
     EXPECT_NEAR(L.vbar.left, 42.42, kMmTolerance);
     EXPECT_NEAR(L.vbar.height, L.OuterPict.height, kMmTolerance);
-    EXPECT_NEAR(L.InnerPict.height, 124.07 - 30, kMmTolerance);
+    EXPECT_NEAR(L.InnerPict.height, selectorHeight - 30, kMmTolerance);
     // The legend's template row copies the selector's.
     EXPECT_NEAR(L.lblSondaLeyenda0.width, L.lblSonda0.width, kMmTolerance);
     EXPECT_NEAR(L.lblColorLeyenda0.left, L.lblColor0.left, kMmTolerance);

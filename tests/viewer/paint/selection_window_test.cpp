@@ -169,6 +169,15 @@ TEST_F(SelectionWindow, EnergyButtonsShowWithAnEnergyProbeAndChooseItsPeriodAndM
     mode->click();
     EXPECT_FALSE(st.energyBarMode);
 
+    // The table view's grid takes the graph's place: the buttons don't
+    // float over it, and come back with the graph.
+    g->VerTabla();
+    EXPECT_FALSE(inc->isVisibleTo(g));
+    EXPECT_FALSE(mode->isVisibleTo(g));
+    g->VerGrafico();
+    EXPECT_TRUE(inc->isVisibleTo(g));
+    EXPECT_TRUE(mode->isVisibleTo(g));
+
     // Deselecting the meter hides them again.
     clickSwatch(g, meter);
     EXPECT_FALSE(inc->isVisibleTo(g));

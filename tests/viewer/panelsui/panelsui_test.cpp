@@ -3,7 +3,9 @@
 // paint result shows, the drags that stay inside the graph area, a palette
 // pick that recolours the row and the selection, and the limits (every
 // tag and row of a longer list removed, outside text shown as plain text).
+#include "chart/frame.h"
 #include "chart/palettelayout.h"
+#include "chart/units.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "shell/general.h"
@@ -213,6 +215,58 @@ TEST_F(Panels, CoordinateLegendPlacedDraggedInsideAndReset) {
     viewer.state.coordLegendOn = 0;
     panels->showPaintResult(r);
     EXPECT_TRUE(ley->isHidden());
+}
+
+// The view settings panel's Unit column shows what the frame drew on each
+// axis ("-" for an axis not drawn), every unit readable in its box.
+TEST_F(Panels, SettingsPanelUnitColumnFromThePaintResult) {
+    chart::GraphPaintResult r;
+    r.frame.unitBox = {"C", "%HR", "kWh", "-"};
+    panels->showPaintResult(r);
+    for (int k = 0; k < 4; ++k) {
+        const auto* unit = c.frameConfig->findChild<QLabel*>(element("lblAxisUnit", k));
+        ASSERT_NE(unit, nullptr) << k;
+        EXPECT_EQ(unit->text(), r.frame.unitBox[k]) << k;
+        EXPECT_LE(QFontMetrics(unit->font()).horizontalAdvance(unit->text()), unit->contentsRect().width()) << k;
+    }
+    r.frame.unitBox = {"C", "-", "-", "-"};
+    panels->showPaintResult(r);
+    EXPECT_EQ(c.frameConfig->findChild<QLabel*>(element("lblAxisUnit", 1))->text(), "-");
+}
+
+// With right-hand axes the default place keeps left of them (their units
+// and top values stay readable); a dragged place is kept as it is. The
+// readout fits its columns whatever the units.
+TEST_F(Panels, CoordinateLegendLeavesTheRightAxesReadable) {
+    GraphState& st = viewer.state;
+    const int areaTwips = c.Area->width() * 15;
+    for (int axes : {2, 3, 4}) {
+        st.numAxes = axes;
+        st.plot.plotRight = long(areaTwips - 500 - chart::rightMargin(axes));
+        chart::GraphPaintResult r;
+        r.valuePanel = chart::AjustaVentanaValores(axes, false);
+        panels->showPaintResult(r);
+        EXPECT_LT(c.Leyenda->geometry().right(), st.plot.plotRight / 15) << axes;
+        EXPECT_EQ(c.Leyenda->y(), 4) << axes;
+        EXPECT_TRUE(areaRect().contains(c.Leyenda->geometry())) << axes;
+    }
+    st.numAxes = 1;
+    st.plot.plotRight = long(areaTwips - 600);
+    panels->showPaintResult({});
+    EXPECT_EQ(c.Leyenda->geometry().right() + 1, c.Area->width() - 4);
+    st.numAxes = 2;
+    st.legendX = 1500;
+    st.legendY = 1500;
+    panels->showPaintResult({});
+    EXPECT_EQ(c.Leyenda->pos(), QPoint(100, 100));
+
+    const Readout& ro = panels->coordLegend().Leyenda();
+    ro.x->setText("10/03/26 11:59:00");
+    for (QLabel* l : ro.y) l->setText("49.0%HR");
+    ro.y[1]->setText("1862.6kWh");
+    panels->coordLegend().fitReadout();
+    for (const QLabel* l : {ro.x, ro.y[0], ro.y[1], ro.y[2]})
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
 }
 
 TEST_F(Panels, NoteTagsAtTheirMarksAllRemovedBeforeTheNext) {

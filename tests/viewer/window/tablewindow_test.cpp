@@ -14,11 +14,13 @@
 #include "support/sampleplant.h"
 #include "support/uitest.h"
 #include "tables/tablemodel.h"
+#include "tables/ui/tablegrid.h"
 #include "viewer/period.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -182,6 +184,40 @@ TEST_F(TableWindowTest, ANewOpeningBuildsItsOwnTableAndAFailureTriesAgain) {
     EXPECT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
     EXPECT_TRUE(g->state().tableStale);
     EXPECT_EQ(rows(grid).size(), 0);
+}
+
+// Scrolled to the right, the grid keeps its date column in view: a view of
+// the date column alone lies over the grid's left edge, as wide as the
+// column, and scrolls up and down with the grid.
+TEST_F(TableWindowTest, TheDateColumnStaysInViewWhenScrollingRight) {
+    for (int i = 0; i < 40; ++i) sample("probe0", QStringLiteral("2024-03-01 11:%1:00").arg(i, 2, 10, QChar('0')), i);
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    selectAll(g->state());
+    g->MiBtn_Click(2);
+    auto* grid = qobject_cast<tables::TableGrid*>(g->controls().flxData);
+    ASSERT_NE(grid, nullptr);
+    grid->resize(200, 150);  // narrower than its columns, lower than its rows
+    test::pump();
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(grid->verticalScrollBar()->maximum(), 0);
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    grid->verticalScrollBar()->setValue(5);
+    test::pump();
+
+    QTableView* dates = grid->dateColumn();
+    ASSERT_NE(dates, nullptr);
+    EXPECT_TRUE(dates->isVisibleTo(grid));
+    EXPECT_EQ(dates->model(), grid->model());
+    EXPECT_EQ(dates->x(), grid->frameWidth());
+    EXPECT_GE(dates->width(), grid->columnWidth(0));
+    EXPECT_FALSE(dates->isColumnHidden(0));
+    for (int c = 1; c < grid->model()->columnCount(); ++c) EXPECT_TRUE(dates->isColumnHidden(c)) << c;
+    // Its first shown row is the grid's first shown row.
+    EXPECT_EQ(dates->rowAt(0), grid->rowAt(0));
+    EXPECT_GT(grid->rowAt(0), 0);
+    // The grid's date column itself has scrolled out of sight.
+    EXPECT_LT(grid->columnViewportPosition(0) + grid->columnWidth(0), 0);
 }
 
 }  // namespace
