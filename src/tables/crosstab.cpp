@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "tables/numbertext.h"
 #include "viewer/refrigerant.h"
 
 #include <algorithm>
@@ -147,7 +148,9 @@ TableSettings TableSettings::fromContext(const viewer::GraphState& state) {
     t.source = viewer::SampleSettings::fromContext();
     t.longNames = c.gLongNames;
     t.energyEnabled = c.gEnergyEnabled;
-    t.texts = TableTexts::fromLanguage(c.gSepDec);
+    // Numbers read as the statistics show them: the system's decimal sign
+    // (an export then turns a list separator into gSepDec, as for any text).
+    t.texts = TableTexts::fromLanguage(systemDecimal());
     t.gas = [&state](float p) { return viewer::Bar2Grados(state, p); };
     return t;
 }

@@ -68,10 +68,9 @@ CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const vi
         line.clear();
         line << viewcsv::Field::dateOf(table.date(r));
         for (int c = 1; c < table.columnCount(); ++c) {
-            const Cell& cell = table.cell(r, c);
-            const QString text = cellText(cell, texts);
-            line << (cell.kind == CellKind::Number || cell.kind == CellKind::Fixed2 ? viewcsv::Field::number(text)
-                                                                                     : viewcsv::Field::textOf(text));
+            // Number texts too pass through the separator rule, as in the
+            // other viewers' files: a list separator becomes gSepDec.
+            line << viewcsv::Field::textOf(cellText(table.cell(r, c), texts));
         }
         ok = w.writeLine(line);
     }

@@ -4,6 +4,7 @@
 #include "shell/general.h"
 #include "support/msgrecorder.h"
 #include "support/sampleplant.h"
+#include "tables/numbertext.h"
 #include "tables/tableexport.h"
 
 #include <QFile>
@@ -84,6 +85,44 @@ TEST(TableCsv, GoldenBytes) {
                                        "Date,'=Room,Air;1,\r\n"
                                        "2022/09/22 10:15:00,NoLnk,4.5,\r\n"
                                        "2022/09/22 10:16:00,-3.25,,\r\n"));
+}
+
+// A number cell is written as the statistics file writes its figures: the
+// general number form with the system's decimal sign, then a list separator
+// in it turned into gSepDec - whatever gSepDec is.
+TEST(TableCsv, NumbersAreTheStatisticsNumberTexts) {
+    Table t;
+    t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
+    t.plant.recorderRow("probe0", "2022-09-22 10:16:00", -3.25);
+    addRow(t.st, probeRow("Air", "probe0"));
+    const QString sys = systemDecimal();
+    const QString other = sys == "." ? "," : ".";
+    struct Case {
+        QString list, dec;
+    };
+    const QList<Case> cases{{";", other}, {";", sys}, {sys, other}, {"\t", other}};
+    AppContext saved = ctx();
+    for (const Case& c : cases) {
+        ctx().gSepList = c.list;
+        ctx().gSepDec = c.dec;
+        TableSettings settings = TableSettings::fromContext(t.st);
+        settings.source = t.settings.source;
+        const TableBuild b = buildTable(t.st, settings);
+        ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+        const QString out = t.plant.app().path() + "/numbers.csv";
+        viewcsv::Separators s = viewcsv::contextSeparators();
+        s.date = QLatin1Char('/');
+        s.time = QLatin1Char(':');
+        ASSERT_EQ(writeTableCsv(b.table, settings.texts, s, "p", out, nullptr), CsvResult::Written);
+        const QString l = ctx().gSepList;
+        auto field = [&](float v) { return singleText(v, sys).replace(l, c.dec); };
+        const QString expected = "p\r\n\r\n" + settings.texts.dateHeader + l + "Air" + l + "\r\n" +
+                                 "2022/09/22 10:15:00" + l + field(4.5f) + l + "\r\n" +
+                                 "2022/09/22 10:16:00" + l + field(-3.25f) + l + "\r\n";
+        EXPECT_EQ(readAll(out).toStdString(), expected.toStdString())
+            << "list " << l.toStdString() << " decimal " << c.dec.toStdString();
+    }
+    ctx() = saved;
 }
 
 TEST(TableCsv, EmptyTableAndRefusedTargetKeepTheOldFile) {
