@@ -10,7 +10,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <queue>
 
 namespace tarsel::tables {
 
@@ -47,10 +46,17 @@ TableTexts TableTexts::fromLanguage(const QString& decimal) {
     return t;
 }
 
-QString generalNumber(float v, const QString& decimal) {
-    QString s = QString::number(double(v), 'g', 7).toUpper();
+namespace {
+QString numberText(const char* chars, int length, const QString& decimal) {
+    QString s = QString::fromLatin1(chars, length);
     if (decimal != QLatin1String(".")) s.replace(QLatin1Char('.'), decimal);
     return s;
+}
+}  // namespace
+
+QString generalNumber(float v, const QString& decimal) {
+    char buf[kNumberChars];
+    return numberText(buf, generalChars(v, buf), decimal);
 }
 
 QString cellText(const Cell& cell, const TableTexts& texts) {
@@ -64,9 +70,8 @@ QString cellText(const Cell& cell, const TableTexts& texts) {
     case CellKind::Off: return texts.off;
     case CellKind::Number: return generalNumber(cell.value, texts.decimal);
     case CellKind::Fixed2: {
-        QString s = QString::number(double(cell.value), 'f', 2);
-        if (texts.decimal != QLatin1String(".")) s.replace(QLatin1Char('.'), texts.decimal);
-        return s;
+        char buf[kNumberChars];
+        return numberText(buf, fixedChars(double(cell.value), 2, buf), texts.decimal);
     }
     }
     return {};
@@ -204,6 +209,28 @@ struct Entry {
     }
 };
 
+// The rows an entry has read ahead of the merge.
+class Batch {
+public:
+    bool more() const { return at_ < rows_.size(); }
+    qint64 when() const { return rows_[at_].first; }
+    const Cell& cell() const { return rows_[at_].second; }
+    // Moves on, reading the next batch when this one is used up; false at
+    // the entry's end.
+    bool next(Entry& e) { return ++at_ < rows_.size() || fill(e); }
+    bool fill(Entry& e) {
+        rows_.clear();
+        at_ = 0;
+        while (rows_.size() < kRows && e.advance()) rows_.emplace_back(e.when, e.cell);
+        return !rows_.empty();
+    }
+
+private:
+    static constexpr size_t kRows = 2048;
+    std::vector<std::pair<qint64, Cell>> rows_;
+    size_t at_ = 0;
+};
+
 class TableBuilder {
 public:
     static TableBuild build(const viewer::GraphState& state, const TableSettings& settings);
@@ -273,28 +300,37 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
 
     // Merge: earliest time first; at one time, the entry earlier in the
     // selector first, so the first stored row of a (time, column) wins.
-    using Key = std::pair<qint64, size_t>;
-    std::priority_queue<Key, std::vector<Key>, std::greater<Key>> heap;
+    // Each entry reads ahead a batch of rows, so one source's query runs
+    // for a while before the next one's (the caches keep one at a time).
+    std::vector<Batch> batches(entries.size());
     auto failed = [&](size_t k) {
         if (entries[k]->stream->status() == SampleStream::Status::Ok) return false;
         out.error = entries[k]->stream->error();
         return true;
     };
-    for (size_t k = 0; k < entries.size(); ++k) {
-        if (entries[k]->advance()) heap.emplace(entries[k]->when, k);
-        else if (failed(k)) return out;
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (!batches[k].fill(*entries[k]) && failed(k)) return out;
+    for (;;) {
+        qint64 when = 0;
+        bool any = false;
+        for (const Batch& b : batches)
+            if (b.more() && (!any || b.when() < when)) {
+                when = b.when();
+                any = true;
+            }
+        if (!any) break;
+        Cell* row = t.addRow(when);
+        for (size_t k = 0; k < entries.size(); ++k) {
+            Batch& b = batches[k];
+            if (!b.more() || b.when() != when) continue;
+            Cell& c = row[entries[k]->column];
+            do {
+                if (c.kind == CellKind::Unset) c = b.cell();
+                if (!b.next(*entries[k]) && failed(k)) return out;
+            } while (b.more() && b.when() == when);
+        }
     }
-    Cell* row = nullptr;
-    while (!heap.empty()) {
-        const auto [when, k] = heap.top();
-        heap.pop();
-        if (t.dates_.empty() || t.dates_.back() != when) row = t.addRow(when);
-        Entry& e = *entries[k];
-        Cell& c = row[e.column];
-        if (c.kind == CellKind::Unset) c = e.cell;
-        if (e.advance()) heap.emplace(e.when, k);
-        else if (failed(k)) return out;
-    }
+    t.dates_.shrink_to_fit();  // the table keeps no room to grow
     for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
     out.status = TableBuild::Status::Built;
     return out;
@@ -302,14 +338,11 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
 
 Cell* CrossTab::addRow(qint64 when) {
     const size_t width = size_t(names_.size());
-    if (dates_.size() % kBlockRows == 0) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(kBlockRows * width);
-    }
-    std::vector<Cell>& block = blocks_.back();
-    block.resize(block.size() + width);
+    const size_t at = dates_.size() % kBlockRows;
+    // A new block holds its rows' unset cells from the start.
+    if (at == 0) blocks_.emplace_back(kBlockRows * width);
     dates_.push_back(when);
-    return block.data() + block.size() - width;
+    return blocks_.back().data() + at * width;
 }
 
 TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings) {

@@ -8,6 +8,7 @@
 #include "tables/tableexport.h"
 
 #include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 using namespace tarsel;
@@ -123,6 +124,47 @@ TEST(TableCsv, NumbersAreTheStatisticsNumberTexts) {
             << "list " << l.toStdString() << " decimal " << c.dec.toStdString();
     }
     ctx() = saved;
+}
+
+// Every cell of a large table is written as its text under the field rules,
+// with more distinct values than an export keeps made up, the kinds of
+// cell mixed, and times that are not shared by every probe.
+TEST(TableCsv, EveryCellIsItsFieldText) {
+    Table t;
+    for (int p = 0; p < 3; ++p) {
+        const QString tag = QStringLiteral("probe%1").arg(p);
+        t.plant.recorderRow(tag, "2022-09-21 00:00:00", 1.0);
+        SQLite::Database d((t.plant.folder() + "/" + tag + ".mdb").toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction tx(d);
+        SQLite::Statement ins(d, "INSERT INTO data (date, value, PF) VALUES (?, ?, 0)");
+        for (int i = 0; i < 3000; ++i) {
+            if ((i + p) % 7 == 0) continue;
+            const double sentinels[] = {999999, 999998, 999997, 999996.5, 32767, 32536, -32768};
+            const double v = i % 11 == 0 ? sentinels[i / 11 % 7] : i * 0.37 - 300.5 + p * 1000;
+            ins.bind(1, db::formatDate(QDateTime(QDate(2022, 9, 22), QTime(0, 0), Qt::UTC).addSecs(i * 20 + p % 2))
+                            .toStdString());
+            ins.bind(2, v);
+            ins.exec();
+            ins.reset();
+        }
+        tx.commit();
+    }
+    addRow(t.st, probeRow("Air;1", "probe0"));
+    addRow(t.st, probeRow("Room", "probe1"));
+    addRow(t.st, probeRow("Energy", "probe2", "kWh"));
+    const CrossTab table = t.build(",");
+    ASSERT_GT(table.rowCount(), 4000);
+    const QString out = t.plant.app().path() + "/big.csv";
+    const viewcsv::Separators s = seps(",", ".", '/');
+    ASSERT_EQ(writeTableCsv(table, texts(","), s, "p", out, nullptr), CsvResult::Written);
+    QByteArray expected = "p\r\n\r\n" + viewcsv::lineText(viewcsv::textLine(table.headers()), s).toUtf8() + "\r\n";
+    for (int r = 0; r < table.rowCount(); ++r) {
+        viewcsv::Line line{viewcsv::Field::dateOf(table.date(r))};
+        for (int c = 1; c < table.columnCount(); ++c)
+            line << viewcsv::Field::textOf(cellText(table.cell(r, c), texts(",")));
+        expected += viewcsv::lineText(line, s).toUtf8() + "\r\n";
+    }
+    EXPECT_EQ(readAll(out), expected);
 }
 
 TEST(TableCsv, EmptyTableAndRefusedTargetKeepTheOldFile) {
