@@ -6,7 +6,11 @@
 #include "tables/numbertext.h"
 #include "viewer/refrigerant.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -330,19 +334,39 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
             } while (b.more() && b.when() == when);
         }
     }
-    t.dates_.shrink_to_fit();  // the table keeps no room to grow
+    // The table keeps no room to grow.
+    t.dates_.shrink_to_fit();
+    if (!t.blocks_.empty()) t.blocks_.back().shrink_to_fit();
     for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
     out.status = TableBuild::Status::Built;
     return out;
 }
 
+void* allocateCells(std::size_t bytes) {
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    if (bytes < kHuge) {
+        if (void* p = std::malloc(bytes)) return p;
+        throw std::bad_alloc();
+    }
+    const std::size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = std::aligned_alloc(kHuge, whole);
+    if (!p) throw std::bad_alloc();
+    madvise(p, whole, MADV_HUGEPAGE);
+    return p;
+}
+
+void freeCells(void* p) { std::free(p); }
+
 Cell* CrossTab::addRow(qint64 when) {
     const size_t width = size_t(names_.size());
-    const size_t at = dates_.size() % kBlockRows;
-    // A new block holds its rows' unset cells from the start.
-    if (at == 0) blocks_.emplace_back(kBlockRows * width);
+    if (dates_.size() % kBlockRows == 0) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(kBlockRows * width);
+    }
+    std::vector<Cell, CellAllocator<Cell>>& block = blocks_.back();
+    for (size_t c = 0; c < width; ++c) block.emplace_back();
     dates_.push_back(when);
-    return blocks_.back().data() + at * width;
+    return block.data() + block.size() - width;
 }
 
 TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings) {
