@@ -1,13 +1,19 @@
 // The table view of a year of one-minute samples on 8 probes (8 x 525,600
 // rows): the crosstab built by merging the probes' date-ordered streams,
-// beside the bare read of the same rows (yearplant.h). The probes are logged together, as a recorder logs them: 525,600 rows of 8
-// cells. Timed in pairs (paired.h).
-// The goal: the table takes at most 2 times the bare read.
+// and the same table written as its CSV export, each beside the bare read of
+// the same rows (yearplant.h). The probes are logged together, as a recorder
+// logs them: 525,600 rows of 8 cells. Timed in pairs (paired.h).
+// The goal: the table takes at most 1.6 times the bare read.
+// `table_bytes` is the heap the built table holds (malloc's count of bytes
+// in use after the build, less before it), `bytes_per_row` the same per row.
 #include "tables/crosstab.h"
+#include "tables/tableexport.h"
 #include "paired.h"
 #include "yearplant.h"
 
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -34,19 +40,47 @@ TablePlant& plant() {
     return p;
 }
 
+size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
 void BM_TableYear(benchmark::State& st) {
     TablePlant& y = plant();
     long rows = 0, bareRows = 0;
+    double bytes = 0;
     tarsel::bench::runPaired(
         st, "table", [&] { bareRows = tarsel::bench::bareReadYear(); },
         [&] {
+            const size_t before = heapInUse();
             const tarsel::tables::TableBuild b = tarsel::tables::buildTable(y.state, y.settings);
+            bytes = double(heapInUse()) - double(before);
             if (b.status != tarsel::tables::TableBuild::Status::Built) st.SkipWithError(b.error.toStdString().c_str());
             rows = b.table.rowCount();
         });
     st.counters["rows"] = double(rows);
     st.counters["rows_read"] = double(bareRows);
+    st.counters["table_bytes"] = bytes;
+    st.counters["bytes_per_row"] = rows > 0 ? bytes / double(rows) : 0;
 }
 BENCHMARK(BM_TableYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The table built and written as the CSV export (";" and ",", the
+// file in a scratch folder), beside the bare read.
+void BM_TableCsvYear(benchmark::State& st) {
+    TablePlant& y = plant();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("year.csv");
+    tarsel::viewcsv::Separators seps;
+    seps.list = ";";
+    seps.decimal = ",";
+    tarsel::bench::runPaired(
+        st, "table_csv", [&] { tarsel::bench::bareReadYear(); },
+        [&] {
+            const tarsel::tables::TableBuild b = tarsel::tables::buildTable(y.state, y.settings);
+            if (tarsel::tables::writeTableCsv(b.table, y.settings.texts, seps, "P1:Year", file, nullptr) !=
+                tarsel::tables::CsvResult::Written)
+                st.SkipWithError("the export failed");
+        });
+    st.counters["csv_bytes"] = double(QFileInfo(file).size());
+}
+BENCHMARK(BM_TableCsvYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

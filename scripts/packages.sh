@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev libqt6serialport6-dev libgl-dev
-      libsqlitecpp-dev libsqlite3-dev
+      libsqlitecpp-dev libsqlite3-dev sqlite3
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth fonts-dejavu-core fonts-liberation
       openbox x11-utils xdotool poppler-utils

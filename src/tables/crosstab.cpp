@@ -3,15 +3,18 @@
 #include "platform/db.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "tables/numbertext.h"
 #include "viewer/refrigerant.h"
 
 #include <QFileInfo>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <map>
 #include <memory>
-#include <queue>
 
 namespace tarsel::tables {
 
@@ -48,10 +51,17 @@ TableTexts TableTexts::fromLanguage(const QString& decimal) {
     return t;
 }
 
-QString generalNumber(float v, const QString& decimal) {
-    QString s = QString::number(double(v), 'g', 7).toUpper();
+namespace {
+QString numberText(const char* chars, int length, const QString& decimal) {
+    QString s = QString::fromLatin1(chars, length);
     if (decimal != QLatin1String(".")) s.replace(QLatin1Char('.'), decimal);
     return s;
+}
+}  // namespace
+
+QString generalNumber(float v, const QString& decimal) {
+    char buf[kNumberChars];
+    return numberText(buf, generalChars(v, buf), decimal);
 }
 
 QString cellText(const Cell& cell, const TableTexts& texts) {
@@ -65,9 +75,8 @@ QString cellText(const Cell& cell, const TableTexts& texts) {
     case CellKind::Off: return texts.off;
     case CellKind::Number: return generalNumber(cell.value, texts.decimal);
     case CellKind::Fixed2: {
-        QString s = QString::number(double(cell.value), 'f', 2);
-        if (texts.decimal != QLatin1String(".")) s.replace(QLatin1Char('.'), texts.decimal);
-        return s;
+        char buf[kNumberChars];
+        return numberText(buf, fixedChars(double(cell.value), 2, buf), texts.decimal);
     }
     }
     return {};
@@ -161,7 +170,9 @@ TableSettings TableSettings::fromContext(const viewer::GraphState& state) {
     t.source = viewer::SampleSettings::fromContext();
     t.longNames = c.gLongNames;
     t.energyEnabled = c.gEnergyEnabled;
-    t.texts = TableTexts::fromLanguage(c.gSepDec);
+    // Numbers read as the statistics show them: the system's decimal sign
+    // (an export then turns a list separator into gSepDec, as for any text).
+    t.texts = TableTexts::fromLanguage(systemDecimal());
     t.gas = [&state](float p) { return viewer::Bar2Grados(state, p); };
     return t;
 }
@@ -216,6 +227,28 @@ struct Entry {
         }
         return false;
     }
+};
+
+// The rows an entry has read ahead of the merge.
+class Batch {
+public:
+    bool more() const { return at_ < rows_.size(); }
+    qint64 when() const { return rows_[at_].first; }
+    const Cell& cell() const { return rows_[at_].second; }
+    // Moves on, reading the next batch when this one is used up; false at
+    // the entry's end.
+    bool next(Entry& e) { return ++at_ < rows_.size() || fill(e); }
+    bool fill(Entry& e) {
+        rows_.clear();
+        at_ = 0;
+        while (rows_.size() < kRows && e.advance()) rows_.emplace_back(e.when, e.cell);
+        return !rows_.empty();
+    }
+
+private:
+    static constexpr size_t kRows = 2048;
+    std::vector<std::pair<qint64, Cell>> rows_;
+    size_t at_ = 0;
 };
 
 class TableBuilder {
@@ -290,38 +323,64 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
 
     // Merge: earliest time first; at one time, the entry earlier in the
     // selector first, so the first stored row of a (time, column) wins.
-    using Key = std::pair<qint64, size_t>;
-    std::priority_queue<Key, std::vector<Key>, std::greater<Key>> heap;
+    // Each entry reads ahead a batch of rows, so one source's query runs
+    // for a while before the next one's (the caches keep one at a time).
+    std::vector<Batch> batches(entries.size());
     auto failed = [&](size_t k) {
         if (entries[k]->stream->status() == SampleStream::Status::Ok) return false;
         out.error = entries[k]->stream->error();
         out.errorNumber = kErrCannotRead;
         return true;
     };
-    for (size_t k = 0; k < entries.size(); ++k) {
-        if (entries[k]->advance()) heap.emplace(entries[k]->when, k);
-        else if (failed(k)) return out;
-    }
-    Cell* row = nullptr;
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (!batches[k].fill(*entries[k]) && failed(k)) return out;
     // A column stands for the rows written under its name: a probe without
     // a row in the period gets none.
     std::vector<bool> written(size_t(names.size()), false);
-    while (!heap.empty()) {
-        const auto [when, k] = heap.top();
-        heap.pop();
-        if (t.dates_.empty() || t.dates_.back() != when) row = t.addRow(when);
-        Entry& e = *entries[k];
-        Cell& c = row[e.column];
-        if (c.kind == CellKind::Unset) c = e.cell;
-        written[size_t(e.column)] = true;
-        if (e.advance()) heap.emplace(e.when, k);
-        else if (failed(k)) return out;
+    for (;;) {
+        qint64 when = 0;
+        bool any = false;
+        for (const Batch& b : batches)
+            if (b.more() && (!any || b.when() < when)) {
+                when = b.when();
+                any = true;
+            }
+        if (!any) break;
+        Cell* row = t.addRow(when);
+        for (size_t k = 0; k < entries.size(); ++k) {
+            Batch& b = batches[k];
+            if (!b.more() || b.when() != when) continue;
+            Cell& c = row[entries[k]->column];
+            written[size_t(entries[k]->column)] = true;
+            do {
+                if (c.kind == CellKind::Unset) c = b.cell();
+                if (!b.next(*entries[k]) && failed(k)) return out;
+            } while (b.more() && b.when() == when);
+        }
     }
     t.keepColumns(written);
+    // The table keeps no room to grow.
+    t.dates_.shrink_to_fit();
+    if (!t.blocks_.empty()) t.blocks_.back().shrink_to_fit();
     for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
     out.status = TableBuild::Status::Built;
     return out;
 }
+
+void* allocateCells(std::size_t bytes) {
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    if (bytes < kHuge) {
+        if (void* p = std::malloc(bytes)) return p;
+        throw std::bad_alloc();
+    }
+    const std::size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = std::aligned_alloc(kHuge, whole);
+    if (!p) throw std::bad_alloc();
+    madvise(p, whole, MADV_HUGEPAGE);
+    return p;
+}
+
+void freeCells(void* p) { std::free(p); }
 
 Cell* CrossTab::addRow(qint64 when) {
     const size_t width = size_t(names_.size());
@@ -329,8 +388,8 @@ Cell* CrossTab::addRow(qint64 when) {
         blocks_.emplace_back();
         blocks_.back().reserve(kBlockRows * width);
     }
-    std::vector<Cell>& block = blocks_.back();
-    block.resize(block.size() + width);
+    std::vector<Cell, CellAllocator<Cell>>& block = blocks_.back();
+    for (size_t c = 0; c < width; ++c) block.emplace_back();
     dates_.push_back(when);
     return block.data() + block.size() - width;
 }
@@ -346,9 +405,9 @@ void CrossTab::keepColumns(const std::vector<bool>& keep) {
         names << names_[qsizetype(c)];
         headers << headers_.value(qsizetype(c) + 1);
     }
-    for (std::vector<Cell>& block : blocks_) {
-        std::vector<Cell> narrow;
-        narrow.reserve(kBlockRows * kept.size());
+    for (auto& block : blocks_) {
+        std::remove_reference_t<decltype(block)> narrow;
+        narrow.reserve(block.size() / width * kept.size());
         for (size_t at = 0; at + width <= block.size(); at += width)
             for (size_t c : kept) narrow.push_back(block[at + c]);
         block.swap(narrow);

@@ -69,6 +69,22 @@ QString headerText(const QString& name, const QString& orderList);
 // decimal; recorder values as stored. nullopt: not numeric.
 std::optional<double> tableSourceValue(viewer::SourceKind kind, const viewer::Sample& s);
 
+// Memory of a block of table cells: a block of 2 MB or more starts on a 2 MB
+// boundary and asks for huge pages, so a year of rows costs a few page
+// faults instead of thousands.
+void* allocateCells(std::size_t bytes);
+void freeCells(void* p);
+template <class T>
+struct CellAllocator {
+    using value_type = T;
+    CellAllocator() = default;
+    template <class U>
+    CellAllocator(const CellAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateCells(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) { freeCells(p); }
+    bool operator==(const CellAllocator&) const { return true; }
+};
+
 class CrossTab {
 public:
     int rowCount() const { return int(dates_.size()); }
@@ -93,13 +109,13 @@ private:
     QStringList names_, headers_;
     // Rows are kept in blocks of a fixed number of rows, so a growing table
     // never copies the cells it has (a year of minutes is millions of them).
-    static constexpr size_t kBlockRows = 8192;
+    static constexpr size_t kBlockRows = 32768;
     // Appends a row of unset cells; returns its first cell.
     Cell* addRow(qint64 when);
     // Keeps only the columns c (from 0, without the date) with keep[c].
     void keepColumns(const std::vector<bool>& keep);
     std::vector<qint64> dates_;
-    std::vector<std::vector<Cell>> blocks_;
+    std::vector<std::vector<Cell, CellAllocator<Cell>>> blocks_;
 };
 
 // Everything the build reads besides the graph state.

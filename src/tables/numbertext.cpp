@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +78,54 @@ double round5(double x) {
     const double scaled = x * 100000.0;
     if (std::fabs(scaled) >= 9.0e15) return x;
     return std::nearbyint(scaled) / 100000.0;
+}
+
+namespace {
+
+// The platform's conversion, for the values the fast one does not settle.
+int platformChars(const QByteArray& text, char* out) {
+    const int n = int(std::min<qsizetype>(text.size(), kNumberChars));
+    std::memcpy(out, text.constData(), size_t(n));
+    return n;
+}
+
+// Whether six digits from `p` read "500000": the value lies on (or within a
+// hair of) a half at the cut, where the platform rounds away from zero and
+// the shortest correct rounding goes to even.
+bool nearHalf(const char* p) { return std::memcmp(p, "500000", 6) == 0; }
+
+}  // namespace
+
+int generalChars(float v, char* out) {
+    if (v == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    if (!std::isfinite(v)) return platformChars(QByteArray::number(double(v), 'g', 7).toUpper(), out);
+    // Thirteen significant digits tell whether the seventh is a half away.
+    char probe[kNumberChars];
+    std::to_chars(probe, probe + kNumberChars, double(v), std::chars_format::scientific, 12);
+    if (nearHalf(probe + (v < 0 ? 1 : 0) + 2 + 6))
+        return platformChars(QByteArray::number(double(v), 'g', 7).toUpper(), out);
+    const auto r = std::to_chars(out, out + kNumberChars, double(v), std::chars_format::general, 7);
+    const int n = int(r.ptr - out);
+    for (int i = 0; i < n; ++i)
+        if (out[i] >= 'a' && out[i] <= 'z') out[i] = char(out[i] - 'a' + 'A');
+    return n;
+}
+
+int fixedChars(double v, int decimals, char* out) {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e40 || decimals < 0 || decimals > 6)
+        return platformChars(QByteArray::number(v, 'f', decimals), out);
+    char probe[kNumberChars];
+    const auto p = std::to_chars(probe, probe + kNumberChars, v, std::chars_format::fixed, decimals + 6);
+    if (nearHalf(p.ptr - 6)) return platformChars(QByteArray::number(v, 'f', decimals), out);
+    const auto r = std::to_chars(out, out + kNumberChars, v, std::chars_format::fixed, decimals);
+    const int n = int(r.ptr - out);
+    // A negative value that rounds to nothing: the platform's sign rule.
+    if (out[0] == '-' && std::all_of(out + 1, out + n, [](char c) { return c == '0' || c == '.'; }))
+        return platformChars(QByteArray::number(v, 'f', decimals), out);
+    return n;
 }
 
 std::optional<double> captionNumber(const QString& text, const QString& decimal) {

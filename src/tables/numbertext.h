@@ -23,6 +23,15 @@ QString fixedText(double v, int decimals, const QString& decimal);
 
 double round5(double x);
 
+// The table cells' number texts written into a character buffer of at least
+// kNumberChars, "." the decimal point, no allocation and no locale; each
+// returns the length. generalChars: up to seven significant digits, trailing
+// zeros dropped, upper-case exponents of two digits at least ("4.5",
+// "1E+07", "NAN"); fixedChars: exactly `decimals` decimals (0 to 6).
+inline constexpr int kNumberChars = 64;
+int generalChars(float v, char* out);
+int fixedChars(double v, int decimals, char* out);
+
 // A caption as a number under `decimal`: optional blanks and sign, digits
 // with one decimal separator (the given one or "."), an optional exponent.
 // nullopt for "--", "" and every other text.

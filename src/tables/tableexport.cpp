@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace tarsel::tables {
 
@@ -65,6 +69,45 @@ QString defaultExportName(const ExportNaming& n) {
     return joinPath(n.dataPath, QStringList{"data", n.plantId, fileNameComponent(name + QStringLiteral(".csv"))});
 }
 
+namespace {
+
+// The bytes of an export's cell fields. A table holds few distinct values
+// (a probe's resolution is a tenth), so each field is made once by the file
+// rules and kept by its kind and value in a small table of slots; a cell met
+// again costs one look-up.
+class CellFields {
+public:
+    CellFields(const TableTexts& texts, const viewcsv::Separators& separators)
+        : texts_(texts), sep_(separators), slots_(kSlots) {}
+
+    const std::string& field(const Cell& cell) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &cell.value, sizeof bits);
+        const std::uint64_t key = (std::uint64_t(bits) << 8) | std::uint64_t(cell.kind);
+        Slot& s = slots_[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+        if (!s.used || s.key != key) {
+            s.used = true;
+            s.key = key;
+            s.bytes = viewcsv::fieldText(viewcsv::Field::textOf(cellText(cell, texts_)), sep_).toStdString();
+        }
+        return s.bytes;
+    }
+
+private:
+    static constexpr int kSlotBits = 12;
+    static constexpr size_t kSlots = size_t(1) << kSlotBits;
+    struct Slot {
+        std::uint64_t key = 0;
+        bool used = false;
+        std::string bytes;
+    };
+    const TableTexts& texts_;
+    const viewcsv::Separators& sep_;
+    std::vector<Slot> slots_;
+};
+
+}  // namespace
+
 CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const viewcsv::Separators& separators,
                         const QString& plantLine, const QString& path, QString* error) {
     if (table.rowCount() == 0) {
@@ -74,18 +117,29 @@ CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const vi
     viewcsv::Writer w(path, separators);
     bool ok = w.open() && w.writePlainLine(plantLine) && w.writePlainLine(QString()) &&
               w.writeLine(viewcsv::textLine(exportedCaptions(table.headers())));
-    viewcsv::Line line;
+    // The rows: lines made in one reused buffer and written in large blocks.
+    // Number texts too pass through the separator rule, as in the other
+    // viewers' files: a list separator becomes gSepDec.
+    CellFields cells(texts, separators);
+    const viewcsv::DateFields dates(separators);
+    const std::string list = separators.list.toStdString();
+    constexpr size_t kBlock = size_t(1) << 20;
+    std::string block;
+    block.reserve(kBlock + 4096);
     for (int r = 0; ok && r < table.rowCount(); ++r) {
-        line.clear();
-        line << viewcsv::Field::dateOf(table.date(r));
+        dates.append(block, table.when(r));
+        block += list;
         for (int c = 1; c < table.columnCount(); ++c) {
-            const Cell& cell = table.cell(r, c);
-            const QString text = cellText(cell, texts);
-            line << (cell.kind == CellKind::Number || cell.kind == CellKind::Fixed2 ? viewcsv::Field::number(text)
-                                                                                     : viewcsv::Field::textOf(text));
+            block += cells.field(table.cell(r, c));
+            block += list;
         }
-        ok = w.writeLine(line);
+        block += "\r\n";
+        if (block.size() >= kBlock) {
+            ok = w.writeBytes(block.data(), qint64(block.size()));
+            block.clear();
+        }
     }
+    if (ok && !block.empty()) ok = w.writeBytes(block.data(), qint64(block.size()));
     if (!ok || !w.commit()) {
         if (error) *error = w.error();
         return CsvResult::Failed;

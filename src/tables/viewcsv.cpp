@@ -69,6 +69,44 @@ QString fieldText(const Field& f, const Separators& s) {
     return t;
 }
 
+DateFields::DateFields(const Separators& s)
+    : sep_(s), date_(QString(s.date).toStdString()), time_(QString(s.time).toStdString()) {}
+
+void DateFields::append(std::string& out, qint64 seconds) const {
+    // Days since 1970-01-01 to the civil date (proleptic Gregorian).
+    const qint64 days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const qint64 secs = seconds - days * 86400;
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    const int day = int(doy - (153 * mp + 2) / 5 + 1);
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < 1 || year > 9999) {
+        out += fieldText(Field::dateOf(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)), sep_).toStdString();
+        return;
+    }
+    auto two = [&out](int v) {
+        out += char('0' + v / 10);
+        out += char('0' + v % 10);
+    };
+    two(int(year / 100));
+    two(int(year % 100));
+    out += date_;
+    two(month);
+    out += date_;
+    two(day);
+    out += ' ';
+    two(int(secs / 3600));
+    out += time_;
+    two(int(secs / 60 % 60));
+    out += time_;
+    two(int(secs % 60));
+}
+
 Line textLine(const QStringList& texts) {
     Line l;
     for (const QString& t : texts) l << Field::textOf(t);
@@ -109,9 +147,13 @@ bool Writer::open() {
 }
 
 bool Writer::put(const QString& text) {
-    if (failed_ || !file_) return false;
     const QByteArray bytes = (text + QStringLiteral("\r\n")).toUtf8();
-    if (file_->write(bytes) != bytes.size()) {
+    return writeBytes(bytes.constData(), bytes.size());
+}
+
+bool Writer::writeBytes(const char* data, qint64 size) {
+    if (failed_ || !file_) return false;
+    if (file_->write(data, size) != size) {
         error_ = file_->errorString();
         failed_ = true;
         file_->cancelWriting();

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 
 namespace tarsel::viewcsv {
 
@@ -62,6 +63,20 @@ QString lineText(const Line& line, const Separators& s);
 // statistics file's lines).
 QString joinedLineText(const Line& line, const Separators& s);
 
+// The date field with its format made once, for files of many lines: a
+// date given as seconds since 1970-01-01 00:00:00 of its own clock (no time
+// zone), written from its parts as fieldText writes Field::dateOf.
+class DateFields {
+public:
+    explicit DateFields(const Separators& s);
+    // Appends the field's UTF-8 bytes.
+    void append(std::string& out, qint64 seconds) const;
+
+private:
+    Separators sep_;
+    std::string date_, time_;  // the separators' UTF-8 bytes
+};
+
 // A whole file of field lines; false (and `error`) when it could not be
 // written whole, the target then staying as it was.
 bool writeLines(const QString& path, const Separators& separators, const QList<Line>& lines,
@@ -84,6 +99,9 @@ public:
     // A line as it stands (a title line, an empty line): only line breaks
     // are turned into blanks.
     bool writePlainLine(const QString& text);
+    // Whole lines (each ending with CR LF) that the caller made under the
+    // rules above, as UTF-8; a file of many lines passes them in large blocks.
+    bool writeBytes(const char* data, qint64 size);
     // Renames the file over the target; true only when every line was
     // written. Otherwise the target stays as it was.
     bool commit();

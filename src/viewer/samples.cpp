@@ -219,6 +219,10 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     }
     d_->database = std::make_unique<db::Database>(source.path, db::Database::ReadOnly);
     if (!d_->database->ok()) return fail(d_->database->error());
+    // A forward read visits each page once: a small page cache is enough, and
+    // a reader with several sources open at once (the table view) keeps
+    // their pages within the processor's caches.
+    sqlite3_exec(d_->database->sql().getHandle(), "PRAGMA cache_size=64", nullptr, nullptr, nullptr);
     const std::string from = db::formatDate(limits.from).toStdString();
     const std::string to = db::formatDate(limits.to).toStdString();
     if (from.empty() || to.empty()) return fail(QStringLiteral("Invalid period"));

@@ -66,6 +66,33 @@ TEST(ViewCsv, NumbersAndDatesAreNotRewritten) {
     EXPECT_EQ(fieldText(Field::textOf("a,b"), seps(",", ",")), "a,b");
 }
 
+// The prepared date field writes what the date rule gives, for every date
+// a file can hold: leap days, the ends of the years 1 and 9999, times
+// before 1970, and separators that are no ASCII character.
+TEST(ViewCsv, PreparedDateFieldsFollowTheDateRule) {
+    Separators wide = seps(";", ",");
+    wide.date = QChar(0x00B7);
+    wide.time = QChar(0x2236);
+    const QList<Separators> separators{seps(";", ","), seps(";", ",", '.', '.'), seps(";", ",", '-', 'h'), wide};
+    QList<qint64> times{0, -1, 59, 86399, 86400, 951782400, 951868799, 4107542399, 253402300799,
+                        -62135596800, -62135596801, 253402300800};
+    quint64 x = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        times << qint64(x >> 20) % 253402300800 - 62135596800 / 2;
+    }
+    for (const Separators& s : separators) {
+        const DateFields fields(s);
+        for (const qint64 t : times) {
+            std::string out = "x";
+            fields.append(out, t);
+            const QString expected =
+                "x" + fieldText(Field::dateOf(QDateTime::fromSecsSinceEpoch(t, Qt::UTC)), s);
+            ASSERT_EQ(QString::fromStdString(out), expected) << t;
+        }
+    }
+}
+
 TEST(ViewCsv, LineEndsWithTheSeparatorAfterEveryField) {
     EXPECT_EQ(lineText({Field::textOf("a"), Field::textOf(QString()), Field::number("1")}, seps(";", ",")),
               "a;;1;");

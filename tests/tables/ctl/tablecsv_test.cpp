@@ -5,6 +5,7 @@
 #include "support/sampleplant.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
+#include "tables/numbertext.h"
 #include "viewer/refrigerant.h"
 
 #include <QFile>
@@ -197,7 +198,9 @@ TEST(TableCommandSettings, ProbeListGasLongNamesAndOrderListAsTheWindowHasThem) 
     QStringList lines = captions("[CONFIG]\r\nlanguage=44\r\nLongNames=1\r\n");
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[2], "Date;S02 Suction;(*)S02 Suction;" + longName + ";");
-    EXPECT_TRUE(lines[3].endsWith(" 10:00:00;0,3;30;4,5;")) << lines[3].toStdString();
+    // Numbers in the system's decimal sign, as the statistics write them.
+    const QString dec = tarsel::tables::systemDecimal();
+    EXPECT_TRUE(lines[3].endsWith(" 10:00:00;0" + dec + "3;30;4" + dec + "5;")) << lines[3].toStdString();
     // Without LongNames: the first 47 characters of the column name (with
     // its "999-"), a blank and the caption's last 2.
     lines = captions("[CONFIG]\r\nlanguage=44\r\nLongNames=0\r\n");
@@ -273,7 +276,8 @@ TEST(TableCommandDemo, RowsMatchTheProbeDatabasesOfTheDemoPlant) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     EXPECT_EQ(headers, sorted);
-    static const QRegularExpression twoDecimals("^-?\\d+,\\d\\d$");
+    const QRegularExpression twoDecimals("^-?\\d+" + QRegularExpression::escape(tarsel::tables::systemDecimal()) +
+                                         "\\d\\d$");
     const QMap<double, QString> sentinels{{999999, "NoLnk"}, {999998, "Err"}, {999997, "???"}, {32536, "NoLnk"},
                                           {32767, "Err"},    {-32768, "NoLnk"}};
     QStringList dates;
@@ -297,7 +301,7 @@ TEST(TableCommandDemo, RowsMatchTheProbeDatabasesOfTheDemoPlant) {
             } else {
                 if (tag.startsWith("device")) EXPECT_TRUE(twoDecimals.match(cell).hasMatch());
                 bool ok = false;
-                const double shown = QString(cell).replace(',', '.').toDouble(&ok);
+                const double shown = QString(cell).replace(tarsel::tables::systemDecimal(), ".").toDouble(&ok);
                 EXPECT_TRUE(ok);
                 EXPECT_NEAR(shown, v, std::max(1e-4, std::fabs(v) * 1e-6));
                 ++numbers;

@@ -4,9 +4,11 @@
 #include "shell/general.h"
 #include "support/msgrecorder.h"
 #include "support/sampleplant.h"
+#include "tables/numbertext.h"
 #include "tables/tableexport.h"
 
 #include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 using namespace tarsel;
@@ -109,6 +111,85 @@ TEST(TableCsv, RecorderPaddedNamesLoseTheirBlanks) {
     n.usesPhases = true;
     n.phase = "End ";
     EXPECT_EQ(defaultExportName(n), t.plant.folder() + "/Weekly-End.csv");
+}
+
+// A number cell is written as the statistics file writes its figures: the
+// general number form with the system's decimal sign, then a list separator
+// in it turned into gSepDec - whatever gSepDec is.
+TEST(TableCsv, NumbersAreTheStatisticsNumberTexts) {
+    Table t;
+    t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
+    t.plant.recorderRow("probe0", "2022-09-22 10:16:00", -3.25);
+    addRow(t.st, probeRow("Air", "probe0"));
+    const QString sys = systemDecimal();
+    const QString other = sys == "." ? "," : ".";
+    struct Case {
+        QString list, dec;
+    };
+    const QList<Case> cases{{";", other}, {";", sys}, {sys, other}, {"\t", other}};
+    AppContext saved = ctx();
+    for (const Case& c : cases) {
+        ctx().gSepList = c.list;
+        ctx().gSepDec = c.dec;
+        TableSettings settings = TableSettings::fromContext(t.st);
+        settings.source = t.settings.source;
+        const TableBuild b = buildTable(t.st, settings);
+        ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
+        const QString out = t.plant.app().path() + "/numbers.csv";
+        viewcsv::Separators s = viewcsv::contextSeparators();
+        s.date = QLatin1Char('/');
+        s.time = QLatin1Char(':');
+        ASSERT_EQ(writeTableCsv(b.table, settings.texts, s, "p", out, nullptr), CsvResult::Written);
+        const QString l = ctx().gSepList;
+        auto field = [&](float v) { return singleText(v, sys).replace(l, c.dec); };
+        const QString expected = "p\r\n\r\n" + settings.texts.dateHeader + l + "Air" + l + "\r\n" +
+                                 "2022/09/22 10:15:00" + l + field(4.5f) + l + "\r\n" +
+                                 "2022/09/22 10:16:00" + l + field(-3.25f) + l + "\r\n";
+        EXPECT_EQ(readAll(out).toStdString(), expected.toStdString())
+            << "list " << l.toStdString() << " decimal " << c.dec.toStdString();
+    }
+    ctx() = saved;
+}
+
+// Every cell of a large table is written as its text under the field rules,
+// with more distinct values than an export keeps made up, the kinds of
+// cell mixed, and times that are not shared by every probe.
+TEST(TableCsv, EveryCellIsItsFieldText) {
+    Table t;
+    for (int p = 0; p < 3; ++p) {
+        const QString tag = QStringLiteral("probe%1").arg(p);
+        t.plant.recorderRow(tag, "2022-09-21 00:00:00", 1.0);
+        SQLite::Database d((t.plant.folder() + "/" + tag + ".mdb").toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction tx(d);
+        SQLite::Statement ins(d, "INSERT INTO data (date, value, PF) VALUES (?, ?, 0)");
+        for (int i = 0; i < 3000; ++i) {
+            if ((i + p) % 7 == 0) continue;
+            const double sentinels[] = {999999, 999998, 999997, 999996.5, 32767, 32536, -32768};
+            const double v = i % 11 == 0 ? sentinels[i / 11 % 7] : i * 0.37 - 300.5 + p * 1000;
+            ins.bind(1, db::formatDate(QDateTime(QDate(2022, 9, 22), QTime(0, 0), Qt::UTC).addSecs(i * 20 + p % 2))
+                            .toStdString());
+            ins.bind(2, v);
+            ins.exec();
+            ins.reset();
+        }
+        tx.commit();
+    }
+    addRow(t.st, probeRow("Air;1", "probe0"));
+    addRow(t.st, probeRow("Room", "probe1"));
+    addRow(t.st, probeRow("Energy", "probe2", "kWh"));
+    const CrossTab table = t.build(",");
+    ASSERT_GT(table.rowCount(), 4000);
+    const QString out = t.plant.app().path() + "/big.csv";
+    const viewcsv::Separators s = seps(",", ".", '/');
+    ASSERT_EQ(writeTableCsv(table, texts(","), s, "p", out, nullptr), CsvResult::Written);
+    QByteArray expected = "p\r\n\r\n" + viewcsv::lineText(viewcsv::textLine(table.headers()), s).toUtf8() + "\r\n";
+    for (int r = 0; r < table.rowCount(); ++r) {
+        viewcsv::Line line{viewcsv::Field::dateOf(table.date(r))};
+        for (int c = 1; c < table.columnCount(); ++c)
+            line << viewcsv::Field::textOf(cellText(table.cell(r, c), texts(",")));
+        expected += viewcsv::lineText(line, s).toUtf8() + "\r\n";
+    }
+    EXPECT_EQ(readAll(out), expected);
 }
 
 TEST(TableCsv, EmptyTableAndRefusedTargetKeepTheOldFile) {

@@ -9,6 +9,9 @@
 #include "viewer/samples.h"
 
 #include <QFile>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace tarsel;
@@ -74,6 +77,40 @@ TEST(TableDisplay, SentinelDigitalEnergyAndNumberTexts) {
         k.energy = c.energy;
         EXPECT_EQ(cellText(displayCell(c.v, k), texts()), QString::fromUtf8(c.text)) << c.v;
     }
+}
+
+// A cell's number is the platform's general conversion of the single (seven
+// digits, upper-case exponent) and an energy cell its two-decimal form,
+// whatever value the cell holds.
+TEST(TableDisplay, NumberTextsAreThePlatformConversions) {
+    QList<float> values{0.f, -0.f, 4.5f, -5.2f, 0.1f, 1e-5f, 1.5e-5f, 123456.7f, 1234567.f, 12345678.f, 999996.f,
+                        1e7f, 9999999.f, 0.0001f, 0.00012345678f, 3.4e38f, -3.4e38f, 1e-38f, 1e-45f, 2.675f,
+                        0.125f, 1.005f, -0.005f, 0.015f, 1e21f, std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity()};
+    quint32 x = 7;
+    for (int i = 0; i < 100000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        float f = 0;
+        std::memcpy(&f, &x, sizeof f);
+        if (std::isfinite(f)) values << f;
+        values << float(int(x % 200001) - 100000) / 10.f << float(int(x % 20000001) - 10000000) / 1000.f;
+    }
+    TableTexts t = texts();
+    QStringList wrong;
+    for (const char* dec : {".", ","}) {
+        t.decimal = QString::fromLatin1(dec);
+        for (const float v : values) {
+            QString general = QString::number(double(v), 'g', 7).toUpper();
+            QString fixed = QString::number(double(v), 'f', 2);
+            general.replace('.', t.decimal);
+            fixed.replace('.', t.decimal);
+            if (cellText({v, CellKind::Number}, t) != general)
+                wrong << general + " <> " + cellText({v, CellKind::Number}, t);
+            if (cellText({v, CellKind::Fixed2}, t) != fixed)
+                wrong << fixed + " <> " + cellText({v, CellKind::Fixed2}, t);
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << ": " << wrong.mid(0, 20).join(" | ").toStdString();
 }
 
 TEST(TableDisplay, DerivedValuesGoThroughTheGasTableAndAnOutOfTableStepIsEmpty) {

@@ -13,6 +13,7 @@
 #include "support/probefixtures.h"
 #include "support/sampleplant.h"
 #include "support/uitest.h"
+#include "tables/numbertext.h"
 #include "tables/tablemodel.h"
 #include "tables/ui/tablegrid.h"
 #include "viewer/period.h"
@@ -103,12 +104,14 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
 
     // One row per time, one column per probe in name order, the headers,
-    // the texts of each sample; the date in the system's short separators.
+    // the texts of each sample (numbers in the system's decimal sign, as the
+    // statistics show them); the date in the system's short separators.
     EXPECT_EQ(headers(grid), (QStringList{"Date", "Air", "Door", "Room"}));
     const QStringList shown = rows(grid);
     ASSERT_EQ(shown.size(), 3);
-    EXPECT_TRUE(shown[0].endsWith(" 10:00:00|4,5||")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].endsWith(" 10:01:00|||-3,25")) << shown[1].toStdString();
+    const QString dec = tarsel::tables::systemDecimal();
+    EXPECT_TRUE(shown[0].endsWith(" 10:00:00|4" + dec + "5||")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(" 10:01:00|||-3" + dec + "25")) << shown[1].toStdString();
     EXPECT_TRUE(shown[2].endsWith(" 10:02:00|NoLnk|" + tr_("GRAPHIC", "60") + "|")) << shown[2].toStdString();
     // The column layout: 2100 and 1400 twips, probe cells right-aligned,
     // their headers centred.
