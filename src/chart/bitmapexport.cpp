@@ -5,6 +5,7 @@
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/userfile.h"
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace tarsel::chart {
 
@@ -59,28 +59,16 @@ QString defaultExportName(const QString& profile, const QString& phases,
     return joinPath(GetDesktopPath(), name + ".bmp");
 }
 
-bool isProtectedTarget(const QString& path) {
-    if (path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) return true;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(16).startsWith("SQLite format 3");
-}
-
 bool saveBmp(const QImage& image, const QString& path, QString* error) {
     const auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
     };
-    if (path.isEmpty() || QFileInfo(path).isDir()) return fail(QStringLiteral("no file name"));
-    if (isProtectedTarget(path)) return fail(QStringLiteral("a database file is never replaced by a picture"));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    QImageWriter w(&f, "bmp");
-    if (!w.write(image)) {
-        f.cancelWriting();
-        return fail(w.errorString());
-    }
-    if (!f.commit()) return fail(f.errorString());
+    userfile::UserFile f(path);
+    if (!f.begin()) return fail(f.error());
+    QImageWriter w(f.device(), "bmp");
+    if (!w.write(image)) return fail(w.errorString());
+    if (!f.commit()) return fail(f.error());
     return true;
 }
 

@@ -34,11 +34,9 @@ QString fileNamePart(const QString& text);
 QString defaultExportName(const QString& profile, const QString& phases,
                           const std::function<QString(const QString& items)>& choosePhase);
 
-// True when `path` must not be overwritten by a picture: a database file
-// (.mdb, or a file that holds an SQLite database).
-bool isProtectedTarget(const QString& path);
-// Writes `image` as BMP to `path` through a temporary file renamed when
-// whole; false (and `error`) otherwise, the existing file untouched.
+// Writes `image` as BMP to `path` through the user-file writer (never over a
+// database, renamed into place when whole); false (and `error`) otherwise,
+// the existing file untouched.
 bool saveBmp(const QImage& image, const QString& path, QString* error = nullptr);
 
 // The laboratory notes block: the picture grown by (count + 1) x 500 twips,

@@ -1,5 +1,7 @@
 #include "chart/graphprint.h"
 
+#include "platform/userfile.h"
+
 #include "chart/frame.h"
 #include "chart/primitives.h"
 #include "chart/surface_printer.h"
@@ -68,11 +70,15 @@ void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, 
     if (curves) curves(DrawPass{s, s, g, printing}, st);
 }
 
-std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation) {
+std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation, QString* error) {
     const print::CurrentPrinter& cur = print::currentPrinter();
     std::unique_ptr<PrinterSurface> s;
     if (cur.name.isEmpty()) {
         if (cur.pdfFile.isEmpty()) return nullptr;
+        if (const QString why = userfile::refusal(cur.pdfFile); !why.isEmpty()) {
+            if (error) *error = why;
+            return nullptr;
+        }
         s = PrinterSurface::pdf(cur.pdfFile, orientation);
     } else {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -80,7 +86,10 @@ std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orie
         p->setPageOrientation(orientation);
         s = PrinterSurface::owning(std::move(p));
     }
-    if (!s || !s->ok()) return nullptr;
+    if (!s || !s->ok()) {
+        if (error && s) *error = s->error();
+        return nullptr;
+    }
     return s;
 }
 

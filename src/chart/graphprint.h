@@ -38,7 +38,7 @@ void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, 
 
 // The current printer (an installed one or the chosen PDF file) as a
 // drawing surface in `orientation`; nullptr when none can be opened.
-std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation);
+std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation, QString* error = nullptr);
 
 // ImprimirGrafico's page on an open landscape printer surface. True when
 // the printer took it; on a failure the job is aborted (nothing half

@@ -61,7 +61,7 @@ CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const vi
         return CsvResult::NoRows;
     }
     viewcsv::Writer w(path, separators);
-    bool ok = w.open() && w.writePlainLine(plantLine) && w.writePlainLine(QString()) &&
+    bool ok = w.open() && w.writeTextLine(plantLine) && w.writePlainLine(QString()) &&
               w.writeLine(viewcsv::textLine(table.headers()));
     viewcsv::Line line;
     for (int r = 0; ok && r < table.rowCount(); ++r) {

@@ -100,7 +100,7 @@ int printGrid(const tarsel::Grid& grid, const QString& pdf) {
     int pages = 0;
     const auto outcome = tarsel::tables::printTableBands(*target, grid, {}, &pages);
     if (outcome == tarsel::tables::TablePrintOutcome::Failed) {
-        err() << "printing failed: " << pdf << Qt::endl;
+        err() << "printing failed: " << (target->error().isEmpty() ? pdf : target->error()) << Qt::endl;
         return 1;
     }
     out() << "pages " << pages << "\n";

@@ -85,7 +85,7 @@ static Registrar printGrid(
         tarsel::print::RecordingTarget predicted = tarsel::print::RecordingTarget::mirroring(*target);
         const int expected = tarsel::print::printWholeGrid(predicted, grid);
         const int pages = tarsel::print::printWholeGrid(*target, grid);
-        if (pages < 0) return failed("printing failed: " + a[1]);
+        if (pages < 0) return failed("printing failed: " + (target->error().isEmpty() ? a[1] : target->error()));
         out() << "pages " << pages << "\n" << "predicted " << expected << "\n";
         return pages == expected ? 0 : 1;
     });
