@@ -12,6 +12,7 @@
 #include "viewer/windowlayout.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -25,6 +26,20 @@ QSizeF exportPictureSize(double workWidth, double workHeight, double headerHeigh
         w /= zoom;
     }
     return {w, h};
+}
+
+QString zoomRefusal(double zoom, double workWidth, double workHeight, double headerHeight) {
+    const QString value = QString::number(zoom, 'g', 6);
+    if (!std::isfinite(zoom)) return QStringLiteral("zoomexport %1: not a number").arg(value);
+    if (zoom <= 0) return {};
+    if (zoom < 1) return QStringLiteral("zoomexport %1: below 1 the picture would grow past the work area").arg(value);
+    const QSizeF size = exportPictureSize(workWidth, workHeight, headerHeight, zoom);
+    if (size.width() < 3251 || size.height() < 3656)
+        return QStringLiteral("zoomexport %1: the picture would be %2 x %3 twips, too small for the graph")
+            .arg(value)
+            .arg(qRound(size.width()))
+            .arg(qRound(size.height()));
+    return {};
 }
 
 double zoomExportSetting() {
@@ -137,8 +152,17 @@ ExportOutcome ExportGraphic2(viewer::GraphState& st, const ExportHooks& hooks, Q
         target.clear();
     if (target.isEmpty()) return ExportOutcome::Cancelled;
 
+    // A zoomexport the picture can't take is refused: the picture keeps the
+    // work area's size.
+    double zoom = zoomExportSetting();
+    if (const QString why = zoomRefusal(zoom, ctx().gWorkAreaWidth, ctx().gWorkAreaHeight,
+                                        viewer::design::kBarraTopHeight);
+        !why.isEmpty()) {
+        if (hooks.tell) hooks.tell(why);
+        zoom = 0;
+    }
     const QImage img = composeExportPicture(st, ctx().gWorkAreaWidth, ctx().gWorkAreaHeight,
-                                            viewer::design::kBarraTopHeight, zoomExportSetting(), hooks.curves, &hooks);
+                                            viewer::design::kBarraTopHeight, zoom, hooks.curves, &hooks);
     QString error;
     if (img.isNull() || !saveBmp(img, target, &error)) {
         if (hooks.tell) hooks.tell(Translate("GRAPHIC", "206"));

@@ -18,6 +18,12 @@ namespace tarsel::chart {
 // The picture's size in twips: the work area less the header bar, both
 // sides divided by `zoom` when it is above 0.
 QSizeF exportPictureSize(double workWidth, double workHeight, double headerHeight, double zoom);
+// Why `zoom` can't reduce the picture of that work area, or "": a value
+// that is not finite, one between 0 and 1 (it would enlarge the picture
+// past the work area, up to overflowing), or one that leaves a picture too
+// small for the graph's frames (3251 x 3656 twips at the least). 0 and
+// negative values mean no reduction and are fine.
+QString zoomRefusal(double zoom, double workWidth, double workHeight, double headerHeight);
 // config.ini [config] zoomexport of the application folder (0: none).
 double zoomExportSetting();
 // phases.ini [phases]: the phase names "1".."num" each followed by "//";

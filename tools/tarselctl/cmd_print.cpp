@@ -187,6 +187,12 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     }
     double zoom = tarsel::chart::zoomExportSetting();
     if (opt.contains("--zoomexport")) zoom = tarsel::chart::leadingValue(opt["--zoomexport"]);
+    if (const QString why = tarsel::chart::zoomRefusal(zoom, c.gWorkAreaWidth, c.gWorkAreaHeight,
+                                                       tarsel::viewer::design::kBarraTopHeight);
+        !why.isEmpty()) {
+        err() << why << Qt::endl;
+        return 2;
+    }
     tarsel::viewer::GraphState* st = nullptr;
     if (!loadGraph(opt, st)) return 1;
     const QImage img = tarsel::chart::composeExportPicture(*st, c.gWorkAreaWidth, c.gWorkAreaHeight,
