@@ -14,12 +14,13 @@
 
 namespace tarsel::chart {
 
-Curves seriesCurves(SeriesInput in) {
-    return [in](const DrawPass& pass, viewer::GraphState& st) {
+Curves seriesCurves(SeriesInput in, std::function<void(const SeriesReport&)> report) {
+    return [in, report](const DrawPass& pass, viewer::GraphState& st) {
         SeriesInput pass_in = in;
         if (auto* printer = dynamic_cast<PrinterSurface*>(&pass.plot); printer && printer->printer())
             pass_in.columnTwips = kTwipsPerInch / qMax(1, printer->printer()->resolution());
-        PintaTemperaturas(pass, st, pass_in);
+        const SeriesReport r = PintaTemperaturas(pass, st, pass_in);
+        if (report) report(r);
     };
 }
 

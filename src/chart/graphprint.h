@@ -23,7 +23,9 @@ using Curves = std::function<void(const DrawPass& pass, viewer::GraphState& st)>
 // The curve painter (PintaTemperaturas) with `in` as a pass's curves; the
 // reduction's column is the pass's device pixel (a printer's is finer than
 // the screen's).
-Curves seriesCurves(SeriesInput in);
+// `report`, when given, gets what each pass's painting did (the probes it
+// left out), so a print or picture can tell them.
+Curves seriesCurves(SeriesInput in, std::function<void(const SeriesReport&)> report = {});
 
 // "<plant key>: <plant name>" of the plant being viewed.
 QString graphPageTitle();

@@ -195,6 +195,8 @@ struct Entry {
             if (!write) continue;
             when = s.when;
             cell = displayCell(v, probe);
+            // A missing reading (NULL, a blob, a text that is no number) is an empty cell, not 0.
+            if (!nv && !energyIncrements) cell = Cell{0.f, CellKind::Empty};
             return true;
         }
         return false;
@@ -238,9 +240,9 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         const viewer::ProbeRow& p = state.probes[size_t(i)];
         QString why;
         const auto source = viewer::locateSamples(settings.source, state, i, &why);
-        if (!source) {
-            out.error = why;
-            return out;
+        if (!source) {  // a refused name: the probe is left out, its column stays empty
+            out.problems << why;
+            continue;
         }
         auto e = std::make_unique<Entry>();
         e->column = columnOf[rowNames[int(k)]];
@@ -256,13 +258,18 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
             out.status = TableBuild::Status::MinaroMissing;
             return out;
         }
-        if (e->stream->status() != SampleStream::Status::Ok) {
-            out.error = e->stream->error();
-            return out;
+        if (e->stream->status() != SampleStream::Status::Ok) {  // unreadable: left out, named
+            out.problems << e->stream->error();
+            continue;
         }
         entries.push_back(std::move(e));
     }
 
+    // Nothing could be read at all: that is a failure, not an empty table.
+    if (entries.empty() && !out.problems.isEmpty()) {
+        out.error = out.problems.join(QLatin1Char('\n'));
+        return out;
+    }
     CrossTab& t = out.table;
     t.names_ = names;
     t.headers_ << settings.texts.dateHeader;
@@ -272,14 +279,14 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     // selector first, so the first stored row of a (time, column) wins.
     using Key = std::pair<qint64, size_t>;
     std::priority_queue<Key, std::vector<Key>, std::greater<Key>> heap;
+    // A file that fails while it is read keeps the rows read so far; it is
+    // named, and the others go on.
     auto failed = [&](size_t k) {
-        if (entries[k]->stream->status() == SampleStream::Status::Ok) return false;
-        out.error = entries[k]->stream->error();
-        return true;
+        if (entries[k]->stream->status() != SampleStream::Status::Ok) out.problems << entries[k]->stream->error();
     };
     for (size_t k = 0; k < entries.size(); ++k) {
         if (entries[k]->advance()) heap.emplace(entries[k]->when, k);
-        else if (failed(k)) return out;
+        else failed(k);
     }
     Cell* row = nullptr;
     while (!heap.empty()) {
@@ -290,9 +297,10 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         Cell& c = row[e.column];
         if (c.kind == CellKind::Unset) c = e.cell;
         if (e.advance()) heap.emplace(e.when, k);
-        else if (failed(k)) return out;
+        else failed(k);
     }
     for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
+    out.error = out.problems.join(QLatin1Char('\n'));
     out.status = TableBuild::Status::Built;
     return out;
 }

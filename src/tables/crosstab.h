@@ -114,7 +114,9 @@ struct TableSettings {
 struct TableBuild {
     enum class Status { Built, MinaroMissing, Failed };
     Status status = Status::Failed;
-    QString error;
+    QString error;         // Failed: why; Built: the problems, one a line
+    QStringList problems;  // probes left out or cut short, each named with its fault; the
+                           // build fails only when no probe could be read at all
     CrossTab table;
     int skippedRows = 0;   // source rows whose date could not be read
 };

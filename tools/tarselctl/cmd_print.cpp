@@ -145,7 +145,8 @@ int printGraph(const PrintArgs& p) {
     cur.name.clear();
     cur.pdfFile = p.pdf;
     hooks.choosePrinter = [](bool) { return true; };
-    hooks.curves = stateCurves(*st);
+    QStringList leftOut;
+    hooks.curves = stateCurves(*st, &leftOut);
     hooks.tell = [](const QString& t) { err() << t << Qt::endl; };
     tarsel::tables::PrintOutcome r;
     if (extraOnly) {
@@ -156,7 +157,9 @@ int printGraph(const PrintArgs& p) {
     }
     if (r != tarsel::tables::PrintOutcome::Printed) return 1;
     out() << "pages " << (stats && !extraOnly ? 2 : 1) << "\n";
-    return 0;
+    // A page that left a probe out is printed, and the command says so.
+    for (const QString& m : leftOut) err() << m << Qt::endl;
+    return leftOut.isEmpty() ? 0 : 1;
 }
 
 static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
@@ -195,16 +198,18 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     }
     tarsel::viewer::GraphState* st = nullptr;
     if (!loadGraph(opt, st)) return 1;
+    QStringList leftOut;
     const QImage img = tarsel::chart::composeExportPicture(*st, c.gWorkAreaWidth, c.gWorkAreaHeight,
-                                                           tarsel::viewer::design::kBarraTopHeight, zoom, stateCurves(*st),
-                                                           nullptr);
+                                                           tarsel::viewer::design::kBarraTopHeight, zoom,
+                                                           stateCurves(*st, &leftOut), nullptr);
     QString error;
     if (!tarsel::chart::saveBmp(img, opt["--out"], &error)) {
         err() << "export failed: " << error << Qt::endl;
         return 1;
     }
     out() << img.width() << "x" << img.height() << "\n";
-    return 0;
+    for (const QString& m : leftOut) err() << m << Qt::endl;
+    return leftOut.isEmpty() ? 0 : 1;
 });
 
 static Registrar printCommand("print", "print <graph|extra|table|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "

@@ -4,6 +4,7 @@
 // and the probes of the options.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "chart/graphprint.h"
 
@@ -34,6 +35,8 @@ void listProbes(tarsel::viewer::GraphState& st);
 int findProbe(const tarsel::viewer::GraphState& st, const QString& item);
 
 // The curves of the state's selected probes, read through the sample reader.
-tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st);
+// `leftOut`, when given, collects the probes a pass left out because their
+// files could not be read, each named with its fault.
+tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st, QStringList* leftOut = nullptr);
 
 }  // namespace tarselctl
