@@ -1,5 +1,8 @@
 // tarselctl on bad requests: a plant that does not exist, a zoom the
 // picture can't take, an output that is a database.
+#include "platform/ini.h"
+#include "shell/acquisition_lock.h"
+#include "shell/context.h"
 #include "support/demoplant.h"
 #include "support/tarselctl.h"
 
@@ -90,6 +93,31 @@ TEST_F(CommandSafety, NoCommandWritesOverADatabase) {
         }
     }
     QFile::remove(link);
+}
+
+// The block decoder and the NT text import write plant databases: while
+// another process holds the data root's acquisition lock they refuse.
+TEST_F(CommandSafety, DecodeAndNtImportTakeTheAcquisitionLock) {
+    ASSERT_TRUE(plant_->ok());
+    QTemporaryDir empty;
+    // ntimport works on the data root of the application folder's config.ini.
+    ASSERT_TRUE(ini::write(plant_->app().path() + "/config.ini", "CONFIG", "dataPath", plant_->dataRoot()));
+    const QString root = ctx().gDataPath;
+    ctx().gDataPath = plant_->dataRoot();
+    {
+        acquisition::Guard held(QString(), QStringLiteral("test"));
+        ASSERT_TRUE(held.held());
+        const QList<QStringList> commands{
+            {"decode", empty.filePath("block.bin"), plant_->dataRoot(), plant_->plant(), "1", "--quiet"},
+            {"ntimport", empty.path()},
+        };
+        for (const QStringList& args : commands) {
+            QString out, errors;
+            EXPECT_NE(test::runTarselctlCapturing(plant_->app().path(), args, &out, &errors), 0) << args[0].toStdString();
+            EXPECT_TRUE(errors.contains("acquisition is running")) << args[0].toStdString() << ": " << errors.toStdString();
+        }
+    }
+    ctx().gDataPath = root;
 }
 
 }  // namespace
