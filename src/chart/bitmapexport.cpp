@@ -5,6 +5,7 @@
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/userfile.h"
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
@@ -12,10 +13,10 @@
 #include "viewer/windowlayout.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace tarsel::chart {
 
@@ -26,6 +27,20 @@ QSizeF exportPictureSize(double workWidth, double workHeight, double headerHeigh
         w /= zoom;
     }
     return {w, h};
+}
+
+QString zoomRefusal(double zoom, double workWidth, double workHeight, double headerHeight) {
+    const QString value = QString::number(zoom, 'g', 6);
+    if (!std::isfinite(zoom)) return QStringLiteral("zoomexport %1: not a number").arg(value);
+    if (zoom <= 0) return {};
+    if (zoom < 1) return QStringLiteral("zoomexport %1: below 1 the picture would grow past the work area").arg(value);
+    const QSizeF size = exportPictureSize(workWidth, workHeight, headerHeight, zoom);
+    if (size.width() < 3251 || size.height() < 3656)
+        return QStringLiteral("zoomexport %1: the picture would be %2 x %3 twips, too small for the graph")
+            .arg(value)
+            .arg(qRound(size.width()))
+            .arg(qRound(size.height()));
+    return {};
 }
 
 double zoomExportSetting() {
@@ -60,28 +75,16 @@ QString defaultExportName(const QString& profile, const QString& phases,
     return joinPath(GetDesktopPath(), name + ".bmp");
 }
 
-bool isProtectedTarget(const QString& path) {
-    if (path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) return true;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(16).startsWith("SQLite format 3");
-}
-
 bool saveBmp(const QImage& image, const QString& path, QString* error) {
     const auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
     };
-    if (path.isEmpty() || QFileInfo(path).isDir()) return fail(QStringLiteral("no file name"));
-    if (isProtectedTarget(path)) return fail(QStringLiteral("a database file is never replaced by a picture"));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    QImageWriter w(&f, "bmp");
-    if (!w.write(image)) {
-        f.cancelWriting();
-        return fail(w.errorString());
-    }
-    if (!f.commit()) return fail(f.errorString());
+    userfile::UserFile f(path);
+    if (!f.begin()) return fail(f.error());
+    QImageWriter w(f.device(), "bmp");
+    if (!w.write(image)) return fail(w.errorString());
+    if (!f.commit()) return fail(f.error());
     return true;
 }
 
@@ -150,8 +153,17 @@ ExportOutcome ExportGraphic2(viewer::GraphState& st, const ExportHooks& hooks, Q
         target.clear();
     if (target.isEmpty()) return ExportOutcome::Cancelled;
 
+    // A zoomexport the picture can't take is refused: the picture keeps the
+    // work area's size.
+    double zoom = zoomExportSetting();
+    if (const QString why = zoomRefusal(zoom, ctx().gWorkAreaWidth, ctx().gWorkAreaHeight,
+                                        viewer::design::kBarraTopHeight);
+        !why.isEmpty()) {
+        if (hooks.tell) hooks.tell(why);
+        zoom = 0;
+    }
     const QImage img = composeExportPicture(st, ctx().gWorkAreaWidth, ctx().gWorkAreaHeight,
-                                            viewer::design::kBarraTopHeight, zoomExportSetting(), hooks.curves, &hooks);
+                                            viewer::design::kBarraTopHeight, zoom, hooks.curves, &hooks);
     QString error;
     if (img.isNull() || !saveBmp(img, target, &error)) {
         if (hooks.tell) hooks.tell(Translate("GRAPHIC", "206"));

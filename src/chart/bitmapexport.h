@@ -18,6 +18,12 @@ namespace tarsel::chart {
 // The picture's size in twips: the work area less the header bar, both
 // sides divided by `zoom` when it is above 0.
 QSizeF exportPictureSize(double workWidth, double workHeight, double headerHeight, double zoom);
+// Why `zoom` can't reduce the picture of that work area, or "": a value
+// that is not finite, one between 0 and 1 (it would enlarge the picture
+// past the work area, up to overflowing), or one that leaves a picture too
+// small for the graph's frames (3251 x 3656 twips at the least). 0 and
+// negative values mean no reduction and are fine.
+QString zoomRefusal(double zoom, double workWidth, double workHeight, double headerHeight);
 // config.ini [config] zoomexport of the application folder (0: none).
 double zoomExportSetting();
 // phases.ini [phases]: the phase names "1".."num" each followed by "//";
@@ -34,11 +40,9 @@ QString fileNamePart(const QString& text);
 QString defaultExportName(const QString& profile, const QString& phases,
                           const std::function<QString(const QString& items)>& choosePhase);
 
-// True when `path` must not be overwritten by a picture: a database file
-// (.mdb, or a file that holds an SQLite database).
-bool isProtectedTarget(const QString& path);
-// Writes `image` as BMP to `path` through a temporary file renamed when
-// whole; false (and `error`) otherwise, the existing file untouched.
+// Writes `image` as BMP to `path` through the user-file writer (never over a
+// database, renamed into place when whole); false (and `error`) otherwise,
+// the existing file untouched.
 bool saveBmp(const QImage& image, const QString& path, QString* error = nullptr);
 
 // The laboratory notes block: the picture grown by (count + 1) x 500 twips,

@@ -16,6 +16,13 @@ QString missingFilesText(const QStringList& names) {
     return text.contains(QLatin1String("%1")) ? text.arg(list) : text + QLatin1Char(' ') + list;
 }
 
+QStringList seriesMessages(const SeriesReport& report) {
+    QStringList out;
+    if (!report.missingFiles.isEmpty()) out << missingFilesText(report.missingFiles);
+    if (!report.error.isEmpty()) out << report.error;
+    return out;
+}
+
 GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in) {
     GraphPaintResult res;
     area.clear(kWhite);
@@ -26,8 +33,7 @@ GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& ar
     plotArea2(area2, st.plot, 0, 0, area2.scaleWidth(), area2.scaleHeight());
     DrawPass pass{area, area2, st.plot, false};
     res.series = PintaTemperaturas(pass, st, in.series);
-    if (!res.series.missingFiles.isEmpty()) res.messages << missingFilesText(res.series.missingFiles);
-    if (!res.series.error.isEmpty()) res.messages << res.series.error;
+    res.messages << seriesMessages(res.series);
     res.legend = PintaLeyenda(st);
     if (!in.notesFile.isEmpty()) res.notes = PintaNotas(area, st, st.plot, in.notesFile);
     for (const QString& m : res.messages) {

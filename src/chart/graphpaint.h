@@ -67,6 +67,9 @@ struct AreaSizes {
 AreaSizes windowAreaSizes(int windowWidth, int windowHeight);
 
 // The text for probes skipped because their data file is missing.
+// The messages of a painting: the probes whose files are missing (one
+// message), the probes that could not be read (each named with its fault).
+QStringList seriesMessages(const SeriesReport& report);
 QString missingFilesText(const QStringList& names);
 
 // One job at a time: run() carries out a job at once, or, while another

@@ -1,5 +1,7 @@
 #include "chart/graphprint.h"
 
+#include "platform/userfile.h"
+
 #include "chart/frame.h"
 #include "chart/primitives.h"
 #include "chart/surface_printer.h"
@@ -12,12 +14,13 @@
 
 namespace tarsel::chart {
 
-Curves seriesCurves(SeriesInput in) {
-    return [in](const DrawPass& pass, viewer::GraphState& st) {
+Curves seriesCurves(SeriesInput in, std::function<void(const SeriesReport&)> report) {
+    return [in, report](const DrawPass& pass, viewer::GraphState& st) {
         SeriesInput pass_in = in;
         if (auto* printer = dynamic_cast<PrinterSurface*>(&pass.plot); printer && printer->printer())
             pass_in.columnTwips = kTwipsPerInch / qMax(1, printer->printer()->resolution());
-        PintaTemperaturas(pass, st, pass_in);
+        const SeriesReport r = PintaTemperaturas(pass, st, pass_in);
+        if (report) report(r);
     };
 }
 
@@ -69,11 +72,15 @@ void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, 
     if (curves) curves(DrawPass{s, s, g, printing}, st);
 }
 
-std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation) {
+std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation, QString* error) {
     const print::CurrentPrinter& cur = print::currentPrinter();
     std::unique_ptr<PrinterSurface> s;
     if (cur.name.isEmpty()) {
         if (cur.pdfFile.isEmpty()) return nullptr;
+        if (const QString why = userfile::refusal(cur.pdfFile); !why.isEmpty()) {
+            if (error) *error = why;
+            return nullptr;
+        }
         s = PrinterSurface::pdf(cur.pdfFile, orientation);
     } else {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -81,7 +88,10 @@ std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orie
         p->setPageOrientation(orientation);
         s = PrinterSurface::owning(std::move(p));
     }
-    if (!s || !s->ok()) return nullptr;
+    if (!s || !s->ok()) {
+        if (error && s) *error = s->error();
+        return nullptr;
+    }
     return s;
 }
 

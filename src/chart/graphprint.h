@@ -23,7 +23,9 @@ using Curves = std::function<void(const DrawPass& pass, viewer::GraphState& st)>
 // The curve painter (PintaTemperaturas) with `in` as a pass's curves; the
 // reduction's column is the pass's device pixel (a printer's is finer than
 // the screen's).
-Curves seriesCurves(SeriesInput in);
+// `report`, when given, gets what each pass's painting did (the probes it
+// left out), so a print or picture can tell them.
+Curves seriesCurves(SeriesInput in, std::function<void(const SeriesReport&)> report = {});
 
 // "<plant key>: <plant name>" of the plant being viewed.
 QString graphPageTitle();
@@ -38,7 +40,7 @@ void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, 
 
 // The current printer (an installed one or the chosen PDF file) as a
 // drawing surface in `orientation`; nullptr when none can be opened.
-std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation);
+std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation, QString* error = nullptr);
 
 // ImprimirGrafico's page on an open landscape printer surface. True when
 // the printer took it; on a failure the job is aborted (nothing half

@@ -160,9 +160,12 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
             rep.probes.push_back(count);
             continue;
         }
+        // A probe that can't be read is named and left out; the others are
+        // drawn all the same.
         if (opened.status != RowOpen::Ok || !opened.stream) {
-            rep.error = opened.error;
-            return rep;
+            rep.failed << (opened.error.isEmpty() ? probe.caption : opened.error);
+            rep.probes.push_back(count);
+            continue;
         }
         RowStream& rows = *opened.stream;
 
@@ -294,11 +297,9 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
         digi.flush();
         if (reduce) pass.plot.setLineWidth(1);
         rep.probes.push_back(count);
-        if (!rows.error().isEmpty()) {
-            rep.error = rows.error();
-            return rep;
-        }
+        if (!rows.error().isEmpty()) rep.failed << rows.error();
     }
+    if (!rep.failed.isEmpty()) rep.error = rep.failed.join(QLatin1Char('\n'));
 
     clip.reset();
     if (!rep.dataFound)

@@ -77,7 +77,9 @@ struct SeriesInput {
 struct SeriesReport {
     bool dataFound = false;
     bool sourceMissing = false;   // Minaro: data.mdb missing; painting ended
-    QString error;                // a failure that ended the painting
+    QString error;                // the failures of `failed`, one a line ("" when none)
+    QStringList failed;           // probes left out because they could not be read, each
+                                  // named with what is wrong ("probe3.mdb: database disk image is malformed")
     QStringList missingFiles;     // probes skipped because their file is missing
     struct Probe {
         int row = 0;

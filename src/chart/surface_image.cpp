@@ -1,5 +1,9 @@
 #include "chart/surface_image.h"
 
+#include "platform/userfile.h"
+
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,7 +58,9 @@ quint32 ImageSurface::pixel(int x, int y) {
 
 bool ImageSurface::save(const QString& file) {
     endPainting();
-    return img_.save(file);
+    userfile::UserFile f(file);
+    const QByteArray format = QFileInfo(file).suffix().toLatin1().toLower();
+    return f.begin() && img_.save(f.device(), format.isEmpty() ? "PNG" : format.constData()) && f.commit();
 }
 
 void ImageSurface::paintClear(quint32 background) {

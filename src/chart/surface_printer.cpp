@@ -18,9 +18,11 @@ PrinterSurface::PrinterSurface(QPrinter* printer)
 PrinterSurface::~PrinterSurface() { end(); }
 
 std::unique_ptr<PrinterSurface> PrinterSurface::pdf(const QString& file, QPageLayout::Orientation orientation) {
-    auto p = print::pdfPrinter(file, orientation);
-    auto s = std::make_unique<PrinterSurface>(p.get());
-    s->owned_ = std::move(p);
+    print::PdfJob job = print::pdfJob(file, orientation);
+    auto s = std::make_unique<PrinterSurface>(job.printer.get());
+    s->owned_ = std::move(job.printer);
+    s->pdfFile_ = std::move(job.file);
+    s->error_ = job.error;
     return s;
 }
 
@@ -61,8 +63,16 @@ void PrinterSurface::paintNewPage() {
 bool PrinterSurface::end() {
     if (!ended_) {
         ended_ = true;
+        const bool drawn = painter_ != nullptr;
         if (painter_ && !painter_->end()) failed_ = true;
         painter_.reset();
+        if (pdfFile_) {
+            if (!failed_ && drawn && !pdfFile_->commit()) {
+                error_ = pdfFile_->error();
+                failed_ = true;
+            }
+            pdfFile_->discard();
+        }
     }
     return !failed_;
 }
@@ -71,9 +81,8 @@ void PrinterSurface::abort() {
     if (ended_) return;
     const bool pdf = printer_ && printer_->outputFormat() == QPrinter::PdfFormat;
     if (painter_ && printer_ && !pdf) printer_->abort();
+    failed_ = true;  // so end() puts no file in place
     end();
-    failed_ = true;
-    if (pdf && !printer_->outputFileName().isEmpty()) QFile::remove(printer_->outputFileName());
 }
 
 }  // namespace tarsel::chart

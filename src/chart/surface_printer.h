@@ -3,6 +3,7 @@
 // the top-left corner of the printable area; the printer's resolution maps
 // them to device pixels, and line widths are device pixels of the printer.
 #include "chart/surface_painter.h"
+#include "platform/userfile.h"
 
 #include <QPageLayout>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     void abort();
 
     QPrinter* printer() const { return printer_; }
+    // Why the surface can't be used or its file wasn't written, else "".
+    QString error() const { return error_; }
 
 protected:
     QPainter* painter() override;
@@ -43,6 +46,8 @@ protected:
 
 private:
     std::unique_ptr<QPrinter> owned_;
+    std::unique_ptr<userfile::UserFile> pdfFile_;
+    QString error_;
     QPrinter* printer_;
     std::unique_ptr<QPainter> painter_;
     bool failed_ = false;

@@ -1,6 +1,26 @@
 #include "platform/csv.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace tarsel::csv {
+
+bool looksLikeFormula(const QString& text) {
+    if (text.isEmpty()) return false;
+    switch (text.at(0).unicode()) {
+    case '=': case '+': case '-': case '@': case '\t': case '\r': case '"': break;
+    default: return false;
+    }
+    // A rule of dashes ("-", "--", a placeholder) is no formula.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('-'); })) return false;
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
+    return !number.match(text).hasMatch();
+}
+
+QString formulaGuarded(const QString& text) {
+    return looksLikeFormula(text) ? QLatin1Char('\'') + text : text;
+}
 
 QChar usableSeparator(const QString& separator) {
     if (separator.isEmpty()) return QLatin1Char(',');
@@ -12,12 +32,7 @@ QChar usableSeparator(const QString& separator) {
 
 QString field(const Cell& cell, QChar separator) {
     QString v = cell.value;
-    if (cell.kind == Cell::Text && !v.isEmpty()) {
-        const QChar first = v.at(0);
-        if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
-            first == QLatin1Char('@'))
-            v.prepend(QLatin1Char('\''));
-    }
+    if (cell.kind == Cell::Text) v = formulaGuarded(v);
     const bool quote = v.contains(separator) || v.contains(QLatin1Char('"')) ||
                        v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n'));
     if (!quote) return v;
@@ -35,15 +50,13 @@ QString line(const Row& row, QChar separator) {
 }
 
 Writer::Writer(const QString& path, const QString& separator)
-    : file_(std::make_unique<QSaveFile>(path)), sep_(usableSeparator(separator)) {}
+    : file_(std::make_unique<userfile::UserFile>(path)), sep_(usableSeparator(separator)) {}
 
-Writer::~Writer() {
-    if (file_ && file_->isOpen()) file_->cancelWriting();
-}
+Writer::~Writer() = default;
 
 bool Writer::open() {
-    if (!file_->open(QIODevice::WriteOnly)) {
-        error_ = file_->errorString();
+    if (!file_->begin()) {
+        error_ = file_->error();
         failed_ = true;
         return false;
     }
@@ -52,8 +65,8 @@ bool Writer::open() {
 
 bool Writer::put(const QByteArray& bytes) {
     if (failed_) return false;
-    if (!file_->isOpen() || file_->write(bytes) != bytes.size()) {
-        error_ = file_->isOpen() ? file_->errorString() : QStringLiteral("file not open");
+    if (!file_->device() || file_->device()->write(bytes) != bytes.size()) {
+        error_ = file_->device() ? file_->device()->errorString() : QStringLiteral("file not open");
         failed_ = true;
         return false;
     }
@@ -65,21 +78,18 @@ bool Writer::writeRow(const Row& row) {
 }
 
 bool Writer::commit() {
-    if (failed_ || !file_->isOpen()) {
+    if (failed_ || !file_->device()) {
         cancel();
         return false;
     }
     if (!file_->commit()) {
-        error_ = file_->errorString();
+        error_ = file_->error();
         failed_ = true;
         return false;
     }
     return true;
 }
 
-void Writer::cancel() {
-    if (file_->isOpen()) file_->cancelWriting();
-    if (file_->isOpen()) file_->commit();  // cancelled: removes the temporary file
-}
+void Writer::cancel() { file_->discard(); }
 
 }  // namespace tarsel::csv

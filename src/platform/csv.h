@@ -3,15 +3,16 @@
 // rules:
 //  - a field holding the separator, a double quote, CR or LF is enclosed in
 //    double quotes, quotes inside doubled;
-//  - a text cell that starts with '=', '+', '-' or '@' gets a leading
-//    apostrophe, so a spreadsheet shows it as text instead of running it as
-//    a formula; number cells are written as they are given;
+//  - a text cell that a spreadsheet could run as a formula gets a leading
+//    apostrophe (formulaGuarded below); number cells are written as they
+//    are given;
 //  - rows end with CR LF; the file is UTF-8 with a byte-order mark, which
 //    spreadsheets need to take it as UTF-8.
-// The file is written to a temporary name and renamed into place when
-// finished, so an old file is replaced whole or not at all.
+// The file goes through the user-file writer (platform/userfile.h): never
+// over a database, replaced whole or not at all.
+#include "platform/userfile.h"
+
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 
@@ -28,6 +29,13 @@ struct Cell {
     static Cell number(const QString& v) { return Cell(v, Number); }
 };
 using Row = QList<Cell>;
+
+// The one rule of every export against spreadsheet formulas: a text that
+// starts with '=', '+', '-', '@', a tab, a carriage return or a double quote
+// gets a leading apostrophe, unless the whole text is a plain number
+// ("-5.2", "+3", "1,5", "1e-3") or a rule of dashes ("--").
+bool looksLikeFormula(const QString& text);
+QString formulaGuarded(const QString& text);
 
 // The separator actually used: `separator`'s first character, or "," when
 // it is empty or one that no CSV reader could tell apart (a double quote,
@@ -63,7 +71,7 @@ public:
 private:
     bool put(const QByteArray& bytes);
 
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<userfile::UserFile> file_;
     QChar sep_;
     QString error_;
     bool failed_ = false;

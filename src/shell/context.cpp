@@ -128,6 +128,20 @@ AppContext loadContext(const QString& appDirIn, const QLocale& locale) {
     if (QString v = value("constseplist"); !v.isEmpty()) c.gSepList = v;
     if (QString v = value("constsepdec"); !v.isEmpty()) c.gSepDec = v;
     if (QString v = value("constsepmil"); !v.isEmpty()) c.gSepMil = v;
+    // Equal list and decimal separators would split every number of an
+    // export into two fields: such a setting is refused.
+    if (c.gSepList.left(1) == c.gSepDec.left(1)) {
+        const QString text =
+            QStringLiteral("config.ini: the list separator \"%1\" equals the decimal separator; the defaults \"%2\" "
+                           "and \"%3\" are used")
+                .arg(c.gSepList, seps.list, seps.decimal);
+        c.gSepList = seps.list;
+        c.gSepDec = seps.decimal;
+        if (c.gAutoMode)
+            logAutomaticError(text);
+        else
+            myMsg(text, 48, QStringLiteral("TS1000DM"));
+    }
     c.gCancelBin = !flag("cancelBin", "N");
     c.gPeriods = flag("periods", "1");
     c.gSummerTime.build();

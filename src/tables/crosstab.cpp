@@ -223,6 +223,8 @@ struct Entry {
             if (!write) continue;
             when = s.when;
             cell = displayCell(v, probe);
+            // A missing reading (NULL, a blob, a text that is no number) is an empty cell, not 0.
+            if (!nv && !energyIncrements) cell = Cell{0.f, CellKind::Empty};
             return true;
         }
         return false;
@@ -289,10 +291,10 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         const viewer::ProbeRow& p = state.probes[size_t(i)];
         QString why;
         const auto source = viewer::locateSamples(settings.source, state, i, &why);
-        if (!source) {
-            out.error = why;
-            out.errorNumber = kErrInvalidArgument;
-            return out;
+        if (!source) {  // a refused name: the probe is left out, its column stays empty
+            out.problems << why;
+            if (!out.errorNumber) out.errorNumber = kErrInvalidArgument;
+            continue;
         }
         auto e = std::make_unique<Entry>();
         e->column = columnOf[rowNames[int(k)]];
@@ -308,14 +310,20 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
             out.status = TableBuild::Status::MinaroMissing;
             return out;
         }
-        if (e->stream->status() != SampleStream::Status::Ok) {
-            out.error = e->stream->error();
-            out.errorNumber = QFileInfo(source->path).isFile() ? kErrCannotRead : kErrFileNotFound;
-            return out;
+        if (e->stream->status() != SampleStream::Status::Ok) {  // unreadable: left out, named
+            out.problems << e->stream->error();
+            if (!out.errorNumber)
+                out.errorNumber = QFileInfo(source->path).isFile() ? kErrCannotRead : kErrFileNotFound;
+            continue;
         }
         entries.push_back(std::move(e));
     }
 
+    // Nothing could be read at all: that is a failure, not an empty table.
+    if (entries.empty() && !out.problems.isEmpty()) {
+        out.error = out.problems.join(QLatin1Char('\n'));
+        return out;
+    }
     CrossTab& t = out.table;
     t.names_ = names;
     t.headers_ << settings.texts.dateHeader;
@@ -326,14 +334,15 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     // Each entry reads ahead a batch of rows, so one source's query runs
     // for a while before the next one's (the caches keep one at a time).
     std::vector<Batch> batches(entries.size());
+    // A file that fails while it is read keeps the rows read so far; it is
+    // named, and the others go on.
     auto failed = [&](size_t k) {
-        if (entries[k]->stream->status() == SampleStream::Status::Ok) return false;
-        out.error = entries[k]->stream->error();
-        out.errorNumber = kErrCannotRead;
-        return true;
+        if (entries[k]->stream->status() == SampleStream::Status::Ok) return;
+        out.problems << entries[k]->stream->error();
+        if (!out.errorNumber) out.errorNumber = kErrCannotRead;
     };
     for (size_t k = 0; k < entries.size(); ++k)
-        if (!batches[k].fill(*entries[k]) && failed(k)) return out;
+        if (!batches[k].fill(*entries[k])) failed(k);
     // A column stands for the rows written under its name: a probe without
     // a row in the period gets none.
     std::vector<bool> written(size_t(names.size()), false);
@@ -354,7 +363,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
             written[size_t(entries[k]->column)] = true;
             do {
                 if (c.kind == CellKind::Unset) c = b.cell();
-                if (!b.next(*entries[k]) && failed(k)) return out;
+                if (!b.next(*entries[k])) failed(k);
             } while (b.more() && b.when() == when);
         }
     }
@@ -363,6 +372,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     t.dates_.shrink_to_fit();
     if (!t.blocks_.empty()) t.blocks_.back().shrink_to_fit();
     for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
+    out.error = out.problems.join(QLatin1Char('\n'));
     out.status = TableBuild::Status::Built;
     return out;
 }

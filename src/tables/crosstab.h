@@ -132,8 +132,10 @@ struct TableSettings {
 struct TableBuild {
     enum class Status { Built, MinaroMissing, Failed };
     Status status = Status::Failed;
-    QString error;
+    QString error;         // Failed: why; Built: the problems, one a line
     int errorNumber = 0;   // with Failed: 5 a refused name or period, 53 a missing file, 3051 a database not read
+    QStringList problems;  // probes left out or cut short, each named with its fault; the
+                           // build fails only when no probe could be read at all
     CrossTab table;
     int skippedRows = 0;   // source rows whose date could not be read
 };

@@ -3,6 +3,7 @@
 #include "chart/surface_printer.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/userfile.h"
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/print/printerchoice.h"
@@ -26,6 +27,14 @@ PrintOutcome finish(chart::PrinterSurface& page) {
 
 void tell(const PrintHooks& h, const QString& text) {
     if (h.tell) h.tell(text);
+}
+
+// "Printing Error"; for a PDF file that may not be written (a database),
+// the reason follows.
+QString printingError(const QString&) {
+    const print::CurrentPrinter& cur = print::currentPrinter();
+    const QString refused = cur.name.isEmpty() && !cur.pdfFile.isEmpty() ? userfile::refusal(cur.pdfFile) : QString();
+    return refused.isEmpty() ? QStringLiteral("Printing Error") : QStringLiteral("Printing Error: ") + refused;
 }
 
 // A PDF file that holds the table already: the extra page's file beside
@@ -70,20 +79,22 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
     const auto choose = [&](bool hide) { return hooks.choosePrinter && hooks.choosePrinter(hide); };
     if (!view.tableShown) {
         if (!choose(true)) return PrintOutcome::Cancelled;
-        auto page = chart::openPrinterSurface(QPageLayout::Landscape);
+        QString why;
+        auto page = chart::openPrinterSurface(QPageLayout::Landscape, &why);
         if (!page) {
-            tell(hooks, QStringLiteral("Printing Error"));
+            tell(hooks, printingError(why));
             return PrintOutcome::Failed;
         }
         const PrintOutcome r = printGraphJob(*page, st, view.statsShown, hooks);
-        if (r == PrintOutcome::Failed) tell(hooks, QStringLiteral("Printing Error"));
+        if (r == PrintOutcome::Failed) tell(hooks, printingError(page->error()));
         return r;
     }
 
     if (!choose(false)) return PrintOutcome::Cancelled;
-    std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter();
+    QString why;
+    std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter(&why);
     if (!target) {
-        tell(hooks, QStringLiteral("Printing Error"));
+        tell(hooks, printingError(why));
         return PrintOutcome::Failed;
     }
     const Grid grid = hooks.tableGrid ? hooks.tableGrid() : Grid{};
@@ -98,8 +109,10 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
     print::CurrentPrinter& cur = print::currentPrinter();
     const QString pdf = cur.pdfFile;
     if (t == TablePrintOutcome::Printed && cur.name.isEmpty() && !pdf.isEmpty()) cur.pdfFile = besideTablePdf(pdf);
-    auto page = chart::openPrinterSurface(QPageLayout::Landscape);
+    why.clear();
+    auto page = chart::openPrinterSurface(QPageLayout::Landscape, &why);
     const PrintOutcome r = page ? printExtraJob(*page, hooks) : PrintOutcome::Failed;
+    if (!page) tell(hooks, printingError(why));
     cur.pdfFile = pdf;
     return r;
 }

@@ -17,7 +17,7 @@ StatSource statSourceOf(const QString& mode) {
 }
 
 bool isValidReading(StatSource source, const StatRow& row) {
-    if (!row.numeric || std::isnan(row.value)) return false;
+    if (!row.numeric || !std::isfinite(row.value)) return false;  // NaN and both infinities: no measurement
     if (source == StatSource::Supervision && !row.stateOk) return false;
     const float f = float(row.value);
     if (f >= 999990.f) return false;

@@ -24,8 +24,8 @@ QList<viewcsv::Line> statisticsCsvFieldLines(const viewer::StatsPanelState& p) {
     using viewcsv::Field;
     QList<viewcsv::Line> lines;
     lines << viewcsv::Line{Field::number(QStringLiteral("Ratio:")), Field::number(p.ratio)};
-    lines << viewcsv::Line{Field::number({}), Field::number(p.labelMax), Field::number(p.labelMin),
-                           Field::number(p.labelAvg)};
+    lines << viewcsv::Line{Field::number({}), Field::textOf(p.labelMax), Field::textOf(p.labelMin),
+                           Field::textOf(p.labelAvg)};
     for (const viewer::StatsPanelRow& r : p.rows)
         lines << viewcsv::Line{Field::textOf(r.name.trimmed()), Field::number(r.max), Field::number(r.min),
                                Field::number(r.avg)};
@@ -37,7 +37,8 @@ bool writeStatisticsCsv(const QString& path, const viewer::StatsPanelState& pane
     const QList<viewcsv::Line> lines = statisticsCsvFieldLines(panel);
     viewcsv::Writer w(path, seps);
     bool ok = w.open();
-    for (const QString& head : plainHead(plantId, plantName)) ok = ok && w.writePlainLine(head);
+    const QStringList head = plainHead(plantId, plantName);
+    ok = ok && w.writePlainLine(head[0]) && w.writeTextLine(head[1]) && w.writePlainLine(head[2]);
     ok = ok && w.writeJoinedLine(lines[0]) && w.writePlainLine(QString());
     for (qsizetype i = 1; ok && i < lines.size(); ++i) ok = w.writeJoinedLine(lines[i]);
     ok = ok && w.commit();

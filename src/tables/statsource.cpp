@@ -23,7 +23,9 @@ bool readRows(const viewer::SampleSource& source, const StatsPeriod& p, Add add,
     limits.to = p.to;
     limits.pfFrom = p.pfFrom;
     limits.pfTo = p.pfTo;
-    viewer::SampleStream stream(source, limits, viewer::SampleFields::ValuesOnly);
+    // The dates are read too: a row whose date can't be read is skipped, as
+    // the graph and the table skip it.
+    viewer::SampleStream stream(source, limits, viewer::SampleFields::All);
     viewer::Sample row;
     while (stream.next(row))
         add(StatRow{row.value, row.numeric, !row.stateNull && row.state < 3});

@@ -115,7 +115,7 @@ CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const vi
         return CsvResult::NoRows;
     }
     viewcsv::Writer w(path, separators);
-    bool ok = w.open() && w.writePlainLine(plantLine) && w.writePlainLine(QString()) &&
+    bool ok = w.open() && w.writeTextLine(plantLine) && w.writePlainLine(QString()) &&
               w.writeLine(viewcsv::textLine(exportedCaptions(table.headers())));
     // The rows: lines made in one reused buffer and written in large blocks.
     // Number texts too pass through the separator rule, as in the other

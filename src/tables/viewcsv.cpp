@@ -1,5 +1,6 @@
 #include "tables/viewcsv.h"
 
+#include "platform/csv.h"
 #include "shell/context.h"
 
 #include <QFileInfo>
@@ -22,16 +23,10 @@ QString oneLine(QString t) {
     return t;
 }
 
-bool looksLikeFormula(const QString& t) {
-    if (t.isEmpty()) return false;
-    const QChar c = t[0];
-    if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('@') || c == QLatin1Char('\t'))
-        return true;
-    if (c == QLatin1Char('-') && t.size() > 1) {
-        const QChar n = t[1];
-        return !(n.isDigit() || n == QLatin1Char('.') || n == QLatin1Char(',') || n == QLatin1Char('-'));
-    }
-    return false;
+// The guard looks at the text as the user gave it (a leading line break
+// would otherwise be a blank by now).
+QString guardedText(const QString& raw, QString shown) {
+    return csv::looksLikeFormula(raw) || csv::looksLikeFormula(shown) ? QLatin1Char('\'') + shown : shown;
 }
 
 }  // namespace
@@ -65,8 +60,7 @@ QString fieldText(const Field& f, const Separators& s) {
     }
     QString t = oneLine(f.text);
     if (!s.list.isEmpty() && s.list != s.decimal) t.replace(s.list, s.decimal);
-    if (looksLikeFormula(t)) t.prepend(QLatin1Char('\''));
-    return t;
+    return guardedText(f.text, t);
 }
 
 DateFields::DateFields(const Separators& s)
@@ -127,19 +121,12 @@ QString joinedLineText(const Line& line, const Separators& s) {
 
 Writer::Writer(const QString& path, const Separators& separators) : path_(path), sep_(separators) {}
 
-Writer::~Writer() {
-    if (file_) file_->cancelWriting();
-}
+Writer::~Writer() = default;
 
 bool Writer::open() {
-    if (QFileInfo(path_).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0) {
-        error_ = QStringLiteral("refused: %1 is a database file").arg(path_);
-        failed_ = true;
-        return false;
-    }
-    file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        error_ = file_->errorString();
+    file_ = std::make_unique<userfile::UserFile>(path_);
+    if (!file_->begin()) {
+        error_ = file_->error();
         failed_ = true;
         return false;
     }
@@ -153,10 +140,10 @@ bool Writer::put(const QString& text) {
 
 bool Writer::writeBytes(const char* data, qint64 size) {
     if (failed_ || !file_) return false;
-    if (file_->write(data, size) != size) {
-        error_ = file_->errorString();
+    if (!file_->device() || file_->device()->write(data, size) != size) {
+        error_ = file_->device() ? file_->device()->errorString() : QStringLiteral("file not open");
         failed_ = true;
-        file_->cancelWriting();
+        file_->discard();
         return false;
     }
     return true;
@@ -168,10 +155,12 @@ bool Writer::writeJoinedLine(const Line& line) { return put(joinedLineText(line,
 
 bool Writer::writePlainLine(const QString& text) { return put(oneLine(text)); }
 
+bool Writer::writeTextLine(const QString& text) { return put(guardedText(text, oneLine(text))); }
+
 bool Writer::commit() {
     if (failed_ || !file_) return false;
     if (!file_->commit()) {
-        error_ = file_->errorString();
+        error_ = file_->error();
         failed_ = true;
         return false;
     }

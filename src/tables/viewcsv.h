@@ -5,18 +5,18 @@
 //    separator; lines that are not field lines carry none;
 //  - nothing is quoted: a list separator inside a text becomes the decimal
 //    separator, a line break (CR, LF or CR LF) becomes a blank;
-//  - a text that a spreadsheet would run as a formula (starting with "=",
-//    "+", "@", a tab, or "-" followed by anything but a digit, ".", "," or
-//    "-") gets a leading apostrophe; numbers are written as they come;
+//  - a text that a spreadsheet could run as a formula gets a leading
+//    apostrophe (csv::formulaGuarded); numbers are written as they come;
 //  - dates read "yyyy/MM/dd HH:mm:ss" with the user's date and time
 //    separators in place of "/" and ":";
 //  - lines end with CR LF; the file is UTF-8 without a byte-order mark;
-//  - the file is written under a temporary name and renamed over the
-//    target only when whole, and never over a plant database (*.mdb).
+//  - the file goes through the user-file writer: written under a temporary
+//    name, renamed over the target only when whole, never over a database.
+#include "platform/userfile.h"
+
 #include <QChar>
 #include <QDateTime>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -102,6 +102,8 @@ public:
     // Whole lines (each ending with CR LF) that the caller made under the
     // rules above, as UTF-8; a file of many lines passes them in large blocks.
     bool writeBytes(const char* data, qint64 size);
+    // A line of one text (a plant's name line), guarded like a text field.
+    bool writeTextLine(const QString& text);
     // Renames the file over the target; true only when every line was
     // written. Otherwise the target stays as it was.
     bool commit();
@@ -111,7 +113,7 @@ private:
     bool put(const QString& text);
     QString path_;
     Separators sep_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<userfile::UserFile> file_;
     QString error_;
     bool failed_ = false;
 };

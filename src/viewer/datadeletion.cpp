@@ -46,6 +46,7 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
     DeleteResult r;
     const QString folder = plantFolder(dataRoot, plant);
     if (folder.isEmpty()) return refused(DeleteOutcome::Refused, QString(), QStringLiteral("refused plant key: ") + plant);
+    if (!QFileInfo(folder).isDir()) return refused(DeleteOutcome::Refused, QString(), QStringLiteral("no such plant: ") + plant);
     QDateTime lo = wholeMinute(from), hi = wholeMinute(to);
     if (!lo.isValid() || !hi.isValid())
         return refused(DeleteOutcome::Refused, QString(), QStringLiteral("no valid span"));

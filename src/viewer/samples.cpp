@@ -169,6 +169,7 @@ struct StatementFinalizer {
 
 struct SampleStream::Impl {
     SourceKind kind = SourceKind::Recorder;
+    QString name;       // the file's name, for messages
     bool dates = true;  // the first column is the row's date
     std::unique_ptr<db::Database> database;
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> query;
@@ -199,10 +200,15 @@ struct SampleStream::Impl {
 SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limits, SampleFields fields)
     : d_(std::make_unique<Impl>()) {
     d_->kind = source.kind;
+    d_->name = QFileInfo(source.path).fileName();
     d_->dates = fields == SampleFields::All;
+    // Every failure names the file: "probe3.mdb: database disk image is malformed".
+    const QString name = QFileInfo(source.path).fileName();
+    const QString openPrefix = QStringLiteral("Cannot open ") + source.path + QStringLiteral(": ");
     auto fail = [&](const QString& why) {
         status_ = Status::Failed;
-        error_ = why;
+        const QString what = why.startsWith(openPrefix) ? why.mid(openPrefix.size()) : why;
+        error_ = why.startsWith(QLatin1String("File not found: ")) ? why : name + QStringLiteral(": ") + what;
         d_->query.reset();
         d_->database.reset();
         return false;
@@ -229,7 +235,14 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     QString sql;
     switch (source.kind) {
     case SourceKind::Recorder:
-        if (!d_->database->hasTable(QStringLiteral("data"))) return fail(QStringLiteral("No table data in %1").arg(source.path));
+        if (!d_->database->hasTable(QStringLiteral("data")))
+            return fail(d_->database->error().isEmpty() ? QStringLiteral("no table data") : d_->database->error());
+        {
+            const QStringList cols = d_->database->columns(QStringLiteral("data"));
+            for (const char* col : {"date", "value", "PF"})
+                if (!cols.contains(QLatin1String(col), Qt::CaseInsensitive))
+                    return fail(QStringLiteral("no column %1").arg(QLatin1String(col)));
+        }
         sql = QStringLiteral(
             "SELECT %1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date")
                   .arg(d_->dates ? QStringLiteral("date, value, PF") : QStringLiteral("value"));
@@ -238,13 +251,14 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
         QString table;
         for (const QString& t : d_->database->tables())
             if (t.compare(source.table, Qt::CaseInsensitive) == 0) { table = t; break; }
-        if (table.isEmpty()) return fail(QStringLiteral("No table \"%1\" in %2").arg(source.table, source.path));
+        if (table.isEmpty()) return fail(QStringLiteral("No table \"%1\"").arg(source.table));
         sql = QStringLiteral("SELECT %1VALUE FROM %2 WHERE dteDate <= ?1 AND dteDate >= ?2 ORDER BY dteDate")
                   .arg(d_->dates ? QStringLiteral("dteDate, ") : QString(), quoteIdentifier(table));
         break;
     }
     case SourceKind::Zhq: {
-        if (!d_->database->hasTable(QStringLiteral("rec"))) return fail(QStringLiteral("No table rec in %1").arg(source.path));
+        if (!d_->database->hasTable(QStringLiteral("rec")))
+            return fail(d_->database->error().isEmpty() ? QStringLiteral("no table rec") : d_->database->error());
         const QStringList cols = d_->database->columns(QStringLiteral("rec"));
         auto find = [&](const QString& name) {
             for (const QString& c : cols)
@@ -254,7 +268,7 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
         const QString analog = find(QStringLiteral("analog") + source.column);
         const QString stateCol = find(QStringLiteral("state") + source.column);
         if (analog.isEmpty() || stateCol.isEmpty())
-            return fail(QStringLiteral("No columns analog%1/state%1 in %2").arg(source.column, source.path));
+            return fail(QStringLiteral("no columns analog%1/state%1").arg(source.column));
         sql = QStringLiteral(
                   "SELECT %3%1, %2 FROM (SELECT substr(date, 1, 10) || ' ' || substr(hour, -8) AS t, %1, %2 FROM rec) "
                   "WHERE t <= ?1 AND t >= ?2 ORDER BY t")
@@ -326,7 +340,7 @@ bool SampleStream::next(Sample& out) {
     }
     if (rc != SQLITE_DONE) {
         status_ = Status::Failed;
-        error_ = d_->lastError();
+        error_ = d_->name + QStringLiteral(": ") + d_->lastError();
     }
     d_->query.reset();
     d_->database.reset();

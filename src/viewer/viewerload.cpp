@@ -175,6 +175,9 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
             } else {
                 say(text(304));
             }
+        } else {
+            // Without it no probe can be listed: said once, here.
+            say(QStringLiteral("config.mdb: no such file in the folder of plant %1").arg(s.plantId));
         }
     }
     // Step 11: fixed filters.

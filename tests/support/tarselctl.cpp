@@ -9,7 +9,8 @@ namespace tarsel::test {
 
 QString tarselctlPath() { return buildAppDir() + QStringLiteral("/tarselctl"); }
 
-int runTarselctl(const QString& appDir, const QStringList& args, QString* output, bool noAutoAnswer) {
+namespace {
+int run(const QString& appDir, const QStringList& args, QString* output, bool noAutoAnswer, QString* errors) {
     QProcess p;
     p.setProgram(tarselctlPath());
     p.setArguments(args);
@@ -21,7 +22,17 @@ int runTarselctl(const QString& appDir, const QStringList& args, QString* output
     p.start();
     if (!p.waitForFinished(20000)) return -1;
     *output = QString::fromUtf8(p.readAllStandardOutput());
+    if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
     return p.exitCode();
+}
+}  // namespace
+
+int runTarselctl(const QString& appDir, const QStringList& args, QString* output, bool noAutoAnswer) {
+    return run(appDir, args, output, noAutoAnswer, nullptr);
+}
+
+int runTarselctlCapturing(const QString& appDir, const QStringList& args, QString* output, QString* errors) {
+    return run(appDir, args, output, false, errors);
 }
 
 }  // namespace tarsel::test

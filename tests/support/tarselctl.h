@@ -12,5 +12,7 @@ QString tarselctlPath();
 // without TARSEL_AUTOANSWER when `noAutoAnswer`). Returns its exit code
 // and its standard output in `output`; -1 when it doesn't end within 20 s.
 int runTarselctl(const QString& appDir, const QStringList& args, QString* output, bool noAutoAnswer = false);
+// The same, with its standard error in `errors`.
+int runTarselctlCapturing(const QString& appDir, const QStringList& args, QString* output, QString* errors);
 
 }  // namespace tarsel::test

@@ -13,6 +13,7 @@
 #include "acquisition/download/downloadcontroller.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "shell/acquisition_lock.h"
 #include "shell/context.h"
 #include "shell/plantlist.h"
 
@@ -159,6 +160,13 @@ static Registrar ntimport("ntimport", kNtUsage, [](const QStringList& a) {
         if (!tarsel::isValidPlantKey(keys[i])) return refused(QStringLiteral("plant key \"%1\" of %2").arg(keys[i], files[i]));
     }
     prepare({});
+    // It writes the plants' databases: it holds the acquisition lock like
+    // every other writer.
+    tarsel::acquisition::Guard lock(QString(), QStringLiteral("NT import"));
+    if (!lock.held()) {
+        err() << "a data acquisition is running: " << tarsel::acquisition::runningWhat() << Qt::endl;
+        return 1;
+    }
     int failed = 0;
     for (int i = 0; i < files.size(); ++i) {
         tarsel::ctx().gDownloadPlantId = keys[i];

@@ -5,6 +5,8 @@
 #include "acquisition/decoder/blockdecoder.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "shell/acquisition_lock.h"
+#include "shell/context.h"
 #include "support/blockscript.h"
 
 #include <QDir>
@@ -96,6 +98,14 @@ static Registrar decode("decode", kDecodeUsage, [](const QStringList& a) {
     o.dataRoot = QFileInfo(pos[1]).absoluteFilePath();
 
     tarsel::setMessagePresenter(std::make_shared<AnswerAll>());
+    // It writes the plant's databases: it holds the acquisition lock of the
+    // data root like every other writer.
+    tarsel::ctx().gDataPath = o.dataRoot;
+    tarsel::acquisition::Guard lock(pos[2], QStringLiteral("block decoding"));
+    if (!lock.held()) {
+        err() << "a data acquisition is running: " << tarsel::acquisition::runningWhat() << Qt::endl;
+        return 1;
+    }
     const tarsel::decoder::DecodeResult r =
         tarsel::decoder::BlockDecoder::instance().ReadBlocks(pos[2], pos[0], o);
     for (const QString& text : r.reports) out() << "report " << oneLine(text) << "\n";

@@ -7,13 +7,13 @@
 
 #include "chart/graphpaint.h"
 #include "chart/surface_image.h"
+#include "platform/userfile.h"
 #include "records/period.h"
 #include "viewer/graphstate.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 using namespace tarselctl;
 
@@ -70,9 +70,10 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
         p.drawImage(0, area.image().height(), area2.image());
     }
     // Written whole or not at all.
-    QSaveFile file(opt["--png"]);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        err() << "cannot write " << opt["--png"] << Qt::endl;
+    tarsel::userfile::UserFile file(opt["--png"]);
+    if (!file.begin() || !picture.save(file.device(), "PNG") || !file.commit()) {
+        err() << "cannot write " << opt["--png"] << (file.error().isEmpty() ? QString() : ": " + file.error())
+              << Qt::endl;
         return 1;
     }
 

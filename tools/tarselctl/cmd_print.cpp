@@ -103,7 +103,7 @@ int printGrid(tarsel::Grid grid, const QString& pdf, bool recordList) {
     int pages = 0;
     const auto outcome = tarsel::tables::printTableBands(*target, grid, {}, &pages);
     if (outcome == tarsel::tables::TablePrintOutcome::Failed) {
-        err() << "printing failed: " << pdf << Qt::endl;
+        err() << "printing failed: " << (target->error().isEmpty() ? pdf : target->error()) << Qt::endl;
         return 1;
     }
     out() << "pages " << pages << "\n";
@@ -150,7 +150,8 @@ int printGraph(const PrintArgs& p) {
     cur.name.clear();
     cur.pdfFile = p.pdf;
     hooks.choosePrinter = [](bool) { return true; };
-    hooks.curves = stateCurves(*st);
+    QStringList leftOut;
+    hooks.curves = stateCurves(*st, &leftOut);
     hooks.tell = [](const QString& t) { err() << t << Qt::endl; };
     tarsel::tables::PrintOutcome r;
     if (extraOnly) {
@@ -161,7 +162,9 @@ int printGraph(const PrintArgs& p) {
     }
     if (r != tarsel::tables::PrintOutcome::Printed) return 1;
     out() << "pages " << (stats && !extraOnly ? 2 : 1) << "\n";
-    return 0;
+    // A page that left a probe out is printed, and the command says so.
+    for (const QString& m : leftOut) err() << m << Qt::endl;
+    return leftOut.isEmpty() ? 0 : 1;
 }
 
 static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
@@ -192,19 +195,27 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     }
     double zoom = tarsel::chart::zoomExportSetting();
     if (opt.contains("--zoomexport")) zoom = tarsel::chart::leadingValue(opt["--zoomexport"]);
+    if (const QString why = tarsel::chart::zoomRefusal(zoom, c.gWorkAreaWidth, c.gWorkAreaHeight,
+                                                       tarsel::viewer::design::kBarraTopHeight);
+        !why.isEmpty()) {
+        err() << why << Qt::endl;
+        return 2;
+    }
     tarsel::viewer::GraphState* st = nullptr;
     int code = 1;
     if (!loadGraph(opt, st, &code)) return code;
+    QStringList leftOut;
     const QImage img = tarsel::chart::composeExportPicture(*st, c.gWorkAreaWidth, c.gWorkAreaHeight,
-                                                           tarsel::viewer::design::kBarraTopHeight, zoom, stateCurves(*st),
-                                                           nullptr);
+                                                           tarsel::viewer::design::kBarraTopHeight, zoom,
+                                                           stateCurves(*st, &leftOut), nullptr);
     QString error;
     if (!tarsel::chart::saveBmp(img, opt["--out"], &error)) {
         err() << "export failed: " << error << Qt::endl;
         return 1;
     }
     out() << img.width() << "x" << img.height() << "\n";
-    return 0;
+    for (const QString& m : leftOut) err() << m << Qt::endl;
+    return leftOut.isEmpty() ? 0 : 1;
 });
 
 static Registrar printCommand("print", "print <graph|extra|table|alarms|audit> <plant> [--data <root>] [--from \"yyyy/mm/dd HH:MM\"] [--to ...] "

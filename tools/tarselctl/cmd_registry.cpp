@@ -41,6 +41,7 @@ static Registrar remove("registry-delete", "registry-delete <key> - deletes a pl
                             case RemoveOutcome::Removed: out() << "removed\n"; return 0;
                             case RemoveOutcome::Refused: err() << "refused: " << a[0] << Qt::endl; return 2;
                             case RemoveOutcome::InUse: return failed("in use: " + a[0]);
+                            case RemoveOutcome::NotFound: return failed("no such plant: \"" + a[0] + "\"");
                             case RemoveOutcome::FolderLeft: return failed("folder not deleted: " + r.detail);
                             case RemoveOutcome::ListNotUpdated: return failed("list not updated: " + r.detail);
                             }
@@ -85,7 +86,7 @@ static Registrar printGrid(
         tarsel::print::RecordingTarget predicted = tarsel::print::RecordingTarget::mirroring(*target);
         const int expected = tarsel::print::printWholeGrid(predicted, grid);
         const int pages = tarsel::print::printWholeGrid(*target, grid);
-        if (pages < 0) return failed("printing failed: " + a[1]);
+        if (pages < 0) return failed("printing failed: " + (target->error().isEmpty() ? a[1] : target->error()));
         out() << "pages " << pages << "\n" << "predicted " << expected << "\n";
         return pages == expected ? 0 : 1;
     });

@@ -70,6 +70,7 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     if (o.contains("--seplist")) c.gSepList = o["--seplist"].left(1);
     if (o.contains("--sepdec")) c.gSepDec = o["--sepdec"].left(1);
     if (c.gSepList.isEmpty() || c.gSepDec.isEmpty()) return refused(QStringLiteral("empty separator"));
+    if (c.gSepList == c.gSepDec) return refused(QStringLiteral("list separator equal to the decimal separator"));
 
     tarsel::viewer::GraphState st;
     st.plantId = plant;
@@ -106,7 +107,11 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     const QString plantLine = plant + QLatin1Char(':') + tarsel::GetPlantName(plant);
     switch (tarsel::tables::writeTableCsv(b.table, settings.texts, tarsel::viewcsv::contextSeparators(), plantLine,
                                          o["--out"], &error)) {
-    case tarsel::tables::CsvResult::Written: out() << "written " << o["--out"] << "\n"; return 0;
+    case tarsel::tables::CsvResult::Written:
+        out() << "written " << o["--out"] << "\n";
+        // The probes that could not be read are named; the file holds the others.
+        for (const QString& m : b.problems) err() << m << Qt::endl;
+        return b.problems.isEmpty() ? 0 : 1;
     case tarsel::tables::CsvResult::NoRows: out() << "empty table: no file written\n"; return 1;
     case tarsel::tables::CsvResult::Failed: break;
     }

@@ -162,9 +162,15 @@ bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
 }
 
 // The curves of the graph window's state, read through the sample reader.
-tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st) {
+tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st, QStringList* leftOut) {
+    std::function<void(const tarsel::chart::SeriesReport&)> report;
+    if (leftOut)
+        report = [leftOut](const tarsel::chart::SeriesReport& r) {
+            for (const QString& m : r.failed)
+                if (!leftOut->contains(m)) *leftOut << m;
+        };
     return tarsel::chart::seriesCurves(
-        tarsel::chart::sampleSeriesInput(st, tarsel::viewer::SampleSettings::fromContext()));
+        tarsel::chart::sampleSeriesInput(st, tarsel::viewer::SampleSettings::fromContext()), report);
 }
 
 }  // namespace tarselctl

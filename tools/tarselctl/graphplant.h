@@ -67,6 +67,8 @@ bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
                   const std::function<quint32(const tarsel::viewer::ProbeRow& row, int k)>& colour);
 
 // The curves of the state's selected probes, read through the sample reader.
-tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st);
+// `leftOut`, when given, collects the probes a pass left out because their
+// files could not be read, each named with its fault.
+tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st, QStringList* leftOut = nullptr);
 
 }  // namespace tarselctl

@@ -102,6 +102,7 @@ DecodeResult BlockDecoder::decodeImage(const QString& plantKey, const QByteArray
     const plantdb::Result folder =
         plantdb::ensureFiles(options.dataRoot, plantKey, plantdb::blockStartFiles());
     if (!folder) return failed(options, result, kErrFileNotFound, folder.error, kReadStep, 0);
+    removeLeftoverTempFiles(folder.path);
     // A short image is a partial download: it is never decoded.
     if (image.size() < kBlockSize)
         return failed(options, result, kErrPastEnd,

@@ -3,10 +3,13 @@
 #include "platform/db.h"
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <map>
 
@@ -165,6 +168,14 @@ bool readAll(const QString& path, std::map<qint64, QJsonObject>& out, QString& e
 }
 
 }  // namespace
+
+void removeLeftoverTempFiles(const QString& plantFolder) {
+    static const QRegularExpression kLeft(
+        QStringLiteral("^(blockstates\\.json\\.[A-Za-z0-9]{6}|\\.copy-[0-9a-f]{16}\\.tmp)$"));
+    const QDir dir(plantFolder);
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        if (kLeft.match(fi.fileName()).hasMatch()) QFile::remove(fi.absoluteFilePath());
+}
 
 QString blockStatesPath(const QString& plantFolder) {
     return joinPath(plantFolder, QStringLiteral("blockstates.json"));

@@ -20,19 +20,29 @@ QPrinterTarget::~QPrinterTarget() {
     if (painter_.isActive()) painter_.end();
 }
 
-std::unique_ptr<QPrinter> pdfPrinter(const QString& file, QPageLayout::Orientation orientation) {
+PdfJob pdfJob(const QString& file, QPageLayout::Orientation orientation) {
+    PdfJob job;
+    job.file = std::make_unique<userfile::UserFile>(file);
+    if (!job.file->begin()) {
+        job.error = job.file->error();
+        return job;
+    }
+    job.file->device()->close();  // the printer opens the file itself
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     p->setOutputFormat(QPrinter::PdfFormat);
-    p->setOutputFileName(file);
+    p->setOutputFileName(job.file->tempPath());
     p->setPageSize(QPageSize(QPageSize::A4));
     p->setPageOrientation(orientation);
-    return p;
+    job.printer = std::move(p);
+    return job;
 }
 
 std::unique_ptr<QPrinterTarget> QPrinterTarget::pdf(const QString& file, QPageLayout::Orientation orientation) {
-    auto p = pdfPrinter(file, orientation);
-    auto t = std::make_unique<QPrinterTarget>(p.get());
-    t->owned_ = std::move(p);
+    PdfJob job = pdfJob(file, orientation);
+    auto t = std::make_unique<QPrinterTarget>(job.printer.get());
+    t->owned_ = std::move(job.printer);
+    t->pdfFile_ = std::move(job.file);
+    t->error_ = job.error;
     return t;
 }
 
@@ -122,8 +132,16 @@ void QPrinterTarget::drawImage(const QString& file, double x, double y, double w
 
 bool QPrinterTarget::finish(int) {
     // A job on which nothing was drawn prints nothing.
-    if (painter_.isActive()) return painter_.end() && !failed_;
-    return !failed_;
+    const bool drawn = painter_.isActive();
+    bool ok = (!drawn || painter_.end()) && !failed_;
+    if (pdfFile_) {
+        if (ok && drawn && !pdfFile_->commit()) {
+            error_ = pdfFile_->error();
+            ok = false;
+        }
+        pdfFile_->discard();
+    }
+    return ok;
 }
 
 void QPrinterTarget::discard() {
@@ -131,7 +149,7 @@ void QPrinterTarget::discard() {
     const bool pdf = printer_ && printer_->outputFormat() == QPrinter::PdfFormat;
     if (painter_.isActive() && !pdf) printer_->abort();
     if (painter_.isActive()) painter_.end();
-    if (pdf && !printer_->outputFileName().isEmpty()) QFile::remove(printer_->outputFileName());
+    if (pdfFile_) pdfFile_->discard();
 }
 
 }  // namespace tarsel::print

@@ -3,6 +3,7 @@
 // twips from the top-left corner of the printable area; fonts keep their
 // point sizes.
 #include "platform/print/printtarget.h"
+#include "platform/userfile.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -13,8 +14,16 @@ class QPrinter;
 
 namespace tarsel::print {
 
-// A high-resolution QPrinter writing the PDF file `file` (A4) in `orientation`.
-std::unique_ptr<QPrinter> pdfPrinter(const QString& file, QPageLayout::Orientation orientation);
+// A PDF file for a user: a high-resolution A4 QPrinter writing a temporary
+// file of the user-file writer, which is put in place of `file` when the job
+// ends well. `printer` is null (and `error` says why) when `file` may not be
+// written.
+struct PdfJob {
+    std::unique_ptr<userfile::UserFile> file;
+    std::unique_ptr<QPrinter> printer;
+    QString error;
+};
+PdfJob pdfJob(const QString& file, QPageLayout::Orientation orientation);
 
 class QPrinterTarget : public PrintTarget {
 public:
@@ -32,6 +41,8 @@ public:
     double pageHeight() const override;
     double pageWidth() const override;
     bool ok() const override { return !failed_; }
+    // Why the target can't be used or its file wasn't written, else "".
+    QString error() const { return error_; }
     double measureText(const PrintFont& f, const QString& text) const override;
     double measureLine(const PrintFont& f) const override;
 
@@ -53,9 +64,11 @@ private:
     QFont qfont(const PrintFont& f) const;
 
     std::unique_ptr<QPrinter> owned_;
+    std::unique_ptr<userfile::UserFile> pdfFile_;
     QPrinter* printer_;
     QPainter painter_;
     bool failed_ = false;
+    QString error_;
 };
 
 }  // namespace tarsel::print

@@ -66,7 +66,7 @@ std::unique_ptr<PrintTarget> openCurrentPrinter(QString* error) {
         t = QPrinterTarget::printer(cur.name, cur.orientation);
     }
     if (!t->ok()) {
-        if (error) *error = QStringLiteral("the printer can't be opened");
+        if (error) *error = t->error().isEmpty() ? QStringLiteral("the printer can't be opened") : t->error();
         return nullptr;
     }
     return t;

@@ -32,9 +32,19 @@ PrintFont gridCellFont() {
 }
 
 QString FitText(PrintTarget& target, const QString& text, double width) {
-    QString t = text;
-    while (!t.isEmpty() && target.textWidth(t) > width) t.chop(1);
-    return t;
+    // The longest beginning of the text that fits, found by halving: a few
+    // dozen measurements also for a text of a hundred thousand characters
+    // (cutting one character at a time measured it once per character).
+    if (target.textWidth(text) <= width) return text;
+    qsizetype fits = 0, tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype mid = fits + (tooLong - fits) / 2;
+        if (target.textWidth(text.left(mid)) <= width)
+            fits = mid;
+        else
+            tooLong = mid;
+    }
+    return text.left(fits);
 }
 
 void PrintHeader(PrintTarget& target, const Grid& grid, double left, int firstCol, int lastCol, int keyCol,

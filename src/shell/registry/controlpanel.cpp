@@ -21,7 +21,7 @@ Separators localeDefaults(const QLocale& locale) {
     return {s.decimal, s.thousands, s.list};
 }
 
-bool valid(const Separators& s) { return s.dec.size() == 1 && s.list.size() == 1; }
+bool valid(const Separators& s) { return s.dec.size() == 1 && s.list.size() == 1 && s.dec != s.list; }
 
 SaveResult saveSeparators(const Separators& s) {
     if (!valid(s)) return SaveResult::Invalid;

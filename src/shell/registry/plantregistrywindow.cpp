@@ -225,6 +225,10 @@ void PlantRegistryWindow::DeletePlant() {
     case RemoveOutcome::Refused:
         myMsg(tr_("PLANTLIST", "106") + QLatin1Char('\n') + r.detail, 17, kTitle);
         break;
+    case RemoveOutcome::NotFound:
+        LoadPlants();
+        myMsg(QStringLiteral("No such plant: ") + r.detail, 17, kTitle);
+        break;
     case RemoveOutcome::FolderLeft:
         // Part of the data is gone, the plant stays listed and chosen.
         LoadPlants();

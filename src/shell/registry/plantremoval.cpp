@@ -8,6 +8,7 @@
 #include "shell/plantlist.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -86,11 +87,14 @@ RemoveResult removePlant(const QString& key) {
         if (!lock->held()) return {RemoveOutcome::InUse, key};
     }
 
+    const QFileInfo there(folder);
+    const bool hadFolder = there.exists() || there.isSymLink();
     const QString left = deleteFolder(folder);
     if (!left.isEmpty()) return {RemoveOutcome::FolderLeft, left};
 
     PlantList list(c.gDataPath);
     const PlantListResult r = list.removePlant(key);
+    if (r == PlantListResult::NotFound && !hadFolder) return {RemoveOutcome::NotFound, key};
     if (r != PlantListResult::Done && r != PlantListResult::NotFound)
         return {RemoveOutcome::ListNotUpdated, list.file()};
 

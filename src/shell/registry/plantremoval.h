@@ -19,6 +19,7 @@ enum class RemoveOutcome {
     InUse,           // a file of the plant is open or a download runs; nothing done
     FolderLeft,      // some of the folder could not be deleted; the plant stays listed
     ListNotUpdated,  // the folder is gone but the plant list (or default.ini) could not be written
+    NotFound,        // no folder and no list entry of the key: no such plant, nothing done
 };
 
 struct RemoveResult {

@@ -1,6 +1,8 @@
 #include "viewer/ui/graphprinting.h"
 
 #include "chart/bitmapexport.h"
+#include "chart/graphpaint.h"
+#include "platform/messages.h"
 #include "chart/seriessource.h"
 #include "shell/context.h"
 #include "shell/general.h"
@@ -17,6 +19,7 @@
 
 #include <QPointer>
 #include <QTableView>
+#include <memory>
 
 namespace tarsel::viewer::ui {
 namespace {
@@ -24,8 +27,18 @@ namespace {
 // The graph window while it is loaded; nullptr otherwise.
 QWidget* graphWindow() { return WindowModel::instance().loaded(window::kGraph); }
 
-chart::Curves stateCurves(const GraphState& st) {
-    return chart::seriesCurves(chart::sampleSeriesInput(st, SampleSettings::fromContext()));
+// The curves of a print or picture; the probes they leave out are told once
+// when the job is done (tellLeftOut).
+chart::Curves stateCurves(const GraphState& st, const std::shared_ptr<QStringList>& leftOut) {
+    return chart::seriesCurves(chart::sampleSeriesInput(st, SampleSettings::fromContext()),
+                               [leftOut](const chart::SeriesReport& r) {
+                                   for (const QString& m : chart::seriesMessages(r))
+                                       if (!leftOut->contains(m)) *leftOut << m;
+                               });
+}
+
+void tellLeftOut(const QStringList& leftOut) {
+    if (!leftOut.isEmpty()) myMsg(leftOut.join(QLatin1Char('\n')), 48, QStringLiteral("Tarsel 1000"));
 }
 
 // picPrinting, made on the window the first time a table prints.
@@ -37,7 +50,8 @@ tables::PrintingPanel* printingPanel(QWidget* window) {
 void printView(GraphState& st) {
     QWidget* window = graphWindow();
     tables::PrintHooks hooks = tables::windowPrintHooks(window);
-    hooks.curves = stateCurves(st);
+    auto leftOut = std::make_shared<QStringList>();
+    hooks.curves = stateCurves(st, leftOut);
     hooks.extraInfo = [&st] {
         return tables::statsExtraInfo(st.statsPanel, ctx().gPlantId, GetPlantName(ctx().gPlantId));
     };
@@ -49,12 +63,15 @@ void printView(GraphState& st) {
     };
     if (window) printingPanel(window)->attach(hooks, grid);
     tables::Imprimir(st, tables::PrintView{st.viewMode == kViewTable, st.statsShown}, hooks);
+    tellLeftOut(*leftOut);
 }
 
 void exportPicture(GraphState& st) {
     chart::ExportHooks hooks = chart::windowExportHooks(graphWindow());
-    hooks.curves = stateCurves(st);
+    auto leftOut = std::make_shared<QStringList>();
+    hooks.curves = stateCurves(st, leftOut);
     chart::ExportGraphic2(st, hooks);
+    tellLeftOut(*leftOut);
 }
 
 }  // namespace

@@ -260,11 +260,13 @@ TEST_F(Series, MissingFileSkipsOnlyThatProbe) {
     EXPECT_TRUE(r.error.isEmpty());
     EXPECT_EQ(curveLines(plot, kBlue).size(), 2);
 
-    // A broken source ends the painting with its error.
+    // A broken source is named and left out; the others are drawn.
     f.status[a] = RowOpen::Failed;
     plot.forget();
-    EXPECT_EQ(paint().error, "broken");
-    EXPECT_TRUE(curveLines(plot, kBlue).isEmpty());
+    const SeriesReport broken = paint();
+    EXPECT_EQ(broken.error, "broken");
+    EXPECT_EQ(broken.failed, QStringList{"broken"});
+    EXPECT_EQ(curveLines(plot, kBlue).size(), 2);
 
     // Minaro without its data file: nothing, not even the no-data text.
     f.status[a] = RowOpen::SourceMissing;

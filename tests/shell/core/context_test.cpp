@@ -10,6 +10,8 @@
 
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/messages.h"
+#include "support/msgrecorder.h"
 
 using namespace tarsel;
 
@@ -210,9 +212,9 @@ TEST_F(ContextTest, SeparatorsFromLocaleUnlessConfigured) {
     EXPECT_EQ(c.gSepDec, ",");
     EXPECT_EQ(c.gSepMil, ".");
     EXPECT_EQ(c.gSepList, ";");
-    config("[config]\r\nconstsepdec=,\r\nconstseplist=\r\n");
+    config("[config]\r\nconstsepdec=;\r\nconstseplist=\r\n");
     c = load();  // US locale
-    EXPECT_EQ(c.gSepDec, ",");
+    EXPECT_EQ(c.gSepDec, ";");
     EXPECT_EQ(c.gSepList, ",");
     EXPECT_EQ(c.gSepMil, ",");
     config("[CONFIG]\r\nconstSepList=|\r\nconstSepMil=_\r\n");
@@ -220,6 +222,32 @@ TEST_F(ContextTest, SeparatorsFromLocaleUnlessConfigured) {
     EXPECT_EQ(c.gSepList, "|");
     EXPECT_EQ(c.gSepMil, "_");
     EXPECT_EQ(c.gSepDec, ".");
+}
+
+// Equal list and decimal separators would split every exported number into
+// two fields: the setting is refused with a message and the defaults hold.
+TEST_F(ContextTest, EqualListAndDecimalSeparatorsAreRefused) {
+    auto boxes = std::make_shared<test::LineRecorder>();
+    setMessagePresenter(boxes);
+    const struct {
+        const char* ini;
+        const char* dec;
+        const char* list;
+    } cases[] = {
+        {"[config]\r\nauto=0\r\nconstsepdec=,\r\nconstseplist=,\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstsepdec=,\r\n", ".", ","},  // the US list separator
+        {"[config]\r\nauto=0\r\nconstseplist=.\r\n", ".", ","},
+    };
+    for (const auto& c : cases) {
+        boxes->boxes.clear();
+        config(c.ini);
+        const AppContext ctx = load();
+        EXPECT_EQ(ctx.gSepDec, c.dec) << c.ini;
+        EXPECT_EQ(ctx.gSepList, c.list) << c.ini;
+        ASSERT_EQ(boxes->boxes.size(), 1) << c.ini;
+        EXPECT_TRUE(boxes->boxes[0].contains("separator")) << boxes->boxes[0].toStdString();
+    }
+    setMessagePresenter(nullptr);
 }
 
 TEST_F(ContextTest, TextSettingsAreTakenAsWritten) {

@@ -58,6 +58,23 @@ protected:
     void info(const QByteArray& text) { app.writeFile("root/data/P1/info.ini", text); }
 };
 
+// A row whose date can't be read (an impossible date, a time that is no
+// time) counts nowhere, as the graph and the table leave it out.
+TEST_F(StatsRunTest, RowsWithAnUnreadableDateAreSkipped) {
+    probeFile(0, {{"2024-05-01 13:00:00", 20, 1},
+                  {"2024-05-01 13:10:99", 90, 2},
+                  {"2024-05-01 13:2x:00", 80, 2},
+                  {"2024-05-01 13:30:00", 22, 3}});
+    select({"probe0"});
+    const StatsRun run = computeStatistics(s, o);
+    const viewer::StatsPanelState& p = s.statsPanel;
+    ASSERT_EQ(p.rows.size(), 1u);
+    EXPECT_EQ(p.rows[0].max, "22");
+    EXPECT_EQ(p.rows[0].min, "20");
+    EXPECT_EQ(p.rows[0].avg, "21.0");
+    EXPECT_TRUE(run.errors.isEmpty());
+}
+
 TEST_F(StatsRunTest, FiguresFromTheFilesInDateOrder) {
     // Stored out of time order: the last value is the latest sample (13:40),
     // not the last row stored. 13:45:30 lies after the minute-cut end 13:45.

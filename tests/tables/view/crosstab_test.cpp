@@ -195,7 +195,7 @@ TEST(TableSources, PfLimitsAndStoredSentinels) {
     EXPECT_EQ(dump(f.build().table),
               (QStringList{"2024-03-01 10:00:00|NoLnk", "2024-03-01 10:01:00|Err", "2024-03-01 10:02:00|???",
                            "2024-03-01 10:03:00|", "2024-03-01 10:04:00|NoLnk", "2024-03-01 10:05:00|Err",
-                           "2024-03-01 10:06:00|NoLnk", "2024-03-01 10:07:00|NoLnk", "2024-03-01 10:08:00|0",
+                           "2024-03-01 10:06:00|NoLnk", "2024-03-01 10:07:00|NoLnk", "2024-03-01 10:08:00|",  // "abc": no reading
                            "2024-03-01 10:09:00|4,12346"}));
 }
 
@@ -207,7 +207,7 @@ TEST(TableSources, DigitalInputs) {
     f.plant.recorderRow("digit2", "2024-03-01 10:03:00", "x");
     addRow(f.st, probeRow("Door", "digit2", "D"));
     EXPECT_EQ(dump(f.build().table), (QStringList{"2024-03-01 10:00:00|On", "2024-03-01 10:01:00|Off",
-                                                  "2024-03-01 10:02:00|On", "2024-03-01 10:03:00|Off"}));
+                                                  "2024-03-01 10:02:00|On", "2024-03-01 10:03:00|"}));  // "x": no reading
 }
 
 TEST(TableSources, DerivedRowReadsThePressureFileAndAnOutOfTableStepGivesAnEmptyCell) {

@@ -347,7 +347,8 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     EXPECT_TRUE(FormLoad(viewer).clickedRows.empty());
     ctx().gCmdDevice.clear();
 
-    // Without config.mdb no builder runs and nothing is selected.
+    // Without config.mdb no builder runs and nothing is selected; the load
+    // says so once.
     QFile::remove(app->path() + "/data/P1/config.mdb");
     bool built = false;
     viewer.hooks.CalcularSondas = [&built](GraphState&) { built = true; };
@@ -355,7 +356,8 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     EXPECT_FALSE(built);
     EXPECT_FALSE(viewer.state.hasConfig);
     EXPECT_TRUE(r.clickedRows.empty());
-    EXPECT_TRUE(r.messages.isEmpty());
+    ASSERT_EQ(r.messages.size(), 1) << r.messages.join("\n").toStdString();
+    EXPECT_TRUE(r.messages[0].startsWith("config.mdb: ")) << r.messages[0].toStdString();
     EXPECT_EQ(viewer.state.numProbes, 1);
 }
 

@@ -178,15 +178,16 @@ TEST_F(TableWindowTest, ANewOpeningBuildsItsOwnTableAndAFailureTriesAgain) {
     EXPECT_EQ(headers(grid), QStringList{tr_("GRAPHIC", "36")});
     EXPECT_EQ(grid->columnWidth(0), 140);  // the date column alone
 
-    // A probe file that went missing: the message, the last table stays,
-    // and the table is still due.
+    // A probe file that went missing: the message names it, and the other
+    // probes are shown.
     g->MiBtn_Click(2);
     selectAll(g->state());
     ASSERT_TRUE(QFile::remove(path("data/123/probe1.mdb")));
     g->MiBtn_Click(2);
-    EXPECT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
-    EXPECT_TRUE(g->state().tableStale);
-    EXPECT_EQ(rows(grid).size(), 0);
+    ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
+    EXPECT_TRUE(presenter->shown[0].contains("probe1.mdb")) << presenter->shown[0].toStdString();
+    EXPECT_FALSE(g->state().tableStale);
+    EXPECT_EQ(rows(grid).size(), 2);  // the times of the other probes' samples
 }
 
 // Scrolled to the right, the grid keeps its date column in view: a view of
