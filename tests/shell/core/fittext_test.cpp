@@ -25,7 +25,7 @@ protected:
     void drawLine(double, double, double, double) override {}
     void drawBox(double, double, double, double) override {}
     bool canDrawImage(const QString&) const override { return false; }
-    void drawImage(const QString&, double, double) override {}
+    void drawImage(const QString&, double, double, double, double) override {}
     bool finish(int) override { return true; }
 };
 
