@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <utility>
 
 namespace tarsel::test {
 namespace {
@@ -147,18 +149,28 @@ TEST_F(ViewerCommands, StatisticsLeaveOutCodesTheTableShowsAsNumbers) {
 
 // A failed table tells the error number and the description (on stderr).
 TEST_F(ViewerCommands, AFailedTableTellsTheErrorNumber) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TARSEL_APPDIR", plant.app().path());
-    p.setProcessEnvironment(env);
-    p.start(tarselctlPath(), {"table-csv", plant.plant(), "--data", plant.dataRoot(), "--from", "2024/05/01 00:00",
-                              "--to", "2024/05/03 00:00", "--select", "probe0,SPARE", "--out", file("t.csv")});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(p.exitCode(), 1);
-    const QString text = QString::fromUtf8(p.readAll());
+    auto tableCsv = [&](const QString& select) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TARSEL_APPDIR", plant.app().path());
+        p.setProcessEnvironment(env);
+        p.start(tarselctlPath(), {"table-csv", plant.plant(), "--data", plant.dataRoot(), "--from", "2024/05/01 00:00",
+                                  "--to", "2024/05/03 00:00", "--select", select, "--out", file("t.csv")});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+    };
+    // Nothing could be read: the table fails with its error number.
+    auto [code, text] = tableCsv("SPARE");
+    EXPECT_EQ(code, 1);
     EXPECT_TRUE(text.contains("table failed: 53 File not found: ")) << text.toStdString();
+    // One probe could: it is written, the missing file named, and the
+    // command tells that it left something out.
+    std::tie(code, text) = tableCsv("probe0,SPARE");
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(text.contains("File not found: ") && text.contains("probe3.mdb")) << text.toStdString();
+    EXPECT_TRUE(text.contains("written ")) << text.toStdString();
 }
 
 // A Minaro site: the probes of the period's network in every command.
