@@ -5,6 +5,7 @@
 #include "chart/scales.h"
 #include "chart/seriesreduce.h"
 #include "chart/units.h"
+#include "viewer/readingkind.h"
 
 #include <cmath>
 #include <optional>
@@ -79,18 +80,42 @@ private:
 
 }  // namespace
 
+namespace {
+constexpr float kPlotLimit = 32000.f;  // drawn values stay within +/- this (counters may go above)
+
+// Whether the graph draws a reading of this kind: never NaN, the codes from
+// 999996 up or a Minaro no link. A recorder word can never give a real
+// 32767 for a counter, and the 99999x codes mark faults: no increment spikes
+// from them. The other word codes are left to the range test.
+bool drawnKind(viewer::ReadingKind k, bool energy) {
+    using K = viewer::ReadingKind;
+    switch (k) {
+    case K::Value:
+    case K::MinusInfinity:
+    case K::WordNoLink:
+    case K::WordOver: return true;
+    case K::WordError:
+    case K::FaultCode: return !energy;
+    case K::NotANumber:
+    case K::NoLink:
+    case K::Error:
+    case K::Unknown:
+    case K::BlankCode:
+    case K::TopFaultCode:
+    case K::MinaroNoLink: return false;
+    }
+    return false;
+}
+}  // namespace
+
 bool inRange(float value, bool energy) {
-    return (value <= 32000.f || energy) && value >= -32000.f && value != -3276.8f;
+    return (value <= kPlotLimit || energy) && value >= -kPlotLimit && value != viewer::readingcode::kTenthNoLink;
 }
 
 std::optional<float> rowValue(const SeriesRow& row, const RowRules& rules) {
     if (!row.numeric || row.badState) return std::nullopt;
-    if (!(row.value < 999996.0)) return std::nullopt;
-    // A recorder word can never give a real 32767 for a counter, and the
-    // 99999x codes mark faults: no increment spikes from them.
-    if (rules.energy && (row.value == 32767.0 || row.value >= 999990.0)) return std::nullopt;
-    // Minaro marks missing links and errors with -2000 and below.
-    if (rules.minaro && row.value <= -2000.0) return std::nullopt;
+    const viewer::ReadingKind kind = rules.minaro ? viewer::minaroReading(row.value) : viewer::recorderReading(row.value);
+    if (!drawnKind(kind, rules.energy)) return std::nullopt;
     float v = float(row.value);
     if (rules.derived) {
         if (!rules.toDegrees || !*rules.toDegrees) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "shell/context.h"
 #include "shell/language.h"
+#include "viewer/readingkind.h"
 #include "viewer/refrigerant.h"
 
 #include <QFileInfo>
@@ -18,7 +19,10 @@ public:
         row.value = sample_.value;
         row.numeric = sample_.numeric;
         row.pf = sample_.pf;
-        row.badState = !sample_.stateNull && sample_.state >= 3;
+        // A missing state leaves the value to the value's own rule.
+        const viewer::StateKind st =
+            viewer::supervisionState(sample_.stateNull, sample_.state, sample_.numeric, sample_.value);
+        row.badState = st == viewer::StateKind::NoLink || st == viewer::StateKind::Error;
         return true;
     }
     QString error() const override {

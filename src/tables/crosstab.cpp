@@ -4,6 +4,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "tables/numbertext.h"
+#include "viewer/readingkind.h"
 #include "viewer/refrigerant.h"
 
 #include <QFileInfo>
@@ -18,20 +19,24 @@
 
 namespace tarsel::tables {
 
+using viewer::ReadingKind;
 using viewer::Sample;
 using viewer::SampleStream;
 using viewer::SourceKind;
 
 Cell displayCell(float v, const ProbeKind& kind) {
     if (kind.digital) return {v, v == 0.f ? CellKind::Off : CellKind::On};
-    if (v > 999996.f) {
-        if (v == 999999.f) return {v, CellKind::NoLnk};
-        if (v == 999998.f) return {v, CellKind::Err};
-        if (v == 999997.f) return {v, CellKind::Unknown};
-        return {v, CellKind::Empty};
+    // The codes with a text; the fault codes and 32768/3276.8 are shown as
+    // numbers.
+    switch (viewer::recorderReading(v)) {
+    case ReadingKind::NoLink:
+    case ReadingKind::WordNoLink: return {v, CellKind::NoLnk};
+    case ReadingKind::Error:
+    case ReadingKind::WordError: return {v, CellKind::Err};
+    case ReadingKind::Unknown: return {v, CellKind::Unknown};
+    case ReadingKind::BlankCode: return {v, CellKind::Empty};
+    default: break;
     }
-    if (v == 32536.f || v == -32768.f || v == -3276.8f) return {v, CellKind::NoLnk};
-    if (v == 32767.f) return {v, CellKind::Err};
     if (kind.energy) return {v, CellKind::Fixed2};
     if (kind.derived) {
         const std::optional<float> t = kind.derived(v);
@@ -120,28 +125,34 @@ constexpr int kErrInvalidArgument = 5;  // a refused name or period
 constexpr int kErrFileNotFound = 53;
 constexpr int kErrCannotRead = 3051;    // a database that can't be opened or read
 
-// Whether an energy counter's value is a reading: the codes the table shows
-// as texts and the 99999x fault codes measure nothing, and an increment
-// across them would be nonsense.
-bool isCounterReading(float v) {
-    return v < 999990.f && v != 32536.f && v != 32767.f && v != -32768.f && v != -3276.8f;
-}
 }  // namespace
+
+bool isCounterReading(float v) {
+    const ReadingKind k = viewer::recorderReading(v);
+    return k == ReadingKind::Value || k == ReadingKind::MinusInfinity || k == ReadingKind::WordOver;
+}
 
 std::optional<double> tableSourceValue(SourceKind kind, const Sample& s) {
     switch (kind) {
     case SourceKind::Recorder:
         if (!s.numeric) return std::nullopt;
         return s.value;
-    case SourceKind::Minaro:
-        if (s.numeric && s.value > -2000) return oneDecimal(s.value);
-        return -32768.0;
-    case SourceKind::Zhq:
-        if (!s.stateNull && s.state < 3) {
+    case SourceKind::Minaro: {
+        // Its no link (and NaN, and no number) becomes the recorder's no link code.
+        const ReadingKind k = viewer::minaroReading(s.value);
+        if (s.numeric && k != ReadingKind::MinaroNoLink && k != ReadingKind::NotANumber) return oneDecimal(s.value);
+        return double(viewer::readingcode::kWordLowest);
+    }
+    case SourceKind::Zhq: {
+        // A bad or missing state becomes the recorder's no link or error code.
+        const viewer::StateKind st = viewer::supervisionState(s.stateNull, s.state, s.numeric, s.value);
+        if (st == viewer::StateKind::Good) {
             if (!s.numeric) return std::nullopt;
             return oneDecimal(s.value);
         }
-        return s.numeric && s.value == 2 ? -32768.0 : 32767.0;
+        return viewer::stateSaysNoLink(st) ? double(viewer::readingcode::kWordLowest)
+                                           : double(viewer::readingcode::kWordError);
+    }
     }
     return std::nullopt;
 }

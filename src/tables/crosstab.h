@@ -42,6 +42,10 @@ struct ProbeKind {
     std::function<std::optional<float>(float)> derived;  // empty for other rows
 };
 Cell displayCell(float v, const ProbeKind& kind);
+// Whether an energy counter's value is a reading: the codes the table shows
+// as texts and the 99999x fault codes measure nothing, and an increment
+// across them would be nonsense.
+bool isCounterReading(float v);
 
 // The texts the cells and headers use.
 struct TableTexts {

@@ -1,6 +1,7 @@
 #include "tables/statistics.h"
 
 #include "tables/numbertext.h"
+#include "viewer/readingkind.h"
 #include "viewer/samples.h"
 
 #include <QRegularExpression>
@@ -17,14 +18,12 @@ StatSource statSourceOf(const QString& mode) {
 }
 
 bool isValidReading(StatSource source, const StatRow& row) {
-    if (!row.numeric || !std::isfinite(row.value)) return false;  // NaN and both infinities: no measurement
+    // Only a measurement counts: every code, NaN and both infinities don't.
+    if (!row.numeric) return false;
     if (source == StatSource::Supervision && !row.stateOk) return false;
-    const float f = float(row.value);
-    if (f >= 999990.f) return false;
-    if (f == 32536.f || f == 32767.f || f == 32768.f || f == 3276.8f || f == -32768.f || f == -3276.8f)
-        return false;
-    if (source == StatSource::Minaro && row.value <= -2000) return false;
-    return true;
+    const viewer::ReadingKind k =
+        source == StatSource::Minaro ? viewer::minaroReading(row.value) : viewer::recorderReading(row.value);
+    return k == viewer::ReadingKind::Value;
 }
 
 namespace {

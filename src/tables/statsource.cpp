@@ -7,6 +7,7 @@
 #include "shell/periodtext.h"
 #include "tables/numbertext.h"
 #include "tables/statslayout.h"
+#include "viewer/readingkind.h"
 #include "viewer/refrigerant.h"
 #include "viewer/samples.h"
 
@@ -28,7 +29,9 @@ bool readRows(const viewer::SampleSource& source, const StatsPeriod& p, Add add,
     viewer::SampleStream stream(source, limits, viewer::SampleFields::All);
     viewer::Sample row;
     while (stream.next(row))
-        add(StatRow{row.value, row.numeric, !row.stateNull && row.state < 3});
+        add(StatRow{row.value, row.numeric,
+                    viewer::supervisionState(row.stateNull, row.state, row.numeric, row.value) ==
+                        viewer::StateKind::Good});
     if (stream.status() != viewer::SampleStream::Status::Ok) {
         if (error) *error = stream.error();
         return false;
