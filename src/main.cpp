@@ -14,7 +14,7 @@
 #include "shell/ui/msgbox.h"
 #include "shell/ui/splash.h"
 #include "shell/windowmodel.h"
-#include "viewer/ui/graphwindow.h"
+#include "graphwindow/ui/graphwindow.h"
 #include "viewer/graphviewer.h"
 
 #include <QApplication>

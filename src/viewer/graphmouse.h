@@ -1,7 +1,7 @@
 #pragma once
 // What a press, a move and a release of the mouse over the graph surface
 // do to the window state and the application context, without widgets;
-// the graph window shows the outcome (viewer/ui/areamouse.h). Positions
+// the graph window shows the outcome (graphwindow/ui/areamouse.h). Positions
 // are twips on the graph surface; the maths is viewer/mousemaths.h.
 //
 // - A right click of a window started with a /GX geometry is the size and

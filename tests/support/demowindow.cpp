@@ -5,7 +5,7 @@
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
 #include "viewer/graphviewer.h"
-#include "viewer/ui/graphwindow.h"
+#include "graphwindow/ui/graphwindow.h"
 
 namespace tarsel::test {
 

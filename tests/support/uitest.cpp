@@ -3,7 +3,7 @@
 #include "shell/commandline.h"
 #include "shell/startup.h"
 #include "shell/ui/mainmenu.h"
-#include "viewer/ui/graphwindow.h"
+#include "graphwindow/ui/graphwindow.h"
 #include "viewer/graphviewer.h"
 #include "viewer/viewerwork.h"
 

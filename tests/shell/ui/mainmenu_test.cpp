@@ -7,7 +7,7 @@
 #include "support/probefixtures.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
-#include "viewer/ui/graphwindow.h"
+#include "graphwindow/ui/graphwindow.h"
 
 #include <QDir>
 #include <QMouseEvent>

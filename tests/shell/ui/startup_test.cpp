@@ -7,7 +7,7 @@
 #include "shell/windowmodel.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
-#include "viewer/ui/graphwindow.h"
+#include "graphwindow/ui/graphwindow.h"
 #include "viewer/graphviewer.h"
 #include "viewer/viewerwork.h"
 

@@ -1,0 +1,104 @@
+#include "graphwindow/ui/energybuttons.h"
+
+#include "chart/series.h"
+#include "shell/language.h"
+
+#include <QEvent>
+#include <QToolButton>
+#include <algorithm>
+
+namespace tarsel::viewer::ui {
+namespace {
+
+constexpr int kButtonWidth = 26, kButtonHeight = 18, kMinHeight = 12, kMargin = 2;
+
+QToolButton* makeButton(QWidget* area, const QString& name) {
+    auto* b = new QToolButton(area);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->resize(kButtonWidth, kButtonHeight);
+    b->hide();
+    return b;
+}
+
+}  // namespace
+
+EnergyButtons::EnergyButtons(QWidget* area, QWidget* area2, GraphViewer& viewer, QObject* parent)
+    : QObject(parent), area_(area), area2_(area2), viewer_(viewer) {
+    QWidget* window = area->parentWidget();
+    inc_ = makeButton(window, QStringLiteral("btnIncEner"));
+    mode_ = makeButton(window, QStringLiteral("btnModeEner"));
+    connect(inc_, &QToolButton::clicked, this, &EnergyButtons::btnIncEner_Click);
+    connect(mode_, &QToolButton::clicked, this, &EnergyButtons::btnModeEner_Click);
+    area->installEventFilter(this);
+    area2->installEventFilter(this);
+    showCaptions();
+    place();
+}
+
+void EnergyButtons::setShown(bool energy) {
+    energy_ = energy;
+    showCaptions();
+    place();
+    const bool shown = energy && area_ && !area_->isHidden();
+    inc_->setVisible(shown);
+    mode_->setVisible(shown);
+    if (shown) {
+        inc_->raise();
+        mode_->raise();
+    }
+}
+
+void EnergyButtons::update() {
+    const auto& count = viewer_.hooks.countEnergy;
+    setShown(count && count(viewer_.state) >= 1);
+}
+
+void EnergyButtons::btnIncEner_Click() {
+    // The new period applies at the next repaint.
+    inc_->setText(chart::btnIncEner_Click(viewer_.state));
+}
+
+void EnergyButtons::btnModeEner_Click() {
+    chart::btnModeEner_Click(viewer_.state);
+    showCaptions();
+    if (viewer_.hooks.btnRefreshAll_Click) viewer_.hooks.btnRefreshAll_Click(viewer_.state);
+}
+
+bool EnergyButtons::eventFilter(QObject* watched, QEvent* e) {
+    if ((watched == area_ || watched == area2_) && (e->type() == QEvent::Resize || e->type() == QEvent::Move))
+        place();
+    // The graph and the table view take turns in the same place.
+    if (watched == area_ && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+        setShown(energy_);
+    return QObject::eventFilter(watched, e);
+}
+
+void EnergyButtons::place() {
+    if (!area_ || !area2_) return;
+    const QRect a = area_->geometry();
+    const int gap = area2_->geometry().top() - a.bottom() - 1;
+    const int height = std::min(kButtonHeight, gap - 2);
+    // Too narrow a gap: inside the plot's top right corner instead.
+    const bool below = height >= kMinHeight;
+    const int h = below ? height : kButtonHeight;
+    const int top = below ? a.bottom() + 1 + (gap - h) / 2 : a.top() + kMargin;
+    const int right = a.right() - kMargin;
+    mode_->setGeometry(right - kButtonWidth + 1, top, kButtonWidth, h);
+    inc_->setGeometry(right - 2 * kButtonWidth - kMargin + 1, top, kButtonWidth, h);
+    if (inc_->isVisible()) {
+        inc_->raise();
+        mode_->raise();
+    }
+}
+
+void EnergyButtons::showCaptions() {
+    const GraphState& st = viewer_.state;
+    inc_->setText(QString::number(st.energyPeriod));
+    inc_->setToolTip(tr_("GRAPHIC", "940"));
+    // The mode button shows the mode a click switches to.
+    mode_->setText(st.energyBarMode ? QStringLiteral("/") : QStringLiteral("\u2590"));
+    mode_->setToolTip(tr_("GRAPHIC", "941"));
+}
+
+}  // namespace tarsel::viewer::ui

@@ -1,0 +1,117 @@
+#include "graphwindow/ui/graphpainter.h"
+
+#include "platform/messages.h"
+#include "graphwindow/ui/graphsurface.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace tarsel::viewer::ui {
+namespace {
+
+GraphPainter* g_current = nullptr;
+
+// The wait pointer for the life of one repaint, whatever way it ends.
+class WaitPointer {
+public:
+    WaitPointer() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            set_ = true;
+        }
+    }
+    ~WaitPointer() { restore(); }
+    void restore() {
+        if (set_) QApplication::restoreOverrideCursor();
+        set_ = false;
+    }
+
+private:
+    bool set_ = false;
+};
+
+const QString kPaintJob = QStringLiteral("paint");
+
+}  // namespace
+
+GraphPainter::GraphPainter(Surface* area, Surface* area2, QObject* parent)
+    : QObject(parent), area_(area), area2_(area2) {
+    g_current = this;
+    tell = [](const QString& m) { myMsg(m, 64, QString()); };
+    for (Surface* s : {area, area2})
+        if (s) connect(s, &Surface::resized, this, &GraphPainter::surfaceResized);
+}
+
+GraphPainter::~GraphPainter() {
+    if (g_current == this) g_current = nullptr;
+}
+
+GraphPainter* GraphPainter::current() { return g_current; }
+
+QImage GraphPainter::areaImage() const { return areaPicture_ ? areaPicture_->image() : QImage(); }
+QImage GraphPainter::area2Image() const { return area2Picture_ ? area2Picture_->image() : QImage(); }
+
+void GraphPainter::repaint() {
+    // A repaint asked for from a wait inside a repaint (its message boxes)
+    // follows it; from a reload or timer tick that holds the guard, it is
+    // part of that job and runs at once.
+    if (guard_.busy() && !inPaintJob_) {
+        paintNow();
+        return;
+    }
+    QPointer<GraphPainter> self(this);
+    guard_.run(kPaintJob, [self] {
+        if (!self) return;
+        self->inPaintJob_ = true;
+        self->paintNow();
+        if (self) self->inPaintJob_ = false;
+    });
+}
+
+void GraphPainter::paintNow() {
+    if (!area_ || !area2_) return;
+    QStringList messages;
+    {
+        WaitPointer wait;
+        GraphState& st = graphViewer().state;
+        chart::GraphPaintInput in = chart::screenPaintInput(st);
+        in.message = [&messages](const QString& m) { messages << m; };
+        chart::GraphPictures painted = chart::paintPictures(st, area_->size(), area2_->size(), in);
+        areaPicture_ = std::move(painted.area);
+        area2Picture_ = std::move(painted.area2);
+        result_ = std::move(painted.result);
+        area_->setPicture(areaPicture_->image());
+        area2_->setPicture(area2Picture_->image());
+        ++repaints_;
+    }
+    QPointer<GraphPainter> self(this);
+    emit painted(result_);
+    for (const QString& m : messages) {
+        if (!self) return;
+        if (tell) tell(m);
+    }
+}
+
+void GraphPainter::surfaceResized() {
+    // Only a graph already painted is painted again, once for a burst of
+    // size changes (the layout moves both surfaces).
+    if (!areaPicture_ || resizePending_) return;
+    resizePending_ = true;
+    QPointer<GraphPainter> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        self->resizePending_ = false;
+        const bool same = self->area_ && self->area2_ && self->areaPicture_ &&
+                          self->areaPicture_->image().size() == self->area_->size() &&
+                          self->area2Picture_->image().size() == self->area2_->size();
+        if (!same) self->repaint();
+    });
+}
+
+void installGraphPainting(LoadHooks& hooks) {
+    hooks.PintaGrafico = [](GraphState&) {
+        if (GraphPainter* p = GraphPainter::current()) p->repaint();
+    };
+}
+
+}  // namespace tarsel::viewer::ui

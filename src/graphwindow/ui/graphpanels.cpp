@@ -1,0 +1,151 @@
+#include "graphwindow/ui/graphpanels.h"
+
+#include "chart/charthooks.h"
+#include "chart/components.h"
+#include "shell/context.h"
+#include "shell/ui/fittext.h"
+#include "graphwindow/ui/controlarrays.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <cmath>
+
+namespace tarsel::viewer::ui {
+
+GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphViewer& viewer)
+    : QObject(window), window_(window), c_(c), selector_(selector), viewer_(viewer) {
+    legend_ = new LegendList(c_, this);
+    coord_ = new CoordLegend(viewer_.state, c_, this);
+    notes_ = new NoteLabels(c_.Area, this);
+    palette_ = new PaletteWindow(c_.LaPaleta, this);
+    palette_->setLaboratory(ctx().gType == QLatin1String("LAB"));
+    components_ = new ComponentsView(viewer_.state, c_.picComponentes, c_.Area, this);
+
+    connect(legend_, &LegendList::swatchClicked, this, &GraphPanels::lblColorLeyenda_Click);
+    connect(palette_, &PaletteWindow::picked, this, &GraphPanels::paleta_Click);
+    connect(components_, &ComponentsView::saveClicked, this, &GraphPanels::btnSalvaComp_Click);
+    // txtProfile_KeyPress: every key pressed in the profile box, taken or
+    // refused, leaves the components' values unsaved.
+    if (QLineEdit* typed = c_.txtProfile->lineEdit()) {
+        typed->installEventFilter(this);
+        connect(typed, &QLineEdit::textEdited, components_, [this] { components_->markUnsaved(true); });
+    }
+    connect(&selector_, &ProbeSelectorView::swatchClicked, this, &GraphPanels::lblColor_Click);
+    connect(&selector_, &ProbeSelectorView::rowPressed, this,
+            [this](int row, ProbeSelectorView::RowPart part, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+                if (part == ProbeSelectorView::RowPart::Swatch) lblColor_MouseDown(row, button, keys);
+                if (part == ProbeSelectorView::RowPart::Name) lblSonda_MouseDown(row, button);
+            });
+    installHooks();
+}
+
+void GraphPanels::installHooks() {
+    chart::installSelectionHooks(viewer_.hooks);
+    QPointer<GraphPanels> self(this);
+    // The window's swatch click (and the load's preselection) land here.
+    viewer_.hooks.lblColor_Click = [self](GraphState& st, int row) {
+        if (self) self->lblColor_Click(row);
+        else chart::lblColor_Click(st, row, chart::SelectionEnv::fromContext(), false);
+    };
+    viewer_.hooks.btnLeyenda_Click = [self](GraphState&) {
+        if (self) self->legend_->btnLeyenda_Click();
+    };
+    viewer_.commands.pintaLeyendaCOOR = [self](GraphState&) {
+        if (self) self->coord_->pintaLeyendaCOOR();
+    };
+    viewer_.commands.clearReadouts = [self](GraphState&) {
+        if (self) self->coord_->clearReadouts();
+    };
+    viewer_.commands.PintaComponentes = [self](GraphState&) {
+        if (self) self->PintaComponentes();
+    };
+    viewer_.commands.GetSelectionFromMemory = [self](GraphState& st) {
+        chart::GetSelectionFromMemory(st);
+        if (self) self->selector_.showRows();
+    };
+}
+
+bool GraphPanels::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == c_.txtProfile->lineEdit()) components_->markUnsaved(true);
+    return QObject::eventFilter(watched, event);
+}
+
+void GraphPanels::showPaintResult(const chart::GraphPaintResult& r) {
+    // The Unit column of the view settings panel: each drawn axis's unit.
+    QList<QLabel*> units;
+    for (int k = 0; k < 4; ++k)
+        if (auto* unit = c_.frameConfig->findChild<QLabel*>(element("lblAxisUnit", k))) {
+            unit->setText(r.frame.unitBox[k]);
+            units << unit;
+        }
+    tarsel::ui::fitLabels(units, c_.frameConfig->font(), 8);
+    coord_->applyLayout(r.valuePanel);
+    legend_->PintaLeyenda(r.legend);
+    notes_->PintaNotas(r.notes);
+    if (viewer_.state.coordLegendOn != 0)
+        coord_->pintaLeyendaCOOR();
+    else
+        coord_->hide();
+}
+
+void GraphPanels::lblColor_Click(int row) {
+    GraphState& st = viewer_.state;
+    const chart::ColorClick r = chart::lblColor_Click(st, row, chart::SelectionEnv::fromContext(), palette_->isOpen());
+    selector_.showRows();
+    PintaLeyenda();
+    emit selectionChanged(r.energyButtons);
+}
+
+void GraphPanels::lblColorLeyenda_Click(const QString& tag) {
+    bool ok = false;
+    const double v = tag.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(v)) lblColor_Click(int(std::nearbyint(v)));
+}
+
+void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+    GraphState& st = viewer_.state;
+    if ((keys & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+        chart::recolourAll(st, chart::SelectionEnv::fromContext());
+        selector_.showRows();
+        return;
+    }
+    if (button != Qt::RightButton) return;
+    const QLabel* swatch = selector_.lblColor(row);
+    if (!swatch) return;
+    const chart::PalettePlace p = chart::palettePlace(
+        mmOfPx(swatch->x()), mmOfPx(swatch->y()), mmOfPx(c_.OuterPict->y()), mmOfPx(c_.InnerPict->y()),
+        twipsOfPx(c_.LaPaleta->height()), twipsOfPx(window_->height()));
+    palette_->open(row, p.left, p.top);
+}
+
+void GraphPanels::lblSonda_MouseDown(int row, Qt::MouseButton button) {
+    if (button != Qt::RightButton || !ctx().gResourcesControl) return;
+    GraphState& st = viewer_.state;
+    if (row < 0 || row >= int(st.probes.size())) return;
+    ProbeRow& probe = st.probes[row];
+    probe.visibilityFlag = !probe.visibilityFlag;
+    chart::writeVisibilityFlag(chart::SelectionEnv::fromContext(), probe.caption, probe.visibilityFlag);
+    selector_.showRows();
+}
+
+void GraphPanels::paleta_Click(int row, int swatch) {
+    chart::paleta_Click(viewer_.state, row, swatch, chart::SelectionEnv::fromContext());
+    selector_.showRows();
+}
+
+void GraphPanels::PintaLeyenda() { legend_->PintaLeyenda(chart::PintaLeyenda(viewer_.state)); }
+
+void GraphPanels::PintaComponentes() {
+    const GraphState& st = viewer_.state;
+    components_->PintaComponentes(chart::PintaComponentes(ctx().gDataPath, st.plantId, c_.txtProfile->currentText(),
+                                                          twipsOfPx(c_.Area->width()), twipsOfPx(c_.Area->height())));
+}
+
+void GraphPanels::btnSalvaComp_Click() {
+    if (viewer::btnSalvaComp_Click(components_->rows(), viewer_.state.plantId, c_.txtProfile->currentText()))
+        components_->markUnsaved(false);
+}
+
+}  // namespace tarsel::viewer::ui

@@ -1,0 +1,314 @@
+#include "graphwindow/ui/graphwindow.h"
+
+#include "graphwindow/ui/buttoncommands.h"
+#include "graphwindow/ui/filterfit.h"
+#include "graphwindow/ui/graphpainter.h"
+#include "graphwindow/ui/graphpanels.h"
+#include "graphwindow/ui/graphprinting.h"
+#include "graphwindow/ui/listrefresh.h"
+#include "graphwindow/ui/areamouse.h"
+#include "graphwindow/ui/energybuttons.h"
+#include "graphwindow/ui/probeselectorview.h"
+#include "graphwindow/ui/settingsinputs.h"
+#include "graphwindow/ui/statsview.h"
+
+#include "platform/embedding.h"
+#include "platform/messages.h"
+#include "platform/trace.h"
+#include "shell/commandline.h"
+#include "shell/context.h"
+#include "shell/general.h"
+#include "shell/language.h"
+#include "shell/windowmodel.h"
+#include "tables/tablehooks.h"
+#include "viewer/defaultperiod.h"
+#include "viewer/period.h"
+#include "viewer/viewerload.h"
+#include "viewer/viewerwork.h"
+#include "viewer/windowcommands.h"
+#include "viewer/windowlayout.h"
+#include "viewer/windowtexts.h"
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+namespace tarsel::viewer {
+namespace {
+
+using tarsel::ui::px;
+const QString kTitle = QStringLiteral("Tarsel 1000");
+
+void setText(QWidget* w, const WindowText& t) {
+    if (!w) return;
+    if (t.property == TextProperty::ToolTip) {
+        w->setToolTip(t.text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(t.text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(t.text);
+    }
+}
+
+}  // namespace
+
+GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
+    c_ = ui::buildGraphControls(this);
+    bar_ = new tarsel::ui::ButtonBar(this, ui::kGraphButtons, ButtonBarRules{true, false});
+    for (int i : {8, 10, 14}) bar_->setTag(i, kTagNo);
+    bar_->clearOnMouseMove(this);
+    bar_->clearOnMouseMove(c_.barraTop);
+    connect(bar_, &tarsel::ui::ButtonBar::clicked, this, &GraphWindow::MiBtn_Click);
+    period_ = new ui::PeriodPanel(this, c_);
+    profiles_ = new ui::ProfilePanel(this, c_);
+    new ui::StatsView(this, c_);
+    commands_ = new ui::ButtonCommands(this, c_, *bar_, *period_, [this] { ScreenAdjust(); });
+    settings_ = new ui::SettingsInputs(c_, *period_, this);
+    filterFit_ = new ui::FilterFit(c_, this);
+    // A profile sets the period, the axes and the settings panel: every box
+    // shows the state again, so a zoom or a delete saves what is shown.
+    connect(profiles_, &ui::ProfilePanel::applied, this, [this] {
+        period_->showState();
+        period_->showAxisTexts();
+        settings_->showState();
+    });
+    selector_ = new ui::ProbeSelectorView(
+        state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
+                                      c_.lblColor0, c_.txtSearch, c_.frameRegenerando},
+        this);
+    painter_ = new ui::GraphPainter(c_.Area, c_.Area2, this);
+    connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
+    panels_ = new ui::GraphPanels(this, c_, *selector_, graphViewer());
+    energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, graphViewer(), this);
+    connect(panels_, &ui::GraphPanels::selectionChanged, this, [this](bool energy) {
+        period_->showState();
+        energy_->setShown(energy);
+    });
+    connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
+    connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
+    // Each rebuild of the list for a period is shown; a Minaro list, read
+    // row by row from the supervisor's database, under the notice.
+    ui::setListRefresh(
+        this,
+        [this] {
+            selector_->showRegenerating(false);
+            if (!loading_) selector_->showRows();
+        },
+        [this] {
+            if (ctx().gMode == QLatin1String("MINARO")) selector_->showRegenerating(true);
+        });
+    mouse_ = new ui::AreaMouse(this, c_);
+    setWindowTitle(tr_("MAIN", "3"));
+    resize(800, 600);
+    ScreenAdjust();
+}
+
+void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(state()); }
+
+void GraphWindow::ensureLoaded() {
+    if (!formLoaded_ && !loading_) Form_Load();
+}
+
+void GraphWindow::Form_Load() {
+    loading_ = true;
+    LoadUi ui;
+    ui.windowHandle = [this] { return qint64(winId()); };
+    ui.atStep = [this, &ui](int step) { atLoadStep(step, ui.geometry); };
+    const LoadReport r = viewer::FormLoad(graphViewer(), ui);
+    loading_ = false;
+    formLoaded_ = true;
+    trace::line(QStringLiteral("LOAD %1 %2").arg(windowName(), state().plantId));
+    tell(r.messages);
+}
+
+void GraphWindow::atLoadStep(int step, const QRect& g) {
+    const GraphState& s = state();
+    const AppContext& ctxt = ctx();
+    switch (step) {
+    case 2: c_.txtSearch->setVisible(s.searchBoxShown); break;
+    case 3: c_.LaPaleta->resize(c_.LaPaleta->width(), px(ctxt.gType == QLatin1String("LAB") ? 4125 : 1360)); break;
+    case 13:
+        if (ctxt.gMode == QLatin1String("MINARO")) c_.lblSonda0->setFont(QFont(QStringLiteral("Small Fonts"), 7));
+        break;
+    case 14: setGeometry(px(g.left()), px(g.top()), px(g.width()), px(g.height())); break;
+    case 15:
+        ScreenAdjust();
+        SetCharset(this);
+        Translations();
+        break;
+    case 17: period_->showAxisTexts(); break;
+    case 19: c_.barraTop->move(0, 0); break;
+    case 22: c_.lblPlantInfo->setText(s.plantCaption); break;
+    case 24: c_.flxData->horizontalHeader()->setDefaultSectionSize(px(2100)); break;
+    case 25: c_.InnerPict->hide(); break;
+    case 28:
+        selector_->showRows();
+        c_.InnerPict->show();
+        break;
+    case 29: PintaBtn(kNoButton); break;
+    case 34: applyButtonBar(); break;
+    case 35:
+        c_.cmbQuickSel->clear();
+        c_.cmbQuickSel->addItems(s.quickSelList);
+        period_->showState();
+        break;
+    default: break;  // 5, 6 and 36: the layout places the frame; showing is the caller's
+    }
+}
+
+void GraphWindow::ScreenAdjust() {
+    const AppContext& ctxt = ctx();
+    const WindowLayout L = viewer::ScreenAdjust(
+        {double(tarsel::ui::twips(width())), double(tarsel::ui::twips(height())), ctxt.gType, ctxt.gMode, ctxt.gNoHeader});
+    std::array<QWidget*, ui::kGraphButtons> hot{};
+    for (int i = 0; i < ui::kGraphButtons; ++i) hot[i] = bar_->button(i);
+    ui::placeGraphControls(c_, L, this, hot);
+}
+
+void GraphWindow::Translations() {
+    for (const WindowText& t : windowTexts()) setText(ui::findControl(this, t.control, t.index), t);
+    c_.cmbQuickSel->clear();
+    c_.cmbQuickSel->addItems(quickSelectionTexts());
+    // The captions of the header buttons that carry no text of their own.
+    c_.top[12].caption->setText(tr_("GENERAL", "8"));
+    c_.top[13].caption->setText(QString());
+    ui::fitTopCaptions(c_);
+    settings_->fitCaptions();
+    filterFit_->fit();
+}
+
+void GraphWindow::applyButtonBar() {
+    const GraphState& s = state();
+    auto use = [this](int i, bool on) {
+        bar_->button(i)->setEnabled(on);
+        bar_->button(i)->setVisible(on && c_.barraTop->isVisibleTo(this));
+        c_.top[i].picture->setVisible(on);
+        if (c_.top[i].caption) c_.top[i].caption->setVisible(on);
+    };
+    if (s.maximizeLabEnabled) bar_->setTag(8, QString());
+    use(8, s.maximizeLabEnabled);
+    use(12, s.deleteEnabled);
+    use(13, s.componentsEnabled);
+    use(14, s.moveFormEnabled);
+    ScreenAdjust();
+}
+
+void GraphWindow::applyView(const ViewVisibility& v) {
+    c_.flxData->setVisible(v.flxData);
+    c_.imgSaveGraphic->setVisible(v.imgSaveGraphic);
+    c_.Area->setVisible(v.Area);
+    c_.Area2->setVisible(v.Area2);
+    c_.imgGraphic->setVisible(v.imgGraphic);
+    c_.imgTable->setVisible(v.imgTable);
+    c_.top[2].caption->setText(v.lblTopTable);
+    ui::fitTopCaptions(c_);
+    trace::line(QStringLiteral("VIEW %1 %2").arg(windowName(), state().viewMode));
+}
+
+void GraphWindow::VerTabla() {
+    ensureLoaded();
+    applyView(viewer::VerTabla(state()));
+    // A reload with the graph shown left the table for now.
+    ensureTable(graphViewer());
+}
+
+void GraphWindow::VerGrafico() {
+    ensureLoaded();
+    applyView(viewer::VerGrafico(state()));
+}
+
+void GraphWindow::embedInto(qint32 parentHandle) {
+    if (parentHandle <= 0) return;
+    // The number as the caller wrote it (field 8 of /GX).
+    const auto gx = switchText(commandLine(), kSwitchGx);
+    const QString handleText = gx ? GetField(*gx, QStringLiteral(":"), 8) : QString::number(parentHandle);
+    WId host = 0;
+    const embed::HostCheck check = embed::checkHostWindow(handleText, &host);
+    if (check == embed::HostCheck::Ok) {
+        if (QWindow* hostWindow = QWindow::fromWinId(host)) {
+            winId();
+            if (windowHandle()) {
+                windowHandle()->setParent(hostWindow);
+                trace::line(QStringLiteral("EMBED %1 %2").arg(windowName(), handleText));
+                return;
+            }
+        }
+    }
+    trace::line(QStringLiteral("EMBED refused %1: %2").arg(handleText, embed::describe(check)));
+    tell({Translate(QStringLiteral("GRAPHIC"), QStringLiteral("306"))});
+}
+
+void GraphWindow::tell(const QStringList& messages) {
+    if (messages.isEmpty()) return;
+    // After the caller's own steps: a box waits while events run.
+    QPointer<GraphWindow> self(this);
+    QTimer::singleShot(0, this, [self, messages] {
+        for (const QString& m : messages) {
+            if (!self) return;
+            myMsg(m, 65, kTitle);
+        }
+    });
+}
+
+void GraphWindow::showEvent(QShowEvent* e) {
+    ensureLoaded();
+    TarselWindow::showEvent(e);
+}
+
+void GraphWindow::MiBtn_Click(int index) {
+    switch (index) {
+    case 0: back(); return;
+    case 1: showMinimized(); return;
+    case 2:
+        if (viewMode() != kViewGraphic) VerGrafico();
+        else VerTabla();
+        return;
+    case 4: profiles_->save(); return;
+    case 9:
+        state().viewModified = false;
+        c_.frameConfig->setVisible(c_.frameConfig->isHidden());
+        if (!c_.frameConfig->isHidden()) {
+            commands_->CargaFrameConfig();
+            settings_->showState();
+        }
+        return;
+    case 13: c_.picComponentes->setVisible(!c_.picComponentes->isVisible()); return;
+    default: commands_->MiBtn_Click(index); return;
+    }
+}
+
+void GraphWindow::back() {
+    WindowModel& model = WindowModel::instance();
+    const BackAction action = backAction(ctx(), !commandLine().isEmpty());
+    if (action == BackAction::ToggleSize) {
+        commands_->toggleSize(0);
+        return;
+    }
+    if (action == BackAction::EndProgram) {
+        // Started for another program: no menu to go back to; the program
+        // ends with its last window.
+        model.unload(window::kTransport);
+        model.unload(window::kDownload);
+        model.unload(window::kMainMenu);
+        unload();
+        return;
+    }
+    PintaBtn(kNoButton);
+    SaveDefault(state());
+    state().selectionString.clear();
+    formLoaded_ = false;  // the next opening loads again
+    model.showMainMenu();
+    hide();
+}
+
+void registerViewerWindows() {
+    ui::installGraphPainting(graphViewer().hooks);
+    ui::installListRefresh(graphViewer().hooks);
+    WindowModel::instance().registerWindow(window::kGraph, [] { return new GraphWindow; });
+    tables::installTableView();
+    ui::installGraphPrinting();
+    ui::installStatisticsCommand();
+}
+
+}  // namespace tarsel::viewer

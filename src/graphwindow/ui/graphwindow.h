@@ -1,0 +1,95 @@
+#pragma once
+// frmGrafico, the graph and table window: one instance for the run. Its
+// state lives in the process's GraphViewer and outlives the widget; the
+// window runs the load each time it is opened (from the menu or the
+// command line), lays itself out for its size and mode, shows the texts of
+// the language, and switches between the graph and the table view.
+// Painting, the table, statistics and the commands of the button bar that
+// other parts of the viewer carry out are reached through the viewer's
+// hooks.
+#include "shell/ui/buttonbar.h"
+#include "shell/ui/tarselwindow.h"
+#include "shell/windowapis.h"
+#include "viewer/graphviewer.h"
+#include "graphwindow/ui/graphcontrols.h"
+#include "graphwindow/ui/periodpanel.h"
+#include "graphwindow/ui/profilepanel.h"
+#include "viewer/viewmodes.h"
+
+namespace tarsel::viewer::ui {
+class ButtonCommands;
+class FilterFit;
+class GraphPainter;
+class GraphPanels;
+class AreaMouse;
+class EnergyButtons;
+class ProbeSelectorView;
+class SettingsInputs;
+}  // namespace tarsel::viewer::ui
+
+namespace tarsel::viewer {
+
+class GraphWindow : public tarsel::ui::TarselWindow, public GraphWindowApi {
+    Q_OBJECT
+public:
+    GraphWindow();
+
+    void CopyDataMdb() override;
+    void VerTabla() override;
+    void VerGrafico() override;
+    void embedInto(qint32 parentHandle) override;
+
+    // The load (Form_Load); runs once per opening, before the window shows.
+    void Form_Load();
+    bool formLoaded() const { return formLoaded_; }
+    // ScreenAdjust applied to the widgets for the window's current size.
+    void ScreenAdjust();
+    // Translations: every text of the window.
+    void Translations();
+    void MiBtn_Click(int index);
+    void PintaBtn(int index) { bar_->pintaBtn(index); }
+
+    const QString& viewMode() const { return graphViewer().state.viewMode; }
+    GraphState& state() { return graphViewer().state; }
+    QWidget* barraTop() const { return c_.barraTop; }
+    const ui::GraphControls& controls() const { return c_; }
+    tarsel::ui::ButtonBar& buttons() { return *bar_; }
+    ui::PeriodPanel& periodPanel() { return *period_; }
+    ui::GraphPainter& painter() { return *painter_; }
+    ui::GraphPanels& panels() { return *panels_; }
+    ui::ProbeSelectorView& selector() { return *selector_; }
+    ui::ButtonCommands& commands() { return *commands_; }
+    ui::AreaMouse& areaMouse() { return *mouse_; }
+    ui::EnergyButtons& energyButtons() { return *energy_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ensureLoaded();
+    void atLoadStep(int step, const QRect& geometry);
+    void applyView(const ViewVisibility& v);
+    void applyButtonBar();
+    void back();
+    void tell(const QStringList& messages);
+
+    ui::GraphControls c_;
+    tarsel::ui::ButtonBar* bar_;
+    ui::PeriodPanel* period_;
+    ui::ProfilePanel* profiles_;
+    ui::ProbeSelectorView* selector_;
+    ui::GraphPainter* painter_;
+    ui::GraphPanels* panels_;
+    ui::ButtonCommands* commands_;
+    ui::SettingsInputs* settings_;
+    ui::AreaMouse* mouse_;
+    ui::FilterFit* filterFit_;
+    ui::EnergyButtons* energy_;
+    bool formLoaded_ = false;
+    bool loading_ = false;
+};
+
+// Registers frmGrafico in the window model.
+void registerViewerWindows();
+
+}  // namespace tarsel::viewer

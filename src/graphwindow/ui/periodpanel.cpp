@@ -1,0 +1,346 @@
+#include "graphwindow/ui/periodpanel.h"
+
+#include <QSignalBlocker>
+
+#include "platform/messages.h"
+#include "shell/language.h"
+#include "viewer/axissettings.h"
+#include "viewer/continuity.h"
+#include "viewer/defaultperiod.h"
+#include "viewer/period.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace tarsel::viewer::ui {
+namespace {
+
+template <class T>
+T* make(T* w, const QString& name, const QRect& r) {
+    w->setObjectName(name);
+    w->setGeometry(r);
+    return w;
+}
+
+QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, const QRect& r) {
+    auto* c = make(new QComboBox(parent), name, r);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    return c;
+}
+
+QLabel* caption(QWidget* parent, const QString& name, const QString& text, const QRect& r) {
+    auto* l = make(new QLabel(parent), name, r);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
+QString colourSheet(quint32 bgr) {
+    return QStringLiteral("background: #%1%2%3;")
+        .arg(bgr & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((bgr >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+GraphViewer& gv() { return graphViewer(); }
+
+}  // namespace
+
+CalendarPanel::CalendarPanel(QFrame* frame) : QObject(frame), Calendar(frame) {
+    // The title bar across the top; the captions the window's texts name
+    // (lblCalDay ...) and the fields below it.
+    constexpr int kBar = 18;
+    for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->move(child->x(), child->y() + kBar);
+    barCalendar = make(new QLabel(frame), QStringLiteral("barCalendar"), QRect(0, 0, frame->width(), kBar));
+    barCalendar->setStyleSheet(QStringLiteral("background: #5a6270;"));
+    frame->resize(frame->width(), 96 + kBar);
+    const int y = 26 + kBar, w = 58;
+    cmbDay = combo(frame, QStringLiteral("cmbDay"), period::pickerDays(), QRect(6, y, w, 24));
+    cmbMonth = combo(frame, QStringLiteral("cmbMonth"), period::pickerMonths(), QRect(68, y, w, 24));
+    cmbYear = combo(frame, QStringLiteral("cmbYear"), period::pickerYears(), QRect(130, y, w, 24));
+    cmbHour = combo(frame, QStringLiteral("cmbHour"), period::pickerHours(), QRect(192, y, w, 24));
+    cmbMinute = combo(frame, QStringLiteral("cmbMinute"), period::pickerMinutes(), QRect(254, y, w, 24));
+    btnOkCalendar = make(new QPushButton(QStringLiteral("OK"), frame), QStringLiteral("btnOkCalendar"), QRect(92, 60 + kBar, 64, 26));
+    btnCancelCalendar = make(new QPushButton(QStringLiteral("CANCEL"), frame), QStringLiteral("btnCancelCalendar"),
+                             QRect(164, 60 + kBar, 72, 26));
+    connect(btnOkCalendar, &QPushButton::clicked, this, [this] {
+        Calendar->hide();
+        emit accepted();
+    });
+    connect(btnCancelCalendar, &QPushButton::clicked, Calendar, &QWidget::hide);
+}
+
+void CalendarPanel::open(const period::PickerValues& v, bool end, const QPoint& at) {
+    end_ = end;
+    cmbDay->setEditText(v.day);
+    cmbMonth->setEditText(v.month);
+    cmbYear->setEditText(v.year);
+    cmbHour->setEditText(v.hour);
+    cmbMinute->setEditText(v.minute);
+    Calendar->setProperty("target", end ? QStringLiteral("txtTo") : QStringLiteral("txtFrom"));
+    Calendar->move(at);
+    Calendar->show();
+    Calendar->raise();
+}
+
+QPoint CalendarPanel::placeFor(const QWidget* beside, const QWidget* button) const {
+    QWidget* parent = Calendar->parentWidget();
+    const int x = beside->mapTo(parent, QPoint(beside->width() + 3, 0)).x();
+    return {x, button->mapTo(parent, QPoint(0, 0)).y() - barCalendar->height()};
+}
+
+period::PickerValues CalendarPanel::values() const {
+    return {cmbDay->currentText(), cmbMonth->currentText(), cmbYear->currentText(), cmbHour->currentText(),
+            cmbMinute->currentText()};
+}
+
+PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c) : QObject(window), window_(window), c_(c) {
+    // The ".." buttons at the right end of the period boxes.
+    auto dots = [&](QLineEdit* box, const char* name) {
+        const QRect r = box->geometry();
+        box->resize(r.width() - 22, r.height());
+        auto* b = make(new QToolButton(box->parentWidget()), QString::fromLatin1(name),
+                       QRect(r.right() - 20, r.top(), 21, r.height()));
+        b->setText(QStringLiteral(".."));
+        return b;
+    };
+    btnFrom = dots(c.txtFrom, "btnFrom");
+    btnTo = dots(c.txtTo, "btnTo");
+    connect(btnFrom, &QToolButton::clicked, this, [this] { btnFrom_Click(); });
+    connect(btnTo, &QToolButton::clicked, this, [this] { btnTo_Click(); });
+    calendar = new CalendarPanel(c.frameCalendar);
+    connect(calendar, &CalendarPanel::accepted, this, [this] { btnOkCalendar_Click(); });
+
+    connect(c.cmbQuickSel, &QComboBox::activated, this, [this](int i) { cmbQuickSel_Click(c_.cmbQuickSel->itemText(i)); });
+    // The configuration period box: an entry chosen rebuilds the probe list
+    // for that configuration (GUIProbes, which shows the list again).
+    connect(c.txtNetwork, &QComboBox::activated, this, [this](int i) {
+        GraphState& s = gv().state;
+        s.networkText = c_.txtNetwork->itemText(i);
+        if (gv().hooks.GUIProbes) gv().hooks.GUIProbes(s);
+        showState();
+    });
+    connect(c.btnRefreshAll, &QToolButton::clicked, this, [this] { btnRefreshAll_Click(); });
+    connect(c.btnRefresh, &QToolButton::clicked, this, [this] { btnRefresh_Click(); });
+    c.btnRefresh->installEventFilter(this);
+    for (int i = 0; i < 4; ++i) connect(c.btnRange[i], &QToolButton::clicked, this, [this, i] { btnRange_Click(i); });
+    const QRect last = c.btnRange[3]->geometry();
+    ShapeRepeated = make(new QFrame(c.btnRange[3]->parentWidget()), QStringLiteral("ShapeRepeated"),
+                         QRect(last.right() + 4, last.top() + 6, 10, 10));
+    ShapeRepeated->setStyleSheet(QStringLiteral("background: #d02020; border-radius: 5px;"));
+    ShapeRepeated->hide();
+
+    timer_refresh = new QTimer(this);
+    timer_refresh->setInterval(kAutoRefreshMs);
+    connect(timer_refresh, &QTimer::timeout, this, [this] {
+        if (timer_refresh_Timer(gv())) showState();  // a tick during a reload is skipped
+    });
+    blinkTimer_ = new QTimer(this);
+    blinkTimer_->setInterval(300);
+    connect(blinkTimer_, &QTimer::timeout, this, [this] {
+        ShapeRepeated->setVisible(!ShapeRepeated->isVisible());
+        if (--blinksLeft_ <= 0) blinkTimer_->stop();
+    });
+
+    // The view settings panel: the boxes and check boxes it lacks so far.
+    QFrame* f = c.frameConfig;
+    txtTitulo = f->findChild<QLineEdit*>(QStringLiteral("txtTitulo"));
+    auto check = [&](const char* name, const char* beside) {
+        auto* b = make(new QCheckBox(f), QString::fromLatin1(name), QRect());
+        if (auto* label = f->findChild<QLabel*>(QString::fromLatin1(beside))) {
+            b->setGeometry(label->x(), label->y(), 18, 18);
+            label->setGeometry(label->x() + 20, label->y(), std::min(label->width(), f->width() - label->x() - 28),
+                               label->height());
+        }
+        connect(b, &QCheckBox::clicked, this, [] { settingsChanged(gv().state); });
+        return b;
+    };
+    chkDataPoints = check("chkDataPoints", "lblShowDataPoints");
+    chkRef1 = check("chkRef1", "lblRef1");
+    chkRef2 = check("chkRef2", "lblref2");
+    caption(f, QStringLiteral("lblAxisXDif"), Translate(QStringLiteral("GRAPHIC"), QStringLiteral("320")), QRect(8, 246, 90, 18));
+    txtAxisXDif = make(new QLineEdit(f), QStringLiteral("txtAxisXDif"), QRect(100, 244, 50, 22));
+    caption(f, QStringLiteral("lblOrderby"), Translate(QStringLiteral("GRAPHIC"), QStringLiteral("321")), QRect(158, 246, 90, 18));
+    txtOrderby = make(new QLineEdit(f), QStringLiteral("txtOrderby"), QRect(250, 244, 40, 22));
+    for (QLineEdit* box : {txtAxisXDif, txtOrderby}) box->setMaxLength(6);
+    auto modified = [] { settingsChanged(gv().state); };
+    if (txtTitulo) connect(txtTitulo, &QLineEdit::textEdited, this, modified);
+    for (int k = 0; k < 4; ++k)
+        for (QLineEdit* box : {c.txtAxisYMin[k], c.txtAxisYMax[k], c.txtAxisYInc[k]})
+            connect(box, &QLineEdit::textEdited, this, modified);
+    if (auto* close = f->findChild<QPushButton*>(QStringLiteral("btnCerrar")))
+        connect(close, &QPushButton::clicked, this, [this] { btnCerrar_Click(); });
+    installHooks();
+}
+
+void PeriodPanel::installHooks() {
+    LoadHooks& h = gv().hooks;
+    QPointer<PeriodPanel> self(this);
+    h.GetDefault = [self](GraphState&) {
+        viewer::GetDefault(gv());
+        if (self) self->showState();
+    };
+    h.applyQuickSelection = [self](GraphState&, const QString& text) {
+        viewer::cmbQuickSel_Click(gv(), text);
+        if (self) self->showState();
+    };
+    h.btnRefreshAll_Click = [self](GraphState&) {
+        viewer::btnRefreshAll_Click(gv());
+        if (self) self->showState();
+    };
+    h.rangesFound = [self](GraphState&) {
+        if (!self) return;
+        self->showState();
+        myMsg(continuityNoticeText(), 65, QString::fromLatin1(kContinuityTitle));
+        if (self) self->blink();
+    };
+}
+
+bool PeriodPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == c_.btnRefresh && event->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::RightButton) {
+            btnRefresh_MouseDown(2, m->modifiers().testFlag(Qt::ControlModifier) ? 2 : 0);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PeriodPanel::showState() {
+    const GraphState& s = gv().state;
+    c_.txtFrom->setText(s.txtFrom.text);
+    c_.txtTo->setText(s.txtTo.text);
+    c_.txtFrom->setCursorPosition(0);
+    c_.txtTo->setCursorPosition(0);
+    // No quick selection applied (as at a first opening) shows an empty box,
+    // not the list's first entry over a period it did not make. A text that
+    // is not in the list (the command line's untranslated "2-Ultimo dia")
+    // shows the entry of the same digit, which is what was applied.
+    if (c_.cmbQuickSel->currentText() != s.quickSel) {
+        int i = s.quickSel.isEmpty() ? -1 : c_.cmbQuickSel->findText(s.quickSel);
+        for (int k = 0; i < 0 && !s.quickSel.isEmpty() && k < c_.cmbQuickSel->count(); ++k)
+            if (c_.cmbQuickSel->itemText(k).startsWith(s.quickSel.front())) i = k;
+        c_.cmbQuickSel->setCurrentIndex(i);
+    }
+    // The configuration periods of the last listing, the chosen one shown.
+    {
+        const QSignalBlocker quiet(c_.txtNetwork);
+        QStringList shown;
+        for (int i = 0; i < c_.txtNetwork->count(); ++i) shown << c_.txtNetwork->itemText(i);
+        if (shown != s.networks) {
+            c_.txtNetwork->clear();
+            c_.txtNetwork->addItems(s.networks);
+        }
+        c_.txtNetwork->setCurrentIndex(c_.txtNetwork->findText(s.networkText));
+    }
+    if (!s.statsShown) c_.imgEstad->hide();
+    c_.btnRefreshAll->setStyleSheet(colourSheet(s.refreshPending ? kPendingColour : kUpToDateColour));
+    c_.btnRefresh->setEnabled(!s.refreshPending);
+    c_.btnRefresh->setText(refreshCaption(s));
+    c_.btnRefresh->setToolButtonStyle(s.autoRefresh ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    for (int i = 0; i < 4; ++i) {
+        c_.btnRange[i]->setVisible(s.rangeVisible[i]);
+        c_.btnRange[i]->setEnabled(!s.refreshPending);
+    }
+    placeRefreshButtons();
+}
+
+void PeriodPanel::placeRefreshButtons() {
+    // During the automatic reload the redraw button shows its caption,
+    // whole: it grows, and the buttons right of it move along.
+    constexpr int kIconButton = 26, kGap = 4, kRangeLeft = 78, kRangePitch = 23, kCaptionPixels = 10;
+    QToolButton* redraw = c_.btnRefresh;
+    int width = kIconButton;
+    if (redraw->toolButtonStyle() == Qt::ToolButtonTextOnly && !redraw->text().isEmpty()) {
+        QFont small = redraw->font();
+        small.setPixelSize(kCaptionPixels);
+        redraw->setFont(small);
+        width = std::max(kIconButton, redraw->fontMetrics().horizontalAdvance(redraw->text()) + 10);
+    } else {
+        redraw->setFont(redraw->parentWidget()->font());
+    }
+    redraw->resize(width, redraw->height());
+    c_.btnRefreshAll->move(redraw->geometry().right() + 1 + kGap, redraw->y());
+    const int rangeLeft = std::max(kRangeLeft, c_.btnRefreshAll->geometry().right() + 1 + kGap);
+    for (int i = 0; i < 4; ++i) c_.btnRange[i]->move(rangeLeft + i * kRangePitch, redraw->y());
+}
+
+void PeriodPanel::showAxisTexts() {
+    const GraphState& s = gv().state;
+    for (int k = 0; k < 4; ++k) {
+        c_.txtAxisYMin[k]->setText(s.axisMinText[k]);
+        c_.txtAxisYMax[k]->setText(s.axisMaxText[k]);
+        c_.txtAxisYInc[k]->setText(s.axisIncText[k]);
+    }
+    if (txtTitulo) txtTitulo->setText(s.graphTitle);
+    txtAxisXDif->setText(QString::number(s.xStepMinutes));
+    txtOrderby->setText(QString::number(s.orderBy));
+    chkDataPoints->setChecked(s.showDataPoints);
+    chkRef1->setChecked(s.refOn[0]);
+    chkRef2->setChecked(s.refOn[1]);
+}
+
+void PeriodPanel::openPicker(bool end) {
+    if (!c_.txtFrom->isEnabled()) return;  // zoom mode holds the period
+    const period::PickerValues start = viewer::openPicker(gv().state, end);
+    calendar->open(start, end, calendar->placeFor(c_.info, end ? btnTo : btnFrom));
+}
+
+void PeriodPanel::btnOkCalendar_Click() {
+    applyPickedDate(gv(), calendar->editingEnd(), calendar->values());
+    showState();
+}
+
+void PeriodPanel::cmbQuickSel_Click(const QString& text) {
+    viewer::cmbQuickSel_Click(gv(), text);
+    showState();
+}
+
+void PeriodPanel::btnRefreshAll_Click() {
+    viewer::btnRefreshAll_Click(gv());
+    showState();
+}
+
+void PeriodPanel::btnRefresh_Click() {
+    viewer::btnRefresh_Click(gv());
+    showAxisTexts();
+    showState();
+}
+
+void PeriodPanel::btnRefresh_MouseDown(int button, int shift) {
+    if (!viewer::btnRefresh_MouseDown(gv().state, button, shift)) return;
+    if (gv().state.autoRefresh) timer_refresh->start();
+    else timer_refresh->stop();
+    showState();
+}
+
+void PeriodPanel::btnRange_Click(int index) {
+    viewer::btnRange_Click(gv(), index);
+    showState();
+}
+
+void PeriodPanel::btnCerrar_Click() {
+    GraphState& s = gv().state;
+    for (int k = 0; k < 4; ++k) {
+        s.axisMinText[k] = c_.txtAxisYMin[k]->text();
+        s.axisMaxText[k] = c_.txtAxisYMax[k]->text();
+        s.axisIncText[k] = c_.txtAxisYInc[k]->text();
+    }
+    s.showDataPoints = chkDataPoints->isChecked();
+    s.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
+    viewer::btnCerrar_Click(gv(), {txtTitulo ? txtTitulo->text() : s.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
+    c_.frameConfig->hide();
+    showAxisTexts();
+    showState();
+}
+
+void PeriodPanel::blink() {
+    blinksLeft_ = 6;
+    blinkTimer_->start();
+}
+
+}  // namespace tarsel::viewer::ui

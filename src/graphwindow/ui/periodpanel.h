@@ -1,0 +1,86 @@
+#pragma once
+// The graph window's period and settings controls given their behaviour:
+// the ".." buttons and the date picker `Calendar`, the quick selection, the
+// full-reload and redraw buttons with the 10-second automatic reload, the
+// range buttons with their blinking marker, and the view settings panel's
+// close button and check boxes. The rules are the non-widget ones of
+// viewer/period.h, viewer/continuity.h and viewer/axissettings.h; this file
+// only connects the controls and shows the state.
+#include "shell/periodtext.h"
+#include "graphwindow/ui/graphcontrols.h"
+
+#include <QCheckBox>
+#include <QObject>
+#include <QTimer>
+
+namespace tarsel::viewer::ui {
+
+// The date picker panel: a title bar, five editable combos, OK and CANCEL.
+class CalendarPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit CalendarPanel(QFrame* frame);
+    // Shows the panel with its top-left corner at `at` (in its parent).
+    void open(const period::PickerValues& start, bool end, const QPoint& at);
+    // Where the panel opens for `button` beside the panel `beside`: right
+    // of it, its title bar's height above the button's top, so the fields
+    // under the bar stand level with the button.
+    QPoint placeFor(const QWidget* beside, const QWidget* button) const;
+    period::PickerValues values() const;
+    bool editingEnd() const { return end_; }
+
+    QFrame* Calendar;
+    QLabel* barCalendar;
+    QComboBox *cmbDay, *cmbMonth, *cmbYear, *cmbHour, *cmbMinute;
+    QPushButton *btnOkCalendar, *btnCancelCalendar;
+
+signals:
+    void accepted();
+
+private:
+    bool end_ = false;
+};
+
+class PeriodPanel : public QObject {
+    Q_OBJECT
+public:
+    PeriodPanel(QWidget* window, GraphControls& c);
+
+    // Shows the state's period, quick selection, reload state and range
+    // buttons on the controls.
+    void showState();
+    // The axis texts of the state into the settings panel's boxes.
+    void showAxisTexts();
+
+    void btnFrom_Click() { openPicker(false); }
+    void btnTo_Click() { openPicker(true); }
+    void btnOkCalendar_Click();
+    void cmbQuickSel_Click(const QString& text);
+    void btnRefreshAll_Click();
+    void btnRefresh_Click();
+    void btnRefresh_MouseDown(int button, int shift);
+    void btnRange_Click(int index);
+    void btnCerrar_Click();
+
+    QToolButton *btnFrom, *btnTo;
+    QTimer* timer_refresh;
+    QFrame* ShapeRepeated;
+    QLineEdit *txtTitulo, *txtAxisXDif, *txtOrderby;
+    QCheckBox *chkDataPoints, *chkRef1, *chkRef2;
+    CalendarPanel* calendar;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openPicker(bool end);
+    void placeRefreshButtons();
+    void blink();
+    void installHooks();
+    QWidget* window_;
+    GraphControls& c_;
+    int blinksLeft_ = 0;
+    QTimer* blinkTimer_;
+};
+
+}  // namespace tarsel::viewer::ui

@@ -1,0 +1,79 @@
+#include "graphwindow/ui/statsview.h"
+
+#include "platform/messages.h"
+#include "shell/ui/tarselwindow.h"
+#include "shell/windowmodel.h"
+#include "tables/statslayout.h"
+#include "tables/statsource.h"
+#include "tables/ui/statspanelwidget.h"
+#include "viewer/graphviewer.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+
+namespace tarsel::viewer::ui {
+
+StatsView::StatsView(QWidget* window, GraphControls& c) : QObject(window), window_(window), c_(c) {
+    setObjectName(QStringLiteral("statsView"));
+    panel_ = new tables::ui::StatsPanelWidget(c_.imgEstad, graphViewer().state,
+                                              tables::ui::StatsPanelWidget::Placement::FillsParent);
+    tables::translateStatsCaptions(graphViewer().state.statsPanel);
+    panel_->refresh();
+    c_.imgEstad->installEventFilter(this);
+    window_->installEventFilter(this);
+}
+
+bool StatsView::eventFilter(QObject* watched, QEvent* event) {
+    // Only an explicit hide: the frame also hears of its window hiding.
+    if (watched == c_.imgEstad && event->type() == QEvent::Hide && c_.imgEstad->isHidden())
+        graphViewer().state.statsShown = false;
+    // The window put away (back to the menu): the next opening starts closed.
+    if (watched == window_ && event->type() == QEvent::Hide && window_->isHidden()) c_.imgEstad->hide();
+    return QObject::eventFilter(watched, event);
+}
+
+void StatsView::Statistics() {
+    GraphState& s = graphViewer().state;
+    if (c_.imgEstad->isHidden()) s.statsShown = false;
+    if (s.statsShown) {
+        s.statsShown = false;
+        c_.imgEstad->hide();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    c_.frameRegenerando->show();
+    c_.frameRegenerando->raise();
+    // The notice paints; a click waits for the run to end.
+    QPointer<QWidget> alive(window_);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!alive) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    tables::StatsOptions o = tables::StatsOptions::fromContext();
+    o.areaWidth = c_.Area->width() * tarsel::ui::kTwipsPerPixel;
+    o.areaHeight = c_.Area->height() * tarsel::ui::kTwipsPerPixel;
+    tables::translateStatsCaptions(s.statsPanel);
+    s.statsShown = true;
+    const tables::StatsRun run = tables::computeStatistics(s, o);
+    panel_->refresh();
+    c_.imgEstad->raise();
+    c_.frameRegenerando->hide();
+    QApplication::restoreOverrideCursor();
+    const QString message = tables::statsRunMessage(run);
+    if (!message.isEmpty()) platformMessage(message);
+}
+
+void installStatisticsCommand() {
+    graphViewer().commands.Statistics = [](GraphState& s) {
+        QWidget* window = WindowModel::instance().loaded(window::kGraph);
+        if (StatsView* view = window ? window->findChild<StatsView*>() : nullptr) {
+            view->Statistics();
+            return;
+        }
+        tables::Statistics(s, tables::StatsOptions::fromContext());
+    };
+}
+
+}  // namespace tarsel::viewer::ui

@@ -1,0 +1,45 @@
+#pragma once
+// The statistics command of the graph window (button 11): the panel widget
+// placed in the window's imgEstad frame, which floats in the chart area,
+// and the toggle that closes the panel or computes and shows it. The
+// figures, the panel's rules and its export live in src/tables; this file
+// only plugs them into the window.
+#include "graphwindow/ui/graphcontrols.h"
+
+#include <QObject>
+
+namespace tarsel::tables::ui { class StatsPanelWidget; }
+
+namespace tarsel::viewer::ui {
+
+class StatsView : public QObject {
+    Q_OBJECT
+public:
+    StatsView(QWidget* window, GraphControls& c);
+
+    // Statistics: closes the panel when it is open (also when another part
+    // hid the frame, as a zoom drag does); otherwise shows the busy notice,
+    // lets queued paints run once, computes every selected probe's row, the
+    // average of averages and the ratio line, and shows the panel. Probes
+    // that could not be read are told in one message; the rest is shown.
+    void Statistics();
+
+    tables::ui::StatsPanelWidget* panel() const { return panel_; }
+
+protected:
+    // Whoever hides the frame (the reload, a zoom drag) closes the panel in
+    // the state too, so printing and the next toggle see it closed; the
+    // window put away closes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* window_;
+    GraphControls& c_;
+    tables::ui::StatsPanelWidget* panel_;
+};
+
+// Sets graphViewer().commands.Statistics: the toggle of the loaded graph
+// window (without one, only the state's panel is toggled and computed).
+void installStatisticsCommand();
+
+}  // namespace tarsel::viewer::ui

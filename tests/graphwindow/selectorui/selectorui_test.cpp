@@ -1,0 +1,110 @@
+// The selector panel widget: rows shown from the state, copies of row 0,
+// the scroll bar set-up and scrolling, the search box's Enter and the
+// swatch click.
+#include "support/appenv.h"
+#include "viewer/proberows.h"
+#include "viewer/probeselector.h"
+#include "graphwindow/ui/probeselectorview.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace tarsel::test {
+namespace {
+
+[[maybe_unused]] const bool env = addAppEnvironment("graphwindow_selectorui_tests", AppKind::Gui);
+
+struct Panel {
+    QWidget outer;
+    QWidget* inner = new QWidget(&outer);
+    QScrollBar* vbar = new QScrollBar(Qt::Vertical, &outer);
+    QLabel* sonda = new QLabel(inner);
+    QLabel* tipo = new QLabel(inner);
+    QLabel* color = new QLabel(inner);
+    QLineEdit* search = new QLineEdit(&outer);
+    Panel() {
+        outer.resize(160, 189);  // 50 mm high
+        inner->resize(145, 189);
+        vbar->resize(16, 189);
+        sonda->setGeometry(3, 24, 98, 13);
+        tipo->setGeometry(102, 24, 26, 15);
+        color->setGeometry(128, 24, 16, 16);
+    }
+    viewer::ui::SelectorControls controls() { return {&outer, inner, vbar, sonda, tipo, color, search, nullptr}; }
+};
+
+void fill(viewer::GraphState& s, int rows) {
+    s.probes.clear();
+    for (int i = 0; i < rows; ++i) {
+        viewer::ProbeRow& r = viewer::placeRow(s, i);
+        r.caption = QStringLiteral("Probe & %1").arg(i);
+        r.unit = i % 2 ? "D" : "C";
+        r.unitColour = i % 2 ? viewer::kTypeRed : viewer::kTypeBlue;
+    }
+    s.numProbes = rows;
+}
+
+TEST(SelectorPanel, RowsScrollAndShorterLists) {
+    Panel p;
+    viewer::GraphState s;
+    viewer::ui::ProbeSelectorView view(s, p.controls());
+    fill(s, 20);
+    s.probes[3].colour = 0x00FF00;
+    view.showRows();
+    ASSERT_EQ(view.loadedRows(), 20);
+    EXPECT_EQ(view.lblSonda(5)->text(), "Probe & 5");
+    EXPECT_EQ(view.lblSonda(5)->objectName(), "lblSonda(5)");
+    EXPECT_EQ(view.lblTipo(1)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(view.lblColor(3)->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(view.lblSonda(1)->size(), p.sonda->size());
+    EXPECT_GT(view.lblSonda(1)->y(), p.sonda->y());
+    // 20 rows do not fit into 50 mm: the bar shows and moves the list.
+    const auto setup = viewer::SetScrollBar(s, 189 * 15 / 56.7);
+    ASSERT_TRUE(setup.barVisible);
+    EXPECT_FALSE(p.vbar->isHidden());
+    EXPECT_EQ(p.vbar->maximum(), setup.maximum);
+    EXPECT_EQ(p.vbar->singleStep(), 5);
+    p.vbar->setValue(12);
+    EXPECT_EQ(p.inner->y(), -45);  // 12 mm
+    // Four rows fit: the list goes to the top and the bar hides.
+    fill(s, 4);
+    view.showRows();
+    EXPECT_EQ(view.loadedRows(), 4);
+    EXPECT_EQ(p.inner->y(), 0);
+    EXPECT_TRUE(p.vbar->isHidden());
+    // Hidden rows stay loaded and hidden.
+    s.probes[2].visible = false;
+    view.showRows();
+    EXPECT_TRUE(view.lblSonda(2)->isHidden());
+}
+
+TEST(SelectorPanel, SearchEnterAndSwatchClick) {
+    Panel p;
+    viewer::GraphState s;
+    fill(s, 3);
+    viewer::ui::ProbeSelectorView view(s, p.controls());
+    QString searched;
+    view.rebuild = [&](viewer::GraphState& st) {
+        searched = st.searchText;
+        fill(st, 1);
+    };
+    view.showRows();
+    p.outer.show();
+    p.search->setText("tank+temp");
+    emit p.search->returnPressed();
+    EXPECT_EQ(searched, "tank+temp");
+    EXPECT_EQ(view.loadedRows(), 1);
+    std::vector<int> clicks;
+    QObject::connect(&view, &viewer::ui::ProbeSelectorView::swatchClicked, [&](int row) { clicks.push_back(row); });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view.lblColor(0), &press);
+    EXPECT_EQ(clicks, std::vector<int>{0});
+}
+
+}  // namespace
+}  // namespace tarsel::test

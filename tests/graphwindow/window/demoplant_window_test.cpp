@@ -1,0 +1,278 @@
+// The graph window as a new user meets it on the demo plant: opened from the
+// menu, the view profile "Demo" selects its ten probes and the curves are
+// painted; the selection then survives every rebuild of the probe list (a
+// new quick selection, another configuration period).
+#include "graphwindow/ui/graphwindow.h"
+
+#include "chart/bitmapexport.h"
+#include "chart/graphprint.h"
+#include "chart/seriessource.h"
+#include "chart/surface_recording.h"
+#include "support/demowindow.h"
+#include "graphwindow/ui/graphpainter.h"
+#include "graphwindow/ui/coordlegend.h"
+#include "graphwindow/ui/graphpanels.h"
+#include "graphwindow/ui/componentsview.h"
+#include "graphwindow/ui/profilepanel.h"
+#include "viewer/windowlayout.h"
+#include "platform/ini.h"
+#include "shell/context.h"
+#include "viewer/profiles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QImage>
+#include <QMap>
+#include <tuple>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+class DemoPlantWindowTest : public test::DemoWindowTest {
+protected:
+    // "Now" is the demo plant's last sample, so the profile's quick
+    // selection (the last day) covers its data.
+    DemoPlantWindowTest() : DemoWindowTest(QDateTime(QDate(2026, 3, 10), QTime(12, 0))) {}
+    // Pixels of the curve colour `bgr` (the program's colour number) in the
+    // painted Area.
+    static int pixelsOf(const QImage& image, quint32 bgr) {
+        const QRgb want = qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
+        return n;
+    }
+    static QStringList selected(const GraphState& s) {
+        QStringList names;
+        for (int i = 0; i < s.numProbes; ++i)
+            if (s.probes[size_t(i)].selected()) names << s.probes[size_t(i)].caption.trimmed();
+        return names;
+    }
+};
+
+const QStringList kAllTen = {"COLD ROOM1", "COLD ROOM2", "FREEZER", "DISPATCH", "PRODUCT",
+                             "HUMIDITY",   "OUTSIDE",    "MACHINE RM", "DOOR", "ENERGY"};
+
+TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    ASSERT_EQ(s.numProbes, 10);
+    EXPECT_TRUE(selected(s).isEmpty());
+
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+    test::pump();
+    EXPECT_EQ(selected(s), kAllTen);
+    EXPECT_EQ(s.probes[8].laneTag, "0");  // DOOR, the one digital input, in lane 0
+    EXPECT_EQ(s.txtFrom.tag, "2026/03/09 12:00");
+    EXPECT_EQ(s.txtTo.tag, "2026/03/10 12:00");
+    // The curves are on the picture: COLD ROOM1 and FREEZER in their colours.
+    const QImage area = g->painter().areaImage();
+    ASSERT_FALSE(area.isNull());
+    EXPECT_GT(pixelsOf(area, s.probes[0].colour), 200);
+    EXPECT_GT(pixelsOf(area, s.probes[2].colour), 200);
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+}
+
+TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+    test::pump();
+    ASSERT_EQ(selected(s), kAllTen);
+    // The screen's axes after the profile: temperature, humidity, energy.
+    ASSERT_EQ(s.numAxes, 3);
+    const auto axes = std::make_tuple(s.axisUnit, s.axisMin, s.axisMax, s.axisInc);
+    EXPECT_EQ(s.axisUnit[1], "%HR");
+    EXPECT_FLOAT_EQ(s.axisMax[1], 100);
+
+    // The exported picture of an 800 x 600 screen, as recorded drawing
+    // calls (the work area less the top bar, in twips).
+    chart::RecordingSurface rec(12000, 8400);
+    viewer::PlotGeometry geometry;
+    const chart::GraphPageLayout l = chart::graphPageLayout(
+        12000, 8400, chart::currentPageOptions(chart::GraphPageKind::Bitmap), int(s.selectedRows().size()));
+    chart::drawGraphPage(rec, s, geometry, l, chart::graphPageTitle(),
+                         chart::seriesCurves(chart::sampleSeriesInput(s, SampleSettings::fromContext())), false);
+    EXPECT_EQ(std::make_tuple(s.axisUnit, s.axisMin, s.axisMax, s.axisInc), axes);  // the screen's axes stay
+
+    const QStringList texts = rec.texts();
+    // Every axis on the screen's scale: its unit and its top value.
+    for (const char* t : {"[C]", "[%HR]", "[kWh]", "30", "100"}) EXPECT_TRUE(texts.contains(t)) << t;
+    EXPECT_TRUE(texts.contains(QString::number(s.axisMax[2]))) << s.axisMax[2];
+    EXPECT_FALSE(texts.contains("-50"));
+    // Every selected probe in the legend.
+    int squares = 0;
+    for (const chart::SurfaceCall& c : rec.calls(chart::SurfaceCall::FilledBox))
+        squares += c.x2 - c.x1 == 150 && c.y2 - c.y1 == 150;
+    EXPECT_EQ(squares, 10);
+    // No time label runs into the one before it on its row.
+    QMap<double, double> rowEnd;
+    for (const chart::SurfaceCall& c : rec.calls(chart::SurfaceCall::Print)) {
+        if (c.y1 < geometry.plotBottom || c.y1 > geometry.plotBottom + 500) continue;
+        const double width = c.font.size * 10 * c.text.size();
+        if (rowEnd.contains(c.y1)) EXPECT_GT(c.x1, rowEnd[c.y1]) << c.text.toStdString();
+        rowEnd[c.y1] = c.x1 + width;
+    }
+    // Every curve inside the plot rectangle.
+    const QList<chart::SurfaceCall> lines = rec.calls(chart::SurfaceCall::Line);
+    int curves = 0;
+    for (const chart::SurfaceCall& c : lines) {
+        if (c.colour != s.probes[5].colour && c.colour != s.probes[9].colour) continue;
+        ++curves;
+        for (const double y : {c.y1, c.y2}) {
+            EXPECT_GE(y, geometry.axisRect[0][viewer::kRectY1]);
+            EXPECT_LE(y, geometry.axisRect[0][viewer::kRectY2]);
+        }
+    }
+    EXPECT_GT(curves, 10);
+
+    // For the eye: the picture the export command saves for this screen.
+    const QImage picture = chart::composeExportPicture(s, 12000, 9000, viewer::design::kBarraTopHeight, 0,
+                                                       chart::seriesCurves(chart::sampleSeriesInput(
+                                                           s, SampleSettings::fromContext())),
+                                                       nullptr);
+    ASSERT_FALSE(picture.isNull());
+    const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
+    QDir().mkpath(dir);
+    picture.save(dir + "/demo-picture-800x600.png");
+}
+
+TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    ASSERT_EQ(s.numProbes, 10);
+    ASSERT_TRUE(graphViewer().hooks.lblColor_Click);
+    graphViewer().hooks.lblColor_Click(s, 1);  // COLD ROOM2
+    graphViewer().hooks.lblColor_Click(s, 8);  // DOOR
+    const quint32 colour = s.probes[1].colour;
+    ASSERT_EQ(selected(s), QStringList({"COLD ROOM2", "DOOR"}));
+
+    // A new quick selection lists the configuration periods again and
+    // rebuilds the rows.
+    g->periodPanel().cmbQuickSel_Click(s.quickSelList.value(2));
+    test::pump();
+    EXPECT_EQ(selected(s), QStringList({"COLD ROOM2", "DOOR"}));
+    EXPECT_EQ(s.probes[1].colour, colour);
+    EXPECT_EQ(s.probes[8].laneTag, "0");
+    EXPECT_FALSE(s.probes[0].selected());
+
+    // The configuration period box lists the periods and shows the chosen
+    // one; choosing it builds the list again, the selection kept.
+    QComboBox* box = g->controls().txtNetwork;
+    ASSERT_FALSE(s.networks.isEmpty());
+    ASSERT_EQ(box->count(), s.networks.size());
+    EXPECT_EQ(box->currentText(), s.networkText);
+    s.probes[0].caption = "stale";
+    emit box->activated(0);
+    test::pump();
+    EXPECT_EQ(s.probes[0].caption.trimmed(), "COLD ROOM1");
+    EXPECT_EQ(selected(s), QStringList({"COLD ROOM2", "DOOR"}));
+}
+
+// A profile's axes are the axes a zoom and a delete selection save and
+// give back: humidity and energy keep their scales.
+TEST_F(DemoPlantWindowTest, ZoomAndDeleteKeepTheAxesOfAProfile) {
+    ctx().gAllowDelete = true;
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    const QString file = currentProfileFile();
+    const QString probes = ini::read(file, test::kDemoProfile, "Probes");
+    const float mins[4] = {-30, 0, 0, 0}, maxs[4] = {10, 100, 60, 20}, incs[4] = {5, 10, 10, 2};
+    QString section = "[Scales]\r\nfrom=2026/03/09 12:00\r\nto=2026/03/10 12:00\r\nquickSel=5- Custom period\r\n";
+    for (int k = 0; k < 4; ++k)
+        section += QString("MinTemp%1=%2\r\nMaxTemp%1=%3\r\nDifTemp%1=%4\r\n").arg(k).arg(mins[k]).arg(maxs[k]).arg(incs[k]);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write((section + "Probes=" + probes + "\r\n").toUtf8());
+    f.close();
+    ini::clearCache();
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click("Scales");
+    test::pump();
+    auto expectProfileAxes = [&](const char* when) {
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(s.axisMin[k], mins[k]) << when << " axis " << k;
+            EXPECT_FLOAT_EQ(s.axisMax[k], maxs[k]) << when << " axis " << k;
+            EXPECT_FLOAT_EQ(s.axisInc[k], incs[k]) << when << " axis " << k;
+            EXPECT_EQ(g->controls().txtAxisYMax[k]->text(), QString::number(maxs[k])) << when << " axis " << k;
+        }
+    };
+    expectProfileAxes("applied");
+    g->MiBtn_Click(7);
+    ASSERT_TRUE(s.zoomMode);
+    expectProfileAxes("zoom on");
+    g->MiBtn_Click(7);
+    ASSERT_FALSE(s.zoomMode);
+    expectProfileAxes("zoom off");
+    g->MiBtn_Click(12);
+    ASSERT_TRUE(s.deleteMode);
+    expectProfileAxes("delete on");
+    g->MiBtn_Click(12);
+    expectProfileAxes("delete off");
+}
+
+// The profile box names the profile the view works on, chosen or typed;
+// every key pressed in it, refused ones too, leaves the components unsaved.
+TEST_F(DemoPlantWindowTest, TheProfileBoxNamesTheProfile) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    QComboBox* box = g->controls().txtProfile;
+    EXPECT_EQ(s.profileName, "");
+    box->setCurrentIndex(box->findText(test::kDemoProfile));
+    emit box->textActivated(test::kDemoProfile);
+    test::pump();
+    EXPECT_EQ(s.profileName, test::kDemoProfile);
+    box->setEditText("Weekly");
+    EXPECT_EQ(s.profileName, "Weekly");
+    g->findChild<ui::ProfilePanel*>()->LoadProfiles();
+    EXPECT_EQ(s.profileName, "");
+
+    QPushButton* save = g->panels().components().btnSalvaComp();
+    ASSERT_FALSE(save->styleSheet().contains("#ff0000"));
+    QKeyEvent refused(QEvent::KeyPress, Qt::Key_BracketLeft, Qt::NoModifier, "[");
+    QApplication::sendEvent(box->lineEdit(), &refused);
+    EXPECT_FALSE(box->currentText().contains('['));
+    EXPECT_TRUE(save->styleSheet().contains("#ff0000"));
+}
+
+// The coordinate readouts belong to the graph they were read on: a reload
+// and the next opening start with them empty.
+TEST_F(DemoPlantWindowTest, ReadoutsEmptyAtAReloadAndAtTheNextOpening) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    ui::CoordLegend& legend = g->panels().coordLegend();
+    auto fill = [&] {
+        for (const ui::Readout* r : {&legend.Leyenda(), &legend.frameIniPoint(), &legend.frameMeter()})
+            for (QLabel* l : {r->x, r->y[0], r->y[1], r->y[2], r->y[3]}) l->setText("10/03/26 11:00");
+    };
+    auto empty = [&] {
+        QStringList left;
+        for (const ui::Readout* r : {&legend.Leyenda(), &legend.frameIniPoint(), &legend.frameMeter()})
+            for (QLabel* l : {r->x, r->y[0], r->y[1], r->y[2], r->y[3]})
+                if (!l->text().isEmpty()) left << l->objectName();
+        return left;
+    };
+    fill();
+    g->periodPanel().btnRefreshAll_Click();
+    EXPECT_EQ(empty(), QStringList());
+    fill();
+    g->MiBtn_Click(0);
+    test::pump();
+    ASSERT_EQ(test::openGraphFromMenu(), g);
+    EXPECT_EQ(empty(), QStringList());
+}
+
+}  // namespace
+}  // namespace tarsel::viewer

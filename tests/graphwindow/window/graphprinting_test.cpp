@@ -1,0 +1,197 @@
+// The graph window's print and picture-export hooks offscreen, on a plant
+// decoded from a block image: the printer choice answered with its "PDF
+// file" entry, the graph page with the probe's curve, the extra page with
+// the statistics panel open, the table in column bands under the printing
+// panel (and its cancel button), a cancelled choice, and the picture.
+#include "chart/units.h"
+#include "platform/filedialog.h"
+#include "shell/context.h"
+#include "shell/print/printerchoice.h"
+#include "shell/print/printerselectwindow.h"
+#include "shell/startup.h"
+#include "support/guiapp.h"
+#include "support/printcheck.h"
+#include "support/tarselctl.h"
+#include "support/uitest.h"
+#include "tables/printingpanel.h"
+#include "tables/tableexport.h"
+#include "graphwindow/ui/graphwindow.h"
+#include "viewer/windowlayout.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+// Answers the next printer choice: the PDF entry and Print, or Cancel.
+void answerPrinterChoice(bool print) {
+    QTimer::singleShot(0, [print] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<print::PrinterSelectWindow*>(w);
+            if (!dlg || !dlg->isVisible()) continue;
+            if (!print) {
+                dlg->btnCancelConfigPrint->click();
+                return;
+            }
+            dlg->PrinterList->setCurrentText(print::pdfEntryText());
+            emit dlg->PrinterList->textActivated(print::pdfEntryText());
+            dlg->btnPrint->click();
+        }
+    });
+}
+
+class GraphPrinting : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=P8\r\n");
+        app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\nzoomexport=2\r\n");
+        QString script = "header 0:0:0 2024/5/1\nprobecfg 0:0:0 2024/5/1";
+        for (int p = 0; p < 8; ++p) script += QStringLiteral(" probe=0:1:on:P%1").arg(p);
+        script += "\ncfgend 0:0:0\n";
+        for (int h = 0; h < 24; ++h) {
+            script += QStringLiteral("sample %1:0:0").arg(h);
+            for (int p = 0; p < 8; ++p) script += " " + QString::number(33018 + h * 4 + p * 10);
+            script += "\n";
+        }
+        app->writeFile("day.txt", script.toUtf8());
+        QString out;
+        ASSERT_EQ(test::runTarselctl(app->path(), {"mkblock", path("day.txt"), path("day.bin")}, &out), 0);
+        ASSERT_EQ(test::runTarselctl(app->path(), {"decode", path("day.bin"), app->path(), "P8", "2", "--quiet"}, &out),
+                  0)
+            << out.toStdString();
+        ctx() = loadContext(app->path());
+        ctx().gWorkAreaWidth = 28800;
+        ctx().gWorkAreaHeight = 16200;
+        savedPrinter_ = print::currentPrinter();
+        print::currentPrinter().name.clear();
+        print::currentPrinter().initialised = true;
+        pdf = path("out.pdf");
+        setSaveFileHook([this](const QString&, const QString&, const QString& filter) {
+            return filter.contains("bmp") ? path("graph.bmp") : pdf;
+        });
+
+        auto* m = WindowModel::instance().showMainMenu();
+        ASSERT_NE(m, nullptr);
+        window = qobject_cast<GraphWindow*>(WindowModel::instance().show(window::kGraph));
+        ASSERT_NE(window, nullptr);
+        test::pump();
+        // The period of the data and the selection; the axis units as the
+        // screen's repaint leaves them.
+        GraphState& st = window->state();
+        st.txtFrom.tag = "2024/05/01 00:00";
+        st.txtTo.tag = "2024/05/02 00:00";
+        st.startDate = QDateTime();
+        st.endDate = QDateTime();
+        ASSERT_GE(st.numProbes, 8);
+        for (auto& row : st.probes) row.colour = kWhite;
+        for (int i = 0; i < st.numProbes; ++i)
+            if (st.probes[i].tag == "probe0") st.probes[i].colour = 0x0000FF;
+        chart::CalculaUM(st);
+    }
+    void TearDown() override {
+        setSaveFileHook(nullptr);
+        print::currentPrinter() = savedPrinter_;
+        ShellTest::TearDown();
+    }
+    // The window's print command, the printer choice answered.
+    void print(bool answer) {
+        answerPrinterChoice(answer);
+        runHook(graphViewer().commands.Imprimir, window->state());
+    }
+
+    GraphWindow* window = nullptr;
+    QString pdf;
+    print::CurrentPrinter savedPrinter_;
+};
+
+TEST_F(GraphPrinting, TheGraphPageHasTheCurveAndTheStatisticsAddTheExtraPage) {
+    if (!test::hasPoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    print(true);
+    ASSERT_EQ(test::pdfPageCount(pdf), 1);
+    EXPECT_GT(test::redPixels(test::renderPdfPage(pdf, 1, app->path()), test::printedPlotFrame(app->path())).first,
+              200);
+
+    window->state().statsShown = true;
+    print(true);
+    ASSERT_EQ(test::pdfPageCount(pdf), 2);
+    EXPECT_TRUE(test::pdfPageText(pdf, 2).contains("Ratio:"));
+
+    // A cancelled choice prints nothing, the extra page included.
+    QFile::remove(pdf);
+    print(false);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(GraphPrinting, TheTablePrintsInBandsUnderThePrintingPanelWhoseCancelStopsIt) {
+    // The table of all eight probes, built by the table view when shown.
+    GraphState& st = window->state();
+    for (auto& row : st.probes) row.colour = 0x0000FF;
+    st.tableStale = true;
+    window->VerTabla();
+    auto* grid = window->findChild<QTableView*>("flxData");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->model(), nullptr);
+    ASSERT_EQ(grid->model()->columnCount(), 9);
+
+    print(true);
+    const int pages = test::pdfPageCount(pdf);
+    ASSERT_EQ(pages, 2);  // a day of hourly rows: one page per band
+    auto* panel = window->findChild<tables::PrintingPanel*>("picPrinting");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    if (test::hasPoppler()) {
+        EXPECT_TRUE(test::pdfPageText(pdf, 1).contains(QRegularExpression("Date\\s+P0\\s+P1\\s+P2\\s+P3\\s+P4\\s+P5\\s*\\n")));
+        EXPECT_TRUE(test::pdfPageText(pdf, 2).contains(QRegularExpression("Date\\s+P6\\s+P7\\s*\\n")));
+        EXPECT_TRUE(test::pdfPageText(pdf, 2).contains("Page 2"));
+    }
+
+    // The cancel button, clicked while the panel shows: the job is dropped.
+    QFile::remove(pdf);
+    bool shown = false;
+    std::function<void()> watch = [&] {
+        if (panel->isVisible()) {
+            shown = true;
+            panel->btnCancelPrint->click();
+        } else if (!shown) {
+            QTimer::singleShot(0, watch);
+        }
+    };
+    QTimer::singleShot(0, watch);
+    print(true);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
+    const QString bmp = path("graph.bmp");
+    runHook(graphViewer().commands.ExportGraphic, window->state());
+    const int height = int((16200 - design::kBarraTopHeight) / 2 / 15);
+    ASSERT_EQ(QImageReader(bmp).size(), QSize(960, height));
+    EXPECT_GT(test::redPixels(QImage(bmp), test::picturePlotFrame(14400, (16200 - design::kBarraTopHeight) / 2)).first,
+              100);
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+
+    // The table export's forwarder reaches the same export: an existing
+    // file is replaced only after a Yes.
+    QFile::remove(bmp);
+    tables::ExportGraphic();
+    EXPECT_TRUE(QFile::exists(bmp));
+    presenter->answer = kAnswerNo;
+    QFile::resize(bmp, 10);
+    tables::ExportGraphic();
+    EXPECT_EQ(QFileInfo(bmp).size(), 10);
+}
+
+}  // namespace
+}  // namespace tarsel::viewer

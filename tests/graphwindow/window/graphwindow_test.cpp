@@ -1,0 +1,414 @@
+// The graph window on an offscreen screen: opened from the menu, laid out
+// for its size (also 800 x 600), its texts, its two views, the /GX host
+// check, and a screenshot for the eye.
+#include "graphwindow/ui/graphwindow.h"
+
+#include "shell/context.h"
+#include "platform/embedding.h"
+#include "shell/commandline.h"
+#include "shell/mainmenu_logic.h"
+#include "shell/ui/mainmenu.h"
+#include "graphwindow/ui/probeselectorview.h"
+#include "viewer/windowtexts.h"
+#include "platform/clock.h"
+#include "shell/general.h"
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include "support/msgrecorder.h"
+#include "support/probefixtures.h"
+#include "support/testenv.h"
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QToolButton>
+#include "support/uitest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+class GraphWindowTest : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=123\r\n");
+        app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=1\r\n1=123\r\n[123]\r\nplantName=Cold <b>store</b> 4\r\n");
+        app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\n");
+        // One probe with its data file: the load selects a single probe.
+        ASSERT_TRUE(test::makeOneProbePlant(app->path(), "123"));
+        ctx() = loadContext(app->path());
+        workArea(1280, 1024);
+    }
+    void workArea(int w, int h) {
+        ctx().gWorkAreaWidth = w * 15;
+        ctx().gWorkAreaHeight = h * 15;
+    }
+    GraphWindow* openFromMenu(bool table = false) {
+        auto* m = dynamic_cast<tarsel::ui::MainMenuWindow*>(WindowModel::instance().showMainMenu());
+        EXPECT_NE(m, nullptr);
+        if (!m) return nullptr;
+        m->MiBtn_Click(table ? tarsel::menu::kTable : tarsel::menu::kGraph);
+        test::pump();
+        return dynamic_cast<GraphWindow*>(test::visibleWindow("frmGrafico"));
+    }
+    // Every visible control lies inside the window.
+    void expectInside(GraphWindow* g) {
+        const QRect all(QPoint(0, 0), g->size());
+        for (QWidget* w : g->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(g) || w->parentWidget() != g) continue;
+            EXPECT_TRUE(all.contains(w->geometry())) << w->objectName().toStdString() << " "
+                                                      << w->geometry().x() << "," << w->geometry().y() << " "
+                                                      << w->geometry().width() << "x" << w->geometry().height();
+        }
+    }
+    QString text(GraphWindow* g, const char* name) {
+        auto* l = g->findChild<QLabel*>(name);
+        return l ? l->text() : QString("(none)");
+    }
+};
+
+TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+    EXPECT_TRUE(g->formLoaded());
+    EXPECT_EQ(g->geometry(), QRect(0, 0, 1280, 1024));
+    EXPECT_TRUE(g->state().hasConfig);
+    const ui::GraphControls& c = g->controls();
+    // The layout numbers, in pixels.
+    // Area: left 2815, top 1340, width 19200 - 2965, height 15360 - 3195 twips.
+    EXPECT_EQ(c.Area->geometry(), QRect(188, 89, 1082, 811));
+    EXPECT_EQ(c.Area2->x(), c.Area->x());
+    EXPECT_EQ(c.Area2->width(), c.Area->width());
+    EXPECT_EQ(c.info->geometry().topLeft(), QPoint(0, 67));
+    EXPECT_EQ(c.barraTop->height(), 64);
+    EXPECT_TRUE(c.barraTop->isVisible());
+    expectInside(g);
+    // Texts, plant caption as plain text.
+    EXPECT_EQ(text(g, "lblTopBack"), "Back");
+    EXPECT_EQ(text(g, "lblTopTable"), "View table");
+    EXPECT_EQ(text(g, "lblAxisY(2)"), "Axis 3");
+    EXPECT_EQ(text(g, "labelMKT"), "MKT");
+    EXPECT_EQ(c.lblPlantInfo->text(), "123:Cold <b>store</b> 4");
+    EXPECT_EQ(c.lblPlantInfo->textFormat(), Qt::PlainText);
+    EXPECT_EQ(c.cmbQuickSel->count(), 5);
+    EXPECT_EQ(c.cmbQuickSel->currentText(), "") << "no default.ini: no quick selection applied";
+    // The command line's untranslated text shows the entry of its digit.
+    g->state().quickSel = "2-Ultimo dia";
+    g->periodPanel().showState();
+    EXPECT_TRUE(c.cmbQuickSel->currentText().startsWith('2')) << c.cmbQuickSel->currentText().toStdString();
+    g->state().quickSel.clear();
+    g->periodPanel().showState();
+    EXPECT_EQ(c.cmbQuickSel->currentText(), "");
+    EXPECT_EQ(c.txtAxisYMin[3]->text(), "-50");
+    // Graph view.
+    EXPECT_TRUE(c.Area->isVisible());
+    EXPECT_TRUE(c.Area2->isVisible());
+    EXPECT_FALSE(c.flxData->isVisible());
+    // The view switch button.
+    g->MiBtn_Click(2);
+    EXPECT_EQ(g->viewMode(), "TABLE");
+    EXPECT_TRUE(c.flxData->isVisible());
+    EXPECT_FALSE(c.Area->isVisible());
+    EXPECT_EQ(text(g, "lblTopTable"), "View graph");
+    g->MiBtn_Click(2);
+    EXPECT_EQ(g->viewMode(), "GRAPHIC");
+    EXPECT_TRUE(c.Area->isVisible());
+}
+
+TEST_F(GraphWindowTest, BackAndOpenAgainLoadsAgain) {
+    GraphWindow* g = openFromMenu(true);
+    ASSERT_NE(g, nullptr);
+    g->state().selectionString = "x";
+    g->state().pfFrom = 5;
+    g->MiBtn_Click(0);
+    test::pump();
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(g->state().selectionString, "");
+    GraphWindow* again = openFromMenu();
+    ASSERT_EQ(again, g);
+    EXPECT_EQ(g->state().pfFrom, 0);
+    EXPECT_EQ(g->viewMode(), "GRAPHIC");
+}
+
+TEST_F(GraphWindowTest, FitsAnEightHundredBySixHundredScreen) {
+    workArea(800, 600);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->size(), QSize(800, 600));
+    expectInside(g);
+    const ui::GraphControls& c = g->controls();
+    EXPECT_GT(c.Area->height(), 200);
+    EXPECT_GT(c.OuterPict->height(), 100);
+    // Every button of the header bar is inside the window and apart.
+    QList<QRect> hot;
+    for (int i = 0; i < ui::kGraphButtons; ++i) {
+        QWidget* b = g->buttons().button(i);
+        if (!b->isVisible()) continue;
+        EXPECT_TRUE(QRect(0, 0, 800, 64).contains(b->geometry())) << i;
+        for (const QRect& r : hot) EXPECT_FALSE(r.intersects(b->geometry())) << i;
+        hot << b->geometry();
+    }
+    EXPECT_GE(hot.size(), 10);
+}
+
+TEST_F(GraphWindowTest, NoHeaderGxStartIsATopLevelWindowAndSaysWhy) {
+    app->writeFile("data/123/x", "");
+    setCommandLine("/GX:123:0:0:6000:9000:NOHEADER:123456");
+    ctx().gNoHeader = true;
+    ctx().gGXHeight = 6000;
+    ctx().gGXWidth = 9000;
+    auto* g = dynamic_cast<GraphWindow*>(WindowModel::instance().load(window::kGraph));
+    ASSERT_NE(g, nullptr);
+    WindowModel::instance().show(window::kGraph);
+    g->VerGrafico();
+    g->embedInto(123456);
+    test::pump();
+    EXPECT_TRUE(g->isWindow());
+    EXPECT_EQ(g->geometry(), QRect(0, 0, 600, 400));
+    EXPECT_FALSE(g->barraTop()->isVisible());
+    ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
+    EXPECT_TRUE(presenter->shown[0].contains("placed into the calling program")) << presenter->shown[0].toStdString();
+}
+
+TEST_F(GraphWindowTest, HostWindowNumbersAreChecked) {
+    WId h = 0;
+    EXPECT_EQ(embed::checkHostWindow("", &h), embed::HostCheck::NotANumber);
+    EXPECT_EQ(embed::checkHostWindow("12a", &h), embed::HostCheck::NotANumber);
+    EXPECT_EQ(embed::checkHostWindow("-5", &h), embed::HostCheck::NotANumber);
+    EXPECT_EQ(embed::checkHostWindow("0", &h), embed::HostCheck::OutOfRange);
+    EXPECT_EQ(embed::checkHostWindow("99999999999", &h), embed::HostCheck::OutOfRange);
+    // Offscreen: no platform that can hold the window elsewhere.
+    EXPECT_EQ(embed::checkHostWindow("123456", &h), embed::HostCheck::NotSupported);
+    EXPECT_EQ(h, WId(0));
+}
+
+TEST_F(GraphWindowTest, ScreenshotFromTheMenu) {
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
+    QDir().mkpath(dir);
+    const QString file = dir + "/graph-window-1280x1024.png";
+    ASSERT_TRUE(g->grab().save(file));
+    EXPECT_TRUE(QFile::exists(file));
+    workArea(800, 600);
+    g->MiBtn_Click(0);
+    test::pump();
+    g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->grab().save(dir + "/graph-window-800x600.png"));
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+TEST_F(GraphWindowTest, ClosingACommandLineStartEndsTheProgramWithZero) {
+    setCommandLine("/GRAPHIC:123");
+    auto* g = dynamic_cast<GraphWindow*>(WindowModel::instance().show(window::kGraph));
+    ASSERT_NE(g, nullptr);
+    g->VerGrafico();
+    test::pump();
+    EXPECT_TRUE(g->formLoaded());
+    g->MiBtn_Click(0);
+    ASSERT_TRUE(test::pumpUntil([this] { return !scope->ends.isEmpty(); }, 3000));
+    EXPECT_TRUE(scope->ends[0].endsWith("|0")) << scope->ends[0].toStdString();
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+TEST_F(GraphWindowTest, EveryTextFindsItsControl) {
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    for (const WindowText& t : windowTexts()) {
+        QWidget* w = ui::findControl(g, t.control, t.index);
+        ASSERT_NE(w, nullptr) << t.control.toStdString() << " " << t.index;
+        if (t.property == TextProperty::ToolTip) {
+            EXPECT_EQ(w->toolTip(), t.text) << t.control.toStdString();
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            EXPECT_EQ(l->text(), t.text) << t.control.toStdString();
+            EXPECT_EQ(l->textFormat(), Qt::PlainText) << t.control.toStdString();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_EQ(b->text(), t.text) << t.control.toStdString();
+        }
+    }
+}
+
+TEST_F(GraphWindowTest, MinaroShowsTheSearchBoxInsideTheSmallWindow) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
+    ctx() = loadContext(app->path());
+    workArea(800, 600);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    const ui::GraphControls& c = g->controls();
+    EXPECT_TRUE(c.txtSearch->isVisible());
+    EXPECT_EQ(c.info->width(), 220);  // 3300 twips
+    EXPECT_TRUE(QRect(QPoint(0, 0), c.info->size()).contains(c.txtSearch->geometry()));
+    EXPECT_FALSE(c.txtSearch->geometry().intersects(c.btnSeleccion->geometry()));
+    EXPECT_FALSE(c.txtSearch->geometry().intersects(c.btnLeyenda->geometry()));
+    EXPECT_FALSE(g->state().hasConfig);
+    expectInside(g);
+}
+
+// A Minaro list is rebuilt under the "regenerating" notice, for a period
+// and for a search, and the notice goes when the list is shown.
+TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
+    ctx() = loadContext(app->path());
+    workArea(800, 600);
+    const QString f = "2024-01-01 00:00:00";
+    ASSERT_FALSE(test::makeMinaroDb(ctx().gDataPath, "123",
+                                    {{f, "1", "Tank 1", "Temperature", "r01", "analog", "C"},
+                                     {f, "1", "Tank 2", "Temperature", "r02", "analog", "C"}})
+                     .isEmpty());
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    QWidget* notice = g->controls().frameRegenerando;
+    QList<bool> shownDuringBuild;
+    const CommandHooks saved = graphViewer().commands;
+    graphViewer().commands.GetSelectionFromMemory = [&](GraphState&) { shownDuringBuild << notice->isVisible(); };
+    s.txtFrom.tag = "2024/01/05 00:00";
+    s.txtTo.tag = "2024/01/06 00:00";
+    graphViewer().hooks.CalcNetworksMinaro(s);
+    EXPECT_EQ(shownDuringBuild, QList<bool>{true});
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(s.numProbes, 2);
+    auto search = g->selector().rebuild;
+    g->selector().rebuild = [&](GraphState& st) {
+        shownDuringBuild << notice->isVisible();
+        search(st);
+    };
+    g->controls().txtSearch->setText("Tank 2");
+    emit g->controls().txtSearch->returnPressed();
+    EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true}));
+    EXPECT_FALSE(notice->isVisible());
+    graphViewer().commands = saved;
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
+    setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30), Qt::UTC));
+    workArea(800, 600);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    ui::PeriodPanel& p = g->periodPanel();
+    const ui::GraphControls& c = g->controls();
+    // The default period (no stored one): the last 24 hours, shown.
+    EXPECT_EQ(g->state().txtTo.tag, "2024/03/05 10:30");
+    EXPECT_EQ(c.txtFrom->text(), g->state().txtFrom.text);
+
+    // The picker on the end box; OK marks the reload as pending.
+    p.btnTo->click();
+    ASSERT_TRUE(c.frameCalendar->isVisible());
+    // It opens one title-bar height above its button, beside the side panel.
+    ASSERT_GT(p.calendar->barCalendar->height(), 0);
+    EXPECT_EQ(p.calendar->barCalendar->y(), 0);
+    EXPECT_EQ(c.frameCalendar->y(), p.btnTo->mapTo(c.frameCalendar->parentWidget(), QPoint(0, 0)).y() -
+                                        p.calendar->barCalendar->height());
+    EXPECT_GT(c.frameCalendar->x(), c.info->mapTo(c.frameCalendar->parentWidget(), QPoint(c.info->width(), 0)).x());
+    EXPECT_EQ(p.calendar->cmbHour->currentText(), "10");
+    p.calendar->cmbDay->setEditText("04");
+    p.calendar->btnOkCalendar->click();
+    EXPECT_FALSE(c.frameCalendar->isVisible());
+    EXPECT_EQ(g->state().txtTo.tag, "2024/03/04 10:30");
+    EXPECT_TRUE(g->state().refreshPending);
+    EXPECT_FALSE(c.btnRefresh->isEnabled());
+    c.btnRefreshAll->click();
+    EXPECT_FALSE(g->state().refreshPending);
+    EXPECT_TRUE(c.btnRefresh->isEnabled());
+
+    // Ctrl + right button: the automatic reload runs, without fitting.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::RightButton, Qt::RightButton,
+                      Qt::ControlModifier);
+    QApplication::sendEvent(c.btnRefresh, &press);
+    EXPECT_TRUE(p.timer_refresh->isActive());
+    EXPECT_EQ(p.timer_refresh->interval(), 10000);
+    EXPECT_FALSE(g->state().autoScale);
+    EXPECT_EQ(c.btnRefresh->text(), "refresh");
+    QApplication::sendEvent(c.btnRefresh, &press);
+    EXPECT_FALSE(p.timer_refresh->isActive());
+
+    // The settings panel fits the 800 x 600 window and checks its axes.
+    g->MiBtn_Click(9);
+    ASSERT_TRUE(c.frameConfig->isVisible());
+    EXPECT_TRUE(QRect(QPoint(0, 0), g->size()).contains(c.frameConfig->geometry()));
+    for (QWidget* w : c.frameConfig->findChildren<QWidget*>())
+        if (w->isVisibleTo(c.frameConfig) && w->parentWidget() == c.frameConfig)
+            EXPECT_TRUE(c.frameConfig->rect().contains(w->geometry())) << w->objectName().toStdString();
+    c.txtAxisYMin[0]->setText("0");
+    c.txtAxisYMax[0]->setText("10");
+    c.txtAxisYInc[0]->setText("3");
+    p.chkRef1->click();  // a change of the settings
+    p.txtAxisXDif->setText("15");
+    c.frameConfig->findChild<QPushButton*>("btnCerrar")->click();
+    EXPECT_FALSE(c.frameConfig->isVisible());
+    EXPECT_EQ(c.txtAxisYMax[0]->text(), "12");
+    EXPECT_FLOAT_EQ(g->state().axisMax[0], 12);
+    EXPECT_EQ(g->state().xStepMinutes, 15);
+    EXPECT_TRUE(g->state().refOn[0]);
+    // For the eye: the settings panel and the picker open at 800 x 600.
+    g->MiBtn_Click(9);
+    p.btnFrom->click();
+    const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
+    QDir().mkpath(dir);
+    g->grab().save(dir + "/graph-window-settings-800x600.png");
+    p.calendar->btnCancelCalendar->click();
+    g->MiBtn_Click(9);
+
+    // Back to the menu stores the period.
+    g->MiBtn_Click(0);
+    test::pump();
+    EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableTo"), "2024/03/04 10:30");
+    setFixedNow(QDateTime());
+}
+
+// The profile controls: the list with the default entry, save refused
+// without a name, "[" refused while typing, a saved view listed and
+// deleted after a Yes.
+TEST_F(GraphWindowTest, ProfilesSaveListAndDelete) {
+    auto rec = std::make_shared<test::LineRecorder>();
+    setMessagePresenter(rec);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    QComboBox* box = g->controls().txtProfile;
+    EXPECT_EQ(box->currentText(), "Default view");
+    g->MiBtn_Click(4);
+    ASSERT_EQ(rec->texts(), QStringList{"Type a name for the profile first."});
+    box->setEditText(QString());
+    for (QChar c : QString("Ni[g]ht")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box->lineEdit(), &press);
+    }
+    EXPECT_EQ(box->currentText(), "Night");
+    g->MiBtn_Click(4);
+    EXPECT_EQ(rec->texts().value(1), "The profile has been saved.");
+    EXPECT_EQ(box->findText("Night"), 0);
+    EXPECT_EQ(box->currentText(), "Night");
+    rec->questionAnswer = 6;
+    g->controls().btnCancelProfile->click();
+    EXPECT_EQ(box->findText("Night"), -1);
+    EXPECT_EQ(box->currentText(), "Default view");
+    setMessagePresenter(nullptr);
+}
+
+}  // namespace
+}  // namespace tarsel::viewer

@@ -1,0 +1,228 @@
+// The table view in the graph window on an offscreen screen: a plant with
+// probe files, its probes selected, the table shown in the grid; a reload
+// marks the table stale and the next showing builds it again; the export
+// button writes the table.
+#include "graphwindow/ui/graphwindow.h"
+
+#include "platform/filedialog.h"
+#include "shell/context.h"
+#include "shell/language.h"
+#include "shell/mainmenu_logic.h"
+#include "shell/ui/mainmenu.h"
+#include "support/demowindow.h"
+#include "support/probefixtures.h"
+#include "support/sampleplant.h"
+#include "support/uitest.h"
+#include "tables/numbertext.h"
+#include "tables/tablemodel.h"
+#include "tables/ui/tablegrid.h"
+#include "viewer/period.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace tarsel::viewer {
+namespace {
+
+class TableWindowTest : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=123\r\n");
+        app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=1\r\n1=123\r\n[123]\r\nplantName=North store\r\n");
+        app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\nconstseplist=;\r\nconstsepdec=,\r\n");
+        using test::ConfigRow;
+        ASSERT_FALSE(test::makeConfigDb(app->path(), "123",
+                                        {{ConfigRow::Analog, "2024-03-01 00:00:00", "Room", "1", "C", true, {}},
+                                         {ConfigRow::Analog, "2024-03-01 00:00:00", "Air", "0", "C", true, {}},
+                                         {ConfigRow::Digital, "2024-03-01 00:00:00", "Door", "1", "D", true, {}}})
+                         .isEmpty());
+        sample("probe0", "2024-03-01 10:00:00", 4.5);
+        sample("probe0", "2024-03-01 10:02:00", 999999.0);
+        sample("probe1", "2024-03-01 10:01:00", -3.25);
+        sample("digit1", "2024-03-01 10:02:00", 1);
+        ctx() = loadContext(app->path());
+        ctx().gWorkAreaWidth = 800 * 15;
+        ctx().gWorkAreaHeight = 600 * 15;
+    }
+    void TearDown() override {
+        setSaveFileHook({});
+        ShellTest::TearDown();
+    }
+    void sample(const QString& tag, const QString& date, const QVariant& value) {
+        const QString file = path("data/123/" + tag + ".mdb");
+        if (!QFile::exists(file)) {
+            const QString kind = tag.startsWith("digit") ? "defaultDigit" : "defaultprobe";
+            ASSERT_TRUE(QFile::copy(path("data/default/" + kind + ".mdb"), file));
+            QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        test::SamplePlant::exec(file, "INSERT INTO data (date, value, PF) VALUES (?, ?, 0)", {date, value});
+    }
+    GraphWindow* open() { return test::openGraphFromMenu(); }
+    // The period of the test day and every listed probe selected, as the
+    // swatch clicks leave them.
+    void selectAll(GraphState& s) {
+        for (int i = 0; i < s.numProbes; ++i) s.probes[size_t(i)].colour = 0x0000FF;
+        s.txtFrom.tag = "2024/03/01 00:00";
+        s.txtTo.tag = "2024/03/02 00:00";
+        s.startDate = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC);
+        s.endDate = QDateTime(QDate(2024, 3, 2), QTime(0, 0), Qt::UTC);
+        s.tableStale = true;
+    }
+    static QStringList rows(QTableView* grid) {
+        QStringList out;
+        const QAbstractItemModel* m = grid->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+    static QStringList headers(QTableView* grid) {
+        QStringList out;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            out << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+};
+
+TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->state().numProbes, 3);
+    selectAll(g->state());
+    QTableView* grid = g->controls().flxData;
+    g->MiBtn_Click(2);
+    ASSERT_EQ(g->viewMode(), "TABLE");
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_FALSE(g->state().tableStale);
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+
+    // One row per time, one column per probe in name order, the headers,
+    // the texts of each sample (numbers in the system's decimal sign, as the
+    // statistics show them); the date in the system's short separators.
+    EXPECT_EQ(headers(grid), (QStringList{"Date", "Air", "Door", "Room"}));
+    const QStringList shown = rows(grid);
+    ASSERT_EQ(shown.size(), 3);
+    const QString dec = tarsel::tables::systemDecimal();
+    EXPECT_TRUE(shown[0].endsWith(" 10:00:00|4" + dec + "5||")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(" 10:01:00|||-3" + dec + "25")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[2].endsWith(" 10:02:00|NoLnk|" + tr_("GRAPHIC", "60") + "|")) << shown[2].toStdString();
+    // The column layout: 2100 and 1400 twips, probe cells right-aligned,
+    // their headers centred.
+    EXPECT_EQ(grid->columnWidth(0), 140);
+    for (int c = 1; c < 4; ++c) EXPECT_EQ(grid->columnWidth(c), 93) << c;
+    EXPECT_EQ(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::Alignment(Qt::AlignCenter));
+    EXPECT_TRUE(grid->verticalHeader()->isHidden());
+
+    // Showing the graph and the table again builds nothing new.
+    sample("probe1", "2024-03-01 10:03:00", 7.0);
+    g->MiBtn_Click(2);
+    g->MiBtn_Click(2);
+    EXPECT_EQ(rows(grid).size(), 3);
+    // A reload with the graph shown marks the table stale; the next
+    // showing builds it again.
+    g->MiBtn_Click(2);
+    ASSERT_EQ(g->viewMode(), "GRAPHIC");
+    btnRefreshAll_Click(graphViewer());
+    EXPECT_TRUE(g->state().tableStale);
+    EXPECT_EQ(rows(grid).size(), 3);
+    g->MiBtn_Click(2);
+    EXPECT_FALSE(g->state().tableStale);
+    ASSERT_EQ(rows(grid).size(), 4);
+    EXPECT_TRUE(rows(grid)[3].endsWith(" 10:03:00|||7")) << rows(grid)[3].toStdString();
+    // A reload with the table shown rebuilds at once.
+    sample("probe0", "2024-03-01 10:04:00", 32767.0);
+    btnRefreshAll_Click(graphViewer());
+    ASSERT_EQ(rows(grid).size(), 5);
+    EXPECT_TRUE(rows(grid)[4].endsWith(" 10:04:00|Err||")) << rows(grid)[4].toStdString();
+
+    // The export button in table view writes what the grid shows.
+    const QString target = path("table.csv");
+    setSaveFileHook([&](const QString&, const QString&, const QString&) { return target; });
+    g->MiBtn_Click(5);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 9);  // plant, empty, captions, five rows, the end
+    EXPECT_EQ(lines[0], "123:North store\r");
+    EXPECT_EQ(lines[2], "Date;Air;Door;Room;\r");
+    EXPECT_TRUE(lines[7].endsWith(" 10:04:00;Err;;;\r")) << lines[7].toStdString();
+    EXPECT_TRUE(presenter->shown.last().endsWith("The file has been exported.")) << presenter->shown.last().toStdString();
+}
+
+TEST_F(TableWindowTest, ANewOpeningBuildsItsOwnTableAndAFailureTriesAgain) {
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    selectAll(g->state());
+    g->MiBtn_Click(2);
+    ASSERT_EQ(rows(g->controls().flxData).size(), 3);
+    g->MiBtn_Click(0);
+    test::pump();
+    // The next opening lists the probes afresh: nothing is selected, and
+    // the table shown is that opening's (only its header row).
+    g = open();
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->state().tableStale);
+    g->MiBtn_Click(2);
+    QTableView* grid = g->controls().flxData;
+    EXPECT_EQ(rows(grid).size(), 0);
+    EXPECT_EQ(headers(grid), QStringList{tr_("GRAPHIC", "36")});
+    EXPECT_EQ(grid->columnWidth(0), 140);  // the date column alone
+
+    // A probe file that went missing: the message names it, and the other
+    // probes are shown.
+    g->MiBtn_Click(2);
+    selectAll(g->state());
+    ASSERT_TRUE(QFile::remove(path("data/123/probe1.mdb")));
+    g->MiBtn_Click(2);
+    ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
+    EXPECT_TRUE(presenter->shown[0].contains("probe1.mdb")) << presenter->shown[0].toStdString();
+    EXPECT_FALSE(g->state().tableStale);
+    EXPECT_EQ(rows(grid).size(), 2);  // the times of the other probes' samples
+}
+
+// Scrolled to the right, the grid keeps its date column in view: a view of
+// the date column alone lies over the grid's left edge, as wide as the
+// column, and scrolls up and down with the grid.
+TEST_F(TableWindowTest, TheDateColumnStaysInViewWhenScrollingRight) {
+    for (int i = 0; i < 40; ++i) sample("probe0", QStringLiteral("2024-03-01 11:%1:00").arg(i, 2, 10, QChar('0')), i);
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    selectAll(g->state());
+    g->MiBtn_Click(2);
+    auto* grid = qobject_cast<tables::TableGrid*>(g->controls().flxData);
+    ASSERT_NE(grid, nullptr);
+    grid->resize(200, 150);  // narrower than its columns, lower than its rows
+    test::pump();
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(grid->verticalScrollBar()->maximum(), 0);
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    grid->verticalScrollBar()->setValue(5);
+    test::pump();
+
+    QTableView* dates = grid->dateColumn();
+    ASSERT_NE(dates, nullptr);
+    EXPECT_TRUE(dates->isVisibleTo(grid));
+    EXPECT_EQ(dates->model(), grid->model());
+    EXPECT_EQ(dates->x(), grid->frameWidth());
+    EXPECT_GE(dates->width(), grid->columnWidth(0));
+    EXPECT_FALSE(dates->isColumnHidden(0));
+    for (int c = 1; c < grid->model()->columnCount(); ++c) EXPECT_TRUE(dates->isColumnHidden(c)) << c;
+    // Its first shown row is the grid's first shown row.
+    EXPECT_EQ(dates->rowAt(0), grid->rowAt(0));
+    EXPECT_GT(grid->rowAt(0), 0);
+    // The grid's date column itself has scrolled out of sight.
+    EXPECT_LT(grid->columnViewportPosition(0) + grid->columnWidth(0), 0);
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
