@@ -15,7 +15,6 @@
 #include "shell/ui/splash.h"
 #include "shell/windowmodel.h"
 #include "graphwindow/ui/graphwindow.h"
-#include "viewer/graphviewer.h"
 
 #include <QApplication>
 
@@ -41,7 +40,5 @@ int main(int argc, char** argv) {
     auto& model = tarsel::WindowModel::instance();
     auto* splash = new tarsel::ui::SplashWindow;
     splash->Form_Load(line);
-    const int rc = model.ended() ? model.exitCode() : app.exec();
-    tarsel::viewer::graphViewer().state.dbWork.reset();
-    return rc;
+    return model.ended() ? model.exitCode() : app.exec();
 }

@@ -5,10 +5,10 @@
 
 namespace tarsel::chart {
 
-void installSelectionHooks(viewer::LoadHooks& hooks) {
-    hooks.lblColor_Click = [](viewer::GraphState& s, int row) {
-        lblColor_Click(s, row, SelectionEnv::fromContext(), false);
-    };
+void installSelectionHooks(viewer::LoadHooks& hooks, std::function<void(viewer::GraphState&, int row)> click) {
+    if (!click)
+        click = [](viewer::GraphState& s, int row) { lblColor_Click(s, row, SelectionEnv::fromContext(), false); };
+    hooks.lblColor_Click = std::move(click);
     hooks.CalculaPosicionesDigitales = [](viewer::GraphState& s) {
         CalculaPosicionesDigitales(s, SelectionEnv::fromContext().mode);
     };

@@ -176,17 +176,4 @@ void ExportTable(TableView& view, QWidget* parent) {
     else myMsg(tr_("GRAPHIC", "206"), 65, QStringLiteral("Info"));
 }
 
-namespace {
-std::function<void()>& graphicExport() {
-    static std::function<void()> f;
-    return f;
-}
-}  // namespace
-
-void setGraphicExport(std::function<void()> exportGraphic2) { graphicExport() = std::move(exportGraphic2); }
-
-void ExportGraphic() {
-    if (graphicExport()) graphicExport()();
-}
-
 }  // namespace tarsel::tables

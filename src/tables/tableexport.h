@@ -1,6 +1,5 @@
 #pragma once
-// CSV export of the table view (ExportTable) and the export command's
-// other branch (ExportGraphic, the bitmap export of the graph).
+// CSV export of the table view (ExportTable).
 #include "tables/tableview.h"
 #include "tables/viewcsv.h"
 
@@ -46,10 +45,5 @@ CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const vi
 // ExportTable: builds the table when stale, asks for the phase and the
 // file, asks before replacing a file, writes and reports.
 void ExportTable(TableView& view, QWidget* parent = nullptr);
-
-// ExportGraphic: the bitmap export of the graph, installed by the graph
-// printing side.
-void setGraphicExport(std::function<void()> exportGraphic2);
-void ExportGraphic();
 
 }  // namespace tarsel::tables

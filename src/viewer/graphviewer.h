@@ -1,12 +1,10 @@
 #pragma once
-// The owner of the graph window's state: one per process, like the one
-// graph window. It outlives the widget (the window is deleted when the user
-// goes back to the menu) and is there before the window is first shown, so
-// start-up can reset the work database on it.
-//
-// The load calls the probe-list builders, the period defaults, painting and
-// the selection handlers through hooks that the parts of the viewer which
-// carry them out set once. A hook not set is skipped.
+// The graph window's state with the steps its load, its period and its
+// profiles ask of the parts above the viewer (the probe model, painting,
+// the table, the selection, the window's panels). Its owner, the window's
+// controller (graphwindow/graphcontroller.h), sets every hook once; a test
+// builds one of its own and sets what it watches. A hook not set is
+// skipped.
 #include "viewer/commandhooks.h"
 #include "viewer/graphstate.h"
 
@@ -56,8 +54,5 @@ struct GraphViewer {
     LoadHooks hooks;
     CommandHooks commands;
 };
-
-// The process's graph viewer.
-GraphViewer& graphViewer();
 
 }  // namespace tarsel::viewer

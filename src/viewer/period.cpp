@@ -166,9 +166,4 @@ void btnRange_Click(GraphViewer& v, int index) {
 
 bool timer_refresh_Timer(GraphViewer& v) { return btnRefreshAll_Click(v); }
 
-void installPeriodHooks(GraphViewer& v) {
-    v.hooks.GetDefault = [](GraphState&) { GetDefault(graphViewer()); };
-    v.hooks.applyQuickSelection = [](GraphState&, const QString& text) { cmbQuickSel_Click(graphViewer(), text); };
-}
-
 }  // namespace tarsel::viewer

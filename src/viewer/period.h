@@ -80,10 +80,6 @@ void btnRange_Click(GraphViewer& v, int index);
 // timer_refresh_Timer: the full reload, skipped while one runs.
 bool timer_refresh_Timer(GraphViewer& v);
 
-// Sets the load's period hooks (default period, quick selection) on the
-// process's viewer; the window replaces them with ones that also show the
-// result.
-void installPeriodHooks(GraphViewer& v);
 
 // ---- energy widening (exposed for its test) ----------------------------------
 

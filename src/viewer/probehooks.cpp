@@ -12,37 +12,47 @@ namespace {
 // What runs around each list build: the date range of the first analog
 // row, then the selection taken back from the selection string and the
 // digital lanes of the restored selection.
-ProbeListHooks listHooks() {
+ProbeListHooks listHooks(GraphViewer& v) {
     ProbeListHooks h;
     h.firstAnalogRow = [](GraphState& s, const QString& tag) { BuscaFechas(s, tag); };
-    h.afterBuild = [](GraphState& s) {
-        runHook(graphViewer().commands.GetSelectionFromMemory, s);
-        if (const auto& lanes = graphViewer().hooks.CalculaPosicionesDigitales) lanes(s);
+    h.afterBuild = [&v](GraphState& s) {
+        runHook(v.commands.GetSelectionFromMemory, s);
+        if (const auto& lanes = v.hooks.CalculaPosicionesDigitales) lanes(s);
     };
     return h;
 }
 
+// A list rebuild for a period, between the steps around it.
+std::function<void(GraphState&)> around(const ListRebuildSteps& steps, std::function<void(GraphState&)> build) {
+    return [steps, build = std::move(build)](GraphState& s) {
+        if (steps.before) steps.before();
+        build(s);
+        if (steps.after) steps.after();
+    };
+}
+
 }  // namespace
 
-void installProbeModel(LoadHooks& hooks) {
+void installProbeModel(GraphViewer& v, ListRebuildSteps steps) {
+    LoadHooks& hooks = v.hooks;
     hooks.CargaGas = [](GraphState& s, const QString& gas) { CargaGas(s, gas); };
     hooks.CalcularSondasInteractive = [](GraphState& s) {
         reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromContext()));
     };
     // Both listings end with the rebuild of the selector.
-    hooks.CalcNetworks = [](GraphState& s) {
+    hooks.CalcNetworks = around(steps, [&v](GraphState& s) {
         const ProbeSources src = ProbeSources::fromContext();
         const QString kept =
             keepsNetworkChoice(s.quickSel, !s.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
-        if (CalcNetworks(s, src, kept)) GUIProbes(s, src, listHooks());
-    };
-    hooks.CalcNetworksMinaro = [](GraphState& s) {
+        if (CalcNetworks(s, src, kept)) GUIProbes(s, src, listHooks(v));
+    });
+    hooks.CalcNetworksMinaro = around(steps, [&v](GraphState& s) {
         const ProbeSources src = ProbeSources::fromContext();
-        if (CalcNetworksMinaro(s, src)) GUIProbes(s, src, listHooks());
-    };
-    hooks.GUIProbes = [](GraphState& s) { GUIProbes(s, ProbeSources::fromContext(), listHooks()); };
-    hooks.CalcularSondas = [](GraphState& s) {
-        reportSkipped(CalcularSondas(s, ProbeSources::fromContext(), listHooks()));
+        if (CalcNetworksMinaro(s, src)) GUIProbes(s, src, listHooks(v));
+    });
+    hooks.GUIProbes = around(steps, [&v](GraphState& s) { GUIProbes(s, ProbeSources::fromContext(), listHooks(v)); });
+    hooks.CalcularSondas = [&v](GraphState& s) {
+        reportSkipped(CalcularSondas(s, ProbeSources::fromContext(), listHooks(v)));
     };
 }
 

@@ -2,24 +2,11 @@
 
 #include "platform/paths.h"
 #include "shell/context.h"
-#include "viewer/graphviewer.h"
-#include "viewer/period.h"
-#include "viewer/probehooks.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace tarsel::viewer {
-
-GraphViewer& graphViewer() {
-    static GraphViewer v = [] {
-        GraphViewer g;
-        installPeriodHooks(g);
-        installProbeModel(g.hooks);
-        return g;
-    }();
-    return v;
-}
 
 QString workDatabasePath() { return joinPath(ctx().gWorkPath, QStringList{"data", "tempdata.mdb"}); }
 

@@ -4,7 +4,6 @@
 #include "shell/context.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
-#include "viewer/graphviewer.h"
 #include "graphwindow/ui/graphwindow.h"
 
 namespace tarsel::test {
@@ -19,9 +18,6 @@ viewer::GraphWindow* openGraphFromMenu() {
 
 void DemoWindowTest::SetUp() {
     scope = std::make_unique<ModelScope>();
-    // The viewer's state outlives its window: no selection of an earlier
-    // test's window stays.
-    viewer::graphViewer().state = viewer::GraphState{};
     presenter = std::make_shared<RecordingPresenter>();
     setMessagePresenter(presenter);
     if (now_.isValid()) setFixedNow(now_);
@@ -38,7 +34,6 @@ void DemoWindowTest::SetUp() {
 void DemoWindowTest::TearDown() {
     if (now_.isValid()) setFixedNow(QDateTime());
     setMessagePresenter(nullptr);
-    viewer::graphViewer().state.dbWork.reset();
     scope.reset();
     plant.reset();
 }

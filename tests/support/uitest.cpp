@@ -4,7 +4,6 @@
 #include "shell/startup.h"
 #include "shell/ui/mainmenu.h"
 #include "graphwindow/ui/graphwindow.h"
-#include "viewer/graphviewer.h"
 #include "viewer/viewerwork.h"
 
 namespace tarsel::test {
@@ -38,7 +37,6 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
     setMessagePresenter(nullptr);
-    viewer::graphViewer().state.dbWork.reset();
     releaseInstanceLock();
     setCommandLine(QString());
     scope.reset();

@@ -2,6 +2,7 @@
 // window of a given size, as one picture (Area above Area2), with the
 // frame's geometry, the axes, the rows read and segments drawn per probe
 // and the PF range of the drawn rows.
+#include "graphwindow/graphcontroller.h"
 #include "command.h"
 #include "graphplant.h"
 
@@ -46,9 +47,10 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     int width = 800, height = 600;
     if (opt.contains("--size") && !windowSize(opt["--size"], width, height)) return usage(kGraphUse);
     if (openPlant(a[0], opt).isEmpty()) return 2;
-    tarsel::viewer::GraphState* st = nullptr;
+    tarsel::viewer::GraphController graph;
     int code = 1;
-    if (!loadGraph(opt, st, &code)) return code;
+    if (!loadGraph(opt, graph, &code)) return code;
+    tarsel::viewer::GraphState* st = &graph.state();
 
     // The window's repaint on pictures of its surfaces' sizes; its messages
     // (probes whose file is missing, a failed read) go to stderr.

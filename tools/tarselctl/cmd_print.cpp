@@ -1,6 +1,7 @@
 // Printing without a screen: what the graph window, the alarm list and the
 // audit trail print, written to a PDF file as the printer choice's "PDF
 // file" entry does. Prints the number of pages written.
+#include "graphwindow/graphcontroller.h"
 #include "command.h"
 #include "graphplant.h"
 
@@ -112,14 +113,15 @@ int printGrid(tarsel::Grid grid, const QString& pdf, bool recordList) {
 
 // print table: the table view of the selected probes in column bands.
 int printTable(const PrintArgs& p) {
-    tarsel::viewer::GraphState* st = nullptr;
     if (openPlant(p.plant, p.opt).isEmpty()) return 2;
+    tarsel::viewer::GraphController graph;
     int code = 1;
-    if (!loadGraph(p.opt, st, &code)) return code;
+    if (!loadGraph(p.opt, graph, &code)) return code;
+    tarsel::viewer::GraphState* st = &graph.state();
     // The period of the options, not one the load left.
     if (p.opt.contains("--from")) st->startDate = QDateTime();
     if (p.opt.contains("--to")) st->endDate = QDateTime();
-    tarsel::tables::TableView view(*st);
+    tarsel::tables::TableView& view = graph.table();
     view.message = [](const QString& t) { err() << "message: " << t << Qt::endl; };
     if (!view.PintaTabla()) {
         err() << "no table for plant " << p.plant << Qt::endl;
@@ -130,10 +132,11 @@ int printTable(const PrintArgs& p) {
 
 // print graph (with --stats 1: the statistics panel open) and print extra.
 int printGraph(const PrintArgs& p) {
-    tarsel::viewer::GraphState* st = nullptr;
     if (openPlant(p.plant, p.opt).isEmpty()) return 2;
+    tarsel::viewer::GraphController graph;
     int code = 1;
-    if (!loadGraph(p.opt, st, &code)) return code;
+    if (!loadGraph(p.opt, graph, &code)) return code;
+    tarsel::viewer::GraphState* st = &graph.state();
     const bool extraOnly = p.what == "extra";
     const bool stats = extraOnly || p.opt.value("--stats") == "1";
     tarsel::tables::PrintHooks hooks;
@@ -201,9 +204,10 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
         err() << why << Qt::endl;
         return 2;
     }
-    tarsel::viewer::GraphState* st = nullptr;
+    tarsel::viewer::GraphController graph;
     int code = 1;
-    if (!loadGraph(opt, st, &code)) return code;
+    if (!loadGraph(opt, graph, &code)) return code;
+    tarsel::viewer::GraphState* st = &graph.state();
     QStringList leftOut;
     const QImage img = tarsel::chart::composeExportPicture(*st, c.gWorkAreaWidth, c.gWorkAreaHeight,
                                                            tarsel::viewer::design::kBarraTopHeight, zoom,

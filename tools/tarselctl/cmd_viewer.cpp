@@ -3,7 +3,7 @@
 
 #include "shell/commandline.h"
 #include "shell/context.h"
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 #include "viewer/viewerload.h"
 
 #include <QFileInfo>
@@ -63,10 +63,10 @@ static Registrar viewerLoad(
         if (!data.isEmpty()) c.gDataPath = QFileInfo(data).absoluteFilePath();
         c.gPlantId = plant;
         tarsel::setCommandLine(line);
-        auto& viewer = tarsel::viewer::graphViewer();
-        const tarsel::viewer::LoadReport r = tarsel::viewer::FormLoad(viewer);
+        tarsel::viewer::GraphController graph;
+        const tarsel::viewer::LoadReport r = graph.load();
         for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
-        printLoadedState(viewer.state);
+        printLoadedState(graph.state());
         return r.plantRefused ? 1 : 0;
     });
 

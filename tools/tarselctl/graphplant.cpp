@@ -3,13 +3,13 @@
 #include "command.h"
 
 #include "chart/selection.h"
+#include "graphwindow/graphcontroller.h"
 #include "chart/seriessource.h"
 #include "chart/units.h"
 #include "platform/paths.h"
 #include "shell/context.h"
 #include "shell/periodtext.h"
 #include "viewer/configperiods.h"
-#include "viewer/graphviewer.h"
 #include "viewer/probeselector.h"
 #include "viewer/supervisionprobes.h"
 #include "viewer/viewerload.h"
@@ -75,17 +75,16 @@ void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QSt
 
 // The graph window's state after its load, with the viewer options; false
 // after a message.
-bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& out, int* code) {
+bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphController& graph, int* code) {
     auto fail = [code](int c) {
         if (code) *code = c;
         return false;
     };
     if (!checkViewerOptions(opt)) return fail(2);
-    auto& viewer = tarsel::viewer::graphViewer();
-    const tarsel::viewer::LoadReport r = tarsel::viewer::FormLoad(viewer);
+    const tarsel::viewer::LoadReport r = graph.load();
     for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
     if (r.plantRefused) return fail(1);
-    tarsel::viewer::GraphState& st = viewer.state;
+    tarsel::viewer::GraphState& st = graph.state();
     applyViewerOptions(st, opt);
     // The list of the period, as the window rebuilds it when a date is
     // picked (the load lists a Minaro site's probes only then).
@@ -103,7 +102,6 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState*& 
     // clicks and repaint leave them.
     tarsel::chart::CalculaPosicionesDigitales(st, tarsel::ctx().gMode);
     tarsel::chart::CalculaUM(st);
-    out = &st;
     return true;
 }
 

@@ -147,7 +147,7 @@ bool AreaMouse::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
-    GraphState& st = graphViewer().state;
+    GraphState& st = window_->controller().viewer().state;
     const PressOutcome out = areaMouseDown(st, ctx(), button, shift, x, y);
     if (out.sizeToggle) {
         window_->commands().toggleSize(shift);
@@ -182,7 +182,7 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
 }
 
 void AreaMouse::showReadout(double x, double y) {
-    GraphState& st = graphViewer().state;
+    GraphState& st = window_->controller().viewer().state;
     const viewer::Readout r = readoutAt(st, x, y);
     for (int i = 0; i < 4; ++i) setCaption(coord.y[i], r.coordY[i]);
     setCaption(coord.x, r.coordX);
@@ -212,7 +212,7 @@ void AreaMouse::showTooltip(double x, double y) {
 void AreaMouse::Area_MouseMove(int, int shift, double x, double y) {
     if (ctx().gType == QLatin1String("LAB")) showTooltip(x, y);
     showReadout(x, y);
-    const GraphState& st = graphViewer().state;
+    const GraphState& st = window_->controller().viewer().state;
     if (overlay->bandShown())
         if (const auto band = moveSelectionRect(st, shift, x)) overlay->setBand(*band);
     window_->PintaBtn(kNoButton);
@@ -225,7 +225,7 @@ void AreaMouse::hideMeasure() {
 }
 
 void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
-    GraphViewer& v = graphViewer();
+    GraphViewer& v = window_->controller().viewer();
     overlay->setBandShown(false);
     const ReleaseOutcome out = areaMouseUp(v.state, ctx(), shift, x);
     hideMeasure();
@@ -254,7 +254,7 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
 }
 
 void AreaMouse::endDeleteDrag(bool deleted) {
-    GraphState& st = graphViewer().state;
+    GraphState& st = window_->controller().viewer().state;
     window_->commands().leaveDeleteMode();
     // The stored rows changed: the redraw reloads them all (table and
     // continuity included).
@@ -269,6 +269,6 @@ void AreaMouse::flxData_MouseDown(int button, int shift, double, double) {
     if (sizeTogglePress(ctx(), button, shift)) window_->commands().toggleSize(shift);
 }
 
-QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(graphViewer().state, colour); }
+QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(window_->controller().viewer().state, colour); }
 
 }  // namespace tarsel::viewer::ui

@@ -21,7 +21,6 @@ using tarsel::ui::kTwipsPerPixel;
 constexpr int kLabSignalMs = 5000;
 const QColor kPanelGrey(0xE0, 0xE0, 0xE0);
 
-GraphViewer& gv() { return graphViewer(); }
 int toPx(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
 QLabel* marker(QWidget* parent, const QString& name, const QString& text) {
@@ -41,9 +40,10 @@ int buttonNumber(Qt::MouseButton b) { return b == Qt::RightButton ? 2 : b == Qt:
 
 }  // namespace
 
-ButtonCommands::ButtonCommands(QWidget* window, GraphControls& c, tarsel::ui::ButtonBar& bar, PeriodPanel& period,
-                               std::function<void()> screenAdjust)
-    : QObject(window), window_(window), c_(c), bar_(bar), period_(period), screenAdjust_(std::move(screenAdjust)) {
+ButtonCommands::ButtonCommands(QWidget* window, GraphControls& c, GraphViewer& viewer, tarsel::ui::ButtonBar& bar,
+                               PeriodPanel& period, std::function<void()> screenAdjust)
+    : QObject(window), viewer_(viewer), window_(window), c_(c), bar_(bar), period_(period),
+      screenAdjust_(std::move(screenAdjust)) {
     Timer_lab = new QTimer(this);
     Timer_lab->setObjectName(QStringLiteral("Timer_lab"));
     Timer_lab->setInterval(kLabSignalMs);
@@ -85,7 +85,7 @@ bool ButtonCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ButtonCommands::MiBtn_MouseDown(int index, int button, double x, double y) {
-    GraphState& st = gv().state;
+    GraphState& st = viewer_.state;
     if (index == 0 && button == 2) {
         WindowModel::instance().endProgram(QStringLiteral("close button, right click"), 0);
         return;
@@ -98,17 +98,17 @@ void ButtonCommands::MiBtn_MouseDown(int index, int button, double x, double y) 
 }
 
 void ButtonCommands::MiBtn_MouseMove(int index, double x, double y) {
-    const GraphState& st = gv().state;
+    const GraphState& st = viewer_.state;
     if (index != 14 || !st.windowDragActive) return;
     window_->move(window_->x() - toPx(st.windowDragX - x), window_->y() - toPx(st.windowDragY - y));
 }
 
 void ButtonCommands::MiBtn_MouseUp(int index) {
-    if (index == 14) gv().state.windowDragActive = false;
+    if (index == 14) viewer_.state.windowDragActive = false;
 }
 
 void ButtonCommands::MiBtn_Click(int index) {
-    GraphViewer& v = gv();
+    GraphViewer& v = viewer_;
     const bool tableShown = !c_.flxData->isHidden();
     switch (index) {
     case 3: legendToggle(); return;
@@ -149,7 +149,7 @@ void ButtonCommands::helpToggle() {
 }
 
 void ButtonCommands::takeAxisBoxes() {
-    GraphState& st = gv().state;
+    GraphState& st = viewer_.state;
     for (int k = 0; k < 4; ++k) {
         st.axisMinText[k] = c_.txtAxisYMin[k]->text();
         st.axisMaxText[k] = c_.txtAxisYMax[k]->text();
@@ -158,7 +158,7 @@ void ButtonCommands::takeAxisBoxes() {
 }
 
 void ButtonCommands::repaint() {
-    GraphViewer& v = gv();
+    GraphViewer& v = viewer_;
     if (v.state.viewMode == kViewTable) {
         if (v.hooks.PintaTabla) v.hooks.PintaTabla(v.state);
     } else if (v.hooks.PintaGrafico) {
@@ -167,7 +167,7 @@ void ButtonCommands::repaint() {
 }
 
 void ButtonCommands::Zoom() {
-    GraphState& st = gv().state;
+    GraphState& st = viewer_.state;
     takeAxisBoxes();
     if (viewer::Zoom(st)) {
         imgZoomMode->show();
@@ -179,11 +179,11 @@ void ButtonCommands::Zoom() {
     imgZoomMode->hide();
     period_.showAxisTexts();
     EnablePanel();
-    if (gv().hooks.PintaGrafico) gv().hooks.PintaGrafico(st);
+    if (viewer_.hooks.PintaGrafico) viewer_.hooks.PintaGrafico(st);
 }
 
 void ButtonCommands::AskDeleteData() {
-    GraphState& st = gv().state;
+    GraphState& st = viewer_.state;
     takeAxisBoxes();
     if (viewer::AskDeleteData(st)) {
         lockFor(lblDeleteOn, Qt::SizeHorCursor);
@@ -206,7 +206,7 @@ void ButtonCommands::leaveDeleteMode() {
     EnablePanel();
     c_.Area->unsetCursor();
     lblDeleteOn->hide();
-    endDeleteMode(gv().state);
+    endDeleteMode(viewer_.state);
     period_.showState();
 }
 

@@ -9,6 +9,7 @@
 // viewer/windowcommands.h; other parts of the viewer are reached through
 // the command hooks.
 #include "shell/ui/buttonbar.h"
+#include "viewer/graphviewer.h"
 #include "viewer/labsignal.h"
 #include "graphwindow/ui/graphcontrols.h"
 
@@ -24,8 +25,8 @@ class ButtonCommands : public QObject {
     Q_OBJECT
 public:
     // `screenAdjust` lays the window out again for its size.
-    ButtonCommands(QWidget* window, GraphControls& c, tarsel::ui::ButtonBar& bar, PeriodPanel& period,
-                   std::function<void()> screenAdjust);
+    ButtonCommands(QWidget* window, GraphControls& c, GraphViewer& viewer, tarsel::ui::ButtonBar& bar,
+                   PeriodPanel& period, std::function<void()> screenAdjust);
 
     // Elements 3, 5, 6, 7, 8, 10, 11 and 12 of the bar.
     void MiBtn_Click(int index);
@@ -69,6 +70,7 @@ private:
     void takeAxisBoxes();
     void repaint();
 
+    GraphViewer& viewer_;
     QWidget* window_;
     GraphControls& c_;
     tarsel::ui::ButtonBar& bar_;

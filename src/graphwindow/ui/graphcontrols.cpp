@@ -6,7 +6,6 @@
 #include "shell/ui/pictures.h"
 #include "shell/ui/tarselwindow.h"
 #include "graphwindow/ui/controlarrays.h"
-#include "tables/tablehooks.h"
 #include "tables/ui/tablegrid.h"
 
 #include <QApplication>
@@ -219,7 +218,7 @@ void buildFloatingPanels(GraphControls& c, QWidget* w) {
 
 }  // namespace
 
-GraphControls buildGraphControls(QWidget* w) {
+GraphControls buildGraphControls(QWidget* w, tables::TableView& table) {
     GraphControls c;
     c.barraTop = new tarsel::ui::TopBar(w, false);
     for (int i = 0; i < kGraphButtons; ++i) {
@@ -261,7 +260,7 @@ GraphControls buildGraphControls(QWidget* w) {
 
     c.Area = new Surface(QStringLiteral("Area"), w);
     c.Area2 = new Surface(QStringLiteral("Area2"), w);
-    c.flxData = named(new tables::TableGrid(tables::processTableView(), w), QStringLiteral("flxData"), QRect());
+    c.flxData = named(new tables::TableGrid(table, w), QStringLiteral("flxData"), QRect());
     c.flxData->horizontalHeader()->setDefaultSectionSize(80);
     c.flxData->hide();
     buildFloatingPanels(c, w);

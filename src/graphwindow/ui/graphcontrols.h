@@ -18,6 +18,10 @@
 #include <QToolButton>
 #include <array>
 
+namespace tarsel::tables {
+class TableView;
+}
+
 namespace tarsel::viewer::ui {
 
 inline constexpr int kGraphButtons = 15;
@@ -59,8 +63,8 @@ struct GraphControls {
     std::array<QLineEdit*, 4> txtAxisYMin{}, txtAxisYMax{}, txtAxisYInc{};
 };
 
-// Builds every control as a child of `window`.
-GraphControls buildGraphControls(QWidget* window);
+// Builds every control as a child of `window`; the grid shows `table`.
+GraphControls buildGraphControls(QWidget* window, tables::TableView& table);
 
 // Places the fixed areas by the layout numbers (twips and millimetres,
 // converted to pixels here) and the header bar's buttons for the width.

@@ -9,8 +9,6 @@
 namespace tarsel::viewer::ui {
 namespace {
 
-GraphPainter* g_current = nullptr;
-
 // The wait pointer for the life of one repaint, whatever way it ends.
 class WaitPointer {
 public:
@@ -34,19 +32,14 @@ const QString kPaintJob = QStringLiteral("paint");
 
 }  // namespace
 
-GraphPainter::GraphPainter(Surface* area, Surface* area2, QObject* parent)
-    : QObject(parent), area_(area), area2_(area2) {
-    g_current = this;
+GraphPainter::GraphPainter(GraphState& state, Surface* area, Surface* area2, QObject* parent)
+    : QObject(parent), state_(state), area_(area), area2_(area2) {
     tell = [](const QString& m) { myMsg(m, 64, QString()); };
     for (Surface* s : {area, area2})
         if (s) connect(s, &Surface::resized, this, &GraphPainter::surfaceResized);
 }
 
-GraphPainter::~GraphPainter() {
-    if (g_current == this) g_current = nullptr;
-}
-
-GraphPainter* GraphPainter::current() { return g_current; }
+GraphPainter::~GraphPainter() = default;
 
 QImage GraphPainter::areaImage() const { return areaPicture_ ? areaPicture_->image() : QImage(); }
 QImage GraphPainter::area2Image() const { return area2Picture_ ? area2Picture_->image() : QImage(); }
@@ -73,7 +66,7 @@ void GraphPainter::paintNow() {
     QStringList messages;
     {
         WaitPointer wait;
-        GraphState& st = graphViewer().state;
+        GraphState& st = state_;
         chart::GraphPaintInput in = chart::screenPaintInput(st);
         in.message = [&messages](const QString& m) { messages << m; };
         chart::GraphPictures painted = chart::paintPictures(st, area_->size(), area2_->size(), in);
@@ -106,12 +99,6 @@ void GraphPainter::surfaceResized() {
                           self->area2Picture_->image().size() == self->area2_->size();
         if (!same) self->repaint();
     });
-}
-
-void installGraphPainting(LoadHooks& hooks) {
-    hooks.PintaGrafico = [](GraphState&) {
-        if (GraphPainter* p = GraphPainter::current()) p->repaint();
-    };
 }
 
 }  // namespace tarsel::viewer::ui

@@ -3,7 +3,7 @@
 // pictures the size of the Area and Area2 widgets and shows them there.
 // Every repaint of the program (the load, a reload, a redraw, a profile or
 // the settings applied, a new size of the surfaces) comes here through the
-// viewer's PintaGrafico hook.
+// controller's PintaGrafico step.
 //
 // What other parts of the window use:
 // - painted(result) after every repaint, with the legend rows, the note
@@ -22,7 +22,7 @@
 // read) are shown after the pictures, one box each.
 #include "chart/graphpaint.h"
 #include "chart/surface_image.h"
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,11 +35,8 @@ class Surface;
 class GraphPainter : public QObject {
     Q_OBJECT
 public:
-    GraphPainter(Surface* area, Surface* area2, QObject* parent = nullptr);
+    GraphPainter(GraphState& state, Surface* area, Surface* area2, QObject* parent = nullptr);
     ~GraphPainter() override;
-
-    // The painter of the graph window (nullptr while none exists).
-    static GraphPainter* current();
 
     // Repaints now, or after the running repaint (see guard()).
     void repaint();
@@ -63,6 +60,7 @@ private:
     void paintNow();
     void surfaceResized();
 
+    GraphState& state_;
     QPointer<Surface> area_, area2_;
     std::unique_ptr<chart::ImageSurface> areaPicture_, area2Picture_;
     chart::GraphPaintResult result_;
@@ -71,8 +69,5 @@ private:
     bool resizePending_ = false;
     int repaints_ = 0;
 };
-
-// Sets the viewer's PintaGrafico hook to the current graph window's painter.
-void installGraphPainting(LoadHooks& hooks);
 
 }  // namespace tarsel::viewer::ui

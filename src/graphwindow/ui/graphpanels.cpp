@@ -1,6 +1,5 @@
 #include "graphwindow/ui/graphpanels.h"
 
-#include "chart/charthooks.h"
 #include "chart/components.h"
 #include "shell/context.h"
 #include "shell/ui/fittext.h"
@@ -38,33 +37,6 @@ GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& s
                 if (part == ProbeSelectorView::RowPart::Swatch) lblColor_MouseDown(row, button, keys);
                 if (part == ProbeSelectorView::RowPart::Name) lblSonda_MouseDown(row, button);
             });
-    installHooks();
-}
-
-void GraphPanels::installHooks() {
-    chart::installSelectionHooks(viewer_.hooks);
-    QPointer<GraphPanels> self(this);
-    // The window's swatch click (and the load's preselection) land here.
-    viewer_.hooks.lblColor_Click = [self](GraphState& st, int row) {
-        if (self) self->lblColor_Click(row);
-        else chart::lblColor_Click(st, row, chart::SelectionEnv::fromContext(), false);
-    };
-    viewer_.hooks.btnLeyenda_Click = [self](GraphState&) {
-        if (self) self->legend_->btnLeyenda_Click();
-    };
-    viewer_.commands.pintaLeyendaCOOR = [self](GraphState&) {
-        if (self) self->coord_->pintaLeyendaCOOR();
-    };
-    viewer_.commands.clearReadouts = [self](GraphState&) {
-        if (self) self->coord_->clearReadouts();
-    };
-    viewer_.commands.PintaComponentes = [self](GraphState&) {
-        if (self) self->PintaComponentes();
-    };
-    viewer_.commands.GetSelectionFromMemory = [self](GraphState& st) {
-        chart::GetSelectionFromMemory(st);
-        if (self) self->selector_.showRows();
-    };
 }
 
 bool GraphPanels::eventFilter(QObject* watched, QEvent* event) {

@@ -26,9 +26,6 @@ namespace tarsel::viewer::ui {
 class GraphPanels : public QObject {
     Q_OBJECT
 public:
-    // Sets the viewer's hooks this carries out (the selection clicks, the
-    // legend button, the coordinate legend's place, the components panel,
-    // the selection restored from its string).
     GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphViewer& viewer);
 
     // What one repaint of the graph leaves for the widgets: the legend rows
@@ -61,7 +58,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void installHooks();
     QWidget* window_;
     GraphControls& c_;
     ProbeSelectorView& selector_;

@@ -6,12 +6,10 @@
 #include "chart/seriessource.h"
 #include "shell/context.h"
 #include "shell/general.h"
-#include "shell/windowmodel.h"
 #include "shell/ui/tarselwindow.h"
 #include "tables/printcommand.h"
 #include "tables/printingpanel.h"
 #include "tables/statsexport.h"
-#include "tables/tableexport.h"
 #include "tables/tableprint.h"
 #include "viewer/graphviewer.h"
 #include "viewer/period.h"
@@ -23,9 +21,6 @@
 
 namespace tarsel::viewer::ui {
 namespace {
-
-// The graph window while it is loaded; nullptr otherwise.
-QWidget* graphWindow() { return WindowModel::instance().loaded(window::kGraph); }
 
 // The curves of a print or picture; the probes they leave out are told once
 // when the job is done (tellLeftOut).
@@ -47,8 +42,10 @@ tables::PrintingPanel* printingPanel(QWidget* window) {
     return panel ? panel : new tables::PrintingPanel(window);
 }
 
-void printView(GraphState& st) {
-    QWidget* window = graphWindow();
+}  // namespace
+
+void printView(QWidget* window, GraphViewer& viewer) {
+    GraphState& st = viewer.state;
     tables::PrintHooks hooks = tables::windowPrintHooks(window);
     auto leftOut = std::make_shared<QStringList>();
     hooks.curves = stateCurves(st, leftOut);
@@ -56,9 +53,9 @@ void printView(GraphState& st) {
         return tables::statsExtraInfo(st.statsPanel, ctx().gPlantId, GetPlantName(ctx().gPlantId));
     };
     QPointer<QTableView> grid = window ? window->findChild<QTableView*>(QStringLiteral("flxData")) : nullptr;
-    hooks.tableGrid = [grid] {
+    hooks.tableGrid = [grid, &viewer] {
         // A reload with the graph shown left the table for now.
-        ensureTable(graphViewer());
+        ensureTable(viewer);
         return grid ? shownGrid(*grid) : Grid{};
     };
     if (window) printingPanel(window)->attach(hooks, grid);
@@ -66,27 +63,18 @@ void printView(GraphState& st) {
     tellLeftOut(*leftOut);
 }
 
-void exportPicture(GraphState& st) {
-    chart::ExportHooks hooks = chart::windowExportHooks(graphWindow());
+void exportPicture(QWidget* window, GraphState& st) {
+    chart::ExportHooks hooks = chart::windowExportHooks(window);
     auto leftOut = std::make_shared<QStringList>();
     hooks.curves = stateCurves(st, leftOut);
     chart::ExportGraphic2(st, hooks);
     tellLeftOut(*leftOut);
 }
 
-}  // namespace
-
 Grid shownGrid(const QTableView& grid) {
     if (!grid.model()) return {};
     return tables::gridOfModel(*grid.model(),
                                [&grid](int column) { return grid.columnWidth(column) * tarsel::ui::kTwipsPerPixel; });
-}
-
-void installGraphPrinting() {
-    CommandHooks& c = graphViewer().commands;
-    c.Imprimir = printView;
-    c.ExportGraphic = exportPicture;
-    tables::setGraphicExport([] { exportPicture(graphViewer().state); });
 }
 
 }  // namespace tarsel::viewer::ui

@@ -5,7 +5,6 @@
 #include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/graphpanels.h"
 #include "graphwindow/ui/graphprinting.h"
-#include "graphwindow/ui/listrefresh.h"
 #include "graphwindow/ui/areamouse.h"
 #include "graphwindow/ui/energybuttons.h"
 #include "graphwindow/ui/probeselectorview.h"
@@ -20,7 +19,7 @@
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/windowmodel.h"
-#include "tables/tablehooks.h"
+#include "tables/tableexport.h"
 #include "viewer/defaultperiod.h"
 #include "viewer/period.h"
 #include "viewer/viewerload.h"
@@ -29,6 +28,7 @@
 #include "viewer/windowlayout.h"
 #include "viewer/windowtexts.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTimer>
@@ -53,18 +53,19 @@ void setText(QWidget* w, const WindowText& t) {
 
 }  // namespace
 
-GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
-    c_ = ui::buildGraphControls(this);
+GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller)
+    : TarselWindow(window::kGraph), owner_(std::move(controller)), controller_(*owner_) {
+    c_ = ui::buildGraphControls(this, controller_.table());
     bar_ = new tarsel::ui::ButtonBar(this, ui::kGraphButtons, ButtonBarRules{true, false});
     for (int i : {8, 10, 14}) bar_->setTag(i, kTagNo);
     bar_->clearOnMouseMove(this);
     bar_->clearOnMouseMove(c_.barraTop);
     connect(bar_, &tarsel::ui::ButtonBar::clicked, this, &GraphWindow::MiBtn_Click);
-    period_ = new ui::PeriodPanel(this, c_);
-    profiles_ = new ui::ProfilePanel(this, c_);
-    new ui::StatsView(this, c_);
-    commands_ = new ui::ButtonCommands(this, c_, *bar_, *period_, [this] { ScreenAdjust(); });
-    settings_ = new ui::SettingsInputs(c_, *period_, this);
+    period_ = new ui::PeriodPanel(this, c_, controller_.viewer());
+    profiles_ = new ui::ProfilePanel(this, c_, controller_.viewer());
+    stats_ = new ui::StatsView(this, c_, state());
+    commands_ = new ui::ButtonCommands(this, c_, controller_.viewer(), *bar_, *period_, [this] { ScreenAdjust(); });
+    settings_ = new ui::SettingsInputs(c_, state(), this);
     filterFit_ = new ui::FilterFit(c_, this);
     // A profile sets the period, the axes and the settings panel: every box
     // shows the state again, so a zoom or a delete saves what is shown.
@@ -77,34 +78,57 @@ GraphWindow::GraphWindow() : TarselWindow(window::kGraph) {
         state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
                                       c_.lblColor0, c_.txtSearch, c_.frameRegenerando},
         this);
-    painter_ = new ui::GraphPainter(c_.Area, c_.Area2, this);
+    painter_ = new ui::GraphPainter(state(), c_.Area, c_.Area2, this);
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
-    panels_ = new ui::GraphPanels(this, c_, *selector_, graphViewer());
-    energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, graphViewer(), this);
+    panels_ = new ui::GraphPanels(this, c_, *selector_, controller_.viewer());
+    energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, controller_.viewer(), this);
     connect(panels_, &ui::GraphPanels::selectionChanged, this, [this](bool energy) {
         period_->showState();
         energy_->setShown(energy);
     });
     connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
-    // Each rebuild of the list for a period is shown; a Minaro list, read
-    // row by row from the supervisor's database, under the notice.
-    ui::setListRefresh(
-        this,
-        [this] {
-            selector_->showRegenerating(false);
-            if (!loading_) selector_->showRows();
-        },
-        [this] {
-            if (ctx().gMode == QLatin1String("MINARO")) selector_->showRegenerating(true);
-        });
     mouse_ = new ui::AreaMouse(this, c_);
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();
+    controller_.attach(this);
 }
 
+GraphWindow::~GraphWindow() { controller_.detach(this); }
+
 void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(state()); }
+
+// ---- the controller's view ----------------------------------------------------
+
+void GraphWindow::repaintGraph() { painter_->repaint(); }
+
+// Each rebuild of the list for a period is shown; a Minaro list, read row
+// by row from the supervisor's database, under the notice.
+void GraphWindow::listRebuilding() {
+    if (ctx().gMode == QLatin1String("MINARO")) selector_->showRegenerating(true);
+}
+
+void GraphWindow::listRebuilt() {
+    selector_->showRegenerating(false);
+    if (!loading_) selector_->showRows();
+}
+
+void GraphWindow::showSelection() { selector_->showRows(); }
+void GraphWindow::showPeriod() { period_->showState(); }
+void GraphWindow::showRangesFound() { period_->showRangesFound(); }
+void GraphWindow::swatchClicked(int row) { panels_->lblColor_Click(row); }
+void GraphWindow::LoadProfiles() { profiles_->LoadProfiles(); }
+void GraphWindow::btnLeyenda_Click() { panels_->legendList().btnLeyenda_Click(); }
+void GraphWindow::pintaLeyendaCOOR() { panels_->coordLegend().pintaLeyendaCOOR(); }
+void GraphWindow::clearReadouts() { panels_->coordLegend().clearReadouts(); }
+void GraphWindow::PintaComponentes() { panels_->PintaComponentes(); }
+void GraphWindow::Statistics() { stats_->Statistics(); }
+void GraphWindow::ExportTable() { tables::ExportTable(controller_.table(), QApplication::activeWindow()); }
+void GraphWindow::ExportGraphic() { ui::exportPicture(this, state()); }
+void GraphWindow::Imprimir() { ui::printView(this, controller_.viewer()); }
+
+// ---- the load and the views -----------------------------------------------------
 
 void GraphWindow::ensureLoaded() {
     if (!formLoaded_ && !loading_) Form_Load();
@@ -115,7 +139,7 @@ void GraphWindow::Form_Load() {
     LoadUi ui;
     ui.windowHandle = [this] { return qint64(winId()); };
     ui.atStep = [this, &ui](int step) { atLoadStep(step, ui.geometry); };
-    const LoadReport r = viewer::FormLoad(graphViewer(), ui);
+    const LoadReport r = controller_.load(ui);
     loading_ = false;
     formLoaded_ = true;
     trace::line(QStringLiteral("LOAD %1 %2").arg(windowName(), state().plantId));
@@ -210,7 +234,7 @@ void GraphWindow::VerTabla() {
     ensureLoaded();
     applyView(viewer::VerTabla(state()));
     // A reload with the graph shown left the table for now.
-    ensureTable(graphViewer());
+    ensureTable(controller_.viewer());
 }
 
 void GraphWindow::VerGrafico() {
@@ -303,12 +327,10 @@ void GraphWindow::back() {
 }
 
 void registerViewerWindows() {
-    ui::installGraphPainting(graphViewer().hooks);
-    ui::installListRefresh(graphViewer().hooks);
-    WindowModel::instance().registerWindow(window::kGraph, [] { return new GraphWindow; });
-    tables::installTableView();
-    ui::installGraphPrinting();
-    ui::installStatisticsCommand();
+    // The window is made again after an unload; its state stays with the
+    // controller.
+    auto controller = std::make_shared<GraphController>();
+    WindowModel::instance().registerWindow(window::kGraph, [controller] { return new GraphWindow(controller); });
 }
 
 }  // namespace tarsel::viewer

@@ -1,20 +1,21 @@
 #pragma once
 // frmGrafico, the graph and table window: one instance for the run. Its
-// state lives in the process's GraphViewer and outlives the widget; the
-// window runs the load each time it is opened (from the menu or the
-// command line), lays itself out for its size and mode, shows the texts of
-// the language, and switches between the graph and the table view.
-// Painting, the table, statistics and the commands of the button bar that
-// other parts of the viewer carry out are reached through the viewer's
-// hooks.
+// state is its controller's (graphwindow/graphcontroller.h), which
+// outlives the widget; the window runs the load each time it is opened
+// (from the menu or the command line), lays itself out for its size and
+// mode, shows the texts of the language, and switches between the graph
+// and the table view. It is the controller's view: the steps of the load,
+// the period and the button bar that need a widget come back to it.
 #include "shell/ui/buttonbar.h"
 #include "shell/ui/tarselwindow.h"
 #include "shell/windowapis.h"
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 #include "graphwindow/ui/graphcontrols.h"
 #include "graphwindow/ui/periodpanel.h"
 #include "graphwindow/ui/profilepanel.h"
 #include "viewer/viewmodes.h"
+
+#include <memory>
 
 namespace tarsel::viewer::ui {
 class ButtonCommands;
@@ -25,14 +26,16 @@ class AreaMouse;
 class EnergyButtons;
 class ProbeSelectorView;
 class SettingsInputs;
+class StatsView;
 }  // namespace tarsel::viewer::ui
 
 namespace tarsel::viewer {
 
-class GraphWindow : public tarsel::ui::TarselWindow, public GraphWindowApi {
+class GraphWindow : public tarsel::ui::TarselWindow, public GraphWindowApi, public GraphView {
     Q_OBJECT
 public:
-    GraphWindow();
+    explicit GraphWindow(std::shared_ptr<GraphController> controller);
+    ~GraphWindow() override;
 
     void CopyDataMdb() override;
     void VerTabla() override;
@@ -49,8 +52,9 @@ public:
     void MiBtn_Click(int index);
     void PintaBtn(int index) { bar_->pintaBtn(index); }
 
-    const QString& viewMode() const { return graphViewer().state.viewMode; }
-    GraphState& state() { return graphViewer().state; }
+    const QString& viewMode() const { return controller_.state().viewMode; }
+    GraphState& state() { return controller_.state(); }
+    GraphController& controller() { return controller_; }
     QWidget* barraTop() const { return c_.barraTop; }
     const ui::GraphControls& controls() const { return c_; }
     tarsel::ui::ButtonBar& buttons() { return *bar_; }
@@ -61,6 +65,24 @@ public:
     ui::ButtonCommands& commands() { return *commands_; }
     ui::AreaMouse& areaMouse() { return *mouse_; }
     ui::EnergyButtons& energyButtons() { return *energy_; }
+
+    // The controller's view.
+    void repaintGraph() override;
+    void listRebuilding() override;
+    void listRebuilt() override;
+    void showSelection() override;
+    void showPeriod() override;
+    void showRangesFound() override;
+    void swatchClicked(int row) override;
+    void LoadProfiles() override;
+    void btnLeyenda_Click() override;
+    void pintaLeyendaCOOR() override;
+    void clearReadouts() override;
+    void PintaComponentes() override;
+    void Statistics() override;
+    void ExportTable() override;
+    void ExportGraphic() override;
+    void Imprimir() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -73,6 +95,8 @@ private:
     void back();
     void tell(const QStringList& messages);
 
+    std::shared_ptr<GraphController> owner_;  // kept while the window lives
+    GraphController& controller_;
     ui::GraphControls c_;
     tarsel::ui::ButtonBar* bar_;
     ui::PeriodPanel* period_;
@@ -85,11 +109,13 @@ private:
     ui::AreaMouse* mouse_;
     ui::FilterFit* filterFit_;
     ui::EnergyButtons* energy_;
+    ui::StatsView* stats_;
     bool formLoaded_ = false;
     bool loading_ = false;
 };
 
-// Registers frmGrafico in the window model.
+// Registers frmGrafico in the window model, with the controller that owns
+// its state for as long as the registration stands.
 void registerViewerWindows();
 
 }  // namespace tarsel::viewer

@@ -44,8 +44,6 @@ QString colourSheet(quint32 bgr) {
         .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
 }
 
-GraphViewer& gv() { return graphViewer(); }
-
 }  // namespace
 
 CalendarPanel::CalendarPanel(QFrame* frame) : QObject(frame), Calendar(frame) {
@@ -97,7 +95,8 @@ period::PickerValues CalendarPanel::values() const {
             cmbMinute->currentText()};
 }
 
-PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c) : QObject(window), window_(window), c_(c) {
+PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
+    : QObject(window), viewer_(viewer), window_(window), c_(c) {
     // The ".." buttons at the right end of the period boxes.
     auto dots = [&](QLineEdit* box, const char* name) {
         const QRect r = box->geometry();
@@ -118,9 +117,9 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c) : QObject(window), w
     // The configuration period box: an entry chosen rebuilds the probe list
     // for that configuration (GUIProbes, which shows the list again).
     connect(c.txtNetwork, &QComboBox::activated, this, [this](int i) {
-        GraphState& s = gv().state;
+        GraphState& s = viewer_.state;
         s.networkText = c_.txtNetwork->itemText(i);
-        if (gv().hooks.GUIProbes) gv().hooks.GUIProbes(s);
+        if (viewer_.hooks.GUIProbes) viewer_.hooks.GUIProbes(s);
         showState();
     });
     connect(c.btnRefreshAll, &QToolButton::clicked, this, [this] { btnRefreshAll_Click(); });
@@ -136,7 +135,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c) : QObject(window), w
     timer_refresh = new QTimer(this);
     timer_refresh->setInterval(kAutoRefreshMs);
     connect(timer_refresh, &QTimer::timeout, this, [this] {
-        if (timer_refresh_Timer(gv())) showState();  // a tick during a reload is skipped
+        if (timer_refresh_Timer(viewer_)) showState();  // a tick during a reload is skipped
     });
     blinkTimer_ = new QTimer(this);
     blinkTimer_->setInterval(300);
@@ -155,7 +154,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c) : QObject(window), w
             label->setGeometry(label->x() + 20, label->y(), std::min(label->width(), f->width() - label->x() - 28),
                                label->height());
         }
-        connect(b, &QCheckBox::clicked, this, [] { settingsChanged(gv().state); });
+        connect(b, &QCheckBox::clicked, this, [this] { settingsChanged(viewer_.state); });
         return b;
     };
     chkDataPoints = check("chkDataPoints", "lblShowDataPoints");
@@ -166,37 +165,20 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c) : QObject(window), w
     caption(f, QStringLiteral("lblOrderby"), Translate(QStringLiteral("GRAPHIC"), QStringLiteral("321")), QRect(158, 246, 90, 18));
     txtOrderby = make(new QLineEdit(f), QStringLiteral("txtOrderby"), QRect(250, 244, 40, 22));
     for (QLineEdit* box : {txtAxisXDif, txtOrderby}) box->setMaxLength(6);
-    auto modified = [] { settingsChanged(gv().state); };
+    auto modified = [this] { settingsChanged(viewer_.state); };
     if (txtTitulo) connect(txtTitulo, &QLineEdit::textEdited, this, modified);
     for (int k = 0; k < 4; ++k)
         for (QLineEdit* box : {c.txtAxisYMin[k], c.txtAxisYMax[k], c.txtAxisYInc[k]})
             connect(box, &QLineEdit::textEdited, this, modified);
     if (auto* close = f->findChild<QPushButton*>(QStringLiteral("btnCerrar")))
         connect(close, &QPushButton::clicked, this, [this] { btnCerrar_Click(); });
-    installHooks();
 }
 
-void PeriodPanel::installHooks() {
-    LoadHooks& h = gv().hooks;
+void PeriodPanel::showRangesFound() {
     QPointer<PeriodPanel> self(this);
-    h.GetDefault = [self](GraphState&) {
-        viewer::GetDefault(gv());
-        if (self) self->showState();
-    };
-    h.applyQuickSelection = [self](GraphState&, const QString& text) {
-        viewer::cmbQuickSel_Click(gv(), text);
-        if (self) self->showState();
-    };
-    h.btnRefreshAll_Click = [self](GraphState&) {
-        viewer::btnRefreshAll_Click(gv());
-        if (self) self->showState();
-    };
-    h.rangesFound = [self](GraphState&) {
-        if (!self) return;
-        self->showState();
-        myMsg(continuityNoticeText(), 65, QString::fromLatin1(kContinuityTitle));
-        if (self) self->blink();
-    };
+    showState();
+    myMsg(continuityNoticeText(), 65, QString::fromLatin1(kContinuityTitle));
+    if (self) blink();
 }
 
 bool PeriodPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -211,7 +193,7 @@ bool PeriodPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PeriodPanel::showState() {
-    const GraphState& s = gv().state;
+    const GraphState& s = viewer_.state;
     c_.txtFrom->setText(s.txtFrom.text);
     c_.txtTo->setText(s.txtTo.text);
     c_.txtFrom->setCursorPosition(0);
@@ -270,7 +252,7 @@ void PeriodPanel::placeRefreshButtons() {
 }
 
 void PeriodPanel::showAxisTexts() {
-    const GraphState& s = gv().state;
+    const GraphState& s = viewer_.state;
     for (int k = 0; k < 4; ++k) {
         c_.txtAxisYMin[k]->setText(s.axisMinText[k]);
         c_.txtAxisYMax[k]->setText(s.axisMaxText[k]);
@@ -286,45 +268,45 @@ void PeriodPanel::showAxisTexts() {
 
 void PeriodPanel::openPicker(bool end) {
     if (!c_.txtFrom->isEnabled()) return;  // zoom mode holds the period
-    const period::PickerValues start = viewer::openPicker(gv().state, end);
+    const period::PickerValues start = viewer::openPicker(viewer_.state, end);
     calendar->open(start, end, calendar->placeFor(c_.info, end ? btnTo : btnFrom));
 }
 
 void PeriodPanel::btnOkCalendar_Click() {
-    applyPickedDate(gv(), calendar->editingEnd(), calendar->values());
+    applyPickedDate(viewer_, calendar->editingEnd(), calendar->values());
     showState();
 }
 
 void PeriodPanel::cmbQuickSel_Click(const QString& text) {
-    viewer::cmbQuickSel_Click(gv(), text);
+    viewer::cmbQuickSel_Click(viewer_, text);
     showState();
 }
 
 void PeriodPanel::btnRefreshAll_Click() {
-    viewer::btnRefreshAll_Click(gv());
+    viewer::btnRefreshAll_Click(viewer_);
     showState();
 }
 
 void PeriodPanel::btnRefresh_Click() {
-    viewer::btnRefresh_Click(gv());
+    viewer::btnRefresh_Click(viewer_);
     showAxisTexts();
     showState();
 }
 
 void PeriodPanel::btnRefresh_MouseDown(int button, int shift) {
-    if (!viewer::btnRefresh_MouseDown(gv().state, button, shift)) return;
-    if (gv().state.autoRefresh) timer_refresh->start();
+    if (!viewer::btnRefresh_MouseDown(viewer_.state, button, shift)) return;
+    if (viewer_.state.autoRefresh) timer_refresh->start();
     else timer_refresh->stop();
     showState();
 }
 
 void PeriodPanel::btnRange_Click(int index) {
-    viewer::btnRange_Click(gv(), index);
+    viewer::btnRange_Click(viewer_, index);
     showState();
 }
 
 void PeriodPanel::btnCerrar_Click() {
-    GraphState& s = gv().state;
+    GraphState& s = viewer_.state;
     for (int k = 0; k < 4; ++k) {
         s.axisMinText[k] = c_.txtAxisYMin[k]->text();
         s.axisMaxText[k] = c_.txtAxisYMax[k]->text();
@@ -332,7 +314,7 @@ void PeriodPanel::btnCerrar_Click() {
     }
     s.showDataPoints = chkDataPoints->isChecked();
     s.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
-    viewer::btnCerrar_Click(gv(), {txtTitulo ? txtTitulo->text() : s.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
+    viewer::btnCerrar_Click(viewer_, {txtTitulo ? txtTitulo->text() : s.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
     c_.frameConfig->hide();
     showAxisTexts();
     showState();

@@ -8,6 +8,7 @@
 // only connects the controls and shows the state.
 #include "shell/periodtext.h"
 #include "graphwindow/ui/graphcontrols.h"
+#include "viewer/graphviewer.h"
 
 #include <QCheckBox>
 #include <QObject>
@@ -44,13 +45,16 @@ private:
 class PeriodPanel : public QObject {
     Q_OBJECT
 public:
-    PeriodPanel(QWidget* window, GraphControls& c);
+    PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer);
 
     // Shows the state's period, quick selection, reload state and range
     // buttons on the controls.
     void showState();
     // The axis texts of the state into the settings panel's boxes.
     void showAxisTexts();
+    // The continuity check found breaks: the period shown, the notice told,
+    // the marker blinking.
+    void showRangesFound();
 
     void btnFrom_Click() { openPicker(false); }
     void btnTo_Click() { openPicker(true); }
@@ -76,7 +80,7 @@ private:
     void openPicker(bool end);
     void placeRefreshButtons();
     void blink();
-    void installHooks();
+    GraphViewer& viewer_;
     QWidget* window_;
     GraphControls& c_;
     int blinksLeft_ = 0;

@@ -16,7 +16,8 @@ QString text(const char* section, const char* key) {
 }
 }  // namespace
 
-ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c) : QObject(window), c_(c) {
+ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
+    : QObject(window), viewer_(viewer), c_(c) {
     c_.txtProfile->setEditable(true);
     c_.txtProfile->setInsertPolicy(QComboBox::NoInsert);
     c_.txtProfile->lineEdit()->setValidator(
@@ -24,10 +25,9 @@ ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c) : QObject(window),
     // The box's text, typed or chosen, is the profile that saving, the
     // components and the exports work on.
     connect(c_.txtProfile, &QComboBox::currentTextChanged, this,
-            [](const QString& text) { setProfileName(graphViewer().state, text); });
+            [this](const QString& text) { setProfileName(viewer_.state, text); });
     connect(c_.txtProfile, &QComboBox::textActivated, this, &ProfilePanel::txtProfile_Click);
     connect(c_.btnCancelProfile, &QToolButton::clicked, this, &ProfilePanel::btnCancelProfile_Click);
-    graphViewer().hooks.LoadProfiles = [this](GraphState&) { LoadProfiles(); };
 }
 
 void ProfilePanel::LoadProfiles() {
@@ -40,7 +40,7 @@ void ProfilePanel::LoadProfiles() {
 
 void ProfilePanel::txtProfile_Click(const QString& entry) {
     if (filling_) return;
-    if (chooseProfile(graphViewer(), currentProfileFile(), entry)) emit applied();
+    if (chooseProfile(viewer_, currentProfileFile(), entry)) emit applied();
 }
 
 void ProfilePanel::save() {
@@ -49,7 +49,7 @@ void ProfilePanel::save() {
         myMsg(text("GRAPHIC", "200"), 1, text("GENERAL", "5"));
         return;
     }
-    GraphState& st = graphViewer().state;
+    GraphState& st = viewer_.state;
     ProfileControls pc;
     pc.refText = {st.refValue[0] != 0 ? QString::number(st.refValue[0]) : QString(),
                   st.refValue[1] != 0 ? QString::number(st.refValue[1]) : QString()};

@@ -4,6 +4,7 @@
 // the delete button btnCancelProfile and the save command of the button
 // bar. The rules are those of viewer/profiles.h.
 #include "graphwindow/ui/graphcontrols.h"
+#include "viewer/graphviewer.h"
 
 #include <QObject>
 
@@ -12,7 +13,7 @@ namespace tarsel::viewer::ui {
 class ProfilePanel : public QObject {
     Q_OBJECT
 public:
-    ProfilePanel(QWidget* window, GraphControls& c);
+    ProfilePanel(QWidget* window, GraphControls& c, GraphViewer& viewer);
     // LoadProfiles: refills the list and shows the default entry.
     void LoadProfiles();
     void txtProfile_Click(const QString& entry);
@@ -25,6 +26,7 @@ signals:
     void applied();
 
 private:
+    GraphViewer& viewer_;
     GraphControls& c_;
     bool filling_ = false;
 };

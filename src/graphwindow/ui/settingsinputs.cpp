@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kMinCaptionPixels = 8;
 
-GraphState& st() { return graphViewer().state; }
-
 template <class T>
 T* make(T* w, QWidget* parent, const QString& name, const QRect& r) {
     w->setParent(parent);
@@ -38,20 +36,21 @@ bool isLab() { return ctx().gType == QLatin1String("LAB"); }
 
 }  // namespace
 
-SettingsInputs::SettingsInputs(GraphControls& c, PeriodPanel&, QObject* parent) : QObject(parent), c_(c) {
+SettingsInputs::SettingsInputs(GraphControls& c, GraphState& state, QObject* parent)
+    : QObject(parent), state_(state), c_(c) {
     QFrame* f = c.frameConfig;
     // Reference values beside their check boxes.
     auto ref = [&](const char* name, const char* caption, int x) {
         if (auto* l = f->findChild<QLabel*>(QString::fromLatin1(caption))) l->resize(x - l->x() - 4, l->height());
         auto* box = make(new QLineEdit, f, QString::fromLatin1(name), QRect(x, 212, 52, 22));
         box->setMaxLength(12);
-        connect(box, &QLineEdit::textEdited, this, [] { settingsChanged(st()); });
+        connect(box, &QLineEdit::textEdited, this, [this] { settingsChanged(state_); });
         return box;
     };
     Ref1 = ref("Ref1", "lblRef1", 112);
     Ref2 = ref("Ref2", "lblref2", 274);
-    auto refValue = [](int k, const QString& text) {
-        st().refValue[k] = text.trimmed().isEmpty() ? 0.f : float(localeNumber(text));
+    auto refValue = [this](int k, const QString& text) {
+        state_.refValue[k] = text.trimmed().isEmpty() ? 0.f : float(localeNumber(text));
     };
     connect(Ref1, &QLineEdit::textChanged, this, [refValue](const QString& t) { refValue(0, t); });
     connect(Ref2, &QLineEdit::textChanged, this, [refValue](const QString& t) { refValue(1, t); });
@@ -86,8 +85,8 @@ SettingsInputs::SettingsInputs(GraphControls& c, PeriodPanel&, QObject* parent) 
         txtRestar[k] = make(new QLineEdit, f, element("txtRestar", k), QRect(372, 106 + k * 26, 40, 22));
         txtRestar[k]->installEventFilter(this);
         txtRestar[k]->hide();
-        connect(txtRestar[k], &QLineEdit::textChanged, this, [k](const QString& t) {
-            st().axisOffset[k] = t.trimmed().isEmpty() ? 0.f : float(commaNumber(t));
+        connect(txtRestar[k], &QLineEdit::textChanged, this, [this, k](const QString& t) {
+            state_.axisOffset[k] = t.trimmed().isEmpty() ? 0.f : float(commaNumber(t));
         });
         if (auto* l = f->findChild<QLabel*>(element("lblAxisY", k))) {
             l->installEventFilter(this);
@@ -102,7 +101,7 @@ SettingsInputs::SettingsInputs(GraphControls& c, PeriodPanel&, QObject* parent) 
 }
 
 void SettingsInputs::showState() {
-    const GraphState& s = st();
+    const GraphState& s = state_;
     auto refText = [](float v) { return v != 0 ? localeText(v) : QString(); };
     // Only a value that differs: a box being typed in keeps its text.
     if (localeNumber(Ref1->text()) != s.refValue[0]) Ref1->setText(refText(s.refValue[0]));
@@ -114,9 +113,9 @@ void SettingsInputs::showState() {
 void SettingsInputs::gridClick(QLabel* grid) {
     grid->setText(toggledGrid(grid->text()));
     const bool on = grid->text() == QLatin1String("X");
-    if (grid == txtAxisXGrid) st().xGrid = on;
-    else st().yGrid = on;
-    settingsChanged(st());
+    if (grid == txtAxisXGrid) state_.xGrid = on;
+    else state_.yGrid = on;
+    settingsChanged(state_);
 }
 
 void SettingsInputs::lblAxisY_Click() {
@@ -134,7 +133,7 @@ void SettingsInputs::Image3_MouseDown(int shift) {
         myMsg(QStringLiteral("Error on: Image3_mousedown"), 16, QString());
         return;
     }
-    st().xAxisOrigin = *origin;
+    state_.xAxisOrigin = *origin;
 }
 
 bool SettingsInputs::eventFilter(QObject* watched, QEvent* event) {
@@ -165,7 +164,7 @@ bool SettingsInputs::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (box == c_.txtAxisYMin[k] || box == c_.txtAxisYMax[k] || box == c_.txtAxisYInc[k]) {
-            settingsChanged(st());
+            settingsChanged(state_);
             return !axisKeyAccepted(box->text(), typed);
         }
     }

@@ -6,6 +6,7 @@
 // X-axis numbering. Each change marks the view as modified; the rules are
 // those of viewer/settingsinput.h.
 #include "graphwindow/ui/graphcontrols.h"
+#include "viewer/graphstate.h"
 
 #include <QObject>
 #include <array>
@@ -17,7 +18,7 @@ class PeriodPanel;
 class SettingsInputs : public QObject {
     Q_OBJECT
 public:
-    SettingsInputs(GraphControls& c, PeriodPanel& period, QObject* parent);
+    SettingsInputs(GraphControls& c, GraphState& state, QObject* parent);
     // The state's reference values, grids and offsets on the controls.
     void showState();
     // Image3_MouseDown (Shift: 1 Shift, 2 Ctrl, 4 Alt).
@@ -37,6 +38,7 @@ protected:
 
 private:
     void gridClick(QLabel* grid);
+    GraphState& state_;
     GraphControls& c_;
 };
 

@@ -2,11 +2,9 @@
 
 #include "platform/messages.h"
 #include "shell/ui/tarselwindow.h"
-#include "shell/windowmodel.h"
 #include "tables/statslayout.h"
 #include "tables/statsource.h"
 #include "tables/ui/statspanelwidget.h"
-#include "viewer/graphviewer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,11 +12,12 @@
 
 namespace tarsel::viewer::ui {
 
-StatsView::StatsView(QWidget* window, GraphControls& c) : QObject(window), window_(window), c_(c) {
+StatsView::StatsView(QWidget* window, GraphControls& c, GraphState& state)
+    : QObject(window), state_(state), window_(window), c_(c) {
     setObjectName(QStringLiteral("statsView"));
-    panel_ = new tables::ui::StatsPanelWidget(c_.imgEstad, graphViewer().state,
+    panel_ = new tables::ui::StatsPanelWidget(c_.imgEstad, state_,
                                               tables::ui::StatsPanelWidget::Placement::FillsParent);
-    tables::translateStatsCaptions(graphViewer().state.statsPanel);
+    tables::translateStatsCaptions(state_.statsPanel);
     panel_->refresh();
     c_.imgEstad->installEventFilter(this);
     window_->installEventFilter(this);
@@ -27,14 +26,14 @@ StatsView::StatsView(QWidget* window, GraphControls& c) : QObject(window), windo
 bool StatsView::eventFilter(QObject* watched, QEvent* event) {
     // Only an explicit hide: the frame also hears of its window hiding.
     if (watched == c_.imgEstad && event->type() == QEvent::Hide && c_.imgEstad->isHidden())
-        graphViewer().state.statsShown = false;
+        state_.statsShown = false;
     // The window put away (back to the menu): the next opening starts closed.
     if (watched == window_ && event->type() == QEvent::Hide && window_->isHidden()) c_.imgEstad->hide();
     return QObject::eventFilter(watched, event);
 }
 
 void StatsView::Statistics() {
-    GraphState& s = graphViewer().state;
+    GraphState& s = state_;
     if (c_.imgEstad->isHidden()) s.statsShown = false;
     if (s.statsShown) {
         s.statsShown = false;
@@ -63,17 +62,6 @@ void StatsView::Statistics() {
     QApplication::restoreOverrideCursor();
     const QString message = tables::statsRunMessage(run);
     if (!message.isEmpty()) platformMessage(message);
-}
-
-void installStatisticsCommand() {
-    graphViewer().commands.Statistics = [](GraphState& s) {
-        QWidget* window = WindowModel::instance().loaded(window::kGraph);
-        if (StatsView* view = window ? window->findChild<StatsView*>() : nullptr) {
-            view->Statistics();
-            return;
-        }
-        tables::Statistics(s, tables::StatsOptions::fromContext());
-    };
 }
 
 }  // namespace tarsel::viewer::ui

@@ -5,6 +5,7 @@
 // figures, the panel's rules and its export live in src/tables; this file
 // only plugs them into the window.
 #include "graphwindow/ui/graphcontrols.h"
+#include "viewer/graphstate.h"
 
 #include <QObject>
 
@@ -15,7 +16,7 @@ namespace tarsel::viewer::ui {
 class StatsView : public QObject {
     Q_OBJECT
 public:
-    StatsView(QWidget* window, GraphControls& c);
+    StatsView(QWidget* window, GraphControls& c, GraphState& state);
 
     // Statistics: closes the panel when it is open (also when another part
     // hid the frame, as a zoom drag does); otherwise shows the busy notice,
@@ -33,13 +34,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    GraphState& state_;
     QWidget* window_;
     GraphControls& c_;
     tables::ui::StatsPanelWidget* panel_;
 };
 
-// Sets graphViewer().commands.Statistics: the toggle of the loaded graph
-// window (without one, only the state's panel is toggled and computed).
-void installStatisticsCommand();
 
 }  // namespace tarsel::viewer::ui

@@ -3,6 +3,7 @@
 // digital lanes, the click with its file test, the palette, recolour-all,
 // the laboratory colours and the visibility flag.
 #include "chart/charthooks.h"
+#include "viewer/probehooks.h"
 #include "chart/selection.h"
 #include "shell/context.h"
 #include "platform/ini.h"
@@ -248,9 +249,8 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
     test::ensureApp();
     setMessagePresenter(std::make_shared<test::LineRecorder>());
-    viewer::GraphViewer& v = viewer::graphViewer();
-    const viewer::LoadHooks savedHooks = v.hooks;
-    const viewer::CommandHooks savedCommands = v.commands;
+    viewer::GraphViewer v;
+    viewer::installProbeModel(v);
     const AppContext savedContext = ctx();
     ctx().gDataPath = plant.dataRoot();
     ctx().gPlantId = plant.plant();
@@ -272,8 +272,6 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     viewer::chooseProfile(v, file, test::kDemoProfile);
     for (int i = 1; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;
 
-    v.hooks = savedHooks;
-    v.commands = savedCommands;
     ctx() = savedContext;
     setMessagePresenter(nullptr);
 }

@@ -48,14 +48,10 @@ protected:
         area = g->controls().Area;
         mouse = &g->areaMouse();
         // Repaints are counted: the mouse never repaints the curves.
-        savedPaint = graphViewer().hooks.PintaGrafico;
-        graphViewer().hooks.PintaGrafico = [this](GraphState&) { ++repaints; };
+        g->controller().viewer().hooks.PintaGrafico = [this](GraphState&) { ++repaints; };
         setFrame(at("2026-03-28 12:00:00"), 6000);
     }
-    void TearDown() override {
-        graphViewer().hooks.PintaGrafico = savedPaint;
-        ShellTest::TearDown();
-    }
+    void TearDown() override { ShellTest::TearDown(); }
     // The frame as a repaint leaves it: `minutes` over the plot's width;
     // three axes ("C" 0..75, "%" -50..25, "bar" with span 0).
     void setFrame(const QDateTime& from, double minutes) {
@@ -96,7 +92,6 @@ protected:
     QWidget* area = nullptr;
     ui::AreaMouse* mouse = nullptr;
     int repaints = 0;
-    std::function<void(GraphState&)> savedPaint;
 };
 
 TEST_F(AreaMouseTest, ReadoutInsideAndOutsideThePlot) {
@@ -325,8 +320,7 @@ TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
     EXPECT_EQ(repaints, 3);
     // The table grid answers the same right clicks, rebuilding the table.
     int tables = 0;
-    auto savedTable = graphViewer().hooks.PintaTabla;
-    graphViewer().hooks.PintaTabla = [&](GraphState&) { ++tables; };
+    g->controller().viewer().hooks.PintaTabla = [&](GraphState&) { ++tables; };
     g->MiBtn_Click(2);
     tables = 0;
     QWidget* grid = g->controls().flxData->viewport();
@@ -336,7 +330,6 @@ TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
     EXPECT_EQ(c.gGraphSize, "MIN");
     EXPECT_EQ(g->geometry(), QRect(10, 20, 600, 500));
     EXPECT_EQ(tables, 2);
-    graphViewer().hooks.PintaTabla = savedTable;
     c.gGXWidth = 0;
 }
 

@@ -32,7 +32,6 @@ TEST_F(GraphPainting, TheLoadPaintsBothSurfacesAtTheirSizes) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
     ui::GraphPainter& p = g->painter();
-    EXPECT_EQ(ui::GraphPainter::current(), &p);
     EXPECT_GE(p.repaints(), 1);
     const ui::GraphControls& c = g->controls();
     EXPECT_EQ(p.areaImage().size(), c.Area->size());
@@ -60,7 +59,7 @@ TEST_F(GraphPainting, AMissingProbeFileIsToldOncePerRepaintAndTheOthersAreDrawn)
     QObject::connect(&p, &ui::GraphPainter::painted, g,
                      [&results](const chart::GraphPaintResult& r) { results.push_back(r); });
     presenter->shown.clear();
-    graphViewer().hooks.PintaGrafico(g->state());
+    g->controller().viewer().hooks.PintaGrafico(g->state());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains("PRODUCT")) << messages()[0].toStdString();
     EXPECT_FALSE(messages()[0].contains("AIR"));
@@ -68,7 +67,7 @@ TEST_F(GraphPainting, AMissingProbeFileIsToldOncePerRepaintAndTheOthersAreDrawn)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].legend.size(), 2u);
     EXPECT_EQ(p.lastResult().legend.size(), 2u);
-    graphViewer().hooks.PintaGrafico(g->state());
+    g->controller().viewer().hooks.PintaGrafico(g->state());
     EXPECT_EQ(messages().size(), 2);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -3,6 +3,7 @@
 // paint result shows, the drags that stay inside the graph area, a palette
 // pick that recolours the row and the selection, and the limits (every
 // tag and row of a longer list removed, outside text shown as plain text).
+#include "tables/tableview.h"
 #include "chart/frame.h"
 #include "chart/palettelayout.h"
 #include "chart/units.h"
@@ -63,7 +64,7 @@ protected:
         setMessagePresenter(boxes);
         app.writeFile("data/P1/config.mdb", "");
         window.resize(800, 600);
-        c = buildGraphControls(&window);
+        c = buildGraphControls(&window, table);
         placeGraphControls(c, ScreenAdjust({800 * 15, 600 * 15, QString(), ctx().gMode, false}), &window, {});
         selector = new ProbeSelectorView(viewer.state, {c.OuterPict, c.InnerPict, c.vbar, c.lblSonda0, c.lblTipo0,
                                                         c.lblColor0, c.txtSearch, nullptr},
@@ -93,6 +94,7 @@ protected:
     QWidget window;
     GraphControls c;
     GraphViewer viewer;
+    tables::TableView table{viewer.state};
     ProbeSelectorView* selector = nullptr;
     GraphPanels* panels = nullptr;
 };
@@ -164,8 +166,8 @@ TEST_F(Panels, LegendButtonsAndLegendSwatchClick) {
     c.btnSeleccion->click();
     EXPECT_FALSE(c.OuterPict->isHidden());
     EXPECT_TRUE(c.leyendaSondas->isHidden());
-    // The load's legend hook shows the list.
-    viewer.hooks.btnLeyenda_Click(viewer.state);
+    // The legend button of the load shows the list.
+    panels->legendList().btnLeyenda_Click();
     EXPECT_FALSE(c.leyendaSondas->isHidden());
     (void)a;
 }
@@ -387,7 +389,7 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     ini::write(app.path() + "/data/P1/components.ini", "Default", "Fan", "2 kW>>new");
     c.txtProfile->addItem("Default");
     viewer.state.plantId = "P1";
-    viewer.commands.PintaComponentes(viewer.state);
+    panels->PintaComponentes();
     ASSERT_EQ(v.loadedRows(), 3);
     EXPECT_EQ(v.txtComponente(0)->text(), "Compressor <i>A</i>");
     EXPECT_FALSE(v.txtComponente(0)->isEnabled());
@@ -412,11 +414,11 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     // A long list fits the area (the rows scroll); a shorter one removes
     // every row of the longer, those above 100 too.
     ini::write(list, "COMPONENTS", "num", "150");
-    viewer.commands.PintaComponentes(viewer.state);
+    panels->PintaComponentes();
     EXPECT_EQ(v.loadedRows(), 150);
     EXPECT_TRUE(areaRect().contains(panel->geometry()));
     ini::write(list, "COMPONENTS", "num", "2");
-    viewer.commands.PintaComponentes(viewer.state);
+    panels->PintaComponentes();
     QApplication::processEvents();
     EXPECT_EQ(v.loadedRows(), 2);
     EXPECT_EQ(panel->findChildren<QLineEdit*>(QRegularExpression("^txtComponente\\(")).size(), 2);

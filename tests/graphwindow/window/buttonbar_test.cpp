@@ -40,12 +40,8 @@ protected:
         ctx() = loadContext(app->path());
         ctx().gWorkAreaWidth = 800 * 15;
         ctx().gWorkAreaHeight = 600 * 15;
-        savedCommands = graphViewer().commands;
-        savedPaint = graphViewer().hooks.PintaGrafico;
     }
     void TearDown() override {
-        graphViewer().commands = savedCommands;
-        graphViewer().hooks.PintaGrafico = savedPaint;
         ctx().gHelpMode = false;
         ShellTest::TearDown();
     }
@@ -68,8 +64,6 @@ protected:
             QApplication::sendEvent(w, &press);
         }
     }
-    CommandHooks savedCommands;
-    std::function<void(GraphState&)> savedPaint;
 };
 
 // Each command that another part carries out runs that part's hook, by
@@ -78,7 +72,7 @@ TEST_F(ButtonBarTest, EachButtonRunsItsHook) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
     QStringList ran;
-    CommandHooks& h = graphViewer().commands;
+    CommandHooks& h = g->controller().viewer().commands;
     h.Statistics = [&](GraphState&) { ran << "Statistics"; };
     h.ExportTable = [&](GraphState&) { ran << "ExportTable"; };
     h.ExportGraphic = [&](GraphState&) { ran << "ExportGraphic"; };
@@ -165,7 +159,7 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     GraphState& st = g->state();
     const ui::GraphControls& c = g->controls();
     int paints = 0;
-    graphViewer().hooks.PintaGrafico = [&](GraphState&) { ++paints; };
+    g->controller().viewer().hooks.PintaGrafico = [&](GraphState&) { ++paints; };
     st.txtFrom = {"01/Mar/26 08:00", "2026/03/01 08:00"};
     st.txtTo = {"01/Mar/26 20:00", "2026/03/01 20:00"};
     g->periodPanel().showState();
@@ -320,7 +314,7 @@ TEST_F(ButtonBarTest, CloseTogglesTheSizeOfAGxWindow) {
     test::pump();
     ASSERT_EQ(g->size(), QSize(600, 400));
     int paints = 0;
-    graphViewer().hooks.PintaGrafico = [&](GraphState&) { ++paints; };
+    g->controller().viewer().hooks.PintaGrafico = [&](GraphState&) { ++paints; };
     g->MiBtn_Click(0);
     EXPECT_EQ(g->size(), QSize(800, 600));
     EXPECT_EQ(ctx().gGraphSize, "MAX");

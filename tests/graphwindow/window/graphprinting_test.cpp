@@ -106,7 +106,7 @@ protected:
     // The window's print command, the printer choice answered.
     void print(bool answer) {
         answerPrinterChoice(answer);
-        runHook(graphViewer().commands.Imprimir, window->state());
+        runHook(window->controller().viewer().commands.Imprimir, window->state());
     }
 
     GraphWindow* window = nullptr;
@@ -175,21 +175,20 @@ TEST_F(GraphPrinting, TheTablePrintsInBandsUnderThePrintingPanelWhoseCancelStops
 
 TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
     const QString bmp = path("graph.bmp");
-    runHook(graphViewer().commands.ExportGraphic, window->state());
+    runHook(window->controller().viewer().commands.ExportGraphic, window->state());
     const int height = int((16200 - design::kBarraTopHeight) / 2 / 15);
     ASSERT_EQ(QImageReader(bmp).size(), QSize(960, height));
     EXPECT_GT(test::redPixels(QImage(bmp), test::picturePlotFrame(14400, (16200 - design::kBarraTopHeight) / 2)).first,
               100);
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
 
-    // The table export's forwarder reaches the same export: an existing
-    // file is replaced only after a Yes.
+    // Once more: an existing file is replaced only after a Yes.
     QFile::remove(bmp);
-    tables::ExportGraphic();
+    runHook(window->controller().viewer().commands.ExportGraphic, window->state());
     EXPECT_TRUE(QFile::exists(bmp));
     presenter->answer = kAnswerNo;
     QFile::resize(bmp, 10);
-    tables::ExportGraphic();
+    runHook(window->controller().viewer().commands.ExportGraphic, window->state());
     EXPECT_EQ(QFileInfo(bmp).size(), 10);
 }
 

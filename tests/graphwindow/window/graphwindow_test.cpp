@@ -279,11 +279,10 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     GraphState& s = g->state();
     QWidget* notice = g->controls().frameRegenerando;
     QList<bool> shownDuringBuild;
-    const CommandHooks saved = graphViewer().commands;
-    graphViewer().commands.GetSelectionFromMemory = [&](GraphState&) { shownDuringBuild << notice->isVisible(); };
+    g->controller().viewer().commands.GetSelectionFromMemory = [&](GraphState&) { shownDuringBuild << notice->isVisible(); };
     s.txtFrom.tag = "2024/01/05 00:00";
     s.txtTo.tag = "2024/01/06 00:00";
-    graphViewer().hooks.CalcNetworksMinaro(s);
+    g->controller().viewer().hooks.CalcNetworksMinaro(s);
     EXPECT_EQ(shownDuringBuild, QList<bool>{true});
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(s.numProbes, 2);
@@ -296,7 +295,6 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     emit g->controls().txtSearch->returnPressed();
     EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true}));
     EXPECT_FALSE(notice->isVisible());
-    graphViewer().commands = saved;
 }
 
 }  // namespace

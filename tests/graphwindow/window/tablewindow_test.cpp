@@ -132,7 +132,7 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     // showing builds it again.
     g->MiBtn_Click(2);
     ASSERT_EQ(g->viewMode(), "GRAPHIC");
-    btnRefreshAll_Click(graphViewer());
+    btnRefreshAll_Click(g->controller().viewer());
     EXPECT_TRUE(g->state().tableStale);
     EXPECT_EQ(rows(grid).size(), 3);
     g->MiBtn_Click(2);
@@ -141,7 +141,7 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     EXPECT_TRUE(rows(grid)[3].endsWith(" 10:03:00|||7")) << rows(grid)[3].toStdString();
     // A reload with the table shown rebuilds at once.
     sample("probe0", "2024-03-01 10:04:00", 32767.0);
-    btnRefreshAll_Click(graphViewer());
+    btnRefreshAll_Click(g->controller().viewer());
     ASSERT_EQ(rows(grid).size(), 5);
     EXPECT_TRUE(rows(grid)[4].endsWith(" 10:04:00|Err||")) << rows(grid)[4].toStdString();
 

@@ -8,7 +8,6 @@
 #include "support/testenv.h"
 #include "support/uitest.h"
 #include "graphwindow/ui/graphwindow.h"
-#include "viewer/graphviewer.h"
 #include "viewer/viewerwork.h"
 
 #include <QDir>
@@ -55,9 +54,9 @@ TEST_F(StartupTest, FirstStartCreatesTheFoldersAndTheEmptyPlantList) {
     EXPECT_EQ(ctx().gWorkAreaHeight, 984 * 15);
     // The work database is a fresh copy of the template, open for the viewer.
     EXPECT_TRUE(QFileInfo(path("data/tempdata.mdb")).isFile());
-    ASSERT_NE(viewer::graphViewer().state.dbWork, nullptr);
     // The graph window is loaded for that, but not shown.
     ASSERT_NE(graph(), nullptr);
+    ASSERT_NE(graph()->state().dbWork, nullptr);
     EXPECT_FALSE(graph()->isVisible());
     EXPECT_EQ(r.picture, SplashPicture::Tarsel);
     EXPECT_EQ(r.header, "Tarsel Series");

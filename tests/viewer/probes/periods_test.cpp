@@ -137,7 +137,7 @@ TEST_F(CalcNetworksTest, AProfileKeepsItsConfigurationPeriod) {
     ctx().gPlantId = kProbePlant;
     ctx().gMode = "TS1000";
     viewer::GraphViewer v;
-    viewer::installProbeModel(v.hooks);
+    viewer::installProbeModel(v);
     v.state.hasConfig = true;
     const QString file = app->path() + "/profile.ini";
     app->writeFile("profile.ini",

@@ -1,0 +1,76 @@
+#include "graphwindow/graphcontroller.h"
+
+#include "chart/charthooks.h"
+#include "chart/selection.h"
+#include "tables/statsource.h"
+#include "viewer/defaultperiod.h"
+#include "viewer/period.h"
+#include "viewer/probehooks.h"
+
+namespace tarsel::viewer {
+
+GraphController::GraphController() : table_(viewer_.state) {
+    LoadHooks& h = viewer_.hooks;
+    CommandHooks& c = viewer_.commands;
+    // Each hook below captures this controller, which neither moves nor
+    // copies; a step of the window runs only while one is attached.
+    const auto withView = [this](void (GraphView::*step)()) {
+        return [this, step](GraphState&) {
+            if (view_) (view_->*step)();
+        };
+    };
+
+    installProbeModel(viewer_, ListRebuildSteps{[this] { if (view_) view_->listRebuilding(); },
+                                                [this] { if (view_) view_->listRebuilt(); }});
+    chart::installSelectionHooks(h, [this](GraphState& s, int row) {
+        if (view_) view_->swatchClicked(row);
+        else chart::lblColor_Click(s, row, chart::SelectionEnv::fromContext(), false);
+    });
+
+    // The period: each step ends with the boxes showing the state.
+    h.GetDefault = [this](GraphState&) {
+        viewer::GetDefault(viewer_);
+        if (view_) view_->showPeriod();
+    };
+    h.applyQuickSelection = [this](GraphState&, const QString& text) {
+        cmbQuickSel_Click(viewer_, text);
+        if (view_) view_->showPeriod();
+    };
+    h.btnRefreshAll_Click = [this](GraphState&) {
+        viewer::btnRefreshAll_Click(viewer_);
+        if (view_) view_->showPeriod();
+    };
+    h.rangesFound = withView(&GraphView::showRangesFound);
+
+    h.PintaGrafico = withView(&GraphView::repaintGraph);
+    h.PintaTabla = [this](GraphState& st) {
+        // A build that failed or found no Minaro database leaves the last
+        // table; the table stays due, so the next showing or export tries
+        // again.
+        if (!table_.PintaTabla()) st.tableStale = true;
+    };
+    h.LoadProfiles = withView(&GraphView::LoadProfiles);
+    h.btnLeyenda_Click = withView(&GraphView::btnLeyenda_Click);
+
+    c.GetSelectionFromMemory = [this](GraphState& st) {
+        chart::GetSelectionFromMemory(st);
+        if (view_) view_->showSelection();
+    };
+    c.pintaLeyendaCOOR = withView(&GraphView::pintaLeyendaCOOR);
+    c.clearReadouts = withView(&GraphView::clearReadouts);
+    c.PintaComponentes = withView(&GraphView::PintaComponentes);
+    c.Statistics = [this](GraphState& st) {
+        // Without a window only the state's panel is toggled and computed.
+        if (view_) view_->Statistics();
+        else tables::Statistics(st, tables::StatsOptions::fromContext());
+    };
+    c.ExportTable = withView(&GraphView::ExportTable);
+    c.ExportGraphic = withView(&GraphView::ExportGraphic);
+    c.Imprimir = withView(&GraphView::Imprimir);
+}
+
+LoadReport GraphController::load(LoadUi& ui) { return FormLoad(viewer_, ui); }
+
+LoadReport GraphController::load() { return FormLoad(viewer_); }
+
+}  // namespace tarsel::viewer
