@@ -1,13 +1,11 @@
 #include "tables/printcommand.h"
 
 #include "chart/surface_printer.h"
-#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/userfile.h"
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/print/printerchoice.h"
-#include "shell/print/printerselectwindow.h"
 #include "tables/tableprint.h"
 
 namespace tarsel::tables {
@@ -66,13 +64,6 @@ PrintOutcome printGraphJob(chart::PrinterSurface& page, viewer::GraphState& st, 
 PrintOutcome printExtraJob(chart::PrinterSurface& page, const PrintHooks& hooks) {
     chart::PrintExtraInfo(page, extraOf(hooks), currentPlantNotes());
     return finish(page);
-}
-
-PrintHooks windowPrintHooks(QWidget* parent) {
-    PrintHooks h;
-    h.choosePrinter = [parent](bool hide) { return print::choosePrinter(parent, hide); };
-    h.tell = [](const QString& text) { myMsg(text, 16, QStringLiteral("Tarsel 1000")); };
-    return h;
 }
 
 PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks) {

@@ -12,8 +12,6 @@
 
 #include <functional>
 
-class QWidget;
-
 namespace tarsel::tables {
 
 struct PrintHooks {
@@ -38,11 +36,6 @@ struct PrintView {
 };
 
 enum class PrintOutcome { Nothing, Printed, Cancelled, Failed };
-
-// The hooks of the graph window: the printer choice window over `parent`
-// and the plain message box for failures. The curves, the grid, the panel's
-// texts and the printing panel are the caller's.
-PrintHooks windowPrintHooks(QWidget* parent);
 
 // Imprimir. A cancelled printer choice prints nothing at all, the extra
 // page included.

@@ -205,9 +205,8 @@ void buildFloatingPanels(GraphControls& c, QWidget* w) {
     c.imgEstad = panel(c.Area, QStringLiteral("imgEstad"), QRect(192, 56, 483, 61));
 
     // The date picker.
-    QFrame* d = c.frameCalendar = panel(w, QStringLiteral("frameCalendar"), QRect(0, 120, 320, 60));
-    const char* parts[] = {"lblCalDay", "lblCalMonth", "lblCalYear", "lblCalHour", "lblCalMinute"};
-    for (int i = 0; i < 5; ++i) label(d, QString::fromLatin1(parts[i]), 6 + i * 62, 6, 60);
+    c.frameCalendar =
+        new tarsel::ui::DatePicker(w, QStringLiteral("frameCalendar"), tarsel::ui::DatePicker::Look::TitleBar);
 
     c.frameRegenerando = panel(w, QStringLiteral("frameRegenerando"), QRect(0, 0, 220, 40));
     label(c.frameRegenerando, QStringLiteral("lblRegen"), 10, 10, 200);
@@ -328,7 +327,7 @@ void placeGraphControls(GraphControls& c, const WindowLayout& L, QWidget* w,
     c.Area2->setGeometry(twipsRect(L.Area2));
     c.flxData->setGeometry(twipsRect(L.flxData));
     // Floating panels start centred over the graph.
-    for (QFrame* f : {c.frameConfig, c.frameCalendar, c.frameRegenerando})
+    for (QFrame* f : {c.frameConfig, static_cast<QFrame*>(c.frameCalendar), c.frameRegenerando})
         f->move(c.Area->x() + std::max(0, (c.Area->width() - f->width()) / 2), c.Area->y() + 20);
 }
 

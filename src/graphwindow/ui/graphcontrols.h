@@ -6,6 +6,7 @@
 // placing them by the layout numbers is all this file does; the window
 // gives them their behaviour.
 #include "graphwindow/ui/graphsurface.h"
+#include "shell/ui/datepicker.h"
 #include "viewer/windowlayout.h"
 
 #include <QComboBox>
@@ -58,8 +59,9 @@ struct GraphControls {
     QTableView* flxData = nullptr;
 
     // Floating panels, hidden until their commands show them.
-    QFrame *frameConfig = nullptr, *imgEstad = nullptr, *frameCalendar = nullptr, *frameRegenerando = nullptr,
-           *Leyenda = nullptr, *picComponentes = nullptr, *LaPaleta = nullptr;
+    QFrame *frameConfig = nullptr, *imgEstad = nullptr, *frameRegenerando = nullptr, *Leyenda = nullptr,
+           *picComponentes = nullptr, *LaPaleta = nullptr;
+    tarsel::ui::DatePicker* frameCalendar = nullptr;
     std::array<QLineEdit*, 4> txtAxisYMin{}, txtAxisYMax{}, txtAxisYInc{};
 };
 

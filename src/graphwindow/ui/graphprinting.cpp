@@ -8,7 +8,8 @@
 #include "shell/general.h"
 #include "shell/ui/tarselwindow.h"
 #include "tables/printcommand.h"
-#include "tables/printingpanel.h"
+#include "tables/ui/printhooks.h"
+#include "tables/ui/printingpanel.h"
 #include "tables/statsexport.h"
 #include "tables/tableprint.h"
 #include "viewer/graphviewer.h"
@@ -37,16 +38,16 @@ void tellLeftOut(const QStringList& leftOut) {
 }
 
 // picPrinting, made on the window the first time a table prints.
-tables::PrintingPanel* printingPanel(QWidget* window) {
-    auto* panel = window->findChild<tables::PrintingPanel*>(QStringLiteral("picPrinting"));
-    return panel ? panel : new tables::PrintingPanel(window);
+tables::ui::PrintingPanel* printingPanel(QWidget* window) {
+    auto* panel = window->findChild<tables::ui::PrintingPanel*>(QStringLiteral("picPrinting"));
+    return panel ? panel : new tables::ui::PrintingPanel(window);
 }
 
 }  // namespace
 
 void printView(QWidget* window, GraphViewer& viewer) {
     GraphState& st = viewer.state;
-    tables::PrintHooks hooks = tables::windowPrintHooks(window);
+    tables::PrintHooks hooks = tables::ui::windowPrintHooks(window);
     auto leftOut = std::make_shared<QStringList>();
     hooks.curves = stateCurves(st, leftOut);
     hooks.extraInfo = [&st] {

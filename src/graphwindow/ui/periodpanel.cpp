@@ -22,14 +22,6 @@ T* make(T* w, const QString& name, const QRect& r) {
     return w;
 }
 
-QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, const QRect& r) {
-    auto* c = make(new QComboBox(parent), name, r);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(items);
-    return c;
-}
-
 QLabel* caption(QWidget* parent, const QString& name, const QString& text, const QRect& r) {
     auto* l = make(new QLabel(parent), name, r);
     l->setTextFormat(Qt::PlainText);
@@ -46,55 +38,6 @@ QString colourSheet(quint32 bgr) {
 
 }  // namespace
 
-CalendarPanel::CalendarPanel(QFrame* frame) : QObject(frame), Calendar(frame) {
-    // The title bar across the top; the captions the window's texts name
-    // (lblCalDay ...) and the fields below it.
-    constexpr int kBar = 18;
-    for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        child->move(child->x(), child->y() + kBar);
-    barCalendar = make(new QLabel(frame), QStringLiteral("barCalendar"), QRect(0, 0, frame->width(), kBar));
-    barCalendar->setStyleSheet(QStringLiteral("background: #5a6270;"));
-    frame->resize(frame->width(), 96 + kBar);
-    const int y = 26 + kBar, w = 58;
-    cmbDay = combo(frame, QStringLiteral("cmbDay"), period::pickerDays(), QRect(6, y, w, 24));
-    cmbMonth = combo(frame, QStringLiteral("cmbMonth"), period::pickerMonths(), QRect(68, y, w, 24));
-    cmbYear = combo(frame, QStringLiteral("cmbYear"), period::pickerYears(), QRect(130, y, w, 24));
-    cmbHour = combo(frame, QStringLiteral("cmbHour"), period::pickerHours(), QRect(192, y, w, 24));
-    cmbMinute = combo(frame, QStringLiteral("cmbMinute"), period::pickerMinutes(), QRect(254, y, w, 24));
-    btnOkCalendar = make(new QPushButton(QStringLiteral("OK"), frame), QStringLiteral("btnOkCalendar"), QRect(92, 60 + kBar, 64, 26));
-    btnCancelCalendar = make(new QPushButton(QStringLiteral("CANCEL"), frame), QStringLiteral("btnCancelCalendar"),
-                             QRect(164, 60 + kBar, 72, 26));
-    connect(btnOkCalendar, &QPushButton::clicked, this, [this] {
-        Calendar->hide();
-        emit accepted();
-    });
-    connect(btnCancelCalendar, &QPushButton::clicked, Calendar, &QWidget::hide);
-}
-
-void CalendarPanel::open(const period::PickerValues& v, bool end, const QPoint& at) {
-    end_ = end;
-    cmbDay->setEditText(v.day);
-    cmbMonth->setEditText(v.month);
-    cmbYear->setEditText(v.year);
-    cmbHour->setEditText(v.hour);
-    cmbMinute->setEditText(v.minute);
-    Calendar->setProperty("target", end ? QStringLiteral("txtTo") : QStringLiteral("txtFrom"));
-    Calendar->move(at);
-    Calendar->show();
-    Calendar->raise();
-}
-
-QPoint CalendarPanel::placeFor(const QWidget* beside, const QWidget* button) const {
-    QWidget* parent = Calendar->parentWidget();
-    const int x = beside->mapTo(parent, QPoint(beside->width() + 3, 0)).x();
-    return {x, button->mapTo(parent, QPoint(0, 0)).y() - barCalendar->height()};
-}
-
-period::PickerValues CalendarPanel::values() const {
-    return {cmbDay->currentText(), cmbMonth->currentText(), cmbYear->currentText(), cmbHour->currentText(),
-            cmbMinute->currentText()};
-}
-
 PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
     : QObject(window), viewer_(viewer), window_(window), c_(c) {
     // The ".." buttons at the right end of the period boxes.
@@ -110,8 +53,8 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
     btnTo = dots(c.txtTo, "btnTo");
     connect(btnFrom, &QToolButton::clicked, this, [this] { btnFrom_Click(); });
     connect(btnTo, &QToolButton::clicked, this, [this] { btnTo_Click(); });
-    calendar = new CalendarPanel(c.frameCalendar);
-    connect(calendar, &CalendarPanel::accepted, this, [this] { btnOkCalendar_Click(); });
+    calendar = c.frameCalendar;
+    connect(calendar, &tarsel::ui::DatePicker::accepted, this, [this] { btnOkCalendar_Click(); });
 
     connect(c.cmbQuickSel, &QComboBox::activated, this, [this](int i) { cmbQuickSel_Click(c_.cmbQuickSel->itemText(i)); });
     // The configuration period box: an entry chosen rebuilds the probe list

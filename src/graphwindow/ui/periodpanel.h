@@ -16,32 +16,6 @@
 
 namespace tarsel::viewer::ui {
 
-// The date picker panel: a title bar, five editable combos, OK and CANCEL.
-class CalendarPanel : public QObject {
-    Q_OBJECT
-public:
-    explicit CalendarPanel(QFrame* frame);
-    // Shows the panel with its top-left corner at `at` (in its parent).
-    void open(const period::PickerValues& start, bool end, const QPoint& at);
-    // Where the panel opens for `button` beside the panel `beside`: right
-    // of it, its title bar's height above the button's top, so the fields
-    // under the bar stand level with the button.
-    QPoint placeFor(const QWidget* beside, const QWidget* button) const;
-    period::PickerValues values() const;
-    bool editingEnd() const { return end_; }
-
-    QFrame* Calendar;
-    QLabel* barCalendar;
-    QComboBox *cmbDay, *cmbMonth, *cmbYear, *cmbHour, *cmbMinute;
-    QPushButton *btnOkCalendar, *btnCancelCalendar;
-
-signals:
-    void accepted();
-
-private:
-    bool end_ = false;
-};
-
 class PeriodPanel : public QObject {
     Q_OBJECT
 public:
@@ -71,7 +45,7 @@ public:
     QFrame* ShapeRepeated;
     QLineEdit *txtTitulo, *txtAxisXDif, *txtOrderby;
     QCheckBox *chkDataPoints, *chkRef1, *chkRef2;
-    CalendarPanel* calendar;
+    tarsel::ui::DatePicker* calendar;  // the controls' frameCalendar
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -81,53 +81,11 @@ PeriodControls::PeriodControls(QWidget* window, QWidget* info, bool typing)
     txtFrom->setReadOnly(!typing);
     txtTo->setReadOnly(!typing);
 
-    Calendar = new QFrame(window);
-    Calendar->setObjectName(QStringLiteral("Calendar"));
-    Calendar->setFrameShape(QFrame::Box);
-    Calendar->setAutoFillBackground(true);
-    Calendar->setStyleSheet(QStringLiteral("#Calendar { background: white; border: 1px solid #5a6270; }"));
-    Calendar->resize(px(3690), px(2190));
-    Calendar->hide();
-    QFont small = Calendar->font();
-    small.setPixelSize(11);
-    Calendar->setFont(small);
-    lblCalTitle = plainLabel(QStringLiteral("Impostazione oraria"), Calendar, QStringLiteral("lblCalTitle"));
-    placeTwips(lblCalTitle, 240, 135, 3435, 255);
-    const struct {
-        QLabel** label;
-        QComboBox** box;
-        const char* key;
-        const char* labelName;
-        const char* boxName;
-        int lx, ly, bx, by, bw;
-        QStringList items;
-    } parts[] = {
-        {&lblCalDay, &cmbDay, "52", "lblCalDay", "cmbDay", 60, 600, 780, 555, 735, pickerDays()},
-        {&lblCalMonth, &cmbMonth, "53", "lblCalMonth", "cmbMonth", 45, 900, 765, 915, 735, pickerMonths()},
-        {&lblCalYear, &cmbYear, "54", "lblCalYear", "cmbYear", 45, 1275, 765, 1245, 915, pickerYears()},
-        {&lblCalHour, &cmbHour, "55", "lblCalHour", "cmbHour", 2055, 750, 2745, 660, 735, pickerHours()},
-        {&lblCalMinute, &cmbMinute, "56", "lblCalMinute", "cmbMinute", 2040, 1065, 2745, 1005, 735,
-         pickerMinutes()},
-    };
-    for (const auto& p : parts) {
-        *p.label = plainLabel(Translate(QStringLiteral("GRAPHIC"), QString::fromLatin1(p.key)), Calendar,
-                              QString::fromLatin1(p.labelName));
-        placeTwips(*p.label, p.lx, p.ly, 700, 285);
-        *p.box = combo(Calendar, QString::fromLatin1(p.boxName));
-        (*p.box)->addItems(p.items);
-        placeTwips(*p.box, p.bx, p.by, p.bw, 330);
-    }
-    btnOkCalendar = new QPushButton(QStringLiteral("OK"), Calendar);
-    btnOkCalendar->setObjectName(QStringLiteral("btnOkCalendar"));
-    placeTwips(btnOkCalendar, 915, 1755, 945, 300);
-    btnCancelCalendar = new QPushButton(QStringLiteral("CANCEL"), Calendar);
-    btnCancelCalendar->setObjectName(QStringLiteral("btnCancelCalendar"));
-    placeTwips(btnCancelCalendar, 1965, 1755, 975, 300);
+    Calendar = new tarsel::ui::DatePicker(window, QStringLiteral("Calendar"), tarsel::ui::DatePicker::Look::Form);
 
     connect(btnFrom, &QPushButton::clicked, this, [this] { btnFrom_Click(); });
     connect(btnTo, &QPushButton::clicked, this, [this] { btnTo_Click(); });
-    connect(btnOkCalendar, &QPushButton::clicked, this, [this] { btnOkCalendar_Click(); });
-    connect(btnCancelCalendar, &QPushButton::clicked, this, [this] { btnCancelCalendar_Click(); });
+    connect(Calendar, &tarsel::ui::DatePicker::accepted, this, [this] { btnOkCalendar_Click(); });
     connect(cmbQuickSel, &QComboBox::activated, this, [this](int) { cmbQuickSel_Click(); });
 }
 
@@ -162,25 +120,14 @@ void PeriodControls::showBoxes() {
 
 void PeriodControls::openPicker(QLineEdit* box, QPushButton* button) {
     const PeriodBox& b = box == txtFrom ? from : to;
-    const PickerValues v = pickerStart(b.tag, now());
-    cmbDay->setEditText(v.day);
-    cmbMonth->setEditText(v.month);
-    cmbYear->setEditText(v.year);
-    cmbHour->setEditText(v.hour);
-    cmbMinute->setEditText(v.minute);
     const QPoint at = info_->mapTo(window_, button->geometry().topRight() + QPoint(px(50) + 1, 0));
-    Calendar->move(at);
-    Calendar->setProperty("target", box->objectName());
-    Calendar->show();
-    Calendar->raise();
+    Calendar->open(pickerStart(b.tag, now()), box == txtTo, at);
 }
 
 void PeriodControls::btnOkCalendar_Click() {
     Calendar->hide();
-    const auto picked = pickedDate({cmbDay->currentText(), cmbMonth->currentText(), cmbYear->currentText(),
-                                    cmbHour->currentText(), cmbMinute->currentText()});
-    if (picked) {
-        PeriodBox& b = Calendar->property("target").toString() == txtTo->objectName() ? to : from;
+    if (const auto picked = pickedDate(Calendar->values())) {
+        PeriodBox& b = Calendar->editingEnd() ? to : from;
         b.set(*picked);
         showBoxes();
     }

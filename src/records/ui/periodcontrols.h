@@ -5,9 +5,9 @@
 // only show the texts. Each window connects its own follow-up to
 // pickerClosed (after OK) and quickRangeChosen.
 #include "records/period.h"
+#include "shell/ui/datepicker.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
@@ -41,10 +41,7 @@ public:
     QComboBox* cmbQuickSel;
     QLineEdit *txtFrom, *txtTo;
     QPushButton *btnFrom, *btnTo;
-    QFrame* Calendar;
-    QLabel *lblCalTitle, *lblCalDay, *lblCalMonth, *lblCalYear, *lblCalHour, *lblCalMinute;
-    QComboBox *cmbDay, *cmbMonth, *cmbYear, *cmbHour, *cmbMinute;
-    QPushButton *btnOkCalendar, *btnCancelCalendar;
+    tarsel::ui::DatePicker* Calendar;
 
 signals:
     void pickerClosed();

@@ -13,7 +13,7 @@
 #include "support/printcheck.h"
 #include "support/tarselctl.h"
 #include "support/uitest.h"
-#include "tables/printingpanel.h"
+#include "tables/ui/printingpanel.h"
 #include "tables/tableexport.h"
 #include "graphwindow/ui/graphwindow.h"
 #include "viewer/windowlayout.h"
@@ -146,7 +146,7 @@ TEST_F(GraphPrinting, TheTablePrintsInBandsUnderThePrintingPanelWhoseCancelStops
     print(true);
     const int pages = test::pdfPageCount(pdf);
     ASSERT_EQ(pages, 2);  // a day of hourly rows: one page per band
-    auto* panel = window->findChild<tables::PrintingPanel*>("picPrinting");
+    auto* panel = window->findChild<tables::ui::PrintingPanel*>("picPrinting");
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isVisible());
     if (test::hasPoppler()) {

@@ -154,21 +154,21 @@ TEST_F(RecordWindows, DatePickerWritesOnlyValidDates) {
     PeriodControls* p = w->period();
     p->btnFrom_Click();
     EXPECT_TRUE(p->Calendar->isVisible());
-    EXPECT_EQ(p->cmbMinute->currentText(), "30");
-    EXPECT_EQ(p->cmbDay->currentText(), "04");
-    p->cmbHour->setEditText("14");
-    p->cmbMinute->setEditText("07");
+    EXPECT_EQ(p->Calendar->cmbMinute->currentText(), "30");
+    EXPECT_EQ(p->Calendar->cmbDay->currentText(), "04");
+    p->Calendar->cmbHour->setEditText("14");
+    p->Calendar->cmbMinute->setEditText("07");
     p->btnOkCalendar_Click();
     EXPECT_FALSE(p->Calendar->isVisible());
     EXPECT_EQ(p->from.tag, "2024/03/04 14:07");
     EXPECT_EQ(p->txtFrom->text(), p->from.text);
     p->btnTo_Click();
-    p->cmbDay->setEditText("31");
-    p->cmbMonth->setEditText("04");
+    p->Calendar->cmbDay->setEditText("31");
+    p->Calendar->cmbMonth->setEditText("04");
     p->btnOkCalendar_Click();
     EXPECT_EQ(p->to.tag, "2024/03/05 10:30");
     p->btnTo_Click();
-    p->cmbYear->setEditText("2030");
+    p->Calendar->cmbYear->setEditText("2030");
     p->btnCancelCalendar_Click();
     EXPECT_EQ(p->to.tag, "2024/03/05 10:30");
 }

@@ -9,7 +9,7 @@
 class QLabel;
 class QPushButton;
 
-namespace tarsel::tables {
+namespace tarsel::tables::ui {
 
 class PrintingPanel : public QFrame {
 public:
@@ -30,4 +30,4 @@ private:
     bool cancelled_ = false;
 };
 
-}  // namespace tarsel::tables
+}  // namespace tarsel::tables::ui

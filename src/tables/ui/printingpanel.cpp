@@ -1,11 +1,11 @@
-#include "tables/printingpanel.h"
+#include "tables/ui/printingpanel.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace tarsel::tables {
+namespace tarsel::tables::ui {
 
 PrintingPanel::PrintingPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("picPrinting"));
@@ -49,4 +49,4 @@ void PrintingPanel::attach(PrintHooks& hooks, QWidget* grid) {
     hooks.cancelled = [self] { return !self || self->cancelled(); };
 }
 
-}  // namespace tarsel::tables
+}  // namespace tarsel::tables::ui
