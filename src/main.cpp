@@ -42,6 +42,5 @@ int main(int argc, char** argv) {
     auto* splash = new tarsel::ui::SplashWindow;
     splash->Form_Load(line);
     const int rc = model.ended() ? model.exitCode() : app.exec();
-    tarsel::viewer::graphViewer().state.dbWork.reset();
     return rc;
 }

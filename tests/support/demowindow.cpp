@@ -38,7 +38,6 @@ void DemoWindowTest::SetUp() {
 void DemoWindowTest::TearDown() {
     if (now_.isValid()) setFixedNow(QDateTime());
     setMessagePresenter(nullptr);
-    viewer::graphViewer().state.dbWork.reset();
     scope.reset();
     plant.reset();
 }

@@ -38,7 +38,6 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
     setMessagePresenter(nullptr);
-    viewer::graphViewer().state.dbWork.reset();
     releaseInstanceLock();
     setCommandLine(QString());
     scope.reset();
