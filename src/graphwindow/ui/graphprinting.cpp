@@ -62,7 +62,7 @@ void printView(GraphState& st) {
         return grid ? shownGrid(*grid) : Grid{};
     };
     if (window) printingPanel(window)->attach(hooks, grid);
-    tables::Imprimir(st, tables::PrintView{st.viewMode == kViewTable, st.statsShown}, hooks);
+    tables::Imprimir(st, tables::PrintView{st.viewMode == viewer::ViewMode::Table, st.statsShown}, hooks);
     tellLeftOut(*leftOut);
 }
 

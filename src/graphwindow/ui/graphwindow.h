@@ -49,7 +49,7 @@ public:
     void MiBtn_Click(int index);
     void PintaBtn(int index) { bar_->pintaBtn(index); }
 
-    const QString& viewMode() const { return graphViewer().state.viewMode; }
+    viewer::ViewMode viewMode() const { return graphViewer().state.viewMode; }
     GraphState& state() { return graphViewer().state; }
     QWidget* barraTop() const { return c_.barraTop; }
     const ui::GraphControls& controls() const { return c_; }
