@@ -53,7 +53,7 @@ struct Reload {
         settings.dataPath = bench::yearPlantRoot();
         settings.plantId = state.plantId;
         input.open = chart::sampleOpener(state, settings);
-        input.mode = settings.mode;
+        input.source = settings.source;
     }
 
     long run() {

@@ -67,7 +67,7 @@ QString defaultExportName(const QString& profile, const QString& phases,
     const AppContext& c = ctx();
     const QString name = fileNamePart(viewer::exportNamePart(profile));
     const QString plant = plantFolder(c.gDataPath, c.gPlantId);
-    if (c.gDataPath != appDir() && c.gMode != QLatin1String("MINARO") && !plant.isEmpty()) {
+    if (c.gDataPath != appDir() && viewer::dataSourceOf(c.gMode) != viewer::DataSource::Minaro && !plant.isEmpty()) {
         if (phases.isEmpty()) return joinPath(plant, name + ".bmp");
         const QString phase = choosePhase ? choosePhase(phases) : QString();
         return joinPath(plant, name + "-" + fileNamePart(phase.trimmed()) + ".bmp");

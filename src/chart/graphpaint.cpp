@@ -65,7 +65,7 @@ GraphPaintInput screenPaintInput(const viewer::GraphState& st) {
 AreaSizes windowAreaSizes(int windowWidth, int windowHeight) {
     const AppContext& c = ctx();
     const viewer::WindowLayout L = viewer::ScreenAdjust(
-        {double(windowWidth) * kTwipsPerPixel, double(windowHeight) * kTwipsPerPixel, c.gType, c.gMode, c.gNoHeader});
+        {double(windowWidth) * kTwipsPerPixel, double(windowHeight) * kTwipsPerPixel, c.gType, viewer::dataSourceOf(c.gMode), c.gNoHeader});
     auto px = [](double twips) { return std::max(0, int(std::lround(twips / kTwipsPerPixel))); };
     return {px(L.Area.width), px(L.Area.height), px(L.Area2.width), px(L.Area2.height)};
 }

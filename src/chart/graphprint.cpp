@@ -7,6 +7,7 @@
 #include "chart/surface_printer.h"
 #include "platform/print/qprintertarget.h"
 #include "shell/context.h"
+#include "viewer/datasource.h"
 #include "shell/general.h"
 #include "shell/print/printerchoice.h"
 
@@ -30,7 +31,7 @@ GraphPageOptions currentPageOptions(GraphPageKind kind) {
     GraphPageOptions o;
     o.kind = kind;
     o.lab = ctx().gType == QLatin1String("LAB");
-    o.minaro = ctx().gMode == QLatin1String("MINARO");
+    o.minaro = viewer::dataSourceOf(ctx().gMode) == viewer::DataSource::Minaro;
     return o;
 }
 

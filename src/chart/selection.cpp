@@ -70,12 +70,12 @@ SelectionEnv SelectionEnv::fromContext() {
 
 QString probeDataFile(const SelectionEnv& env, const GraphState& st, int row) {
     const QString missing = QStringLiteral("/nonexistent/");
-    if (env.mode == QLatin1String("MINARO")) return {};
+    if (env.source == viewer::DataSource::Minaro) return {};
     if (!isValidPlantKey(env.plantId)) return missing;
-    if (env.mode == QLatin1String("ZHQ") || env.mode == QLatin1String("WNC")) {
+    if (viewer::isSupervisionClient(env.source)) {
         const QString src = row < int(st.probeSource.size()) ? st.probeSource[row] : QString();
         if (!plainComponent(src)) return missing;
-        if (env.mode == QLatin1String("ZHQ"))
+        if (env.source == viewer::DataSource::Zhq)
             return joinPath(env.clientPath, QStringList{"CLIENT", env.plantId, "MDB", src + ".mdb"});
         return joinPath(env.pathZhq, QStringList{env.plantId, "MDB", src + ".mdb"});
     }
@@ -132,9 +132,9 @@ void GetSelectionFromMemory(GraphState& st) {
     }
 }
 
-void CalculaPosicionesDigitales(GraphState& st, const QString& mode) {
+void CalculaPosicionesDigitales(GraphState& st, viewer::DataSource source) {
     int lane = 0;
-    const bool minaro = mode == QLatin1String("MINARO");
+    const bool minaro = source == viewer::DataSource::Minaro;
     for (viewer::ProbeRow& r : st.probes) {
         const bool digital = minaro ? r.tag.left(1).toUpper() == QLatin1String("D")
                                     : r.tag.left(5).toUpper() == QLatin1String("DIGIT");
@@ -164,7 +164,7 @@ ColorClick lblColor_Click(GraphState& st, int row, const SelectionEnv& env, bool
         res.changed = true;
     }
     SaveSelectionToMemory(st);
-    CalculaPosicionesDigitales(st, env.mode);
+    CalculaPosicionesDigitales(st, env.source);
     res.energyButtons = countEnergy(st, env.energyEnabled) >= 1;
     return res;
 }
@@ -201,7 +201,7 @@ PalettePlace palettePlace(double swatchLeftMm, double swatchTopMm, double outerT
 QString profileFile(const SelectionEnv& env) {
     if (QDir::cleanPath(env.appPath) == QDir::cleanPath(env.dataPath))
         return joinPath(env.appPath, QStringList{"profiles", env.plantId + ".ini"});
-    if (env.mode == QLatin1String("MINARO"))
+    if (env.source == viewer::DataSource::Minaro)
         return joinPath(env.dataPath, QStringList{"database", env.plantId, "profile.ini"});
     return joinPath(env.dataPath, QStringList{"data", env.plantId, "profile.ini"});
 }

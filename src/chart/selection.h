@@ -50,7 +50,7 @@ void GetSelectionFromMemory(viewer::GraphState& st);
 // CalculaPosicionesDigitales: lanes 0, 1, ... for the selected digital
 // probes in list order ("digit" tags; in the Minaro mode tags beginning
 // with "D").
-void CalculaPosicionesDigitales(viewer::GraphState& st, const QString& mode);
+void CalculaPosicionesDigitales(viewer::GraphState& st, viewer::DataSource source);
 
 // What a click on a swatch did, for the window to show.
 struct ColorClick {

@@ -17,10 +17,6 @@ namespace {
 constexpr float kInvalid = -9999.f;
 constexpr double kDay = 86400.0;  // seconds
 
-bool isSupervisionMode(const QString& mode) {
-    return mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC") || mode == QLatin1String("MINARO");
-}
-
 QDateTime toDate(qint64 when) { return QDateTime::fromSecsSinceEpoch(when, Qt::UTC); }
 
 // Maps rows of one probe to twips exactly as the segment painters do.
@@ -158,8 +154,8 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
 
     st.numEnergySelected = countEnergy(st, in.energyEnabled);
     st.energyOrdinal = 0;
-    const bool minaro = in.mode == QLatin1String("MINARO");
-    const bool pfKept = !isSupervisionMode(in.mode);
+    const bool minaro = in.source == viewer::DataSource::Minaro;
+    const bool pfKept = viewer::isRecorderSource(in.source);
     const qint64 startMs = st.startDate.toMSecsSinceEpoch();
 
     for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {

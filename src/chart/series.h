@@ -64,7 +64,7 @@ struct SeriesInput {
     // A cooperative wait that lets queued events run, twice before any
     // source is opened (none in tests). No wait runs while a source is open.
     std::function<void()> yield;
-    QString mode = QStringLiteral("TS1000");  // gMode
+    viewer::DataSource source = viewer::DataSource::Ts1000;  // gMode
     bool energyEnabled = true;                // gEnergyEnabled
     QString noDataText;                       // GRAPHIC/36
     // Width of one device pixel in twips (15 on the screen and the picture).

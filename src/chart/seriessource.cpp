@@ -49,14 +49,14 @@ std::function<RowOpen(int, const QDateTime&, const QDateTime&)> sampleOpener(con
         }
         // A probe whose file is not there is skipped; a missing Minaro
         // database ends the painting (the stream says Missing for it).
-        if (source->kind != viewer::SourceKind::Minaro && !QFileInfo(source->path).isFile()) {
+        if (source->kind != viewer::DataSource::Minaro && !QFileInfo(source->path).isFile()) {
             out.status = RowOpen::FileMissing;
             return out;
         }
         viewer::SampleLimits limits;
         limits.from = from;
         limits.to = to;
-        if (source->kind == viewer::SourceKind::Recorder) {
+        if (viewer::isRecorderSource(source->kind)) {
             limits.pfFrom = st.pfFrom;
             limits.pfTo = st.pfTo;
         }
@@ -77,7 +77,7 @@ SeriesInput sampleSeriesInput(const viewer::GraphState& st, const viewer::Sample
     SeriesInput in;
     in.open = sampleOpener(st, settings);
     in.toDegrees = [&st](float pressure) { return viewer::Bar2Grados(st, pressure); };
-    in.mode = settings.mode;
+    in.source = settings.source;
     in.energyEnabled = ctx().gEnergyEnabled;
     in.noDataText = tr_("GRAPHIC", "36");
     return in;

@@ -22,7 +22,7 @@ namespace tarsel::tables {
 using viewer::ReadingKind;
 using viewer::Sample;
 using viewer::SampleStream;
-using viewer::SourceKind;
+using viewer::DataSource;
 
 Cell displayCell(float v, const ProbeKind& kind) {
     if (kind.digital) return {v, v == 0.f ? CellKind::Off : CellKind::On};
@@ -132,18 +132,22 @@ bool isCounterReading(float v) {
     return k == ReadingKind::Value || k == ReadingKind::MinusInfinity || k == ReadingKind::WordOver;
 }
 
-std::optional<double> tableSourceValue(SourceKind kind, const Sample& s) {
+std::optional<double> tableSourceValue(DataSource kind, const Sample& s) {
     switch (kind) {
-    case SourceKind::Recorder:
+    case DataSource::Ts1000:
+    case DataSource::Ts1000Plus:
+    case DataSource::Krvt:
+    case DataSource::Other:
         if (!s.numeric) return std::nullopt;
         return s.value;
-    case SourceKind::Minaro: {
+    case DataSource::Minaro: {
         // Its no link (and NaN, and no number) becomes the recorder's no link code.
         const ReadingKind k = viewer::minaroReading(s.value);
         if (s.numeric && k != ReadingKind::MinaroNoLink && k != ReadingKind::NotANumber) return oneDecimal(s.value);
         return double(viewer::readingcode::kWordLowest);
     }
-    case SourceKind::Zhq: {
+    case DataSource::Zhq:
+    case DataSource::Wnc: {
         // A bad or missing state becomes the recorder's no link or error code.
         const viewer::StateKind st = viewer::supervisionState(s.stateNull, s.state, s.numeric, s.value);
         if (st == viewer::StateKind::Good) {
@@ -191,7 +195,7 @@ TableSettings TableSettings::fromContext(const viewer::GraphState& state) {
 // One selected entry while the table is built.
 struct Entry {
     int column = 0;
-    SourceKind kind = SourceKind::Recorder;
+    DataSource kind = DataSource::Ts1000;
     ProbeKind probe;
     bool energyIncrements = false;  // energy probe with a period of 1 or more
     int energyPeriod = 0;
@@ -312,7 +316,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         e->kind = source->kind;
         e->probe.digital = p.unit == QLatin1String("D");
         e->probe.energy = isEnergyUnit(p.unit, settings.energyEnabled);
-        if (viewer::isDerivedTag(p.tag) && source->kind == SourceKind::Recorder) e->probe.derived = settings.gas;
+        if (viewer::isDerivedTag(p.tag) && viewer::isRecorderSource(source->kind)) e->probe.derived = settings.gas;
         e->energyPeriod = state.energyPeriod;
         e->energyIncrements = e->probe.energy && state.energyPeriod >= 1;
         e->periodDays = state.energyPeriod / 24.01;

@@ -71,7 +71,7 @@ QString headerText(const QString& name, const QString& orderList);
 // A value as the sample source delivers it, turned into the table's value:
 // ZHQ/WNC readings by state, Minaro readings by their range, each with one
 // decimal; recorder values as stored. nullopt: not numeric.
-std::optional<double> tableSourceValue(viewer::SourceKind kind, const viewer::Sample& s);
+std::optional<double> tableSourceValue(viewer::DataSource kind, const viewer::Sample& s);
 
 // Memory of a block of table cells: a block of 2 MB or more starts on a 2 MB
 // boundary and asks for huge pages, so a year of rows costs a few page

@@ -11,18 +11,12 @@
 
 namespace tarsel::tables {
 
-StatSource statSourceOf(const QString& mode) {
-    if (mode == QLatin1String("MINARO")) return StatSource::Minaro;
-    if (mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC")) return StatSource::Supervision;
-    return StatSource::Recorder;
-}
-
-bool isValidReading(StatSource source, const StatRow& row) {
+bool isValidReading(DataSource source, const StatRow& row) {
     // Only a measurement counts: every code, NaN and both infinities don't.
     if (!row.numeric) return false;
-    if (source == StatSource::Supervision && !row.stateOk) return false;
+    if (viewer::isSupervisionClient(source) && !row.stateOk) return false;
     const viewer::ReadingKind k =
-        source == StatSource::Minaro ? viewer::minaroReading(row.value) : viewer::recorderReading(row.value);
+        source == DataSource::Minaro ? viewer::minaroReading(row.value) : viewer::recorderReading(row.value);
     return k == viewer::ReadingKind::Value;
 }
 
@@ -31,7 +25,7 @@ constexpr size_t kTermSlots = 4096;
 constexpr quint32 kNoKey = 0xFFFFFFFFu;  // a NaN: never a kelvin value in the window
 }  // namespace
 
-ProbeAccumulator::ProbeAccumulator(StatSource source, GasConverter derived)
+ProbeAccumulator::ProbeAccumulator(DataSource source, GasConverter derived)
     : source_(source), convert_(std::move(derived)) {}
 
 double ProbeAccumulator::mktTerm(float kelvin) {
@@ -123,7 +117,7 @@ ProbeFigures figuresOf(const ProbeAccumulator& acc, const FigureOptions& o) {
         }
     }
     if (o.laboratory) {
-        if (o.mode == QLatin1String("TS1000"))
+        if (o.source == DataSource::Ts1000)
             f.mkt = QString::number(acc.invalid) + QLatin1Char('/') + QString::number(acc.count);
     } else {
         const std::optional<double> mkt = meanKineticTemperature(acc.mktSum, acc.mktCount);
@@ -145,7 +139,7 @@ double nominalValue(const QString& text) {
 bool isProbeFileTag(const QString& tag) { return viewer::isRecorderTag(tag); }
 
 void RatioCounter::add(const StatRow& row) {
-    if (!isValidReading(StatSource::Recorder, row)) return;
+    if (!isValidReading(DataSource::Ts1000, row)) return;
     if (row.value > nominal)
         ++above;
     else

@@ -12,6 +12,8 @@
 // whose state is 3 or more (or missing). Rows without a numeric value count
 // nowhere. This is more than the table view shows as codes: 32768, 3276.8
 // and 999990 to 999996 are numbers there.
+#include "viewer/datasource.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -23,10 +25,7 @@ namespace tarsel::tables {
 // (Bar2Grados); nullopt when the pressure lies outside the gas table.
 using GasConverter = std::function<std::optional<float>(float)>;
 
-enum class StatSource { Recorder, Minaro, Supervision };
-// TS1000 and KRVT read the recorder's files; ZHQ and WNC the devices' rec
-// tables.
-StatSource statSourceOf(const QString& mode);
+using viewer::DataSource;
 
 // One row of a source as the statistics see it.
 struct StatRow {
@@ -36,7 +35,7 @@ struct StatRow {
 };
 
 // Whether a row is a valid reading (counts in every figure).
-bool isValidReading(StatSource source, const StatRow& row);
+bool isValidReading(DataSource source, const StatRow& row);
 
 // Constants of the mean kinetic temperature.
 inline constexpr double kMktT0 = 273.15;
@@ -48,12 +47,12 @@ inline constexpr double kMktDeltaH = 10000 * kMktR;
 // kinetic temperature (the other figures convert their result).
 class ProbeAccumulator {
 public:
-    explicit ProbeAccumulator(StatSource source, GasConverter derived = {});
+    explicit ProbeAccumulator(DataSource source, GasConverter derived = {});
 
     void add(const StatRow& row);
     void add(double value) { add(StatRow{value, true, true}); }
 
-    StatSource source() const { return source_; }
+    DataSource source() const { return source_; }
     bool derived() const { return bool(convert_); }
     const GasConverter& converter() const { return convert_; }
 
@@ -71,7 +70,7 @@ private:
     // table keyed by the single's bits; the result is the same.
     double mktTerm(float kelvin);
 
-    StatSource source_;
+    DataSource source_;
     GasConverter convert_;
     std::vector<std::pair<quint32, double>> termCache_;
 };
@@ -90,7 +89,7 @@ struct ProbeFigures {
 
 struct FigureOptions {
     bool laboratory = false;          // gType "LAB"
-    QString mode = QStringLiteral("TS1000");
+    DataSource source = DataSource::Ts1000;  // gMode (TS1000: the laboratory record counts)
     QString decimal = QStringLiteral(".");
 };
 

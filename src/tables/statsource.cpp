@@ -76,7 +76,7 @@ void ratioLine(viewer::StatsPanelState& panel, const StatsOptions& o, const Stat
     counter.nominal = nominalValue(ReadINI(info, QStringLiteral("INFO"), QStringLiteral("intNominal")));
     QString error;
     viewer::SampleSource file;
-    file.kind = viewer::SourceKind::Recorder;
+    file.kind = DataSource::Ts1000;
     file.path = joinPath(o.dataPath, QStringList{"data", o.plantId, tag + QStringLiteral(".mdb")});
     if (!readRows(file, period, [&](const StatRow& r) { counter.add(r); }, &error)) {
         panel.ratio = QStringLiteral("--");
@@ -124,10 +124,10 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
     for (std::vector<float>* v : {&panel.statMax, &panel.statMin, &panel.statAvg, &panel.statLast})
         v->resize(panel.rows.size());
     const std::optional<StatsPeriod> period = statsPeriod(s);
-    const bool recorderTags = statSourceOf(o.mode) == StatSource::Recorder;
+    const bool recorderTags = viewer::isRecorderSource(o.source);
     FigureOptions figureOptions;
     figureOptions.laboratory = o.type == QLatin1String("LAB");
-    figureOptions.mode = o.mode;
+    figureOptions.source = o.source;
     figureOptions.decimal = o.decimal;
     size_t k = 0;
     for (const int i : s.selectedRows()) {
@@ -136,11 +136,11 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
         GasConverter gas;
         if (derived)
             gas = o.toDegrees ? o.toDegrees : [&s](float pressure) { return viewer::Bar2Grados(s, pressure); };
-        ProbeAccumulator acc(statSourceOf(o.mode), std::move(gas));
+        ProbeAccumulator acc(o.source, std::move(gas));
         QString error = QStringLiteral("No period is set");
         if (!period || !accumulateProbe(s, i, o, *period, acc, &error)) {
             run.errors << QStringLiteral("%1: %2").arg(probe.caption, error);
-            acc = ProbeAccumulator(statSourceOf(o.mode));  // shows "--"
+            acc = ProbeAccumulator(o.source);  // shows "--"
         }
         writeFigures(panel, k, figuresOf(acc, figureOptions));
         ++k;

@@ -57,7 +57,7 @@ bool exportsToPlantFolder(const ExportNaming& n) {
         const QString c = QFileInfo(p).canonicalFilePath();
         return c.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : c;
     };
-    return canon(n.dataPath) != canon(n.appFolder) && n.mode != QLatin1String("MINARO") && isValidPlantKey(n.plantId);
+    return canon(n.dataPath) != canon(n.appFolder) && n.source != viewer::DataSource::Minaro && isValidPlantKey(n.plantId);
 }
 
 QString defaultExportName(const ExportNaming& n) {
@@ -152,7 +152,7 @@ void ExportTable(TableView& view, QWidget* parent) {
     ExportNaming n;
     n.dataPath = c.gDataPath;
     n.appFolder = appDir();
-    n.mode = c.gMode;
+    n.source = view.state().dataSource;
     n.plantId = c.gPlantId;
     n.desktop = GetDesktopPath();
     const QString phases = phaseList(readPhases(appDir()));

@@ -26,7 +26,8 @@ QString fileNameComponent(const QString& name);
 QStringList exportedCaptions(const QStringList& captions);
 
 struct ExportNaming {
-    QString dataPath, appFolder, mode, plantId, desktop;
+    QString dataPath, appFolder, plantId, desktop;
+    viewer::DataSource source = viewer::DataSource::Ts1000;  // gMode
     QString profile;      // the view profile's name
     bool usesPhases = false;
     QString phase;        // the chosen phase ("" after No)

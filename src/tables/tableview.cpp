@@ -48,15 +48,19 @@ bool TableView::PintaTabla() {
     for (int i : state_.selectedRows()) state_.isEnergyProbe = isEnergyUnit(state_.probes[size_t(i)].unit, s.energyEnabled);
     table_ = std::move(b.table);
     texts_ = s.texts;
-    built_ = true;
     state_.tableStale = false;
     if (changed) changed();
     return true;
 }
 
 bool TableView::ensureTable() {
-    if (built_ && !state_.tableStale) return true;
+    if (!state_.tableStale) return true;
     return PintaTabla();
+}
+
+const CrossTab& TableView::table() const {
+    static const CrossTab none;
+    return table_ ? *table_ : none;
 }
 
 bool TableView::fillWorkTable(db::Database& work, QString* error) const {
@@ -64,7 +68,7 @@ bool TableView::fillWorkTable(db::Database& work, QString* error) const {
         if (error) *error = workDbSizeMessage(ctx().gLanguage);
         return false;
     }
-    return table_.writeWorkTable(work, texts_, error);
+    return table().writeWorkTable(work, texts_, error);
 }
 
 }  // namespace tarsel::tables

@@ -7,6 +7,7 @@
 #include "tables/crosstab.h"
 
 #include <functional>
+#include <optional>
 
 namespace tarsel::tables {
 
@@ -40,11 +41,13 @@ public:
     // shown and the last table stays) or when a Minaro plant has no
     // data.mdb (no message, the last table stays).
     bool PintaTabla();
-    // Rebuilds only when the state says the table is stale.
+    // Rebuilds only when the state says the table is stale (set at every
+    // load and reload, cleared by a build).
     bool ensureTable();
 
-    bool hasTable() const { return built_; }
-    const CrossTab& table() const { return table_; }
+    bool hasTable() const { return table_.has_value(); }
+    // The last table built (an empty one before the first build).
+    const CrossTab& table() const;
     const TableTexts& texts() const { return texts_; }
     viewer::GraphState& state() { return state_; }
     // Fills the work database's table `data` from the current table.
@@ -55,9 +58,9 @@ public:
 
 private:
     viewer::GraphState& state_;
-    CrossTab table_;
+    // Whether it is still current is the state's tableStale alone.
+    std::optional<CrossTab> table_;
     TableTexts texts_;
-    bool built_ = false;
 };
 
 }  // namespace tarsel::tables

@@ -46,7 +46,7 @@ bool CheckDataContinuity(GraphState& s) {
     s.rangeBreaks = {};
     s.rangeVisible = {};
     s.continuityPending = false;
-    if (ctx().gMode == QLatin1String("WNC") || ctx().gMode == QLatin1String("ZHQ")) return false;
+    if (isSupervisionClient(s.dataSource)) return false;
 
     const QString path = plantFile(s, QStringLiteral("system.mdb"));
     PlantReader reader(path);

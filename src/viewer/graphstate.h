@@ -13,6 +13,7 @@
 // 0xBBGGRR numbers (red + 256 x green + 65536 x blue).
 #include "platform/db.h"
 #include "shell/periodtext.h"
+#include "viewer/datasource.h"
 #include "viewer/plotgeometry.h"
 #include "viewer/statspanel.h"
 
@@ -59,12 +60,15 @@ struct ProbeRow {
 // tag "yyyy/mm/dd HH:MM" that every reader uses.
 using PeriodBox = tarsel::period::PeriodBox;
 
+// The two views of the window (viewmodes.h names them).
+enum class ViewMode { Graphic, Table };
+
 struct GraphState {
     // ---- plant, data source and side files -------------------------------
     QString plantId;                        // plant viewed (copy of gPlantId at load)
+    DataSource dataSource = DataSource::Ts1000;  // gMode, read at load
     bool hasConfig = false;                 // dbConfig: the plant's config.mdb is usable
     QString configPath;                     // its path (opened per read, never held open)
-    std::shared_ptr<db::Database> dbWork;   // tempdata.mdb; null when unavailable
     int fixedFilterCount = 0;
     QStringList fixedFilters;               // entries 1..fixedFilterCount at 0..count-1
     QString orderList;
@@ -103,7 +107,7 @@ struct GraphState {
     bool reloading = false;                 // a full reload is under way
 
     // ---- view settings and modes ---------------------------------------------
-    QString viewMode = QStringLiteral("GRAPHIC");  // "GRAPHIC" or "TABLE"
+    ViewMode viewMode = ViewMode::Graphic;
     QString graphTitle;
     int xAxisOrigin = 999;                  // 999 = none
     int xStepMinutes = 0;                   // 0 = the step table

@@ -14,8 +14,6 @@ namespace {
 
 using period::tagDate;
 
-bool modeIs(const char* m) { return ctx().gMode == QLatin1String(m); }
-
 // Resets the reload state when it ends or is skipped.
 struct ReloadGuard {
     explicit ReloadGuard(GraphState& s) : s_(s) { s_.reloading = true; }
@@ -52,10 +50,10 @@ bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picke
         }
     }
     markPending(s);
-    if (modeIs("MINARO")) {
+    if (s.dataSource == DataSource::Minaro) {
         run(v.hooks.CalcNetworksMinaro, s);
         run(v.hooks.GUIProbes, s);
-    } else if (!modeIs("WNC") && !modeIs("ZHQ") && s.hasConfig) {
+    } else if (isRecorderSource(s.dataSource) && s.hasConfig) {
         // Without a configuration database there are no periods to list.
         run(v.hooks.CalcNetworks, s);
         run(v.hooks.GUIProbes, s);
@@ -79,10 +77,10 @@ void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
     } else {
         period::applyQuickRange(text, now(), s.txtFrom, s.txtTo);
     }
-    if (modeIs("MINARO")) {
+    if (s.dataSource == DataSource::Minaro) {
         run(v.hooks.CalcNetworksMinaro, s);
         run(v.hooks.CalculaPosicionesDigitales, s);
-    } else if (!modeIs("WNC") && !modeIs("ZHQ") && !modeIs("KRVT") && s.hasConfig) {
+    } else if (isRecorderSource(s.dataSource) && s.dataSource != DataSource::Krvt && s.hasConfig) {
         run(v.hooks.CalcNetworks, s);
         run(v.hooks.CalculaPosicionesDigitales, s);
     }
@@ -122,7 +120,7 @@ bool btnRefreshAll_Click(GraphViewer& v) {
     // The table is built from the work database only when it is shown,
     // exported or printed.
     s.tableStale = true;
-    if (s.viewMode == QLatin1String("TABLE")) ensureTable(v);
+    if (s.viewMode == ViewMode::Table) ensureTable(v);
     s.refreshPending = false;
     if (s.continuityPending) checkContinuity(v);
     return true;

@@ -7,7 +7,7 @@ namespace tarsel::viewer {
 
 ProbeSources ProbeSources::fromContext() {
     const AppContext& c = ctx();
-    return {c.gDataPath, c.gPlantId, c.gMode, c.gClientPath, c.gPathZhq};
+    return {c.gDataPath, c.gPlantId, dataSourceOf(c.gMode), c.gClientPath, c.gPathZhq};
 }
 
 QString ProbeSources::configPath() const {

@@ -2,6 +2,8 @@
 // Where the probe list builders read from: the data root, the plant, the
 // data-source mode and the supervision products' folders (a copy of the
 // application context's fields, so tests and tarselctl pass their own).
+#include "viewer/datasource.h"
+
 #include <QString>
 #include <functional>
 
@@ -12,17 +14,17 @@ struct GraphState;
 struct ProbeSources {
     QString dataRoot;    // gDataPath
     QString plantId;     // gPlantId
-    QString mode;        // gMode: "TS1000", "TS1000+", "KRVT", "MINARO", "ZHQ", "WNC"
+    DataSource source = DataSource::Ts1000;  // gMode
     QString clientPath;  // gClientPath: the active ZHQ client installation
     QString pathZhq;     // gPathZhq: the first client installation (WNC data below it)
 
     static ProbeSources fromContext();
 
-    bool minaro() const { return mode == QLatin1String("MINARO"); }
-    // "ZHQ" or "WNC": a list built once at load, no configuration periods.
-    bool interactive() const { return mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC"); }
-    // The recorder's own databases ("TS1000", "TS1000+", "KRVT" ...).
-    bool recorder() const { return !minaro() && !interactive(); }
+    bool minaro() const { return source == DataSource::Minaro; }
+    // ZHQ or WNC: a list built once at load, no configuration periods.
+    bool interactive() const { return isSupervisionClient(source); }
+    // The recorder's own databases (TS1000, TS1000+, KRVT ...).
+    bool recorder() const { return isRecorderSource(source); }
 
     // <data root>/data/<plant>/config.mdb ("" for a refused plant key).
     QString configPath() const;

@@ -38,17 +38,17 @@ QString axisKey(const char* stem, int i) { return QString::fromLatin1(stem) + QS
 
 }  // namespace
 
-QString profileFile(const QString& appFolder, const QString& dataRoot, const QString& mode, const QString& plant) {
+QString profileFile(const QString& appFolder, const QString& dataRoot, DataSource source, const QString& plant) {
     if (!isValidPlantKey(plant)) return QString();
     if (normalizeSeparators(appFolder) == normalizeSeparators(dataRoot))
         return joinPath(appFolder, {QStringLiteral("profiles"), plant + QStringLiteral(".ini")});
-    const QString area = mode == QLatin1String("MINARO") ? QStringLiteral("database") : QStringLiteral("data");
+    const QString area = source == DataSource::Minaro ? QStringLiteral("database") : QStringLiteral("data");
     return joinPath(dataRoot, {area, plant, QStringLiteral("profile.ini")});
 }
 
 QString currentProfileFile() {
     const AppContext& c = ctx();
-    return profileFile(appDir(), c.gDataPath, c.gMode, c.gPlantId);
+    return profileFile(appDir(), c.gDataPath, dataSourceOf(c.gMode), c.gPlantId);
 }
 
 QString defaultProfileEntry() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("34")); }
@@ -221,16 +221,16 @@ bool deleteProfile(const QString& file, const QString& name) {
     return false;
 }
 
-void applyProfileTail(GraphViewer& v, const QString& mode) {
+void applyProfileTail(GraphViewer& v) {
     GraphState& st = v.state;
-    if (mode == QLatin1String("MINARO") || mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC"))
+    if (!isRecorderSource(st.dataSource))
         runHook(v.commands.GetSelectionFromMemory, st);
     cmbQuickSel_Click(v, st.quickSel);
     if (v.hooks.CalculaPosicionesDigitales) v.hooks.CalculaPosicionesDigitales(st);
     if (v.hooks.PintaGrafico) v.hooks.PintaGrafico(st);
     // The table is built when it is shown.
     st.tableStale = true;
-    if (st.viewMode == kViewTable) ensureTable(v);
+    if (st.viewMode == ViewMode::Table) ensureTable(v);
     runHook(v.commands.pintaLeyendaCOOR, st);
     checkContinuity(v);
     runHook(v.commands.PintaComponentes, st);
@@ -252,7 +252,7 @@ std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, 
         // Queued events run once before the selection is taken over.
         QCoreApplication::processEvents();
     }
-    applyProfileTail(v, ctx().gMode);
+    applyProfileTail(v);
     return values;
 }
 

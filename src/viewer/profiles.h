@@ -21,7 +21,7 @@ namespace tarsel::viewer {
 // The profile file of `plant`: <app>/profiles/<plant>.ini when the program
 // folder is the data root, else <root>/data/<plant>/profile.ini, or for the
 // Minaro mode <root>/database/<plant>/profile.ini. "" for a refused key.
-QString profileFile(const QString& appFolder, const QString& dataRoot, const QString& mode, const QString& plant);
+QString profileFile(const QString& appFolder, const QString& dataRoot, DataSource source, const QString& plant);
 // The same for the running program (application folder, gDataPath, gMode,
 // gPlantId).
 QString currentProfileFile();
@@ -98,7 +98,7 @@ bool deleteProfile(const QString& file, const QString& name);
 // The tail of a profile choice: the Minaro/ZHQ/WNC selection restore, the
 // quick selection, lane numbers, repaint of graph and table, legend place,
 // continuity check, components panel, then the refresh flags cleared.
-void applyProfileTail(GraphViewer& v, const QString& mode);
+void applyProfileTail(GraphViewer& v);
 
 // txtProfile_Click without the widgets: applies `entry` (a stored profile
 // or the default entry) and runs the tail. Nothing happens in help mode.

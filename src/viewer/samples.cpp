@@ -65,7 +65,7 @@ bool isSafeComponent(const QString& name) { return isValidPlantKey(name); }
 SampleSettings SampleSettings::fromContext() {
     const AppContext& c = ctx();
     SampleSettings s;
-    s.mode = c.gMode;
+    s.source = dataSourceOf(c.gMode);
     s.dataPath = c.gDataPath;
     s.plantId = c.gPlantId;
     s.clientPath = c.gClientPath;
@@ -95,30 +95,35 @@ std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphSt
     const QString source = row < int(state.probeSource.size()) ? state.probeSource[row] : QString();
     const QString column = row < int(state.probeColumn.size()) ? state.probeColumn[row] : QString();
     SampleSource out;
-    if (s.mode == QLatin1String("ZHQ") || s.mode == QLatin1String("WNC")) {
+    out.kind = s.source;
+    if (isSupervisionClient(s.source)) {
         if (!isSafeComponent(source)) return refuse(QStringLiteral("Invalid device database \"%1\"").arg(source));
         static const QRegularExpression num(QStringLiteral("^[0-9]{1,4}$"));
         if (!num.match(column).hasMatch()) return refuse(QStringLiteral("Invalid column number \"%1\"").arg(column));
-        out.kind = SourceKind::Zhq;
         out.column = column;
-        out.path = s.mode == QLatin1String("ZHQ")
+        out.path = s.source == DataSource::Zhq
                        ? joinPath(s.clientPath, QStringList{"CLIENT", s.plantId, "MDB", source + ".mdb"})
                        : joinPath(s.pathZhq, QStringList{s.plantId, "MDB", source + ".mdb"});
-    } else if (s.mode == QLatin1String("MINARO")) {
+    } else if (s.source == DataSource::Minaro) {
         if (source.isEmpty()) return refuse(QStringLiteral("No Minaro table for row %1").arg(row));
-        out.kind = SourceKind::Minaro;
         out.table = source;
         out.path = joinPath(s.dataPath, QStringList{"database", s.plantId, "data.mdb"});
     } else {
         const QString tag = fileTag(state.probes[row].tag);
         if (!isRecorderTag(tag)) return refuse(QStringLiteral("Invalid probe tag \"%1\"").arg(state.probes[row].tag));
-        out.kind = SourceKind::Recorder;
         out.path = joinPath(s.dataPath, QStringList{"data", s.plantId, tag + ".mdb"});
     }
     return out;
 }
 
 namespace {
+
+// The three layouts of sample files.
+enum class FileKind { Recorder, Minaro, Rec };
+FileKind fileKind(DataSource s) {
+    if (s == DataSource::Minaro) return FileKind::Minaro;
+    return isSupervisionClient(s) ? FileKind::Rec : FileKind::Recorder;
+}
 
 // Seconds from 1970-01-01 to the start of the day "yyyy-mm-dd" (or with
 // "/") that `p` begins with; nullopt when it is no date.
@@ -168,7 +173,7 @@ struct StatementFinalizer {
 };
 
 struct SampleStream::Impl {
-    SourceKind kind = SourceKind::Recorder;
+    DataSource kind = DataSource::Ts1000;
     QString name;       // the file's name, for messages
     bool dates = true;  // the first column is the row's date
     std::unique_ptr<db::Database> database;
@@ -215,7 +220,7 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     };
     [&]() -> bool {
     if (!QFileInfo(source.path).isFile()) {
-        if (source.kind == SourceKind::Minaro) {
+        if (source.kind == DataSource::Minaro) {
             status_ = Status::Missing;
             error_ = QStringLiteral("File not found: %1").arg(source.path);
         } else {
@@ -233,8 +238,8 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     const std::string to = db::formatDate(limits.to).toStdString();
     if (from.empty() || to.empty()) return fail(QStringLiteral("Invalid period"));
     QString sql;
-    switch (source.kind) {
-    case SourceKind::Recorder:
+    switch (fileKind(source.kind)) {
+    case FileKind::Recorder:
         if (!d_->database->hasTable(QStringLiteral("data")))
             return fail(d_->database->error().isEmpty() ? QStringLiteral("no table data") : d_->database->error());
         {
@@ -247,7 +252,7 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
             "SELECT %1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date")
                   .arg(d_->dates ? QStringLiteral("date, value, PF") : QStringLiteral("value"));
         break;
-    case SourceKind::Minaro: {
+    case FileKind::Minaro: {
         QString table;
         for (const QString& t : d_->database->tables())
             if (t.compare(source.table, Qt::CaseInsensitive) == 0) { table = t; break; }
@@ -256,7 +261,7 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
                   .arg(d_->dates ? QStringLiteral("dteDate, ") : QString(), quoteIdentifier(table));
         break;
     }
-    case SourceKind::Zhq: {
+    case FileKind::Rec: {
         if (!d_->database->hasTable(QStringLiteral("rec")))
             return fail(d_->database->error().isEmpty() ? QStringLiteral("no table rec") : d_->database->error());
         const QStringList cols = d_->database->columns(QStringLiteral("rec"));
@@ -285,7 +290,7 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     sqlite3_stmt* q = d_->query.get();
     bool bound = sqlite3_bind_text(q, 1, to.c_str(), int(to.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
                  sqlite3_bind_text(q, 2, from.c_str(), int(from.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-    if (bound && source.kind == SourceKind::Recorder)
+    if (bound && isRecorderSource(source.kind))
         bound = sqlite3_bind_int64(q, 3, limits.pfFrom) == SQLITE_OK && sqlite3_bind_int64(q, 4, limits.pfTo) == SQLITE_OK;
     if (!bound) return fail(d_->lastError());
     return true;
@@ -330,9 +335,9 @@ bool SampleStream::next(Sample& out) {
         out.pf = 0;
         out.state = 0;
         out.stateNull = true;
-        if (d_->kind == SourceKind::Recorder) {
+        if (isRecorderSource(d_->kind)) {
             if (d_->dates) out.pf = sqlite3_column_int64(q, 2);
-        } else if (d_->kind == SourceKind::Zhq) {
+        } else if (isSupervisionClient(d_->kind)) {
             out.stateNull = sqlite3_column_type(q, first + 1) == SQLITE_NULL;
             out.state = out.stateNull ? 0 : sqlite3_column_int(q, first + 1);
         }

@@ -29,7 +29,7 @@ namespace tarsel::viewer {
 
 // Where the sample readers look: the context fields they use.
 struct SampleSettings {
-    QString mode = QStringLiteral("TS1000");  // gMode
+    DataSource source = DataSource::Ts1000;    // gMode
     QString dataPath;                          // gDataPath
     QString plantId;                           // gPlantId
     QString clientPath;                        // gClientPath (ZHQ)
@@ -37,11 +37,9 @@ struct SampleSettings {
     static SampleSettings fromContext();
 };
 
-enum class SourceKind { Recorder, Minaro, Zhq };
-
 // The resolved source of one probe row.
 struct SampleSource {
-    SourceKind kind = SourceKind::Recorder;
+    DataSource kind = DataSource::Ts1000;  // what the file holds: recorder, Minaro or ZHQ/WNC rows
     QString path;     // the database file
     QString table;    // Minaro: the probe's table (as spelled in the schema once opened)
     QString column;   // ZHQ/WNC: the number N of analog<N>/state<N>

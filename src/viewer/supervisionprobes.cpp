@@ -139,8 +139,8 @@ BuildReport WNCProbes(GraphState& s, const ProbeSources& src) {
 }
 
 BuildReport CalcularSondasInteractive(GraphState& s, const ProbeSources& src) {
-    if (src.mode == QLatin1String("ZHQ")) return ZHQProbes(s, src);
-    if (src.mode == QLatin1String("WNC")) return WNCProbes(s, src);
+    if (src.source == DataSource::Zhq) return ZHQProbes(s, src);
+    if (src.source == DataSource::Wnc) return WNCProbes(s, src);
     return {};
 }
 

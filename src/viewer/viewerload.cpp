@@ -18,11 +18,6 @@
 namespace tarsel::viewer {
 namespace {
 
-const QString kMinaro = QStringLiteral("MINARO");
-bool supervisorMode(const QString& mode) {
-    return mode == QLatin1String("ZHQ") || mode == QLatin1String("WNC") || mode == kMinaro;
-}
-
 QString text(int key) { return Translate(QStringLiteral("GRAPHIC"), QString::number(key)); }
 
 QString numberText(double v) { return QString::number(v, 'g', 7); }
@@ -149,8 +144,9 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
 
     // Steps 1 to 5.
     s.resetForLoad();
+    s.dataSource = dataSourceOf(c.gMode);
     runHook(viewer.commands.clearReadouts, s);
-    s.searchBoxShown = c.gMode == kMinaro;
+    s.searchBoxShown = s.dataSource == DataSource::Minaro;
     step(2);
     step(3);
     step(5);
@@ -166,7 +162,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     const QString plantDir = r.plantRefused ? QString() : plantFolder(c.gDataPath, s.plantId);
 
     // Step 10: the configuration database, read per query and never held.
-    if (!supervisorMode(c.gMode) && !r.plantRefused) {
+    if (isRecorderSource(s.dataSource) && !r.plantRefused) {
         const QString path = joinPath(plantDir, QStringLiteral("config.mdb"));
         if (FileExists(path)) {
             if (PlantReader::canOpen(path)) {
@@ -221,7 +217,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     if (h.LoadProfiles) h.LoadProfiles(s);
     // Steps 22 and 23: the plant caption.
     s.plantCaption = r.plantRefused ? QString() : s.plantId + QLatin1Char(':') + GetPlantName(s.plantId);
-    if (!r.plantRefused && (c.gMode == QLatin1String("ZHQ") || c.gMode == QLatin1String("WNC")) && gas.isEmpty()) {
+    if (!r.plantRefused && isSupervisionClient(s.dataSource) && gas.isEmpty()) {
         for (const char* key : {"pathNames", "pathNames2"}) {
             const QString folder = config(key);
             if (folder.isEmpty()) continue;
@@ -237,9 +233,9 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     // Steps 26 and 27: the probe list for the data-source mode.
     s.probes.clear();
     if (!r.plantRefused) {
-        if (c.gMode == QLatin1String("ZHQ") || c.gMode == QLatin1String("WNC")) {
+        if (isSupervisionClient(s.dataSource)) {
             if (h.CalcularSondasInteractive) h.CalcularSondasInteractive(s);
-        } else if (c.gMode != kMinaro && s.hasConfig) {
+        } else if (s.dataSource != DataSource::Minaro && s.hasConfig) {
             if (h.CalcNetworks) h.CalcNetworks(s);
             if (h.CalcularSondas) h.CalcularSondas(s);
         }

@@ -13,12 +13,9 @@ QString workDatabasePath() { return joinPath(ctx().gWorkPath, QStringList{"data"
 QString workDatabaseTemplate() { return joinPath(appDir(), QStringList{"data", "default", "data.mdb"}); }
 
 void CopyDataMdb(GraphState& state) {
-    state.dbWork.reset();
     const QString target = workDatabasePath();
     QDir().mkpath(QFileInfo(target).path());
     db::copyReplace(workDatabaseTemplate(), target);
-    auto d = std::make_shared<db::Database>(target, db::Database::ReadWrite);
-    if (d->ok()) state.dbWork = std::move(d);
     state.tableStale = true;
 }
 

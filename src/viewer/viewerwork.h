@@ -12,11 +12,10 @@ namespace tarsel::viewer {
 QString workDatabasePath();
 QString workDatabaseTemplate();
 
-// CopyDataMdb: closes the state's work database when open, copies the
-// template over the work file and opens the copy into `dbWork`. A failing
-// step is skipped without a message and the next one runs: after a failed
-// copy the file left from an earlier run is opened; when the open fails
-// `dbWork` holds nothing at all (the table view then says so).
+// CopyDataMdb: copies the template over the work file (creating its
+// folder) and marks the table view due. A failing copy is passed over
+// without a message and leaves the file of an earlier run. The file is
+// not held open: the views build their grids in memory.
 void CopyDataMdb(GraphState& state);
 
 }  // namespace tarsel::viewer

@@ -4,8 +4,12 @@
 
 namespace tarsel::viewer {
 
-ViewVisibility viewVisibility(const QString& viewMode) {
-    const bool table = viewMode == kViewTable;
+QString viewModeName(ViewMode mode) {
+    return mode == ViewMode::Table ? QStringLiteral("TABLE") : QStringLiteral("GRAPHIC");
+}
+
+ViewVisibility viewVisibility(ViewMode viewMode) {
+    const bool table = viewMode == ViewMode::Table;
     ViewVisibility v;
     v.flxData = table;
     v.imgSaveGraphic = !table;
@@ -18,12 +22,12 @@ ViewVisibility viewVisibility(const QString& viewMode) {
 }
 
 ViewVisibility VerTabla(GraphState& state) {
-    state.viewMode = kViewTable;
+    state.viewMode = ViewMode::Table;
     return viewVisibility(state.viewMode);
 }
 
 ViewVisibility VerGrafico(GraphState& state) {
-    state.viewMode = kViewGraphic;
+    state.viewMode = ViewMode::Graphic;
     return viewVisibility(state.viewMode);
 }
 

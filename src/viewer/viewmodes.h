@@ -18,11 +18,11 @@ struct ViewVisibility {
     bool operator==(const ViewVisibility&) const = default;
 };
 
-inline const QString kViewGraphic = QStringLiteral("GRAPHIC");
-inline const QString kViewTable = QStringLiteral("TABLE");
+// The view's name where it is written out: "GRAPHIC" or "TABLE".
+QString viewModeName(ViewMode mode);
 
-// The controls of a view ("TABLE" the table, anything else the graph).
-ViewVisibility viewVisibility(const QString& viewMode);
+// The controls of a view.
+ViewVisibility viewVisibility(ViewMode viewMode);
 
 // VerTabla / VerGrafico on the state: record the view and return what the
 // window shows. Neither reads nor paints data.

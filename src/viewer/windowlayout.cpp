@@ -13,7 +13,7 @@ WindowLayout ScreenAdjust(const LayoutInput& in) {
     WindowLayout L;
     const double W = in.width, H = in.height;
     const bool lab = in.type == QLatin1String("LAB");
-    const bool minaro = in.mode == QLatin1String("MINARO");
+    const bool minaro = in.source == DataSource::Minaro;
 
     // Design places.
     L.barraTop = {0, 0, 0, kBarraTopHeight};

@@ -4,6 +4,8 @@
 // twips; the side panel `info` and the selector panels inside it measure
 // their contents in millimetres (56.7 twips to the millimetre). The widget
 // converts at its edge (15 twips per pixel).
+#include "viewer/datasource.h"
+
 #include <QString>
 
 namespace tarsel::viewer {
@@ -13,7 +15,7 @@ inline constexpr double kTwipsPerMm = 56.7;
 struct LayoutInput {
     double width = 0, height = 0;  // the window, twips
     QString type;                  // gType ("LAB" the laboratory variant)
-    QString mode;                  // gMode ("MINARO" the wider side panel)
+    DataSource source = DataSource::Ts1000;  // gMode (Minaro: the wider side panel)
     bool noHeader = false;         // gNoHeader
 };
 

@@ -74,7 +74,7 @@ QString SamplePlant::wncFile(const QString& zhqRoot, const QString& db) const {
 
 viewer::SampleSettings SamplePlant::settings(const QString& mode) const {
     viewer::SampleSettings s;
-    s.mode = mode;
+    s.source = viewer::dataSourceOf(mode);
     s.dataPath = root_;
     s.plantId = plant_;
     s.clientPath = app_->path() + "/zhq";

@@ -127,20 +127,20 @@ TEST_F(DemoPlantTest, RecordingsHaveTheShapesOfAColdStore) {
 
 TEST_F(DemoPlantTest, TheDemoProfileSelectsEveryProbeOfTheList) {
     ASSERT_TRUE(plant().ok()) << plant().output().toStdString();
-    const QString file = viewer::profileFile(plant().app().path(), plant().dataRoot(), "TS1000", plant().plant());
+    const QString file = viewer::profileFile(plant().app().path(), plant().dataRoot(), viewer::DataSource::Ts1000, plant().plant());
     ASSERT_TRUE(viewer::profileEntries(file).contains(test::kDemoProfile));
 
     viewer::GraphState st;
     viewer::ProbeSources src;
     src.dataRoot = plant().dataRoot();
     src.plantId = plant().plant();
-    src.mode = "TS1000";
+    src.source = viewer::DataSource::Ts1000;
     ASSERT_TRUE(viewer::CalcularSondas(st, src).ok);
     ASSERT_EQ(st.numProbes, 10);
     const viewer::ProfileValues values = viewer::readProfile(file, test::kDemoProfile, ".");
     viewer::applyProfileValues(st, values);
     chart::GetSelectionFromMemory(st);
-    chart::CalculaPosicionesDigitales(st, "TS1000");
+    chart::CalculaPosicionesDigitales(st, viewer::DataSource::Ts1000);
 
     std::set<quint32> colours;
     for (int i = 0; i < st.numProbes; ++i) {

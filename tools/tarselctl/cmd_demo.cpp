@@ -76,7 +76,7 @@ bool saveDemoProfile(const QString& dataRoot, const tarsel::demo::DemoSpan& span
     using namespace tarsel::viewer;
     const tarsel::AppContext& c = tarsel::ctx();
     GraphState st;
-    const ProbeSources src{dataRoot, tarsel::demo::kDemoPlantKey, c.gMode, c.gClientPath, c.gPathZhq};
+    const ProbeSources src{dataRoot, tarsel::demo::kDemoPlantKey, dataSourceOf(c.gMode), c.gClientPath, c.gPathZhq};
     const BuildReport built = CalcularSondas(st, src);
     if (!built.ok || st.numProbes == 0) return false;
     const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromContext();
@@ -101,7 +101,7 @@ bool saveDemoProfile(const QString& dataRoot, const tarsel::demo::DemoSpan& span
     st.xGrid = true;
     st.yGrid = true;
     st.graphTitle = tarsel::demo::kDemoPlantName;
-    const QString file = profileFile(tarsel::appDir(), dataRoot, c.gMode, tarsel::demo::kDemoPlantKey);
+    const QString file = profileFile(tarsel::appDir(), dataRoot, dataSourceOf(c.gMode), tarsel::demo::kDemoPlantKey);
     return saveProfile(file, kProfileName, st, ProfileControls{});
 }
 

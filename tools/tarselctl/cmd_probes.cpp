@@ -27,7 +27,7 @@ int refused(const QString& what) {
 
 static Registrar probes("probes", kUsage, [](const QStringList& a) {
     const tarsel::AppContext c = tarsel::loadContext(tarsel::appDir());
-    tarsel::viewer::ProbeSources src{c.gDataPath, QString(), c.gMode, c.gClientPath, c.gPathZhq};
+    tarsel::viewer::ProbeSources src{c.gDataPath, QString(), tarsel::viewer::dataSourceOf(c.gMode), c.gClientPath, c.gPathZhq};
     tarsel::viewer::GraphState s;
     QString period;
     bool hasPeriod = false;
@@ -43,9 +43,8 @@ static Registrar probes("probes", kUsage, [](const QStringList& a) {
         if (arg == QLatin1String("--data")) {
             src.dataRoot = QFileInfo(v).absoluteFilePath();
         } else if (arg == QLatin1String("--mode")) {
-            static const QStringList modes{"TS1000", "TS1000+", "KRVT", "MINARO", "ZHQ", "WNC"};
-            if (!modes.contains(v)) return refused(QStringLiteral("mode \"%1\"").arg(v));
-            src.mode = v;
+            src.source = tarsel::viewer::dataSourceOf(v);
+            if (src.source == tarsel::viewer::DataSource::Other) return refused(QStringLiteral("mode \"%1\"").arg(v));
         } else if (arg == QLatin1String("--period")) {
             if (!tarsel::viewer::parseSlashDate(v)) return refused(QStringLiteral("period \"%1\"").arg(v));
             period = v;

@@ -62,8 +62,8 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     tarsel::loadProcessContext();
     tarsel::AppContext& c = tarsel::ctx();
     if (o.contains("--data")) c.gDataPath = tarsel::normalizeSeparators(o["--data"]);
-    if (tarsel::plantFolder(c.gDataPath, plant).isEmpty() && c.gMode != QLatin1String("MINARO") &&
-        c.gMode != QLatin1String("ZHQ") && c.gMode != QLatin1String("WNC"))
+    const tarsel::viewer::DataSource source = tarsel::viewer::dataSourceOf(c.gMode);
+    if (tarsel::plantFolder(c.gDataPath, plant).isEmpty() && tarsel::viewer::isRecorderSource(source))
         return refused(QStringLiteral("plant key \"%1\"").arg(plant));
     if (!tarsel::isValidPlantKey(plant)) return refused(QStringLiteral("plant key \"%1\"").arg(plant));
     c.gPlantId = plant;
@@ -74,6 +74,7 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
 
     tarsel::viewer::GraphState st;
     st.plantId = plant;
+    st.dataSource = source;
     st.startDate = *from;
     st.endDate = *to;
     applyViewerOptions(st, o);

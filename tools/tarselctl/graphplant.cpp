@@ -100,7 +100,7 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphControll
     }
     // The digital lanes of the selection and the axis units, as the window's
     // clicks and repaint leave them.
-    tarsel::chart::CalculaPosicionesDigitales(st, tarsel::ctx().gMode);
+    tarsel::chart::CalculaPosicionesDigitales(st, st.dataSource);
     tarsel::chart::CalculaUM(st);
     return true;
 }
@@ -110,7 +110,7 @@ bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& o
     const ProbeSources src = ProbeSources::fromContext();
     if (src.interactive()) {
         if (opt.contains("--period"))
-            return refuse(QStringLiteral("--period: the %1 mode has no configuration periods").arg(src.mode));
+            return refuse(QStringLiteral("--period: the %1 mode has no configuration periods").arg(tarsel::ctx().gMode));
         reportSkipped(CalcularSondasInteractive(st, src));
         return true;
     }

@@ -159,7 +159,7 @@ void ButtonCommands::takeAxisBoxes() {
 
 void ButtonCommands::repaint() {
     GraphViewer& v = viewer_;
-    if (v.state.viewMode == kViewTable) {
+    if (v.state.viewMode == viewer::ViewMode::Table) {
         if (v.hooks.PintaTabla) v.hooks.PintaTabla(v.state);
     } else if (v.hooks.PintaGrafico) {
         v.hooks.PintaGrafico(v.state);

@@ -106,7 +106,7 @@ void GraphWindow::repaintGraph() { painter_->repaint(); }
 // Each rebuild of the list for a period is shown; a Minaro list, read row
 // by row from the supervisor's database, under the notice.
 void GraphWindow::listRebuilding() {
-    if (ctx().gMode == QLatin1String("MINARO")) selector_->showRegenerating(true);
+    if (state().dataSource == DataSource::Minaro) selector_->showRegenerating(true);
 }
 
 void GraphWindow::listRebuilt() {
@@ -153,7 +153,7 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
     case 2: c_.txtSearch->setVisible(s.searchBoxShown); break;
     case 3: c_.LaPaleta->resize(c_.LaPaleta->width(), px(ctxt.gType == QLatin1String("LAB") ? 4125 : 1360)); break;
     case 13:
-        if (ctxt.gMode == QLatin1String("MINARO")) c_.lblSonda0->setFont(QFont(QStringLiteral("Small Fonts"), 7));
+        if (s.dataSource == DataSource::Minaro) c_.lblSonda0->setFont(QFont(QStringLiteral("Small Fonts"), 7));
         break;
     case 14: setGeometry(px(g.left()), px(g.top()), px(g.width()), px(g.height())); break;
     case 15:
@@ -184,7 +184,7 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
 void GraphWindow::ScreenAdjust() {
     const AppContext& ctxt = ctx();
     const WindowLayout L = viewer::ScreenAdjust(
-        {double(tarsel::ui::twips(width())), double(tarsel::ui::twips(height())), ctxt.gType, ctxt.gMode, ctxt.gNoHeader});
+        {double(tarsel::ui::twips(width())), double(tarsel::ui::twips(height())), ctxt.gType, dataSourceOf(ctxt.gMode), ctxt.gNoHeader});
     std::array<QWidget*, ui::kGraphButtons> hot{};
     for (int i = 0; i < ui::kGraphButtons; ++i) hot[i] = bar_->button(i);
     ui::placeGraphControls(c_, L, this, hot);
@@ -227,7 +227,7 @@ void GraphWindow::applyView(const ViewVisibility& v) {
     c_.imgTable->setVisible(v.imgTable);
     c_.top[2].caption->setText(v.lblTopTable);
     ui::fitTopCaptions(c_);
-    trace::line(QStringLiteral("VIEW %1 %2").arg(windowName(), state().viewMode));
+    trace::line(QStringLiteral("VIEW %1 %2").arg(windowName(), viewer::viewModeName(state().viewMode)));
 }
 
 void GraphWindow::VerTabla() {
@@ -285,7 +285,7 @@ void GraphWindow::MiBtn_Click(int index) {
     case 0: back(); return;
     case 1: showMinimized(); return;
     case 2:
-        if (viewMode() != kViewGraphic) VerGrafico();
+        if (viewMode() != viewer::ViewMode::Graphic) VerGrafico();
         else VerTabla();
         return;
     case 4: profiles_->save(); return;

@@ -52,7 +52,7 @@ public:
     void MiBtn_Click(int index);
     void PintaBtn(int index) { bar_->pintaBtn(index); }
 
-    const QString& viewMode() const { return controller_.state().viewMode; }
+    viewer::ViewMode viewMode() const { return controller_.state().viewMode; }
     GraphState& state() { return controller_.state(); }
     GraphController& controller() { return controller_; }
     QWidget* barraTop() const { return c_.barraTop; }

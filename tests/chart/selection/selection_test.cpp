@@ -167,7 +167,7 @@ TEST_F(Selection, LanesFollowListOrder) {
     m.probes[0].tag = "A";
     m.probes[1].tag = "D";
     m.probes[0].colour = m.probes[1].colour = 255;
-    CalculaPosicionesDigitales(m, "MINARO");
+    CalculaPosicionesDigitales(m, viewer::DataSource::Minaro);
     EXPECT_EQ(m.probes[1].laneTag, "0");
     EXPECT_EQ(m.probes[0].laneTag, "");
 }
@@ -263,7 +263,7 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
 
     ASSERT_EQ(v.state.numProbes, 10);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;
-    const QString file = viewer::profileFile(plant.app().path(), plant.dataRoot(), "TS1000", plant.plant());
+    const QString file = viewer::profileFile(plant.app().path(), plant.dataRoot(), viewer::DataSource::Ts1000, plant.plant());
     ASSERT_TRUE(viewer::chooseProfile(v, file, test::kDemoProfile));
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(v.state.probes[i].selected()) << i;
     EXPECT_EQ(v.state.probes[8].laneTag, "0");  // the door, lane 0

@@ -153,7 +153,7 @@ TEST_F(Series, ExtremesPerAxisAndPfRange) {
     EXPECT_EQ(f.st.pfHighest, 900);
 
     // The supervision products' rows carry no PF.
-    f.in.mode = "ZHQ";
+    f.in.source = viewer::DataSource::Zhq;
     plot.forget();
     paint();
     EXPECT_EQ(f.st.pfLowest, 999999999);
@@ -231,7 +231,7 @@ TEST_F(Series, DigitalLanesAndTheirGaps) {
     for (const SurfaceCall& c : plot.calls(SurfaceCall::FilledBox)) EXPECT_NE(c.colour, kBlue);
 
     // The Minaro mode draws across invalid values and gaps.
-    f.in.mode = "MINARO";
+    f.in.source = viewer::DataSource::Minaro;
     lanes.forget();
     r = paint();
     EXPECT_EQ(r.probes[0].segments, 6);

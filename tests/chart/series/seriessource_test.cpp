@@ -52,7 +52,7 @@ TEST(SeriesFromFiles, SupervisionSources) {
         plant.recRow(file, "2024-03-01", "10:01:00", 2, 5.0, 3);
         plant.recRow(file, "2024-03-01", "10:02:00", 2, 4.0, 0);
         SeriesFixture f;
-        f.in.mode = "ZHQ";
+        f.in.source = viewer::DataSource::Zhq;
         test::addRow(f.st, test::probeRow("Return air", "A"), "dev7", "2");
         auto open = chart::sampleOpener(f.st, settings);
         const QDateTime day(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC);
@@ -66,7 +66,7 @@ TEST(SeriesFromFiles, SupervisionSources) {
     {   // Minaro without data.mdb: the painting ends.
         SamplePlant plant;
         SeriesFixture f;
-        f.in.mode = "MINARO";
+        f.in.source = viewer::DataSource::Minaro;
         test::addRow(f.st, test::probeRow("Cold room", "A", "C", 0xFF), "Cold room", "0");
         f.in.open = chart::sampleOpener(f.st, plant.settings("MINARO"));
         Painted p;

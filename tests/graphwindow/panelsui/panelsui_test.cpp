@@ -65,7 +65,7 @@ protected:
         app.writeFile("data/P1/config.mdb", "");
         window.resize(800, 600);
         c = buildGraphControls(&window, table);
-        placeGraphControls(c, ScreenAdjust({800 * 15, 600 * 15, QString(), ctx().gMode, false}), &window, {});
+        placeGraphControls(c, ScreenAdjust({800 * 15, 600 * 15, QString(), dataSourceOf(ctx().gMode), false}), &window, {});
         selector = new ProbeSelectorView(viewer.state, {c.OuterPict, c.InnerPict, c.vbar, c.lblSonda0, c.lblTipo0,
                                                         c.lblColor0, c.txtSearch, nullptr},
                                          &window);

@@ -114,12 +114,12 @@ TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
     EXPECT_FALSE(c.flxData->isVisible());
     // The view switch button.
     g->MiBtn_Click(2);
-    EXPECT_EQ(g->viewMode(), "TABLE");
+    EXPECT_EQ(g->viewMode(), viewer::ViewMode::Table);
     EXPECT_TRUE(c.flxData->isVisible());
     EXPECT_FALSE(c.Area->isVisible());
     EXPECT_EQ(text(g, "lblTopTable"), "View graph");
     g->MiBtn_Click(2);
-    EXPECT_EQ(g->viewMode(), "GRAPHIC");
+    EXPECT_EQ(g->viewMode(), viewer::ViewMode::Graphic);
     EXPECT_TRUE(c.Area->isVisible());
 }
 
@@ -135,7 +135,7 @@ TEST_F(GraphWindowTest, BackAndOpenAgainLoadsAgain) {
     GraphWindow* again = openFromMenu();
     ASSERT_EQ(again, g);
     EXPECT_EQ(g->state().pfFrom, 0);
-    EXPECT_EQ(g->viewMode(), "GRAPHIC");
+    EXPECT_EQ(g->viewMode(), viewer::ViewMode::Graphic);
 }
 
 TEST_F(GraphWindowTest, FitsAnEightHundredBySixHundredScreen) {

@@ -98,7 +98,7 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     selectAll(g->state());
     QTableView* grid = g->controls().flxData;
     g->MiBtn_Click(2);
-    ASSERT_EQ(g->viewMode(), "TABLE");
+    ASSERT_EQ(g->viewMode(), viewer::ViewMode::Table);
     EXPECT_TRUE(grid->isVisible());
     EXPECT_FALSE(g->state().tableStale);
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
@@ -131,7 +131,7 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     // A reload with the graph shown marks the table stale; the next
     // showing builds it again.
     g->MiBtn_Click(2);
-    ASSERT_EQ(g->viewMode(), "GRAPHIC");
+    ASSERT_EQ(g->viewMode(), viewer::ViewMode::Graphic);
     btnRefreshAll_Click(g->controller().viewer());
     EXPECT_TRUE(g->state().tableStale);
     EXPECT_EQ(rows(grid).size(), 3);

@@ -106,7 +106,7 @@ TEST_F(MainMenuTest, GraphAndTableOpenWhenThePlantHasData) {
     test::pump();
     auto* g = dynamic_cast<viewer::GraphWindow*>(visible("frmGrafico"));
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->viewMode(), "TABLE");
+    EXPECT_EQ(g->viewMode(), viewer::ViewMode::Table);
     EXPECT_EQ(visible("frmAcceso"), nullptr);
     EXPECT_TRUE(presenter->shown.isEmpty());
 
@@ -120,7 +120,7 @@ TEST_F(MainMenuTest, GraphAndTableOpenWhenThePlantHasData) {
     click(again, menu::kGraph);
     test::pump();
     EXPECT_EQ(visible("frmGrafico"), g);
-    EXPECT_EQ(g->viewMode(), "GRAPHIC");
+    EXPECT_EQ(g->viewMode(), viewer::ViewMode::Graphic);
 }
 
 TEST_F(MainMenuTest, SupervisorModesOpenViewsWithoutTestsAndRefuseAlarmsSilently) {

@@ -11,6 +11,7 @@
 #include "viewer/viewerwork.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <gtest/gtest.h>
@@ -52,11 +53,16 @@ TEST_F(StartupTest, FirstStartCreatesTheFoldersAndTheEmptyPlantList) {
     EXPECT_EQ(ctx().gPort, "1");
     EXPECT_EQ(ctx().gWorkAreaWidth, 1280 * 15);
     EXPECT_EQ(ctx().gWorkAreaHeight, 984 * 15);
-    // The work database is a fresh copy of the template, open for the viewer.
+    // The work database is a fresh copy of the template.
     EXPECT_TRUE(QFileInfo(path("data/tempdata.mdb")).isFile());
+    {
+        QFile t(viewer::workDatabaseTemplate()), w(path("data/tempdata.mdb"));
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(w.open(QIODevice::ReadOnly));
+        EXPECT_EQ(w.readAll(), t.readAll());
+    }
     // The graph window is loaded for that, but not shown.
     ASSERT_NE(graph(), nullptr);
-    ASSERT_NE(graph()->state().dbWork, nullptr);
     EXPECT_FALSE(graph()->isVisible());
     EXPECT_EQ(r.picture, SplashPicture::Tarsel);
     EXPECT_EQ(r.header, "Tarsel Series");
@@ -152,7 +158,7 @@ TEST_F(StartupTest, TableSwitchOpensTheViewerInTableView) {
     EXPECT_EQ(r.outcome, StartupResult::Outcome::CommandLine);
     ASSERT_NE(graph(), nullptr);
     EXPECT_TRUE(graph()->isVisible());
-    EXPECT_EQ(graph()->viewMode(), "TABLE");
+    EXPECT_EQ(graph()->viewMode(), viewer::ViewMode::Table);
     EXPECT_EQ(ctx().gPlantId, "123");
     EXPECT_EQ(WindowModel::instance().loaded(window::kMainMenu), nullptr);
 }
@@ -168,7 +174,7 @@ TEST_F(StartupTest, GxSwitchSetsTheSmallGeometry) {
     EXPECT_TRUE(c.gNoHeader);
     EXPECT_EQ(c.gParentHwnd, 0);
     ASSERT_NE(graph(), nullptr);
-    EXPECT_EQ(graph()->viewMode(), "GRAPHIC");
+    EXPECT_EQ(graph()->viewMode(), viewer::ViewMode::Graphic);
     EXPECT_EQ(graph()->geometry(), QRect(20, 10, 300, 200));
     EXPECT_FALSE(graph()->barraTop()->isVisible());
 }

@@ -104,7 +104,7 @@ TEST(TableCsv, RecorderPaddedNamesLoseTheirBlanks) {
     ExportNaming n;
     n.dataPath = t.plant.dataRoot();
     n.appFolder = t.plant.app().path();
-    n.mode = "TS1000";
+    n.source = viewer::DataSource::Ts1000;
     n.plantId = "12345";
     n.profile = "Weekly  ";
     EXPECT_EQ(defaultExportName(n), t.plant.folder() + "/Weekly.csv");
@@ -222,7 +222,7 @@ TEST(TableCsv, DefaultNames) {
     ExportNaming n;
     n.dataPath = plant.dataRoot();
     n.appFolder = plant.app().path();
-    n.mode = "TS1000";
+    n.source = viewer::DataSource::Ts1000;
     n.plantId = "12345";
     n.desktop = "/home/u/Desktop";
     n.profile = "Weekly";
@@ -242,9 +242,9 @@ TEST(TableCsv, DefaultNames) {
     n.phase = "End";
     EXPECT_EQ(defaultExportName(n), plant.folder() + "/export-End.csv");
     n.usesPhases = false;
-    n.mode = "MINARO";
+    n.source = viewer::DataSource::Minaro;
     EXPECT_EQ(defaultExportName(n), "/home/u/Desktop/export.csv");
-    n.mode = "TS1000";
+    n.source = viewer::DataSource::Ts1000;
     n.dataPath = plant.app().path();
     EXPECT_EQ(defaultExportName(n), "/home/u/Desktop/export.csv");
     EXPECT_EQ(fileNameComponent(".."), "_");
@@ -323,7 +323,7 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
     // Data root in the application folder (and the Minaro mode): the
     // desktop's export.csv is offered and no phase is asked for.
     for (const char* mode : {"TS1000", "MINARO"}) {
-        ctx().gMode = mode;
+        t.st.dataSource = viewer::dataSourceOf(mode);
         ctx().gDataPath = t.plant.app().path();
         if (QString(mode) == "MINARO") ctx().gDataPath = t.plant.dataRoot();
         const int boxes = box->boxes.size();

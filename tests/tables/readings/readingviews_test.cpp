@@ -48,11 +48,11 @@ std::string decisions(double v) {
     viewer::Sample sample;
     sample.value = v;
     sample.numeric = true;
-    s += " | " + opt(tables::tableSourceValue(viewer::SourceKind::Recorder, sample)) + " " +
-         opt(tables::tableSourceValue(viewer::SourceKind::Minaro, sample));
+    s += " | " + opt(tables::tableSourceValue(viewer::DataSource::Ts1000, sample)) + " " +
+         opt(tables::tableSourceValue(viewer::DataSource::Minaro, sample));
     s += " |";
-    for (const tables::StatSource src :
-         {tables::StatSource::Recorder, tables::StatSource::Minaro, tables::StatSource::Supervision})
+    for (const viewer::DataSource src :
+         {viewer::DataSource::Ts1000, viewer::DataSource::Minaro, viewer::DataSource::Zhq})
         s += tables::isValidReading(src, tables::StatRow{v, true, true}) ? " y" : " n";
     return s;
 }
@@ -115,12 +115,12 @@ TEST(ReadingViews, SupervisionTableValueByStateAsBefore) {
             sample.numeric = true;
             sample.stateNull = state < 0;
             sample.state = state < 0 ? 0 : state;
-            s += opt(tables::tableSourceValue(viewer::SourceKind::Zhq, sample)) + " ";
+            s += opt(tables::tableSourceValue(viewer::DataSource::Zhq, sample)) + " ";
         }
         viewer::Sample text;  // a value that is no number
         text.stateNull = state < 0;
         text.state = state < 0 ? 0 : state;
-        s += opt(tables::tableSourceValue(viewer::SourceKind::Zhq, text)) + "\n";
+        s += opt(tables::tableSourceValue(viewer::DataSource::Zhq, text)) + "\n";
     }
     EXPECT_EQ(s,
               "-32768 32767 32767 32767 32767\n"  // no state

@@ -13,7 +13,7 @@ using namespace tarsel::tables;
 
 namespace {
 
-ProbeAccumulator feed(std::initializer_list<double> values, StatSource source = StatSource::Recorder,
+ProbeAccumulator feed(std::initializer_list<double> values, DataSource source = DataSource::Ts1000,
                       GasConverter derived = {}) {
     ProbeAccumulator acc(source, std::move(derived));
     for (double v : values) acc.add(v);
@@ -24,7 +24,7 @@ ProbeFigures figures(const ProbeAccumulator& acc, bool lab = false, const char* 
                      const char* decimal = ".") {
     FigureOptions o;
     o.laboratory = lab;
-    o.mode = QString::fromLatin1(mode);
+    o.source = tarsel::viewer::dataSourceOf(QString::fromLatin1(mode));
     o.decimal = QString::fromLatin1(decimal);
     return figuresOf(acc, o);
 }
@@ -58,40 +58,41 @@ TEST(StatNumbers, GeneralAndFixedForms) {
 
 TEST(StatReadings, WhatCountsInEachMode) {
     const struct {
-        StatSource source;
+        DataSource source;
         double value;
         bool stateOk;
         bool valid;
     } cases[] = {
-        {StatSource::Recorder, 21.5, true, true},
-        {StatSource::Recorder, 999999, true, false},   // NoLnk
-        {StatSource::Recorder, 999998, true, false},   // Err
-        {StatSource::Recorder, 999997, true, false},   // ???
-        {StatSource::Recorder, 999990, true, false},
-        {StatSource::Recorder, 999989, true, true},
-        {StatSource::Recorder, 32536, true, false},
-        {StatSource::Recorder, 32767, true, false},
-        {StatSource::Recorder, 32768, true, false},
-        {StatSource::Recorder, 3276.8, true, false},
-        {StatSource::Recorder, -32768, true, false},   // NoLnk in the table
-        {StatSource::Recorder, -3276.8, true, false},  // NoLnk in the table
-        {StatSource::Recorder, -3276.7, true, true},
-        {StatSource::Recorder, -2500, true, true},
-        {StatSource::Minaro, -2000, true, false},      // the table shows NoLnk
-        {StatSource::Minaro, -1999.9, true, true},
-        {StatSource::Minaro, 999999, true, false},
-        {StatSource::Supervision, 5, false, false},    // state 3 or more
-        {StatSource::Supervision, 5, true, true},
-        {StatSource::Supervision, 32767, true, false},
+        {DataSource::Ts1000, 21.5, true, true},
+        {DataSource::Ts1000, 999999, true, false},   // NoLnk
+        {DataSource::Ts1000, 999998, true, false},   // Err
+        {DataSource::Ts1000, 999997, true, false},   // ???
+        {DataSource::Ts1000, 999990, true, false},
+        {DataSource::Ts1000, 999989, true, true},
+        {DataSource::Ts1000, 32536, true, false},
+        {DataSource::Ts1000, 32767, true, false},
+        {DataSource::Ts1000, 32768, true, false},
+        {DataSource::Ts1000, 3276.8, true, false},
+        {DataSource::Ts1000, -32768, true, false},   // NoLnk in the table
+        {DataSource::Ts1000, -3276.8, true, false},  // NoLnk in the table
+        {DataSource::Ts1000, -3276.7, true, true},
+        {DataSource::Ts1000, -2500, true, true},
+        {DataSource::Minaro, -2000, true, false},      // the table shows NoLnk
+        {DataSource::Minaro, -1999.9, true, true},
+        {DataSource::Minaro, 999999, true, false},
+        {DataSource::Zhq, 5, false, false},    // state 3 or more
+        {DataSource::Zhq, 5, true, true},
+        {DataSource::Zhq, 32767, true, false},
+        {DataSource::Wnc, 5, false, false},
+        {DataSource::Wnc, 5, true, true},
+        // KRVT reads like the recorder: 999999 is no maximum there either.
+        {DataSource::Krvt, 999999, true, false},
+        {DataSource::Krvt, -2500, true, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isValidReading(c.source, StatRow{c.value, true, c.stateOk}), c.valid)
             << int(c.source) << " " << c.value;
-    EXPECT_FALSE(isValidReading(StatSource::Recorder, StatRow{0, false, true}));
-    // KRVT reads like the recorder: 999999 is no maximum there either.
-    EXPECT_EQ(statSourceOf("KRVT"), StatSource::Recorder);
-    EXPECT_EQ(statSourceOf("WNC"), StatSource::Supervision);
-    EXPECT_EQ(statSourceOf("MINARO"), StatSource::Minaro);
+    EXPECT_FALSE(isValidReading(DataSource::Ts1000, StatRow{0, false, true}));
 }
 
 TEST(StatFigures, HandComputedSeries) {
@@ -182,7 +183,7 @@ std::optional<float> testGas(float p) {
 
 TEST(StatDerived, FiguresConvertTheirResultMktEachReading) {
     // Pressures 2 and 4: average pressure 3 -> 10 * 3 - 40 = -10.
-    const ProbeAccumulator acc = feed({2, 4}, StatSource::Recorder, testGas);
+    const ProbeAccumulator acc = feed({2, 4}, DataSource::Ts1000, testGas);
     const ProbeFigures f = figures(acc);
     EXPECT_EQ(f.avg, "-10.0");
     EXPECT_EQ(f.max, "0");      // 4 bar
@@ -193,7 +194,7 @@ TEST(StatDerived, FiguresConvertTheirResultMktEachReading) {
     EXPECT_EQ(f.mkt, figures(feed({-20, 0})).mkt);
     EXPECT_NE(f.mkt, figures(feed({2, 4})).mkt);
     // A pressure off the table: the figures it decides show "--".
-    const ProbeFigures off = figures(feed({2, 500}, StatSource::Recorder, testGas));
+    const ProbeFigures off = figures(feed({2, 500}, DataSource::Ts1000, testGas));
     EXPECT_EQ(off.max, "--");
     EXPECT_EQ(off.min, "-20");
     EXPECT_EQ(off.mkt, figures(feed({-20})).mkt);
@@ -248,7 +249,7 @@ namespace {
 TEST(StatMkt, RepeatedAndCollidingReadingsGiveTheExactSum) {
     // Many distinct readings (slots collide) and repeats: the sum is the
     // plain sum of the terms.
-    ProbeAccumulator acc(StatSource::Recorder);
+    ProbeAccumulator acc(DataSource::Ts1000);
     double expected = 0;
     for (int i = 0; i < 20000; ++i) {
         const double v = (i * 7919 % 6000) / 10.0 - 100;  // -100.0 .. 499.9, each many times

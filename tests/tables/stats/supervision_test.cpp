@@ -23,7 +23,7 @@ protected:
     StatsOptions options(const QString& mode) const {
         const viewer::SampleSettings t = plant.settings(mode);
         StatsOptions o;
-        o.mode = mode;
+        o.source = t.source;
         o.dataPath = t.dataPath;
         o.plantId = t.plantId;
         o.clientPath = t.clientPath;

@@ -517,6 +517,33 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureLeavesTheLastTable) {
     EXPECT_EQ(view.table().rowCount(), 1);
 }
 
+// Whether the table is current is the state's flag alone: a view over a
+// state whose table is current builds nothing, a stale one builds once.
+TEST(TableView, TheStateAloneSaysWhenToBuild) {
+    Fixture f;
+    f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 4.5);
+    addRow(f.st, probeRow("Air", "probe0"));
+    TableView view(f.st);
+    int builds = 0;
+    view.settings = [&](const viewer::GraphState&) {
+        ++builds;
+        return f.settings;
+    };
+    view.workDbPath = f.plant.app().path() + "/none.mdb";
+    f.st.tableStale = false;
+    EXPECT_TRUE(view.ensureTable());
+    EXPECT_EQ(builds, 0);
+    EXPECT_FALSE(view.hasTable());
+    EXPECT_EQ(view.table().rowCount(), 0);
+    f.st.tableStale = true;
+    EXPECT_TRUE(view.ensureTable());
+    EXPECT_TRUE(view.ensureTable());
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(f.st.tableStale);
+    EXPECT_TRUE(view.hasTable());
+    EXPECT_EQ(view.table().rowCount(), 1);
+}
+
 // A failed rebuild tells the error number, a blank and the description.
 TEST(TableView, AFailedRefreshShowsTheErrorNumberAndDescription) {
     Fixture f;

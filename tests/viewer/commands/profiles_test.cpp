@@ -46,8 +46,8 @@ TEST(ProfilePlace, ByProgramFolderModeAndDataRoot) {
         {"/opt/t", "/opt/T", "TS1000", "/opt/T/data/P1/profile.ini"},  // compared with case
     };
     for (const auto& c : cases)
-        EXPECT_EQ(profileFile(c.app, c.root, c.mode, "P1"), QString::fromLatin1(c.expected)) << c.root << c.mode;
-    EXPECT_EQ(profileFile("/opt/t", "/srv/d", "TS1000", "../x"), QString());
+        EXPECT_EQ(profileFile(c.app, c.root, dataSourceOf(c.mode), "P1"), QString::fromLatin1(c.expected)) << c.root << c.mode;
+    EXPECT_EQ(profileFile("/opt/t", "/srv/d", DataSource::Ts1000, "../x"), QString());
 }
 
 TEST_F(ProfileTest, ListHasEverySectionThenTheDefaultEntry) {
@@ -223,8 +223,8 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     EXPECT_EQ(s.quickSel, "5- Custom period");
     EXPECT_EQ(calls, (QStringList{"CalculaPosicionesDigitales", "PintaGrafico", "pintaLeyendaCOOR", "PintaComponentes"}));
     calls.clear();
-    s.viewMode = "TABLE";
-    ctx().gMode = "ZHQ";
+    s.viewMode = ViewMode::Table;
+    s.dataSource = DataSource::Zhq;
     chooseProfile(v, file, defaultProfileEntry());
     EXPECT_EQ(calls, (QStringList{"GetSelectionFromMemory", "CalculaPosicionesDigitales", "PintaGrafico", "PintaTabla",
                                   "pintaLeyendaCOOR", "PintaComponentes"}));

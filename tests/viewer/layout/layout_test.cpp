@@ -17,7 +17,7 @@ constexpr double kMmTolerance = 0.01;
 constexpr double kTwipTolerance = 0.001;
 
 TEST(WindowLayout, HeaderShown) {
-    const WindowLayout L = ScreenAdjust({15360, 11000, "", "TS1000", false});
+    const WindowLayout L = ScreenAdjust({15360, 11000, "", DataSource::Ts1000, false});
     EXPECT_NEAR(L.Area.left, 2815, kTwipTolerance);
     EXPECT_NEAR(L.Area.top, 1340, kTwipTolerance);
     EXPECT_NEAR(L.Area.width, 12395, kTwipTolerance);
@@ -55,7 +55,7 @@ TEST(WindowLayout, HeaderShown) {
 }
 
 TEST(WindowLayout, NoHeader) {
-    const WindowLayout L = ScreenAdjust({15360, 11000, "", "TS1000", true});
+    const WindowLayout L = ScreenAdjust({15360, 11000, "", DataSource::Ts1000, true});
     EXPECT_FALSE(L.barraTopVisible);
     EXPECT_NEAR(L.Area.left, 2750, kTwipTolerance);
     EXPECT_NEAR(L.Area.top, 0, kTwipTolerance);
@@ -70,12 +70,12 @@ TEST(WindowLayout, NoHeader) {
 }
 
 TEST(WindowLayout, LaboratoryAndMinaroVariants) {
-    const WindowLayout lab = ScreenAdjust({15360, 11000, "LAB", "TS1000", false});
+    const WindowLayout lab = ScreenAdjust({15360, 11000, "LAB", DataSource::Ts1000, false});
     EXPECT_NEAR(lab.Area2.height, 10, kTwipTolerance);
     EXPECT_NEAR(lab.Area.height, 11000 - 960 - 10 - 330 - 450, kTwipTolerance);
     EXPECT_NEAR(lab.Area2.top, 11000 - 10 - 50, kTwipTolerance);
 
-    const WindowLayout m = ScreenAdjust({15360, 11000, "", "MINARO", false});
+    const WindowLayout m = ScreenAdjust({15360, 11000, "", DataSource::Minaro, false});
     EXPECT_NEAR(m.info.width, 3300, kTwipTolerance);
     EXPECT_NEAR(m.OuterPict.width, 3200 / 56.7, kMmTolerance);
     EXPECT_NEAR(m.btnSeleccion.width, 1550 / 56.7, kMmTolerance);
@@ -86,7 +86,7 @@ TEST(WindowLayout, LaboratoryAndMinaroVariants) {
 
 TEST(WindowLayout, NarrowAndLowWindows) {
     // Narrower than the side panel: positive sizes, never negative ones.
-    const WindowLayout n = ScreenAdjust({2000, 1500, "", "TS1000", false});
+    const WindowLayout n = ScreenAdjust({2000, 1500, "", DataSource::Ts1000, false});
     EXPECT_NEAR(n.Area.width, 2745 + 20 + 200 - 2000, kTwipTolerance);
     EXPECT_NEAR(n.Area.height, std::fabs(1500.0 - 960 - 1455 - 330 - 450), kTwipTolerance);
     EXPECT_GE(n.OuterPict.height, 0);
@@ -95,7 +95,7 @@ TEST(WindowLayout, NarrowAndLowWindows) {
     EXPECT_GE(n.info.height, 0);
     EXPECT_NEAR(n.vbar.left, n.OuterPict.width - n.vbar.width, kMmTolerance);
     // An 800 x 600 screen: every area inside the window.
-    const WindowLayout s = ScreenAdjust({800 * 15, 600 * 15, "", "TS1000", false});
+    const WindowLayout s = ScreenAdjust({800 * 15, 600 * 15, "", DataSource::Ts1000, false});
     EXPECT_LE(s.Area.left + s.Area.width, 800 * 15);
     EXPECT_LE(s.Area2.top + s.Area2.height, 600 * 15);
     EXPECT_GT(s.Area.height, 2000);
@@ -117,7 +117,7 @@ protected:
 TEST_F(TextsTest, ViewModesShowTheirControls) {
     GraphState s;
     const ViewVisibility table = VerTabla(s);
-    EXPECT_EQ(s.viewMode, "TABLE");
+    EXPECT_EQ(s.viewMode, ViewMode::Table);
     EXPECT_TRUE(table.flxData);
     EXPECT_FALSE(table.Area);
     EXPECT_FALSE(table.Area2);
@@ -127,7 +127,7 @@ TEST_F(TextsTest, ViewModesShowTheirControls) {
     EXPECT_EQ(table.lblTopTable, "View graph");
     EXPECT_EQ(VerTabla(s), table);  // twice is once
     const ViewVisibility graph = VerGrafico(s);
-    EXPECT_EQ(s.viewMode, "GRAPHIC");
+    EXPECT_EQ(s.viewMode, ViewMode::Graphic);
     EXPECT_FALSE(graph.flxData);
     EXPECT_TRUE(graph.Area);
     EXPECT_TRUE(graph.Area2);
@@ -135,7 +135,10 @@ TEST_F(TextsTest, ViewModesShowTheirControls) {
     EXPECT_FALSE(graph.imgGraphic);
     EXPECT_TRUE(graph.imgTable);
     EXPECT_EQ(graph.lblTopTable, "View table");
-    EXPECT_EQ(graph, viewVisibility("anything"));
+    EXPECT_EQ(graph, viewVisibility(ViewMode::Graphic));
+    // The names the trace writes.
+    EXPECT_EQ(viewModeName(ViewMode::Table), "TABLE");
+    EXPECT_EQ(viewModeName(ViewMode::Graphic), "GRAPHIC");
 }
 
 TEST_F(TextsTest, EveryTextHasAnEnglishText) {

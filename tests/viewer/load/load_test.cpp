@@ -159,7 +159,7 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     viewer.state.zoomFromText = "2024/01/01 00:00:00";
     viewer.state.drawState = 99;
     viewer.state.orderList = "000|old|";
-    viewer.state.viewMode = "TABLE";  // not reset by the load
+    viewer.state.viewMode = ViewMode::Table;  // not reset by the load
     const LoadReport r = FormLoad(viewer);
     const GraphState& s = viewer.state;
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join("; ").toStdString();
@@ -173,7 +173,7 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     EXPECT_FALSE(s.zoomMode);
     EXPECT_EQ(s.zoomFromText, "");
     EXPECT_EQ(s.orderList, "");
-    EXPECT_EQ(s.viewMode, "TABLE");
+    EXPECT_EQ(s.viewMode, ViewMode::Table);
     for (int k = 0; k < kMaxAxes; ++k) {
         EXPECT_EQ(s.axisMin[k], -50);
         EXPECT_EQ(s.axisMax[k], 50);

@@ -1,5 +1,5 @@
-// The work database: reset at start, replaced by the template, and no
-// handle at all when it cannot be opened.
+// The work file: reset at start from the template, an earlier run's file
+// kept when the copy fails.
 #include "viewer/viewerwork.h"
 
 #include "platform/db.h"
@@ -17,41 +17,45 @@ namespace {
 
 class ViewerWorkTest : public ViewerFolderTest {
 protected:
-    void TearDown() override {
-        state.dbWork.reset();
-        ViewerFolderTest::TearDown();
-    }
     GraphState state;
 };
 
 TEST_F(ViewerWorkTest, CopyDataMdbReplacesTheWorkDatabaseWithTheTemplate) {
     app->writeFile("data/tempdata.mdb", "old content");
+    state.tableStale = false;
     CopyDataMdb(state);
-    ASSERT_NE(state.dbWork, nullptr);
-    QFile t(workDatabaseTemplate()), w(workDatabasePath());
-    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(w.open(QIODevice::ReadOnly));
-    EXPECT_EQ(w.readAll(), t.readAll());
-    // Rows written by a view are gone after the next reset.
-    ASSERT_TRUE(state.dbWork->run("INSERT INTO data (date, resource, value) VALUES (?, ?, ?)",
-                                  {"2024-01-01 00:00:00", "probe0", "1.5"}));
+    EXPECT_TRUE(state.tableStale);
+    {
+        QFile t(workDatabaseTemplate()), w(workDatabasePath());
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(w.open(QIODevice::ReadOnly));
+        EXPECT_EQ(w.readAll(), t.readAll());
+    }
+    // Rows written into the file are gone after the next reset.
+    {
+        db::Database d(workDatabasePath(), db::Database::ReadWrite);
+        ASSERT_TRUE(d.run("INSERT INTO data (date, resource, value) VALUES (?, ?, ?)",
+                          {"2024-01-01 00:00:00", "probe0", "1.5"}));
+    }
     CopyDataMdb(state);
-    ASSERT_NE(state.dbWork, nullptr);
-    EXPECT_EQ(state.dbWork->texts("SELECT count(*) FROM data"), QStringList{"0"});
+    db::Database d(workDatabasePath());
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d.texts("SELECT count(*) FROM data"), QStringList{"0"});
 }
 
 TEST_F(ViewerWorkTest, TemplateHoldsTheTablesTheViewsFill) {
     CopyDataMdb(state);
-    ASSERT_NE(state.dbWork, nullptr);
-    EXPECT_EQ(state.dbWork->columns("data"), (QStringList{"date", "resource", "value"}));
-    EXPECT_EQ(state.dbWork->columns("alarms"),
+    db::Database d(workDatabasePath());
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d.columns("data"), (QStringList{"date", "resource", "value"}));
+    EXPECT_EQ(d.columns("alarms"),
               (QStringList{"date", "device", "resource", "alarmcode", "alarmText", "strBeginEnd"}));
-    EXPECT_EQ(state.dbWork->columns("param"), (QStringList{"date", "type", "info", "oldvalue", "newvalue", "PF"}));
+    EXPECT_EQ(d.columns("param"), (QStringList{"date", "type", "info", "oldvalue", "newvalue", "PF"}));
 }
 
-TEST_F(ViewerWorkTest, FailedCopyOpensTheFileLeftFromAnEarlierRun) {
+TEST_F(ViewerWorkTest, FailedCopyLeavesTheFileOfAnEarlierRun) {
     // The earlier run's work database is a valid database; the template is
-    // missing, so the copy fails and the old file is opened as it is.
+    // missing, so the copy fails and the old file stays as it is.
     {
         QFile::copy(workDatabaseTemplate(), workDatabasePath());
         db::Database d(workDatabasePath());
@@ -60,24 +64,17 @@ TEST_F(ViewerWorkTest, FailedCopyOpensTheFileLeftFromAnEarlierRun) {
     }
     QFile::remove(workDatabaseTemplate());
     CopyDataMdb(state);
-    ASSERT_NE(state.dbWork, nullptr);
-    EXPECT_TRUE(state.dbWork->hasTable("earlier"));
+    db::Database d(workDatabasePath());
+    ASSERT_TRUE(d.ok());
+    EXPECT_TRUE(d.hasTable("earlier"));
 }
 
-TEST_F(ViewerWorkTest, NothingToOpenLeavesNoHandleAtAll) {
-    CopyDataMdb(state);
-    ASSERT_NE(state.dbWork, nullptr);
-    // Neither template nor work file: the old handle is dropped too, not
-    // kept as a closed database.
+TEST_F(ViewerWorkTest, NothingToCopyIsPassedOverWithoutAFile) {
     QFile::remove(workDatabaseTemplate());
-    state.dbWork.reset();
     QFile::remove(workDatabasePath());
     CopyDataMdb(state);
-    EXPECT_EQ(state.dbWork, nullptr);
-    // A work file that is no database fails to open the same way.
-    app->writeFile("data/tempdata.mdb", "not a database");
-    CopyDataMdb(state);
-    EXPECT_EQ(state.dbWork, nullptr);
+    EXPECT_FALSE(QFile::exists(workDatabasePath()));
+    EXPECT_TRUE(state.tableStale);
     EXPECT_FALSE(workDatabaseUnavailableText().isEmpty());
     EXPECT_FALSE(workDatabaseUnavailableText().startsWith("GRA:"));
 }
@@ -85,7 +82,7 @@ TEST_F(ViewerWorkTest, NothingToOpenLeavesNoHandleAtAll) {
 TEST_F(ViewerWorkTest, WorkFolderWithoutItsDataFolderStillGetsTheCopy) {
     ctx().gWorkPath = app->path() + "/per-user";  // a fresh private work folder
     CopyDataMdb(state);
-    EXPECT_NE(state.dbWork, nullptr);
+    EXPECT_TRUE(QFile::exists(app->path() + "/per-user/data/tempdata.mdb"));
 }
 
 }  // namespace

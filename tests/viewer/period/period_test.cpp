@@ -80,7 +80,7 @@ TEST_F(PeriodTest, PickedDateListsPeriodsByMode) {
         {"TS1000", false, {}},
     };
     for (const auto& c : cases) {
-        ctx().gMode = c.mode;
+        v.state.dataSource = dataSourceOf(c.mode);
         v.state.hasConfig = c.hasConfig;
         calls.clear();
         applyPickedDate(v, false, pick("01", "01", "2024", "00", "00"));
@@ -131,7 +131,7 @@ TEST_F(PeriodTest, QuickSelectionListsPeriodsButNotInKrvt) {
         {"WNC", false, {}},
     };
     for (const auto& c : cases) {
-        ctx().gMode = c.mode;
+        v.state.dataSource = dataSourceOf(c.mode);
         v.state.hasConfig = c.hasConfig;
         calls.clear();
         cmbQuickSel_Click(v, "2- Last day");
@@ -226,7 +226,7 @@ TEST_F(PeriodTest, ReloadingAgainKeepsTheWholeDaysOfTheFirstReload) {
 }
 
 TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
-    v.state.viewMode = "GRAPHIC";
+    v.state.viewMode = ViewMode::Graphic;
     v.state.refreshPending = true;
     v.state.statsShown = true;
     v.state.tableStale = false;
@@ -242,7 +242,7 @@ TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
     ensureTable(v);
     EXPECT_EQ(calls, QStringList({"PintaTabla"}));
     // With the table shown, the reload builds it at once.
-    v.state.viewMode = "TABLE";
+    v.state.viewMode = ViewMode::Table;
     calls.clear();
     btnRefreshAll_Click(v);
     EXPECT_EQ(calls, QStringList({"PintaGrafico", "PintaTabla"}));

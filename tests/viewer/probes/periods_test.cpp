@@ -192,7 +192,7 @@ TEST_F(CalcNetworksTest, TwoThousandDatesTakeThreeQueries) {
 }
 
 TEST_F(CalcNetworksTest, MinaroPeriodsFromTheNetworkTable) {
-    src.mode = "MINARO";
+    src.source = viewer::DataSource::Minaro;
     std::vector<MinaroResource> rows;
     for (const char* from : {"2024-01-01 00:00:00", "2024-01-10 00:00:00", "2024-01-20 00:00:00"})
         rows.push_back({from, QString(from).mid(8, 2), "Cell", "T", "t1", "analog", "C"});

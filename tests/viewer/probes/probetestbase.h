@@ -37,7 +37,7 @@ protected:
         setMessagePresenter(boxes);
         src.dataRoot = root->path();
         src.plantId = kProbePlant;
-        src.mode = "TS1000";
+        src.source = viewer::DataSource::Ts1000;
         src.clientPath = root->path() + "/zhq";
         src.pathZhq = root->path() + "/wnc";
         ini::clearCache();

@@ -110,10 +110,10 @@ TEST_F(RecorderListTest, NoRebuildWithoutADateAConfigOrInTheInteractiveModes) {
     ASSERT_FALSE(makeConfigDb(src.dataRoot, kProbePlant, {{ConfigRow::Analog, kDay, "A", "0", "C", true}}).isEmpty());
     // A profile date in the ZHQ and WNC modes.
     for (const char* mode : {"ZHQ", "WNC"}) {
-        src.mode = mode;
+        src.source = viewer::dataSourceOf(mode);
         EXPECT_FALSE(viewer::GUIProbes(s, src)) << mode;
     }
-    src.mode = "TS1000";
+    src.source = viewer::DataSource::Ts1000;
     s.networkText = "Network 1";
     EXPECT_FALSE(viewer::GUIProbes(s, src));
     EXPECT_EQ(s.numProbes, 0);

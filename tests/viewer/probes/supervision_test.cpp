@@ -38,7 +38,7 @@ TEST(SupervisionRules, ProbeCountsAndNames) {
 }
 
 TEST_F(SupervisionTest, ZhqSetupFile) {
-    src.mode = "ZHQ";
+    src.source = viewer::DataSource::Zhq;
     // Nothing there: no row, no message.
     viewer::CalcularSondasInteractive(s, src);
     EXPECT_EQ(s.numProbes, 0);
@@ -63,7 +63,7 @@ TEST_F(SupervisionTest, ZhqSetupFile) {
 }
 
 TEST_F(SupervisionTest, WncSetupDatabase) {
-    src.mode = "WNC";
+    src.source = viewer::DataSource::Wnc;
     app->writeFile("drivers/um.cfg", "[UM]\r\n1=C\r\n2=F\r\n");
     ini::clearCache();
     ASSERT_FALSE(makeWncSetup(src.pathZhq, kProbePlant,
@@ -90,7 +90,7 @@ class MinaroTest : public SupervisionTest {
 protected:
     void SetUp() override {
         SupervisionTest::SetUp();
-        src.mode = "MINARO";
+        src.source = viewer::DataSource::Minaro;
         const QString f = "2024-01-10 00:00:00";
         ASSERT_FALSE(makeMinaroDb(src.dataRoot, kProbePlant,
                                   {{f, "1", "Tank 2", "Temperature", "r04", "analog", "C"},

@@ -22,7 +22,7 @@ SampleLimits march() {
 }
 
 SampleSource recorder(const SamplePlant& plant, const QString& tag) {
-    return {SourceKind::Recorder, plant.folder() + "/" + tag + ".mdb", {}, {}};
+    return {DataSource::Ts1000, plant.folder() + "/" + tag + ".mdb", {}, {}};
 }
 
 // Every row as "hh:mm value|-- pf state", "--" for a value that is no number.
@@ -81,7 +81,7 @@ TEST(SampleStream, ZhqStatesNullAndSet) {
     plant.recRow(file, "2024-03-01", "10:00:00", 2, 3.5, 0);
     plant.recRow(file, "2024-03-01", "10:01:00", 2, 3.75, QVariant());
     plant.recRow(file, "2024-03-01", "10:02:00", 2, QVariant(), 4);
-    SampleStream s({SourceKind::Zhq, file, {}, QStringLiteral("2")}, march());
+    SampleStream s({DataSource::Zhq, file, {}, QStringLiteral("2")}, march());
     ASSERT_EQ(s.status(), SampleStream::Status::Ok) << s.error().toStdString();
     EXPECT_EQ(readAll(s), (QStringList{"10:00 3.5 0 0", "10:01 3.75 0 null", "10:02 -- 0 4"}));
 }
