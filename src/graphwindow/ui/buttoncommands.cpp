@@ -148,15 +148,6 @@ void ButtonCommands::helpToggle() {
     }
 }
 
-void ButtonCommands::takeAxisBoxes() {
-    GraphState& st = gv().state;
-    for (int k = 0; k < 4; ++k) {
-        st.axisMinText[k] = c_.txtAxisYMin[k]->text();
-        st.axisMaxText[k] = c_.txtAxisYMax[k]->text();
-        st.axisIncText[k] = c_.txtAxisYInc[k]->text();
-    }
-}
-
 void ButtonCommands::repaint() {
     GraphViewer& v = gv();
     if (v.state.viewMode == kViewTable) {
@@ -168,7 +159,7 @@ void ButtonCommands::repaint() {
 
 void ButtonCommands::Zoom() {
     GraphState& st = gv().state;
-    takeAxisBoxes();
+    period_.takeAxisTexts();
     if (viewer::Zoom(st)) {
         imgZoomMode->show();
         lockFor(lblZoomOn, Qt::CrossCursor);
@@ -184,7 +175,7 @@ void ButtonCommands::Zoom() {
 
 void ButtonCommands::AskDeleteData() {
     GraphState& st = gv().state;
-    takeAxisBoxes();
+    period_.takeAxisTexts();
     if (viewer::AskDeleteData(st)) {
         lockFor(lblDeleteOn, Qt::SizeHorCursor);
         return;
