@@ -102,8 +102,8 @@ NetworkList calcNetworks(const ConfigHistory& h, PeriodBox& from, PeriodBox& to)
         const QString dateText = d.text();
         const QString sig = d.signature();
         last = dateText;
-        if (from.tag.isEmpty()) from.tag = QStringLiteral("2000/01/01");
-        if (to.tag.isEmpty()) to.tag = QStringLiteral("2099/01/01");
+        if (from.tag.isEmpty()) from.setTagKeepingText(QStringLiteral("2000/01/01"));
+        if (to.tag.isEmpty()) to.setTagKeepingText(QStringLiteral("2099/01/01"));
         if (!first && sig == previous) continue;
         first = false;
         const auto fromDate = tagDate(from.tag);

@@ -37,6 +37,17 @@ void PeriodBox::set(const QDateTime& dt) {
     tag = tagText(dt);
 }
 
+void PeriodBox::setTag(const QString& newTag) {
+    const auto d = tagDate(newTag);
+    text = d ? displayText(*d) : QString();
+    tag = newTag;
+}
+
+void PeriodBox::setDayEnd(const QDate& day) {
+    text = displayText(QDateTime(day, QTime(23, 59), Qt::UTC));
+    tag = tagText(QDateTime(day.addDays(1), QTime(0, 0), Qt::UTC));
+}
+
 std::optional<QDateTime> tagDate(const QString& tag) {
     const QString t = tag.trimmed();
     if (!(t.size() == 10 || t.size() == 16 || t.size() == 19)) return std::nullopt;

@@ -11,10 +11,25 @@
 
 namespace tarsel::period {
 
+// Every write goes through one of the setters, each of which says what
+// the shown text is for the tag it writes: the text of the tag's date
+// (set), 23:59 of the day before a midnight tag (setDayEnd), or the text
+// the box already showed (setTagKeepingText).
 struct PeriodBox {
     QString text;  // shown
     QString tag;   // "" or "yyyy/MM/dd HH:mm" (or a date-only default)
+    // Text and tag of one date.
     void set(const QDateTime& dt);
+    // The tag and the text of its date ("" for "" or a tag that is no
+    // date).
+    void setTag(const QString& tag);
+    // The whole day `day` as a period's end: the box shows 23:59 of it over
+    // a tag at the midnight after it.
+    void setDayEnd(const QDate& day);
+    // The tag alone; the box keeps showing what it showed (a zoom's range
+    // and its end, the configuration's default start and end, a period
+    // given on a command line without a box).
+    void setTagKeepingText(const QString& newTag) { tag = newTag; }
 };
 
 // "dd/MMM/yy HH:mm" with the locale's month names.

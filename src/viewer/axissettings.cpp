@@ -32,11 +32,8 @@ std::optional<int> smallInt(double v) {
     return int(r);
 }
 
-void setDefaults(GraphState& s, int k) {
-    s.axisMaxText[k] = QStringLiteral("50");
-    s.axisMinText[k] = QStringLiteral("-50");
-    s.axisIncText[k] = QStringLiteral("5");
-}
+// The boxes of a refused axis (applied by CalcMaxMinDifTemp).
+void setDefaults(GraphState& s, int k) { s.axisTexts[k] = {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")}; }
 
 QString thousandsSign() {
     if (!ctx().gSepMil.isEmpty()) return ctx().gSepMil;
@@ -90,10 +87,11 @@ void btnCerrar_Click(GraphViewer& v, const SettingsTexts& t) {
         if (s.graphTitle != t.title) s.graphTitle = t.title;
         bool refused = false;
         for (int k = 0; k < kMaxAxes; ++k) {
-            for (QString* box : {&s.axisMinText[k], &s.axisMaxText[k], &s.axisIncText[k]})
+            AxisTexts& t = s.axisTexts[k];
+            for (QString* box : {&t.min, &t.max, &t.inc})
                 if (!axisNumeric(*box)) *box = QStringLiteral("0");
-            const double mn = commaNumber(s.axisMinText[k]), mx = commaNumber(s.axisMaxText[k]);
-            const double inc = commaNumber(s.axisIncText[k]);
+            const double mn = commaNumber(t.min), mx = commaNumber(t.max);
+            const double inc = commaNumber(t.inc);
             if (mx <= mn || mx - mn < inc) {
                 setDefaults(s, k);
             } else if (inc < 0 || (inc > 0 && !stepsTo(mn, mx, inc))) {
@@ -112,20 +110,22 @@ void btnCerrar_Click(GraphViewer& v, const SettingsTexts& t) {
 
 bool CalcMaxMinDifTemp(GraphState& s) {
     for (int k = 0; k < kMaxAxes; ++k) {
-        float inc = float(localeNumber(s.axisIncText[k]));
+        AxisTexts t = s.axisTexts[k];
+        float inc = float(localeNumber(t.inc));
         if (inc == 0) inc = 1;
-        s.axisInc[k] = inc;
-        s.axisMin[k] = float(localeNumber(s.axisMinText[k]));
-        const double mn = commaNumber(s.axisMinText[k]), mx = commaNumber(s.axisMaxText[k]);
+        const float low = float(localeNumber(t.min));
+        const double mn = commaNumber(t.min), mx = commaNumber(t.max);
         const auto n = inc > 0 ? stepsTo(mn, mx, inc) : std::nullopt;
         if (!n) {
+            // The axis keeps its maximum; its minimum and increment are taken.
+            s.setAxis(k, low, s.axisMax[k], inc, std::move(t));
             myMsg(overflowText("CalcMaxMinDifTemp"), 65, QString());
             return false;
         }
         // Rounded to two decimals, written without trailing zeros.
         const double top = localeNumber(localeText(mn + *n * double(inc), 2));
-        s.axisMaxText[k] = localeText(top, -1);
-        s.axisMax[k] = float(top);
+        t.max = localeText(top, -1);
+        s.setAxis(k, low, float(top), inc, std::move(t));
     }
     return true;
 }
@@ -137,19 +137,19 @@ void AutoAjuste(GraphViewer& v) {
             if (!(s.plot.dataMax[k] > kNoData)) continue;
             const float margin = BuscaCercano((s.plot.dataMax[k] - s.plot.dataMin[k]) / 10.f);
             const int decimals = margin >= 0.5f ? -1 : 1;
-            s.axisMaxText[k] = localeText(s.plot.dataMax[k] + margin, decimals);
-            s.axisMinText[k] = localeText(s.plot.dataMin[k] - margin, decimals);
-            s.axisIncText[k] = localeText(margin);
-            s.axisInc[k] = margin;
-            const double mn = localeNumber(s.axisMinText[k]), mx = localeNumber(s.axisMaxText[k]);
+            AxisTexts t{localeText(s.plot.dataMin[k] - margin, decimals), localeText(s.plot.dataMax[k] + margin, decimals),
+                        localeText(margin)};
+            const double mn = localeNumber(t.min), mx = localeNumber(t.max);
             const auto n = stepsTo(mn, mx, margin);
             if (!n) {
+                // The boxes and the increment are taken; the range stays.
+                s.setAxis(k, s.axisMin[k], s.axisMax[k], margin, std::move(t));
                 myMsg(overflowText("AutoAjuste"), 65, QString());
                 return;
             }
-            s.axisMaxText[k] = localeText(mn + *n * double(margin), 1);
-            s.axisMax[k] = float(localeNumber(s.axisMaxText[k]));
-            s.axisMin[k] = float(mn);
+            t.max = localeText(mn + *n * double(margin), 1);
+            const float top = float(localeNumber(t.max));
+            s.setAxis(k, float(mn), top, margin, std::move(t));
         }
     }
     if (v.hooks.PintaGrafico) v.hooks.PintaGrafico(s);

@@ -4,8 +4,8 @@
 // number), applying the axis texts to the axes, the automatic fit of the
 // axes to the data of the last painting and its rounding rule.
 //
-// The axis texts are the state's axisMinText / axisMaxText / axisIncText
-// (the panel's boxes show them). Numbers in them are read two ways: the
+// The axis texts are the state's axisTexts (the panel's boxes show them;
+// GraphState::setAxis writes a value and its text together). Numbers in them are read two ways: the
 // checks read a comma as a decimal point and take the leading number
 // (commaNumber); the axes take the user's notation (localeNumber). Texts
 // written back are in the user's notation.

@@ -83,8 +83,8 @@ std::optional<QDateTime> parseSlashDate(const QString& text) {
 }
 
 void defaultPeriodTags(GraphState& s) {
-    if (s.txtFrom.tag.isEmpty()) s.txtFrom.tag = kDefaultStart;
-    if (s.txtTo.tag.isEmpty()) s.txtTo.tag = kDefaultEnd;
+    if (s.txtFrom.tag.isEmpty()) s.txtFrom.setTagKeepingText(kDefaultStart);
+    if (s.txtTo.tag.isEmpty()) s.txtTo.setTagKeepingText(kDefaultEnd);
 }
 
 std::optional<std::vector<Snapshot>> readSnapshots(db::Database& config, QString* error) {

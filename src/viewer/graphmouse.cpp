@@ -46,8 +46,8 @@ ReleaseOutcome areaMouseUp(GraphState& st, AppContext& c, int shift, double x) {
         out.span = orderedSpan(c.gSelFrom, c.gSelTo);
         st.zoomFromText = zoomText(out.span.from);
         st.zoomToText = zoomText(out.span.to);
-        st.txtFrom.tag = st.zoomFromText;
-        st.txtTo.tag = st.zoomToText;
+        st.txtFrom.setTagKeepingText(st.zoomFromText);
+        st.txtTo.setTagKeepingText(st.zoomToText);
     };
     if (shift != kCtrlMask && st.zoomMode && std::abs(x - st.dragStartX) > kMinSelection) {
         select(x);

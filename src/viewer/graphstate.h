@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarsel::viewer {
@@ -54,6 +55,16 @@ struct ProbeRow {
     bool digital() const { return unit == QLatin1String("D"); }
 
     bool selected() const { return colour != kWhite; }
+};
+
+// The texts of one Y axis's boxes in the settings panel: minimum, maximum
+// and increment as the user typed them or as the last applied values were
+// written. They are a fact of their own: a typed text becomes the drawn
+// axis only when it is applied (the panel's close, the start of a zoom),
+// and it keeps the user's notation ("1,5", "010") that the saved profile
+// stores as it stands.
+struct AxisTexts {
+    QString min, max, inc;
 };
 
 // A period box: the display text in the user's locale and the canonical
@@ -89,19 +100,26 @@ struct GraphState {
     QString searchText;                     // the selector's search box (Minaro list)
 
     // ---- period and reloading -----------------------------------------------
-    PeriodBox txtFrom, txtTo;
-    QString quickSelText;
-    QString dateFromText, dateToText;
+    // The period read is the boxes' tags and the PF bounds. The other
+    // period fields are facts of their own, not copies of it.
+    PeriodBox txtFrom, txtTo;               // the period boxes (a write says what its text shows)
+    QString quickSel;                       // the text of the quick-selection box
+    QString quickSelText;                   // [CONFIG] CalcIniDate; "TODAY" starts the automatic lab range
+    QString dateFromText, dateToText;       // that range (tags) as BuscaFechas last found it
+    // The period as the frame last drew it (the mouse-picked range while
+    // zoomed; an empty period drawn one second long) and its length as the
+    // time axis (before that widening) and the curves measure it.
     QDateTime startDate, endDate;
     double spanDays = 0, spanMinutes = 0;
     bool refreshPending = false;
     bool continuityPending = false;
-    qint64 pfFrom = kPfOpenFrom, pfTo = kPfOpenTo;
+    qint64 pfFrom = kPfOpenFrom, pfTo = kPfOpenTo;  // the stretch of recording a range button chose
     qint64 pfLowest = kPfOpenTo, pfHighest = 0;
     std::array<qint64, 5> rangeBreaks{};
-    QString zoomFromText, zoomToText;       // "yyyy/mm/dd HH:MM:SS"; "" = no zoom
+    // The range picked with the mouse in zoom or delete mode (written with
+    // the boxes' tags, which keep their texts), "yyyy/mm/dd HH:MM:SS"; "" = none.
+    QString zoomFromText, zoomToText;
     bool tableStale = true;                 // the table view must be rebuilt before use
-    QString quickSel;                       // the text of the quick-selection box
     std::array<bool, 4> rangeVisible{};     // range buttons X, 1, 2, 3 shown
     bool autoRefresh = false;               // the 10-second automatic reload runs
     bool reloading = false;                 // a full reload is under way
@@ -116,6 +134,8 @@ struct GraphState {
     bool viewModified = false;
     bool autoScale = false;
     bool zoomMode = false, deleteMode = false;
+    // The period and the drawn axes when zoom or delete mode began (zoom
+    // mode gives them back when it ends); an invalid date: no date in the box.
     QDateTime savedFrom, savedTo;
     AxisValues savedAxisMin{}, savedAxisMax{}, savedAxisInc{};
     bool xGrid = true, yGrid = true;        // grid switches of the settings panel
@@ -135,12 +155,12 @@ struct GraphState {
     bool deleteEnabled = false;             // button 12 (gAllowDelete)
     bool componentsEnabled = false;         // button 13 (<root>/data/components.ini exists)
     bool moveFormEnabled = false;           // button 14, the drag handle ([CONFIG] moveform = "1")
-    std::array<QString, kMaxAxes> axisMinText{}, axisMaxText{}, axisIncText{};  // the axis boxes
 
     // ---- axes and plot geometry (set by the unit assignment and the frame) ---
     int numAxes = 1;
     std::array<QString, kAxisSlots> axisUnit{};
-    AxisValues axisMin{}, axisMax{}, axisInc{};
+    AxisValues axisMin{}, axisMax{}, axisInc{};  // the Y axes as drawn
+    std::array<AxisTexts, kMaxAxes> axisTexts{};  // their settings boxes; written with them by setAxis()
     // The screen's geometry; printing and export draw with copies of their own.
     PlotGeometry plot;
 
@@ -171,11 +191,21 @@ struct GraphState {
     // selections, see statspanel.h.
     StatsPanelState statsPanel;
 
-    GraphState() { resetAxes(-50.f, 50.f, 5.f); }
+    GraphState() { resetAxes(-50.f, 50.f, 5.f, {}); }
 
-    // Sets axes 0..3 to one minimum, maximum and increment.
-    void resetAxes(float mn, float mx, float inc) {
-        for (int k = 0; k < kMaxAxes; ++k) { axisMin[k] = mn; axisMax[k] = mx; axisInc[k] = inc; }
+    // Axis k as drawn and the texts of its boxes, written together: every
+    // writer of an axis value goes through here (the frame's own repair of
+    // an empty axis aside), so a value never changes behind its box.
+    void setAxis(int k, float mn, float mx, float inc, AxisTexts texts) {
+        axisMin[k] = mn;
+        axisMax[k] = mx;
+        axisInc[k] = inc;
+        axisTexts[k] = std::move(texts);
+    }
+    // Sets axes 0..3 to one minimum, maximum and increment and their boxes
+    // to one set of texts.
+    void resetAxes(float mn, float mx, float inc, const AxisTexts& texts) {
+        for (int k = 0; k < kMaxAxes; ++k) setAxis(k, mn, mx, inc, texts);
     }
     // The rows of the current list that are selected, in selector order.
     std::vector<int> selectedRows() const {
@@ -199,12 +229,7 @@ struct GraphState {
         fixedFilters.clear();
         orderList.clear();
         coordLegendOn = 2;
-        resetAxes(-50.f, 50.f, 5.f);
-        for (int k = 0; k < kMaxAxes; ++k) {
-            axisMinText[k] = QStringLiteral("-50");
-            axisMaxText[k] = QStringLiteral("50");
-            axisIncText[k] = QStringLiteral("5");
-        }
+        resetAxes(-50.f, 50.f, 5.f, {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")});
         xDivisions = 13;
         drawState = 1;
         tableStale = true;  // a new probe list: the last table is not this opening's

@@ -102,10 +102,7 @@ void widenToWholeDays(GraphState& s) {
     const auto from = tagDate(s.txtFrom.tag);
     const auto to = shownEndDay(s.txtTo);
     if (from) s.txtFrom.set(QDateTime(from->date(), QTime(0, 0), Qt::UTC));
-    if (to) {
-        s.txtTo.text = period::displayText(QDateTime(*to, QTime(23, 59), Qt::UTC));
-        s.txtTo.tag = period::tagText(QDateTime(to->addDays(1), QTime(0, 0), Qt::UTC));
-    }
+    if (to) s.txtTo.setDayEnd(*to);
 }
 
 bool btnRefreshAll_Click(GraphViewer& v) {

@@ -110,9 +110,9 @@ ProfileValues readProfile(const QString& file, const QString& name, const QStrin
             *value = localeNumber(t, decimalSeparator);
             if (*value) *text = t;
         };
-        axis("maxTemp", "50", &v.axisMaxText[i], &v.axisMax[i]);
-        axis("minTemp", "-50", &v.axisMinText[i], &v.axisMin[i]);
-        axis("difTemp", "5", &v.axisIncText[i], &v.axisInc[i]);
+        axis("maxTemp", "50", &v.axisTexts[i].max, &v.axisMax[i]);
+        axis("minTemp", "-50", &v.axisTexts[i].min, &v.axisMin[i]);
+        axis("difTemp", "5", &v.axisTexts[i].inc, &v.axisInc[i]);
     }
     v.network = key(QStringLiteral("network"));
     v.refText = {key(QStringLiteral("ref1")), key(QStringLiteral("ref2"))};
@@ -135,17 +135,19 @@ ProfileValues readProfile(const QString& file, const QString& name, const QStrin
 void applyProfileValues(GraphState& st, const ProfileValues& v) {
     if (v.hasPeriod) {
         auto box = [](PeriodBox& b, const QString& tag, bool broken) {
-            if (broken) return;  // keeps the current period end
-            b.tag = tag;
-            b.text = tag.isEmpty() ? QString() : period::displayText(tagDate(tag));
+            if (!broken) b.setTag(tag);  // a broken one keeps the current period end
         };
         box(st.txtFrom, v.fromTag, v.fromBroken);
         box(st.txtTo, v.toTag, v.toBroken);
     }
     for (int i = 0; i < kMaxAxes; ++i) {
-        if (v.axisMax[i]) { st.axisMax[i] = *v.axisMax[i]; st.axisMaxText[i] = v.axisMaxText[i]; }
-        if (v.axisMin[i]) { st.axisMin[i] = *v.axisMin[i]; st.axisMinText[i] = v.axisMinText[i]; }
-        if (v.axisInc[i]) { st.axisInc[i] = *v.axisInc[i]; st.axisIncText[i] = v.axisIncText[i]; }
+        // A value the profile holds as a number replaces the axis's value and its box.
+        AxisTexts t = st.axisTexts[i];
+        float mn = st.axisMin[i], mx = st.axisMax[i], inc = st.axisInc[i];
+        if (v.axisMax[i]) { mx = *v.axisMax[i]; t.max = v.axisTexts[i].max; }
+        if (v.axisMin[i]) { mn = *v.axisMin[i]; t.min = v.axisTexts[i].min; }
+        if (v.axisInc[i]) { inc = *v.axisInc[i]; t.inc = v.axisTexts[i].inc; }
+        st.setAxis(i, mn, mx, inc, std::move(t));
     }
     // A section without a period (VISIBILITY_PROBES) keeps the quick
     // selection and the configuration period with it.
@@ -187,9 +189,9 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
         {QStringLiteral("quickSel"), st.quickSel},
         {QStringLiteral("Network"), st.networkText}};
     for (int i = 0; i < kMaxAxes; ++i) {
-        keys.append({axisKey("MaxTemp", i), st.axisMaxText[i]});
-        keys.append({axisKey("MinTemp", i), st.axisMinText[i]});
-        keys.append({axisKey("DifTemp", i), st.axisIncText[i]});
+        keys.append({axisKey("MaxTemp", i), st.axisTexts[i].max});
+        keys.append({axisKey("MinTemp", i), st.axisTexts[i].min});
+        keys.append({axisKey("DifTemp", i), st.axisTexts[i].inc});
     }
     keys.append({{QStringLiteral("Ref1"), c.refText[0]},
                  {QStringLiteral("Ref2"), c.refText[1]},

@@ -63,7 +63,7 @@ struct ProfileValues {
     bool fromBroken = false, toBroken = false;
     QString quickSel, network;
     std::array<std::optional<float>, 4> axisMax, axisMin, axisInc;
-    std::array<QString, 4> axisMaxText, axisMinText, axisIncText;
+    std::array<AxisTexts, 4> axisTexts;  // the file's text of each value that reads as a number
     std::array<QString, 2> refText;
     std::array<int, 2> refOn{};
     QString title;

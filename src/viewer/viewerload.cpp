@@ -197,12 +197,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     AxisSetting axis;
     const AxisSettingResult ar = parseAxisSetting(config("axis"), c.gSepDec, &axis);
     if (ar == AxisSettingResult::Invalid) say(text(302));
-    s.resetAxes(axis.min, axis.max, axis.inc);
-    for (int k = 0; k < kMaxAxes; ++k) {
-        s.axisMinText[k] = axis.minText;
-        s.axisMaxText[k] = axis.maxText;
-        s.axisIncText[k] = axis.incText;
-    }
+    s.resetAxes(axis.min, axis.max, axis.inc, {axis.minText, axis.maxText, axis.incText});
     step(17);
     // Step 19.
     s.xDivisions = 13;

@@ -15,8 +15,8 @@ QString boxText(float v) {
 }
 
 void restorePeriod(GraphState& st) {
-    if (st.savedFrom.isValid()) st.txtFrom.tag = period::tagText(st.savedFrom);
-    if (st.savedTo.isValid()) st.txtTo.tag = period::tagText(st.savedTo);
+    if (st.savedFrom.isValid()) st.txtFrom.setTagKeepingText(period::tagText(st.savedFrom));
+    if (st.savedTo.isValid()) st.txtTo.setTagKeepingText(period::tagText(st.savedTo));
 }
 
 }  // namespace
@@ -29,9 +29,10 @@ void saveView(GraphState& st) {
     st.savedTo = period::tagDate(st.txtTo.tag).value_or(QDateTime());
     const QString sep = ctx().gSepDec;
     for (int i = 0; i < kMaxAxes; ++i) {
-        if (const auto v = localeNumber(st.axisMinText[i], sep)) st.axisMin[i] = *v;
-        if (const auto v = localeNumber(st.axisMaxText[i], sep)) st.axisMax[i] = *v;
-        if (const auto v = localeNumber(st.axisIncText[i], sep)) st.axisInc[i] = *v;
+        // A box holding a number gives the axis that value.
+        const AxisTexts& t = st.axisTexts[i];
+        const auto number = [&](const QString& text, float current) { return localeNumber(text, sep).value_or(current); };
+        st.setAxis(i, number(t.min, st.axisMin[i]), number(t.max, st.axisMax[i]), number(t.inc, st.axisInc[i]), t);
         st.savedAxisMin[i] = st.axisMin[i];
         st.savedAxisMax[i] = st.axisMax[i];
         st.savedAxisInc[i] = st.axisInc[i];
@@ -48,12 +49,8 @@ bool Zoom(GraphState& st) {
     }
     restorePeriod(st);
     for (int i = 0; i < kMaxAxes; ++i) {
-        st.axisMin[i] = st.savedAxisMin[i];
-        st.axisMax[i] = st.savedAxisMax[i];
-        st.axisInc[i] = st.savedAxisInc[i];
-        st.axisMinText[i] = boxText(st.savedAxisMin[i]);
-        st.axisMaxText[i] = boxText(st.savedAxisMax[i]);
-        st.axisIncText[i] = boxText(st.savedAxisInc[i]);
+        const float mn = st.savedAxisMin[i], mx = st.savedAxisMax[i], inc = st.savedAxisInc[i];
+        st.setAxis(i, mn, mx, inc, {boxText(mn), boxText(mx), boxText(inc)});
     }
     return false;
 }

@@ -157,8 +157,8 @@ TEST_F(DemoPlantTest, TheDemoProfileSelectsEveryProbeOfTheList) {
     EXPECT_TRUE(values.quickSel.startsWith('2'));
     EXPECT_EQ(values.fromTag, "2026/03/09 12:00");
     EXPECT_EQ(values.toTag, "2026/03/10 12:00");
-    EXPECT_EQ(values.axisMinText[0], "-30");
-    EXPECT_EQ(values.axisMaxText[1], "100");
+    EXPECT_EQ(values.axisTexts[0].min, "-30");
+    EXPECT_EQ(values.axisTexts[1].max, "100");
     const QStringList meter = column(plant().file("device018-0"), "SELECT min(value), max(value) FROM data");
     EXPECT_LE(values.axisMin[2].value_or(1e9), meter[0].split('|')[0].toDouble());
     EXPECT_GE(values.axisMax[2].value_or(-1e9), meter[0].split('|')[1].toDouble());

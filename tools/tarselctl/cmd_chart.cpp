@@ -59,13 +59,11 @@ static Registrar frame("frame", kFrameUsage, [](const QStringList& a) {
             const float mn = f[2].toFloat(&ok[1]), mx = f[3].toFloat(&ok[2]), inc = f[4].toFloat(&ok[3]);
             if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || k < 0 || k >= tarsel::viewer::kMaxAxes) return refused(v);
             st.axisUnit[k] = f[1];
-            st.axisMin[k] = mn;
-            st.axisMax[k] = mx;
-            st.axisInc[k] = inc;
+            st.setAxis(k, mn, mx, inc, {f[2], f[3], f[4]});
             numAxes = std::max(numAxes, k + 1);
         } else if (opt == QLatin1String("--from") || opt == QLatin1String("--to")) {
             if (!tarsel::chart::periodTextToDate(v).isValid()) return refused(v);
-            (opt == QLatin1String("--from") ? st.txtFrom : st.txtTo).tag = v;
+            (opt == QLatin1String("--from") ? st.txtFrom : st.txtTo).setTagKeepingText(v);
         } else if (opt == QLatin1String("--lanes")) {
             bool ok = false;
             lanes = v.toDouble(&ok);

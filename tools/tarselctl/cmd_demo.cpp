@@ -59,12 +59,8 @@ int refused(const QString& what) {
 
 // An axis from `low` to `high` in steps of `step`, as its boxes hold it.
 void setAxis(tarsel::viewer::GraphState& st, int k, double low, double high, double step) {
-    st.axisMin[k] = float(low);
-    st.axisMax[k] = float(high);
-    st.axisInc[k] = float(step);
-    st.axisMinText[k] = QString::number(low);
-    st.axisMaxText[k] = QString::number(high);
-    st.axisIncText[k] = QString::number(step);
+    st.setAxis(k, float(low), float(high), float(step),
+               {QString::number(low), QString::number(high), QString::number(step)});
 }
 
 // The view profile "Demo": the last day, every probe of the list selected

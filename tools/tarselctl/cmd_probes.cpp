@@ -51,7 +51,7 @@ static Registrar probes("probes", kUsage, [](const QStringList& a) {
             hasPeriod = true;
         } else if (arg == QLatin1String("--from") || arg == QLatin1String("--to")) {
             if (!tarsel::viewer::parseSlashDate(v)) return refused(QStringLiteral("date \"%1\"").arg(v));
-            (arg == QLatin1String("--from") ? s.txtFrom : s.txtTo).tag = v;
+            (arg == QLatin1String("--from") ? s.txtFrom : s.txtTo).setTagKeepingText(v);
         } else if (arg == QLatin1String("--search")) {
             s.searchText = v;
         } else {

@@ -67,8 +67,8 @@ bool checkViewerOptions(const QHash<QString, QString>& opt) {
 }
 
 void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt) {
-    if (opt.contains("--from")) st.txtFrom.tag = opt["--from"];
-    if (opt.contains("--to")) st.txtTo.tag = opt["--to"];
+    if (opt.contains("--from")) st.txtFrom.setTagKeepingText(opt["--from"]);
+    if (opt.contains("--to")) st.txtTo.setTagKeepingText(opt["--to"]);
     if (opt.contains("--pf")) pfLimits(opt["--pf"], st.pfFrom, st.pfTo);
     if (opt.contains("--energy-period")) st.energyPeriod = opt["--energy-period"].toInt();
 }

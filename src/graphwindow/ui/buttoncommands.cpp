@@ -148,15 +148,6 @@ void ButtonCommands::helpToggle() {
     }
 }
 
-void ButtonCommands::takeAxisBoxes() {
-    GraphState& st = viewer_.state;
-    for (int k = 0; k < 4; ++k) {
-        st.axisMinText[k] = c_.txtAxisYMin[k]->text();
-        st.axisMaxText[k] = c_.txtAxisYMax[k]->text();
-        st.axisIncText[k] = c_.txtAxisYInc[k]->text();
-    }
-}
-
 void ButtonCommands::repaint() {
     GraphViewer& v = viewer_;
     if (v.state.viewMode == viewer::ViewMode::Table) {
@@ -168,7 +159,7 @@ void ButtonCommands::repaint() {
 
 void ButtonCommands::Zoom() {
     GraphState& st = viewer_.state;
-    takeAxisBoxes();
+    period_.takeAxisTexts();
     if (viewer::Zoom(st)) {
         imgZoomMode->show();
         lockFor(lblZoomOn, Qt::CrossCursor);
@@ -184,7 +175,7 @@ void ButtonCommands::Zoom() {
 
 void ButtonCommands::AskDeleteData() {
     GraphState& st = viewer_.state;
-    takeAxisBoxes();
+    period_.takeAxisTexts();
     if (viewer::AskDeleteData(st)) {
         lockFor(lblDeleteOn, Qt::SizeHorCursor);
         return;

@@ -67,7 +67,6 @@ private:
     // Zoom or delete mode on: its pointer on the graph, its marker, the
     // selection panel locked and grey.
     void lockFor(QLabel* marker, Qt::CursorShape pointer);
-    void takeAxisBoxes();
     void repaint();
 
     GraphViewer& viewer_;

@@ -196,10 +196,10 @@ void PeriodPanel::placeRefreshButtons() {
 
 void PeriodPanel::showAxisTexts() {
     const GraphState& s = viewer_.state;
-    for (int k = 0; k < 4; ++k) {
-        c_.txtAxisYMin[k]->setText(s.axisMinText[k]);
-        c_.txtAxisYMax[k]->setText(s.axisMaxText[k]);
-        c_.txtAxisYInc[k]->setText(s.axisIncText[k]);
+    for (int k = 0; k < kMaxAxes; ++k) {
+        c_.txtAxisYMin[k]->setText(s.axisTexts[k].min);
+        c_.txtAxisYMax[k]->setText(s.axisTexts[k].max);
+        c_.txtAxisYInc[k]->setText(s.axisTexts[k].inc);
     }
     if (txtTitulo) txtTitulo->setText(s.graphTitle);
     txtAxisXDif->setText(QString::number(s.xStepMinutes));
@@ -207,6 +207,12 @@ void PeriodPanel::showAxisTexts() {
     chkDataPoints->setChecked(s.showDataPoints);
     chkRef1->setChecked(s.refOn[0]);
     chkRef2->setChecked(s.refOn[1]);
+}
+
+void PeriodPanel::takeAxisTexts() {
+    GraphState& s = viewer_.state;
+    for (int k = 0; k < kMaxAxes; ++k)
+        s.axisTexts[k] = {c_.txtAxisYMin[k]->text(), c_.txtAxisYMax[k]->text(), c_.txtAxisYInc[k]->text()};
 }
 
 void PeriodPanel::openPicker(bool end) {
@@ -250,11 +256,7 @@ void PeriodPanel::btnRange_Click(int index) {
 
 void PeriodPanel::btnCerrar_Click() {
     GraphState& s = viewer_.state;
-    for (int k = 0; k < 4; ++k) {
-        s.axisMinText[k] = c_.txtAxisYMin[k]->text();
-        s.axisMaxText[k] = c_.txtAxisYMax[k]->text();
-        s.axisIncText[k] = c_.txtAxisYInc[k]->text();
-    }
+    takeAxisTexts();
     s.showDataPoints = chkDataPoints->isChecked();
     s.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
     viewer::btnCerrar_Click(viewer_, {txtTitulo ? txtTitulo->text() : s.graphTitle, txtAxisXDif->text(), txtOrderby->text()});

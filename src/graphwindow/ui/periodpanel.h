@@ -24,11 +24,16 @@ public:
     // Shows the state's period, quick selection, reload state and range
     // buttons on the controls.
     void showState();
-    // The axis texts of the state into the settings panel's boxes.
+    // The state's axis texts (and the other settings) into the settings
+    // panel's boxes: the one writer of those boxes from the state.
     void showAxisTexts();
     // The continuity check found breaks: the period shown, the notice told,
     // the marker blinking.
     void showRangesFound();
+    // The axis boxes' texts into the state's axis texts, as typed: the one
+    // reader of those boxes. They become the drawn axes when the panel
+    // closes (CalcMaxMinDifTemp) or a zoom begins (saveView).
+    void takeAxisTexts();
 
     void btnFrom_Click() { openPicker(false); }
     void btnTo_Click() { openPicker(true); }

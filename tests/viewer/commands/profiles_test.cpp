@@ -66,9 +66,9 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         s.txtTo.tag = "2026/03/29 03:30";  // over the spring-forward hour in Berlin
         s.networkText = "2026/01/02 10:00:00";
         for (int i = 0; i < kMaxAxes; ++i) {
-            s.axisMaxText[i] = QString::number(10 + i) + ",5";
-            s.axisMinText[i] = QString::number(-i);
-            s.axisIncText[i] = "2";
+            s.axisTexts[i].max = QString::number(10 + i) + ",5";
+            s.axisTexts[i].min = QString::number(-i);
+            s.axisTexts[i].inc = "2";
         }
         s.refOn = {true, false};
         s.graphTitle = "Cold room";
@@ -95,7 +95,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
             EXPECT_FLOAT_EQ(fresh.axisMax[i], 10.5f + i);
             EXPECT_FLOAT_EQ(fresh.axisMin[i], float(-i));
             EXPECT_FLOAT_EQ(fresh.axisInc[i], 2.f);
-            EXPECT_EQ(fresh.axisMaxText[i], s.axisMaxText[i]);
+            EXPECT_EQ(fresh.axisTexts[i].max, s.axisTexts[i].max);
         }
         EXPECT_EQ(pv.refText, (std::array<QString, 2>{"4,5", ""}));
         EXPECT_TRUE(fresh.refOn[0]);
@@ -119,7 +119,7 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
     GraphState s;
     s.txtFrom = {"old", "2025/12/01 00:00"};
     s.axisMax[0] = 80;
-    s.axisMaxText[0] = "80";
+    s.axisTexts[0].max = "80";
     s.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Bare", ","));
     for (int i = 0; i < kMaxAxes; ++i) {

@@ -16,9 +16,9 @@ GraphState view() {
     st.txtFrom = {"29/Mar/26 01:00", "2026/03/29 01:00"};
     st.txtTo = {"29/Mar/26 04:00", "2026/03/29 04:00"};
     for (int i = 0; i < kMaxAxes; ++i) {
-        st.axisMinText[i] = QString::number(-10 - i);
-        st.axisMaxText[i] = QString::number(30 + i) + ",5";
-        st.axisIncText[i] = "5";
+        st.axisTexts[i].min = QString::number(-10 - i);
+        st.axisTexts[i].max = QString::number(30 + i) + ",5";
+        st.axisTexts[i].inc = "5";
     }
     return st;
 }
@@ -49,7 +49,7 @@ TEST(WindowCommands, ZoomOffGivesBackThePeriodAndTheFourAxesInCanonicalTags) {
         for (int i = 0; i < kMaxAxes; ++i) {
             st.axisMin[i] = 0;
             st.axisMax[i] = 1;
-            st.axisMaxText[i] = "1";
+            st.axisTexts[i].max = "1";
         }
         ASSERT_FALSE(Zoom(st));
         EXPECT_EQ(st.txtFrom.tag, "2026/03/29 01:00");
@@ -59,7 +59,7 @@ TEST(WindowCommands, ZoomOffGivesBackThePeriodAndTheFourAxesInCanonicalTags) {
             EXPECT_FLOAT_EQ(st.axisMin[i], float(-10 - i));
             EXPECT_FLOAT_EQ(st.axisMax[i], 30.5f + i);
             EXPECT_FLOAT_EQ(st.axisInc[i], 5.f);
-            EXPECT_EQ(st.axisMaxText[i], QString::number(30 + i) + ",5");
+            EXPECT_EQ(st.axisTexts[i].max, QString::number(30 + i) + ",5");
         }
     });
 }
@@ -69,7 +69,7 @@ TEST(WindowCommands, DeleteModeOnAndOffLeavesTheBoxesAndEndsWithCanonicalTags) {
     ASSERT_TRUE(AskDeleteData(st));
     ASSERT_FALSE(AskDeleteData(st));
     EXPECT_EQ(st.txtFrom.tag, "2026/03/29 01:00");
-    EXPECT_EQ(st.axisMaxText[0], "30,5");
+    EXPECT_EQ(st.axisTexts[0].max, "30,5");
     ASSERT_TRUE(AskDeleteData(st));
     st.txtFrom.tag = "2026/03/29 02:00:00";  // the dragged span
     st.zoomFromText = "2026/03/29 02:00:00";

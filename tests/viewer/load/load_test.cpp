@@ -245,7 +245,7 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_EQ(s.axisMin[3], -20);
     EXPECT_EQ(s.axisMax[0], 80);
     EXPECT_EQ(s.axisInc[2], 10);
-    EXPECT_EQ(s.axisMaxText[1], "80");
+    EXPECT_EQ(s.axisTexts[1].max, "80");
     EXPECT_EQ(s.orderList, "000|A|001|B|002|C|");
     EXPECT_EQ(gasAsked, "R404A");
     EXPECT_TRUE(s.maximizeLabEnabled);
