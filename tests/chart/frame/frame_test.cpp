@@ -281,8 +281,9 @@ TEST_F(Frame, AnIncrementThatCannotBeDrawnGetsDefaultTicks) {
         EXPECT_EQ(st.plot.tickCount[0], 11);
         EXPECT_EQ(st.plot.tickSpacing[0], 440);
         EXPECT_TRUE(rec.texts().contains("4.4"));
-        ASSERT_EQ(msgs_->boxes.size(), 1);
-        EXPECT_TRUE(msgs_->boxes[0].contains("axis 1")) << msgs_->boxes[0].toStdString();
+        // Named in the result for the caller to tell; the frame shows no box.
+        EXPECT_TRUE(r.message.contains("axis 1")) << r.message.toStdString();
+        EXPECT_TRUE(msgs_->boxes.isEmpty());
         EXPECT_FLOAT_EQ(st.axisInc[0], inc);  // the setting stays as typed
     }
 }
