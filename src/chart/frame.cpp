@@ -2,6 +2,7 @@
 
 #include "chart/primitives.h"
 #include "chart/scales.h"
+#include "platform/messages.h"
 #include "shell/language.h"
 
 #include <QLocale>
@@ -192,6 +193,10 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
         }
     }
     return res;
+}
+
+void tellFrameMessage(const FrameResult& frame) {
+    if (!frame.message.isEmpty()) myMsg(frame.message, 64, QString());
 }
 
 void plotArea2(Surface& target, viewer::PlotGeometry& g, double x, double y, double w, double h) {

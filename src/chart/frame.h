@@ -47,6 +47,10 @@ struct FrameResult {
 FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeometry& g, double x, double y, double w,
                      double h, bool spacedLabels = false);
 
+// What a caller of plotArea does once its drawing is done: tells the user
+// the frame's message in an information box; nothing when there is none.
+void tellFrameMessage(const FrameResult& frame);
+
 // plotArea2: the digital-lane strip at height y, h twips high, as wide as
 // the last analog frame of `g` (x and w are not used); fills digitalRow and
 // digitalOffset of `g`.

@@ -1,6 +1,5 @@
 #include "chart/graphpaint.h"
 
-#include "chart/graphprint.h"
 #include "chart/seriessource.h"
 #include "platform/messages.h"
 #include "shell/context.h"

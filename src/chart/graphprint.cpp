@@ -5,7 +5,6 @@
 #include "chart/frame.h"
 #include "chart/primitives.h"
 #include "chart/surface_printer.h"
-#include "platform/messages.h"
 #include "platform/print/qprintertarget.h"
 #include "shell/context.h"
 #include "shell/general.h"
@@ -72,10 +71,6 @@ FrameResult drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeomet
 
     if (curves) curves(DrawPass{s, s, g, printing}, st);
     return frame;
-}
-
-void tellFrameMessage(const FrameResult& frame) {
-    if (!frame.message.isEmpty()) myMsg(frame.message, 64, QString());
 }
 
 std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation, QString* error) {

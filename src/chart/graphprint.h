@@ -39,10 +39,6 @@ GraphPageOptions currentPageOptions(GraphPageKind kind);
 FrameResult drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, const GraphPageLayout& l,
                    const QString& title, const Curves& curves, bool printing);
 
-// Tells the user the frame's message of a finished drawing, as the screen's
-// repaint does; nothing when there is none.
-void tellFrameMessage(const FrameResult& frame);
-
 // The current printer (an installed one or the chosen PDF file) as a
 // drawing surface in `orientation`; nullptr when none can be opened.
 std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation, QString* error = nullptr);

@@ -3,7 +3,6 @@
 #include "command.h"
 
 #include "chart/frame.h"
-#include "chart/graphprint.h"
 #include "chart/surface_image.h"
 
 #include <QFileInfo>
