@@ -113,7 +113,7 @@ QImage composeExportPicture(viewer::GraphState& st, double workWidth, double wor
     auto pic = ImageSurface::fromTwips(size.width(), size.height() + extra);
     pic->setLineWidth(1);
     viewer::PlotGeometry g;
-    drawGraphPage(*pic, st, g, l, graphPageTitle(), curves, false);
+    tellFrameMessage(drawGraphPage(*pic, st, g, l, graphPageTitle(), curves, false));
 
     if (withNotes) {
         pic->setCurrentY(size.height() - 300);

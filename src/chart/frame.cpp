@@ -20,19 +20,20 @@ double rightMargin(int numAxes) {
     return kMarginRight;
 }
 
-void takePeriod(viewer::GraphState& st) {
-    auto take = [](const QString& text, QDateTime& field) {
-        if (text.isEmpty()) return;
+DrawnPeriod drawnPeriod(const viewer::GraphState& st) {
+    auto take = [](const QString& text, const QDateTime& kept) {
+        if (text.isEmpty()) return kept;
         const QDateTime d = periodTextToDate(text);
-        if (d.isValid()) field = d;
+        return d.isValid() ? d : kept;
     };
-    if (!st.zoomFromText.isEmpty()) {
-        take(st.zoomToText, st.endDate);
-        take(st.zoomFromText, st.startDate);
-    } else {
-        take(st.txtTo.tag, st.endDate);
-        take(st.txtFrom.tag, st.startDate);
-    }
+    const bool zoomed = !st.zoomFromText.isEmpty();
+    DrawnPeriod p;
+    p.start = take(zoomed ? st.zoomFromText : st.txtFrom.tag, st.startDate);
+    p.end = take(zoomed ? st.zoomToText : st.txtTo.tag, st.endDate);
+    p.spanDays = double(p.start.msecsTo(p.end)) / 86400000.0;
+    p.axisEnd = p.end <= p.start ? p.start.addSecs(1) : p.end;
+    p.spanMinutes = double(p.start.msecsTo(p.axisEnd)) / 60000.0;
+    return p;
 }
 
 QDateTime periodTextToDate(const QString& text) {
@@ -76,7 +77,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
         g.dataMax[k] = -1000000.f;
         g.dataMin[k] = 1000000.f;
     }
-    takePeriod(st);
+    const DrawnPeriod period = drawnPeriod(st);
 
     label(target, st.graphTitle, 11, true, kBlack, x + w / 2, y + 200, kAlignCentre);
 
@@ -100,15 +101,15 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
         const QString axes = defaulted.join(QStringLiteral(", "));
         QString text = Translate(QStringLiteral("GRAPHIC"), QStringLiteral("901"));
         text = text.contains(QLatin1String("%1")) ? text.arg(axes) : text + QStringLiteral(" (") + axes + QLatin1Char(')');
-        myMsg(text, 64, QString());
+        res.message = text;
     }
 
     // The period and the time axis.
-    const qint64 spanMs = st.startDate.msecsTo(st.endDate);
-    st.spanDays = double(spanMs) / 86400000.0;
-    const TimeAxisPlan plan = planTimeAxis(st.spanDays, st.xStepMinutes, st.xDivisions);
-    if (st.endDate <= st.startDate) st.endDate = st.startDate.addSecs(1);
-    st.spanMinutes = double(st.startDate.msecsTo(st.endDate)) / 60000.0;
+    const TimeAxisPlan plan = planTimeAxis(period.spanDays, st.xStepMinutes, st.xDivisions);
+    st.startDate = period.start;
+    st.endDate = period.axisEnd;
+    st.spanDays = period.spanDays;
+    st.spanMinutes = period.spanMinutes;
 
     g.plotWidth = double(g.plotRight - g.plotLeft);
     target.setDashStyle(DashStyle::Solid);
@@ -192,6 +193,10 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
         }
     }
     return res;
+}
+
+void tellFrameMessage(const FrameResult& frame) {
+    if (!frame.message.isEmpty()) myMsg(frame.message, 64, QString());
 }
 
 void plotArea2(Surface& target, viewer::PlotGeometry& g, double x, double y, double w, double h) {

@@ -23,6 +23,12 @@ QStringList seriesMessages(const SeriesReport& report) {
     return out;
 }
 
+void keepDrawn(viewer::GraphState& st, const SeriesReport& series) {
+    st.drawnPf = series.pf;
+    st.plot.dataMax = series.dataMax;
+    st.plot.dataMin = series.dataMin;
+}
+
 GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in) {
     GraphPaintResult res;
     area.clear(kWhite);
@@ -33,9 +39,12 @@ GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& ar
     plotArea2(area2, st.plot, 0, 0, area2.scaleWidth(), area2.scaleHeight());
     DrawPass pass{area, area2, st.plot, false};
     res.series = PintaTemperaturas(pass, st, in.series);
+    keepDrawn(st, res.series);
     res.messages << seriesMessages(res.series);
     res.legend = PintaLeyenda(st);
     if (!in.notesFile.isEmpty()) res.notes = PintaNotas(area, st, st.plot, in.notesFile);
+    // The frame's message comes first, before the new picture is shown.
+    tellFrameMessage(res.frame);
     for (const QString& m : res.messages) {
         if (in.message)
             in.message(m);

@@ -42,7 +42,10 @@ struct GraphPaintResult {
     QStringList messages;
 };
 
-// PintaGrafico on the screen's two surfaces; the geometry goes to st.plot.
+// PintaGrafico on the screen's two surfaces; the geometry goes to st.plot,
+// and what the curves held is kept for the state's later readers
+// (keepDrawn). Once the drawing is done the frame's message is told
+// (tellFrameMessage), then the curves' messages are reported.
 GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in);
 
 // The window's repaint on two new pictures of the sizes of Area and Area2
@@ -65,6 +68,10 @@ struct AreaSizes {
     int areaWidth = 0, areaHeight = 0, area2Width = 0, area2Height = 0;
 };
 AreaSizes windowAreaSizes(int windowWidth, int windowHeight);
+
+// What the screen's graph keeps of its curves: the PF range read (for the
+// continuity check) and the extremes drawn per axis (for the automatic axes).
+void keepDrawn(viewer::GraphState& st, const SeriesReport& series);
 
 // The text for probes skipped because their data file is missing.
 // The messages of a painting: the probes whose files are missing (one

@@ -35,12 +35,12 @@ GraphPageOptions currentPageOptions(GraphPageKind kind) {
     return o;
 }
 
-void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, const GraphPageLayout& l,
-                   const QString& title, const Curves& curves, bool printing) {
+FrameResult drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, const GraphPageLayout& l,
+                          const QString& title, const Curves& curves, bool printing) {
     const QRectF& pf = l.pageFrame;
     plotSquare(s, pf.x(), pf.y(), pf.width(), pf.height(), QString());
     // Time labels spaced as on the screen: none runs into its neighbour.
-    plotArea(s, st, g, l.plotFrame.x(), l.plotFrame.y(), l.plotFrame.width(), l.plotFrame.height(), true);
+    const FrameResult frame = plotArea(s, st, g, l.plotFrame.x(), l.plotFrame.y(), l.plotFrame.width(), l.plotFrame.height(), true);
     if (l.lanes) plotArea2(s, g, l.laneFrame.x(), l.laneFrame.y(), l.laneFrame.width(), l.laneFrame.height());
     plotSquare(s, l.legendBox.x(), l.legendBox.y(), l.legendBox.width(), l.legendBox.height(),
                QStringLiteral("NOSHADOW"));
@@ -71,6 +71,7 @@ void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, 
     }
 
     if (curves) curves(DrawPass{s, s, g, printing}, st);
+    return frame;
 }
 
 std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orientation, QString* error) {
@@ -100,7 +101,7 @@ bool printGraphOn(PrinterSurface& page, viewer::GraphState& st, const Curves& cu
     viewer::PlotGeometry g;
     const GraphPageLayout l = graphPageLayout(page.scaleWidth(), page.scaleHeight(),
                                               currentPageOptions(GraphPageKind::Printed), int(st.selectedRows().size()));
-    drawGraphPage(page, st, g, l, graphPageTitle(), curves, true);
+    tellFrameMessage(drawGraphPage(page, st, g, l, graphPageTitle(), curves, true));
     if (page.ok()) return true;
     page.abort();
     return false;

@@ -3,6 +3,7 @@
 // analog plot frame, digital lanes, the legend box with the plant's title
 // and a grid of the selected probes, then the curves. Each pass draws with
 // a geometry of its own, so the screen's geometry stays as it was.
+#include "chart/frame.h"
 #include "chart/graphlayout.h"
 #include "chart/painters.h"
 #include "chart/series.h"
@@ -34,8 +35,8 @@ GraphPageOptions currentPageOptions(GraphPageKind kind);
 
 // Frames, title and legend of the page on `s` (its scale is the page),
 // then `curves` (when set) with `printing` lines. `g` receives the pass's
-// geometry.
-void drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, const GraphPageLayout& l,
+// geometry; the frame's result is returned for the caller to report.
+FrameResult drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, const GraphPageLayout& l,
                    const QString& title, const Curves& curves, bool printing);
 
 // The current printer (an installed one or the chosen PDF file) as a

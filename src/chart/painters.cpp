@@ -60,14 +60,14 @@ void PintaTemp(const DrawPass& pass, const viewer::GraphState& st, const QDateTi
     t.setLineWidth(1);
 }
 
-void PintaTempEner(const DrawPass& pass, viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
-                   float value1, float value2, int mode, quint32 colour, const QString& unit, int ordinal) {
+void PintaTempEner(const DrawPass& pass, const viewer::GraphState& st, EnergyRun& run, const QDateTime& date1,
+                   const QDateTime& date2, float value1, float value2, int mode, quint32 colour, const QString& unit) {
     Surface& t = pass.plot;
     const float increment = value2 - value1;
     float from = 0;
     if (!st.energyBarMode) {
-        from = st.prevEnergyValue;
-        st.prevEnergyValue = increment;
+        from = run.previous;
+        run.previous = increment;
     }
     if (!segmentPen(t, mode, st.energyBarMode ? 1 : (pass.printing ? 7 : 2))) return;
     Segment s{};
@@ -77,9 +77,9 @@ void PintaTempEner(const DrawPass& pass, viewer::GraphState& st, const QDateTime
     }
     const ClipScope clip(t, plotRect(pass.geometry));
     if (st.energyBarMode) {
-        const int count = st.numEnergySelected > 0 ? st.numEnergySelected : 1;
+        const int count = run.selected > 0 ? run.selected : 1;
         const long b = roundEven(0.8 * double(s.x2 - s.x1) / count);
-        const long left = s.x1 + long(ordinal - 1) * b;
+        const long left = s.x1 + long(run.ordinal - 1) * b;
         t.filledBox(left, s.y1, left + b, s.y2, colour);
     } else {
         t.line(s.x1, s.y1, s.x2, s.y2, colour);

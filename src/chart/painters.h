@@ -36,14 +36,23 @@ QRectF plotRect(const viewer::PlotGeometry& g);
 void PintaTemp(const DrawPass& pass, const viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
                float value1, float value2, int mode, quint32 colour, const QString& unit);
 
+// What the energy painter carries through one painting: how many energy
+// probes are selected, which of them is being drawn (1 for the first), and
+// the increment drawn last for it (line mode).
+struct EnergyRun {
+    int selected = 0;
+    int ordinal = 0;
+    float previous = 0;
+};
+
 // PintaTempEner: the increment value2 - value1 of an energy counter, as a
-// bar from 0 (bar mode: the `ordinal`th of the selected energy probes'
-// bars side by side in the first four fifths of the interval) or as a line
-// from the previous increment (line mode; prevEnergyValue becomes this
+// bar from 0 (bar mode: the run's `ordinal`th of its `selected` bars side
+// by side in the first four fifths of the interval) or as a line from the
+// previous increment (line mode; the run's `previous` becomes this
 // increment, also for a skipped segment). No selected energy probe counted
 // draws as if there were one.
-void PintaTempEner(const DrawPass& pass, viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
-                   float value1, float value2, int mode, quint32 colour, const QString& unit, int ordinal);
+void PintaTempEner(const DrawPass& pass, const viewer::GraphState& st, EnergyRun& run, const QDateTime& date1,
+                   const QDateTime& date2, float value1, float value2, int mode, quint32 colour, const QString& unit);
 
 // PintaDigi: the state value1 held from date1 to date2, as a 10-twip bar on
 // the "0" line of `lane` (value 0) or on its "1" line (any other value).

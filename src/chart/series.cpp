@@ -124,21 +124,17 @@ std::optional<float> rowValue(const SeriesRow& row, const RowRules& rules) {
 
 SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, const SeriesInput& in) {
     SeriesReport rep;
-    viewer::PlotGeometry& g = pass.geometry;
+    const viewer::PlotGeometry& g = pass.geometry;
     if (in.yield) {
         in.yield();
         in.yield();
     }
-    for (int k = 0; k < viewer::kAxisSlots; ++k) {
-        g.dataMax[k] = -10000000.f;
-        g.dataMin[k] = 10000000.f;
-    }
-    st.pfLowest = viewer::kPfOpenTo;
-    st.pfHighest = 0;
-    // The query limits are the period the frame has just set.
-    const QDateTime queryFrom = st.startDate, queryTo = st.endDate;
-    takePeriod(st);
-    st.spanDays = double(st.startDate.msecsTo(st.endDate)) / 86400000.0;
+    rep.dataMax.fill(-10000000.f);
+    rep.dataMin.fill(10000000.f);
+    // The rows are read over the time axis the frame drew.
+    const DrawnPeriod period = drawnPeriod(st);
+    const QDateTime queryFrom = period.start, queryTo = period.axisEnd;
+    st.endDate = period.end;
 
     // Every curve and reference line stays inside the plot (the digital
     // lanes lift the clip for themselves).
@@ -149,25 +145,24 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
     const quint32 refColour[2] = {kRed, kBlue};
     for (int r = 0; r < 2; ++r)
         if (st.refOn[r])
-            PintaTemp(pass, st, st.startDate, st.endDate, st.refValue[r], st.refValue[r], kDrawDotted, refColour[r],
+            PintaTemp(pass, st, period.start, period.end, st.refValue[r], st.refValue[r], kDrawDotted, refColour[r],
                       st.axisUnit[0]);
 
-    st.numEnergySelected = countEnergy(st, in.energyEnabled);
-    st.energyOrdinal = 0;
+    EnergyRun energyRun;
+    energyRun.selected = countEnergy(st, in.energyEnabled);
     const bool minaro = in.source == viewer::DataSource::Minaro;
     const bool pfKept = viewer::isRecorderSource(in.source);
-    const qint64 startMs = st.startDate.toMSecsSinceEpoch();
+    const qint64 startMs = period.start.toMSecsSinceEpoch();
 
     for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
         const viewer::ProbeRow& probe = st.probes[i];
         if (!probe.selected()) continue;
         const quint32 colour = probe.colour;
         const QString unit = probe.unit;
-        st.isEnergyProbe = EsTipoEnergia(unit, in.energyEnabled);
-        const bool energy = st.isEnergyProbe;
+        const bool energy = EsTipoEnergia(unit, in.energyEnabled);
         const bool derived = probe.tag.startsWith(QLatin1String("(*)"));
-        st.prevEnergyValue = 0;
-        if (energy) ++st.energyOrdinal;
+        energyRun.previous = 0;
+        if (energy) ++energyRun.ordinal;
         SeriesReport::Probe count;
         count.row = i;
 
@@ -221,6 +216,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
         double prevStep = kDay;
         float prevValue = 0;
         bool first = true;
+        int drawState = kDrawNormal;  // the row's segment: drawn, or skipped (out of range)
         while (rows.next(row)) {
             ++count.rows;
             const qint64 cur = row.when;
@@ -230,8 +226,8 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                 prevDate = cur;
             }
             if (pfKept) {
-                if (row.pf < st.pfLowest) st.pfLowest = row.pf;
-                if (row.pf > st.pfHighest) st.pfHighest = row.pf;
+                if (row.pf < rep.pf.lowest) rep.pf.lowest = row.pf;
+                if (row.pf > rep.pf.highest) rep.pf.highest = row.pf;
             }
             if (!st.probes[i].selected()) {  // deselected during a wait
                 if (!energyIncrements) prevDate = cur;
@@ -249,27 +245,27 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                     prevDate = cur;
                     broken = false;
                 }
-                st.drawState = kDrawNormal;
+                drawState = kDrawNormal;
             } else {
                 value = kInvalid;
                 prevDate = cur;
                 broken = true;
-                st.drawState = kDrawSkip;
+                drawState = kDrawSkip;
             }
             const double diff = double(cur - prevDate);
 
             if (digital) {
                 const bool gap = 3 * prevStep <= diff;
                 if (minaro || (value != kInvalid && prevValue != kInvalid && !gap)) {
-                    digi.add(prevDate, cur, prevValue, value, st.drawState);
+                    digi.add(prevDate, cur, prevValue, value, drawState);
                     ++count.segments;
                 }
                 prevValue = value;
                 prevStep = diff == 0 ? kDay : diff;
             } else if (!energyIncrements) {
                 if (value != kInvalid && axis >= 0) {
-                    if (value > g.dataMax[axis]) g.dataMax[axis] = value;
-                    if (value < g.dataMin[axis]) g.dataMin[axis] = value;
+                    if (value > rep.dataMax[axis]) rep.dataMax[axis] = value;
+                    if (value < rep.dataMin[axis]) rep.dataMin[axis] = value;
                 }
                 if (prevStep < 10) prevStep = 10;
                 const bool draw = value != kInvalid && prevValue != kInvalid && 3 * prevStep > diff;
@@ -279,7 +275,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                         if (axis >= 0)
                             reducer.segment(map.x(prevDate), map.y(prevValue), map.x(cur), map.y(value), lastDrawn);
                     } else {
-                        PintaTemp(pass, st, toDate(prevDate), toDate(cur), prevValue, value, st.drawState, colour,
+                        PintaTemp(pass, st, toDate(prevDate), toDate(cur), prevValue, value, drawState, colour,
                                   unit);
                     }
                 } else if (reduce) {
@@ -301,11 +297,11 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                 if (diff >= energySpan) {
                     if (axis >= 0) {
                         const float inc = value - prevValue;
-                        if (inc > g.dataMax[axis]) g.dataMax[axis] = inc;
-                        g.dataMin[axis] = 0;
+                        if (inc > rep.dataMax[axis]) rep.dataMax[axis] = inc;
+                        rep.dataMin[axis] = 0;
                     }
-                    PintaTempEner(pass, st, toDate(prevDate), toDate(cur), prevValue, value, st.drawState, colour,
-                                  unit, st.energyOrdinal);
+                    PintaTempEner(pass, st, energyRun, toDate(prevDate), toDate(cur), prevValue, value, drawState,
+                                  colour, unit);
                     ++count.segments;
                     prevDate = cur;
                     prevValue = value;

@@ -87,12 +87,18 @@ struct SeriesReport {
         long segments = 0;  // segments (lines, bars, increments) drawn
     };
     std::vector<Probe> probes;    // one per selected probe, in selector order
+    // What the rows drawn held: the PF range of the recorder rows read (left
+    // empty in the ZHQ, WNC and Minaro modes) and the extremes drawn per axis
+    // (-10000000 / 10000000 for an axis with none).
+    viewer::PfRange pf;
+    viewer::AxisValues dataMax{}, dataMin{};
 };
 
-// PintaTemperaturas on `pass`. Reads the state's period (zoom texts, else
-// the period tags), axes, reference lines and energy settings; writes
-// dataMax/dataMin of the pass's geometry, pfLowest/pfHighest, the period
-// and the energy fields of the state.
+// PintaTemperaturas on `pass`. Reads the state's period (drawnPeriod(): the
+// zoom texts, else the period tags), axes, reference lines and energy
+// settings, and the pass's geometry; returns what it found. The one thing
+// it leaves in the state is the period's end as taken (the frame sets the
+// axis' end; an empty or reversed period reads back as typed).
 SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, const SeriesInput& in);
 
 // The value rule of one row: the value as drawn, or nullopt when the row

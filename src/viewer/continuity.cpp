@@ -40,7 +40,7 @@ std::array<bool, 4> rangeButtonsFor(int breaks) {
 
 QString continuityNoticeText() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("207")); }
 
-bool CheckDataContinuity(GraphState& s) {
+bool CheckDataContinuity(GraphState& s, const PfRange& drawn) {
     s.openPf();
     if (!ctx().gPeriods) return false;
     s.rangeBreaks = {};
@@ -54,7 +54,7 @@ bool CheckDataContinuity(GraphState& s) {
     bool badRow = false;
     const bool ok = !path.isEmpty() && reader.ok() && reader.hasTable(QStringLiteral("data")) &&
                     reader.forEach("SELECT date, PF FROM data WHERE PF >= ? AND PF <= ? ORDER BY PF",
-                                   {s.pfLowest, s.pfHighest}, [&](SQLite::Statement& st) {
+                                   {drawn.lowest, drawn.highest}, [&](SQLite::Statement& st) {
                                        const auto d = db::parseDate(QString::fromStdString(st.getColumn(0).getString()));
                                        if (!d) {
                                            badRow = true;

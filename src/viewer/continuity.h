@@ -37,11 +37,12 @@ std::array<bool, 4> rangeButtonsFor(int breaks);
 
 // CheckDataContinuity: opens the PF range; with the check switched on
 // (gPeriods) and outside the ZHQ and WNC modes, scans the event records
-// between pfLowest and pfHighest, sets rangeBreaks and rangeVisible and
+// between the lowest and highest PF of `drawn` (the rows the graph drew
+// last), sets rangeBreaks and rangeVisible and
 // clears continuityPending. Returns whether breaks were found (the window
 // then tells the user and blinks its marker). A missing or unreadable
 // system.mdb shows "Error on CheckDataContinuity" and returns false.
-bool CheckDataContinuity(GraphState& s);
+bool CheckDataContinuity(GraphState& s, const PfRange& drawn);
 
 // The text of the notice shown when breaks were found (GRAPHIC/207) and
 // its title.

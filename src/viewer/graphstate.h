@@ -34,6 +34,13 @@ inline constexpr int kMaxFixedFilters = 1000;
 inline constexpr qint64 kPfOpenFrom = 0;
 inline constexpr qint64 kPfOpenTo = 999999999;
 
+// The lowest and highest PF of the recorder rows a drawing read; a drawing
+// that read none leaves the empty range (kPfOpenTo, 0).
+struct PfRange {
+    qint64 lowest = kPfOpenTo, highest = 0;
+    bool operator==(const PfRange&) const = default;
+};
+
 // One row of the probe selector (what the selector's label arrays hold):
 // the display name, its file tag, tooltip, unit or type text, the colours,
 // and the digital lane. A row is selected exactly when `colour` is not
@@ -114,7 +121,7 @@ struct GraphState {
     bool refreshPending = false;
     bool continuityPending = false;
     qint64 pfFrom = kPfOpenFrom, pfTo = kPfOpenTo;  // the stretch of recording a range button chose
-    qint64 pfLowest = kPfOpenTo, pfHighest = 0;
+    PfRange drawnPf;                        // what the screen's last repaint read (the continuity check's stretch)
     std::array<qint64, 5> rangeBreaks{};
     // The range picked with the mouse in zoom or delete mode (written with
     // the boxes' tags, which keep their texts), "yyyy/mm/dd HH:MM:SS"; "" = none.
@@ -166,12 +173,9 @@ struct GraphState {
 
     // ---- series drawing ---------------------------------------------------
     int drawState = 1;                      // 1 draw, 99 skip
-    int numEnergySelected = 0;
-    int energyOrdinal = 0;
     bool isEnergyProbe = false;
     bool energyBarMode = false;
     int energyPeriod = 0;                   // 0, 1 or 24 hours
-    float prevEnergyValue = 0;
 
     // ---- mouse, legend and panels ---------------------------------------------
     QDateTime measureStartDate;

@@ -124,7 +124,7 @@ bool btnRefreshAll_Click(GraphViewer& v) {
 }
 
 void checkContinuity(GraphViewer& v) {
-    if (CheckDataContinuity(v.state) && v.hooks.rangesFound) v.hooks.rangesFound(v.state);
+    if (CheckDataContinuity(v.state, v.state.drawnPf) && v.hooks.rangesFound) v.hooks.rangesFound(v.state);
 }
 
 void ensureTable(GraphViewer& v) {

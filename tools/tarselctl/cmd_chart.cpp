@@ -80,8 +80,9 @@ static Registrar frame("frame", kFrameUsage, [](const QStringList& a) {
     const double x = rect[0], y = rect[1], w = rect[2], h = rect[3];
     auto picture = tarsel::chart::ImageSurface::fromTwips(x + w, y + h + lanes);
     tarsel::viewer::PlotGeometry& g = st.plot;
-    tarsel::chart::plotArea(*picture, st, g, x, y, w, h);
+    const tarsel::chart::FrameResult drawn = tarsel::chart::plotArea(*picture, st, g, x, y, w, h);
     if (lanes > 0) tarsel::chart::plotArea2(*picture, g, x, y + h, w, lanes);
+    tarsel::chart::tellFrameMessage(drawn);
 
     const QString fmt = QStringLiteral("yyyy/MM/dd HH:mm:ss");
     out() << "startDate=" << st.startDate.toString(fmt) << "\n";

@@ -93,7 +93,7 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
         const QString tag = p.row >= 0 && p.row < int(st->probes.size()) ? st->probes[size_t(p.row)].tag : QString();
         out() << "probe " << tag << " rows=" << p.rows << " segments=" << p.segments << "\n";
     }
-    out() << "pf " << st->pfLowest << " " << st->pfHighest << "\n";
+    out() << "pf " << r.series.pf.lowest << " " << r.series.pf.highest << "\n";
     out() << "png=" << QFileInfo(opt["--png"]).absoluteFilePath() << "\n";
     return r.series.error.isEmpty() ? 0 : 1;
 });

@@ -236,6 +236,41 @@ TEST_F(Frame, ZoomTextsWinOverThePeriod) {
     EXPECT_EQ(st.endDate, QDateTime(QDate(2024, 3, 1), QTime(12, 0, 30), Qt::UTC));
 }
 
+// The period both the frame and the curve painter draw: the zoom over the
+// period tags, the state's date for an unreadable text, and the one-second
+// time axis of an empty or reversed period (its end stays as taken).
+TEST(DrawnPeriod, TakesTheShownPeriodAndStretchesTheAxisOfAnEmptyOne) {
+    auto d = [](int day, int h, int m = 0, int s = 0) { return QDateTime(QDate(2024, 3, day), QTime(h, m, s), Qt::UTC); };
+    const QDateTime kept = d(9, 9);
+    const struct {
+        const char *from, *to, *zoomFrom, *zoomTo;
+        QDateTime start, end, axisEnd;
+        double spanDays, spanMinutes;
+    } cases[] = {
+        {"2024/03/01 10:00", "2024/03/02 10:00", "", "", d(1, 10), d(2, 10), d(2, 10), 1, 1440},
+        {"2024/03/01 10:00", "2024/03/02 10:00", "2024/03/01 12:00:00", "2024/03/01 12:30:30", d(1, 12), d(1, 12, 30, 30),
+         d(1, 12, 30, 30), 1830.0 / 86400, 30.5},
+        {"2024/03/01 10:00", "2024/03/01 10:00", "", "", d(1, 10), d(1, 10), d(1, 10, 0, 1), 0, 1.0 / 60},
+        {"2024/03/02 10:00", "2024/03/01 10:00", "", "", d(2, 10), d(1, 10), d(2, 10, 0, 1), -1, 1.0 / 60},
+        {"2024/03/09 08:00", "not a date", "", "", d(9, 8), kept, kept, 1.0 / 24, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + c.zoomFrom);
+        GraphState st;
+        st.endDate = kept;
+        st.txtFrom.tag = c.from;
+        st.txtTo.tag = c.to;
+        st.zoomFromText = c.zoomFrom;
+        st.zoomToText = c.zoomTo;
+        const DrawnPeriod p = drawnPeriod(st);
+        EXPECT_EQ(p.start, c.start);
+        EXPECT_EQ(p.end, c.end);
+        EXPECT_EQ(p.axisEnd, c.axisEnd);
+        EXPECT_DOUBLE_EQ(p.spanDays, c.spanDays);
+        EXPECT_DOUBLE_EQ(p.spanMinutes, c.spanMinutes);
+    }
+}
+
 TEST_F(Frame, YAxisTicks) {
     // Minimum = maximum = 20: the axis becomes 20 to 22, kept in the settings.
     st.axisMin[0] = 20;
@@ -281,8 +316,9 @@ TEST_F(Frame, AnIncrementThatCannotBeDrawnGetsDefaultTicks) {
         EXPECT_EQ(st.plot.tickCount[0], 11);
         EXPECT_EQ(st.plot.tickSpacing[0], 440);
         EXPECT_TRUE(rec.texts().contains("4.4"));
-        ASSERT_EQ(msgs_->boxes.size(), 1);
-        EXPECT_TRUE(msgs_->boxes[0].contains("axis 1")) << msgs_->boxes[0].toStdString();
+        // Named in the result for the caller to tell; the frame shows no box.
+        EXPECT_TRUE(r.message.contains("axis 1")) << r.message.toStdString();
+        EXPECT_TRUE(msgs_->boxes.isEmpty());
         EXPECT_FLOAT_EQ(st.axisInc[0], inc);  // the setting stays as typed
     }
 }

@@ -81,35 +81,38 @@ TEST_F(Painters, OffsetsAndSampleMarkers) {
 
 TEST_F(Painters, AUnitWithoutAnAxisIsNotDrawn) {
     PintaTemp(pass(), st, at(1, 1), at(1, 2), 1, 2, kDrawNormal, kRed, "bar");
-    PintaTempEner(pass(), st, at(1, 1), at(1, 2), 1, 2, kDrawNormal, kRed, "bar", 1);
+    EnergyRun run{1, 1, 0};
+    PintaTempEner(pass(), st, run, at(1, 1), at(1, 2), 1, 2, kDrawNormal, kRed, "bar");
     EXPECT_TRUE(drawn(plot).isEmpty());
     EXPECT_EQ(plot.lineWidth(), 1);
 }
 
 TEST_F(Painters, EnergyBarsSideBySide) {
     st.energyBarMode = true;
-    st.numEnergySelected = 3;
-    for (int ordinal = 1; ordinal <= 3; ++ordinal)
-        PintaTempEner(pass(), st, at(1, 0), at(1, 10), 100, 300, kDrawNormal, kRed, "kWh", ordinal);
+    EnergyRun run;
+    run.selected = 3;
+    for (run.ordinal = 1; run.ordinal <= 3; ++run.ordinal)
+        PintaTempEner(pass(), st, run, at(1, 0), at(1, 10), 100, 300, kDrawNormal, kRed, "kWh");
     // 600 twips: bars of 0.8 x 600 / 3 = 160 at offsets 0, 160 and 320, from 0 to the increment 200.
     EXPECT_EQ(drawn(plot), (QStringList{"fill 500,1100 660,900 #0000ff", "fill 660,1100 820,900 #0000ff",
                                         "fill 820,1100 980,900 #0000ff"}));
     // No energy probe counted: drawn as if there were one.
     plot.forget();
-    st.numEnergySelected = 0;
-    PintaTempEner(pass(), st, at(1, 0), at(1, 10), 100, 300, kDrawNormal, kRed, "kWh", 1);
+    run = EnergyRun{0, 1, 0};
+    PintaTempEner(pass(), st, run, at(1, 0), at(1, 10), 100, 300, kDrawNormal, kRed, "kWh");
     EXPECT_EQ(drawn(plot), QStringList{"fill 500,1100 980,900 #0000ff"});
-    EXPECT_FLOAT_EQ(st.prevEnergyValue, 0);  // bars don't chain
+    EXPECT_FLOAT_EQ(run.previous, 0);  // bars don't chain
 }
 
 TEST_F(Painters, EnergyLinesChainTheIncrements) {
-    PintaTempEner(pass(), st, at(1, 0), at(1, 1), 100, 300, kDrawNormal, kRed, "kWh", 1);
-    PintaTempEner(pass(), st, at(1, 1), at(1, 2), 300, 400, kDrawSkip, kRed, "kWh", 1);
-    PintaTempEner(pass(true), st, at(1, 2), at(1, 3), 400, 450, kDrawNormal, kRed, "kWh", 1);
+    EnergyRun run{1, 1, 0};
+    PintaTempEner(pass(), st, run, at(1, 0), at(1, 1), 100, 300, kDrawNormal, kRed, "kWh");
+    PintaTempEner(pass(), st, run, at(1, 1), at(1, 2), 300, 400, kDrawSkip, kRed, "kWh");
+    PintaTempEner(pass(true), st, run, at(1, 2), at(1, 3), 400, 450, kDrawNormal, kRed, "kWh");
     // 0 -> 200; the skipped 100 still becomes the previous increment; 100 -> 50.
     EXPECT_EQ(drawn(plot), (QStringList{"line 500,1100 560,900 #0000ff solid w2",
                                         "line 620,1000 680,1050 #0000ff solid w7"}));
-    EXPECT_FLOAT_EQ(st.prevEnergyValue, 50);
+    EXPECT_FLOAT_EQ(run.previous, 50);
 }
 
 TEST_F(Painters, CurvesStayInsideThePlot) {
@@ -137,11 +140,12 @@ TEST_F(Painters, CurvesStayInsideThePlot) {
     // Energy lines and bars too: an increment of 2000 on a 0..1000 axis.
     st.showDataPoints = false;
     plot.forget();
-    PintaTempEner(pass(), st, at(1, 0), at(1, 1), 0, 2000, kDrawNormal, kRed, "kWh", 1);
+    EnergyRun run{0, 1, 0};
+    PintaTempEner(pass(), st, run, at(1, 0), at(1, 1), 0, 2000, kDrawNormal, kRed, "kWh");
     EXPECT_EQ(drawn(plot), QStringList{"line 500,1100 530,100 #0000ff solid w2"});
     plot.forget();
     st.energyBarMode = true;
-    PintaTempEner(pass(), st, at(1, 0), at(1, 10), 0, 2000, kDrawNormal, kRed, "kWh", 1);
+    PintaTempEner(pass(), st, run, at(1, 0), at(1, 10), 0, 2000, kDrawNormal, kRed, "kWh");
     EXPECT_EQ(drawn(plot), QStringList{"fill 500,1100 980,100 #0000ff"});
 }
 

@@ -5,6 +5,7 @@
 #include "chart/surface_image.h"
 #include "chart/surface_recording.h"
 #include "platform/ini.h"
+#include "platform/messages.h"
 #include "shell/context.h"
 #include "viewer/windowlayout.h"
 #include "support/guiapp.h"
@@ -243,6 +244,49 @@ TEST(GraphPaint, RepaintDrawsFramesCurvesLegendAndNotes) {
     int red = 0;
     for (int y = 0; y < 380; ++y) red += area.pixel(nx, y) == kRed;
     EXPECT_GT(red, 20);
+}
+
+// The frame shows no box in the middle of a repaint: its message is told
+// once the curves are drawn, and what the curves read (the PF range, the
+// extremes per axis) is kept in the state for its later readers.
+TEST(GraphPaint, TellsTheFramesMessageAfterTheCurvesAndKeepsWhatTheyRead) {
+    test::ensureGuiApp();
+    test::SeriesFixture f;
+    const int a = f.addProbe("Cold", "C", kRed);
+    for (int h = 0; h < 24; ++h) f.rows[a].push_back(test::sample(test::secs(1, h), 10 + h, 300 + h));
+    f.st.axisInc[0] = 0;  // cannot be drawn: ten equal steps and a message
+    ImageSurface area(667, 380), area2(667, 97);
+    struct Seen : MessagePresenter {
+        ImageSurface* area = nullptr;
+        QStringList texts;
+        QList<int> redPixels;  // curve pixels on the picture when each box came
+        int message(const QString& text, int, const QString&) override {
+            texts << text;
+            int red = 0;
+            for (int y = 0; y < area->image().height(); ++y)
+                for (int x = 0; x < area->image().width(); ++x) red += area->pixel(x, y) == kRed;
+            redPixels << red;
+            return kAnswerOk;
+        }
+        QString input(const QString&, const QString&) override { return {}; }
+        QString choice(const QString&, const QString&, const QStringList&) override { return {}; }
+    };
+    auto seen = std::make_shared<Seen>();
+    seen->area = &area;
+    setMessagePresenter(seen);
+    GraphPaintInput in;
+    in.series = f.in;
+    const GraphPaintResult r = PintaGrafico(f.st, area, area2, in);
+    setMessagePresenter(nullptr);
+    ASSERT_EQ(seen->texts.size(), 1);
+    EXPECT_EQ(seen->texts[0], r.frame.message);
+    EXPECT_TRUE(seen->texts[0].contains("901")) << seen->texts[0].toStdString();  // no language file here
+    EXPECT_GT(seen->redPixels[0], 20);  // the curve was already drawn
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(r.series.pf, (viewer::PfRange{300, 323}));
+    EXPECT_EQ(f.st.drawnPf, r.series.pf);
+    EXPECT_FLOAT_EQ(f.st.plot.dataMax[0], 33);
+    EXPECT_FLOAT_EQ(f.st.plot.dataMin[0], 10);
 }
 
 TEST(PaintGuard, NoJobRunsInsideAnother) {

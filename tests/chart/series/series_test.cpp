@@ -126,14 +126,14 @@ TEST_F(Series, LineRestartsAfterAnInvalidValue) {
     const int p = f.addProbe("Cold", "C", kRed);
     f.rows[p] = {sample(secs(1, 10, 0), 5), sample(secs(1, 10, 1), 40000), sample(secs(1, 10, 2), 6),
                  sample(secs(1, 10, 3), 7)};
-    paint();
+    const SeriesReport r = paint();
     const QList<SurfaceCall> lines = curveLines(plot, kRed);
     ASSERT_EQ(lines.size(), 3);  // the point at 10:00, the point at 10:02, 10:02-10:03
     EXPECT_EQ(lines[0].x1, lines[0].x2);
     EXPECT_EQ(lines[1].x1, lines[1].x2);
     EXPECT_LT(lines[2].x1, lines[2].x2);
-    EXPECT_FLOAT_EQ(f.st.plot.dataMax[0], 7);
-    EXPECT_FLOAT_EQ(f.st.plot.dataMin[0], 5);
+    EXPECT_FLOAT_EQ(r.dataMax[0], 7);
+    EXPECT_FLOAT_EQ(r.dataMin[0], 5);
 }
 
 TEST_F(Series, ExtremesPerAxisAndPfRange) {
@@ -143,21 +143,19 @@ TEST_F(Series, ExtremesPerAxisAndPfRange) {
     f.rows[a] = {sample(secs(1, 1), 3, 500), sample(secs(1, 2), 999999, 400), sample(secs(1, 3), -4, 700)};
     f.rows[b] = {sample(secs(1, 1), 50, 900), sample(secs(1, 2), 32767, 100)};
     f.in.energyEnabled = false;  // kWh is then a plain unit: 32767 is out of range
-    paint();
-    EXPECT_FLOAT_EQ(f.st.plot.dataMax[0], 3);
-    EXPECT_FLOAT_EQ(f.st.plot.dataMin[0], -4);
-    EXPECT_FLOAT_EQ(f.st.plot.dataMax[1], 50);
-    EXPECT_FLOAT_EQ(f.st.plot.dataMin[1], 50);
-    EXPECT_FLOAT_EQ(f.st.plot.dataMax[2], -10000000);
-    EXPECT_EQ(f.st.pfLowest, 100);
-    EXPECT_EQ(f.st.pfHighest, 900);
+    SeriesReport r = paint();
+    EXPECT_FLOAT_EQ(r.dataMax[0], 3);
+    EXPECT_FLOAT_EQ(r.dataMin[0], -4);
+    EXPECT_FLOAT_EQ(r.dataMax[1], 50);
+    EXPECT_FLOAT_EQ(r.dataMin[1], 50);
+    EXPECT_FLOAT_EQ(r.dataMax[2], -10000000);
+    EXPECT_EQ(r.pf, (viewer::PfRange{100, 900}));
 
     // The supervision products' rows carry no PF.
     f.in.source = viewer::DataSource::Zhq;
     plot.forget();
-    paint();
-    EXPECT_EQ(f.st.pfLowest, 999999999);
-    EXPECT_EQ(f.st.pfHighest, 0);
+    r = paint();
+    EXPECT_EQ(r.pf, (viewer::PfRange{999999999, 0}));
 }
 
 TEST_F(Series, EnergyIncrementsEveryHour) {
@@ -177,8 +175,8 @@ TEST_F(Series, EnergyIncrementsEveryHour) {
         EXPECT_EQ(r.probes[0].segments, c.increments);
         if (c.increments) {
             // The increment spans the whole hour: 125 - 100.
-            EXPECT_FLOAT_EQ(f.st.plot.dataMax[1], 25);
-            EXPECT_FLOAT_EQ(f.st.plot.dataMin[1], 0);
+            EXPECT_FLOAT_EQ(r.dataMax[1], 25);
+            EXPECT_FLOAT_EQ(r.dataMin[1], 0);
         }
     }
 }
@@ -190,8 +188,8 @@ TEST_F(Series, EnergyFaultCodesMakeNoSpike) {
                  sample(secs(1, 13), 130),    sample(secs(1, 14), 32767), sample(secs(1, 15), 150)};
     const SeriesReport r = paint();
     EXPECT_EQ(r.probes[0].segments, 2);  // 11:00-13:00 (30) and 13:00-15:00 (20)
-    EXPECT_FLOAT_EQ(f.st.plot.dataMax[1], 30);
-    EXPECT_FLOAT_EQ(f.st.plot.dataMin[1], 0);
+    EXPECT_FLOAT_EQ(r.dataMax[1], 30);
+    EXPECT_FLOAT_EQ(r.dataMin[1], 0);
 }
 
 TEST_F(Series, EnergyPeriodZeroDrawsTheCounter) {
@@ -201,7 +199,7 @@ TEST_F(Series, EnergyPeriodZeroDrawsTheCounter) {
     f.st.axisInc[1] = 5000;
     const SeriesReport r = paint();
     EXPECT_EQ(r.probes[0].segments, 2);  // no upper limit for a counter
-    EXPECT_FLOAT_EQ(f.st.plot.dataMax[1], 40010);
+    EXPECT_FLOAT_EQ(r.dataMax[1], 40010);
 }
 
 TEST(EnergyButtons, PeriodCyclesAndModeToggles) {

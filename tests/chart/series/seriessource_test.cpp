@@ -39,8 +39,7 @@ TEST(SeriesFromFiles, RecorderFilesWithPeriodAndPfLimitsAndAMissingFile) {
     EXPECT_EQ(r.probes[0].rows, 2);
     EXPECT_EQ(r.probes[1].rows, 0);
     EXPECT_EQ(r.probes[2].rows, 1);
-    EXPECT_EQ(f.st.pfLowest, 20);
-    EXPECT_EQ(f.st.pfHighest, 30);
+    EXPECT_EQ(r.pf, (viewer::PfRange{20, 30}));
 }
 
 TEST(SeriesFromFiles, SupervisionSources) {

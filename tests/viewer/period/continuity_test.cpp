@@ -66,9 +66,7 @@ TEST_F(ContinuityTest, FindsBreaksInTheDrawnStretch) {
     qint64 pf = 100;
     for (const char* t : times) plant->event(QString("2024-03-05 %1:00").arg(t), 0, pf += 10);
     plant->event("2024-03-05 08:00:00", 0, 900);  // outside the drawn PF range
-    v.state.pfLowest = 110;
-    v.state.pfHighest = 150;
-    EXPECT_TRUE(CheckDataContinuity(v.state));
+    EXPECT_TRUE(CheckDataContinuity(v.state, {110, 150}));
     EXPECT_EQ(v.state.rangeBreaks, (std::array<qint64, 5>{0, 130, 150, 0, 0}));
     EXPECT_EQ(v.state.rangeVisible, (std::array<bool, 4>{true, true, true, true}));
     EXPECT_FALSE(v.state.continuityPending);
@@ -81,8 +79,7 @@ TEST_F(ContinuityTest, FindsBreaksInTheDrawnStretch) {
 TEST_F(ContinuityTest, AProfileShowsTheBreaksItFinds) {
     qint64 pf = 100;
     for (const char* t : {"10:00", "10:05", "09:58"}) plant->event(QString("2024-03-05 %1:00").arg(t), 0, pf += 10);
-    v.state.pfLowest = 110;
-    v.state.pfHighest = 130;
+    v.state.drawnPf = {110, 130};  // what the repaint read
     int shown = 0;
     v.hooks.rangesFound = [&shown](GraphState&) { ++shown; };
     const QString file = plant->app().path() + "/profile.ini";
@@ -99,23 +96,21 @@ TEST_F(ContinuityTest, NothingDrawnScansNothing) {
     plant->event("2024-03-05 10:00:00", 0, 1);
     plant->event("2024-03-05 09:00:00", 0, 2);
     v.state.rangeVisible = {true, true, true, false};
-    EXPECT_FALSE(CheckDataContinuity(v.state));  // pfLowest 999999999, pfHighest 0
+    EXPECT_FALSE(CheckDataContinuity(v.state, PfRange{}));  // lowest 999999999, highest 0
     EXPECT_EQ(v.state.rangeVisible, (std::array<bool, 4>{}));
     EXPECT_TRUE(boxes->boxes.isEmpty());
 }
 
 TEST_F(ContinuityTest, SwitchedOffOnlyOpensTheRange) {
     ctx().gPeriods = false;
-    EXPECT_FALSE(CheckDataContinuity(v.state));
+    EXPECT_FALSE(CheckDataContinuity(v.state, {0, 100}));
     EXPECT_FALSE(v.state.pfLimited());
     EXPECT_TRUE(v.state.continuityPending);  // every later reload checks again
 }
 
 TEST_F(ContinuityTest, MissingEventDatabaseIsReported) {
     QFile::remove(plant->file("system.mdb"));
-    v.state.pfLowest = 0;
-    v.state.pfHighest = 100;
-    EXPECT_FALSE(CheckDataContinuity(v.state));
+    EXPECT_FALSE(CheckDataContinuity(v.state, {0, 100}));
     EXPECT_EQ(boxes->texts(), QStringList({"Error on CheckDataContinuity"}));
 }
 
