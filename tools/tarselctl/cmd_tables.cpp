@@ -9,14 +9,11 @@
 #include "platform/paths.h"
 #include "shell/context.h"
 #include "shell/general.h"
+#include "graphwindow/graphcontroller.h"
 #include "tables/tableexport.h"
 #include "tables/tableview.h"
-#include "viewer/configperiods.h"
 #include "viewer/orderlist.h"
-#include "viewer/probeselector.h"
-#include "viewer/refrigerant.h"
 #include "viewer/samples.h"
-#include "viewer/supervisionprobes.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -72,25 +69,17 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     if (c.gSepList.isEmpty() || c.gSepDec.isEmpty()) return refused(QStringLiteral("empty separator"));
     if (c.gSepList == c.gSepDec) return refused(QStringLiteral("list separator equal to the decimal separator"));
 
-    tarsel::viewer::GraphState st;
-    st.plantId = plant;
-    st.dataSource = source;
+    // The window's load on a controller of our own (the plant's refrigerant
+    // table among it), then the probe list of the period and the chosen rows
+    // selected as the window's clicks do, and the order list its reload
+    // reads; the table covers the period of the options.
+    tarsel::viewer::GraphController graph;
+    int code = 1;
+    if (!loadGraph(o, graph, &code)) return code;
+    tarsel::viewer::GraphState& st = graph.state();
+    tarsel::viewer::CargaOrderby(st);
     st.startDate = *from;
     st.endDate = *to;
-    applyViewerOptions(st, o);
-    // The probe list and the settings as the window has them after its
-    // load for this period: the refrigerant table of info.ini, the order
-    // list of the application folder; then the chosen rows selected.
-    if (!listProbes(st, o)) return 2;
-    const QString folder = tarsel::plantFolder(c.gDataPath, plant);
-    const QString gas = folder.isEmpty() ? QString()
-                                         : tarsel::ReadINI(tarsel::joinPath(folder, QStringLiteral("info.ini")),
-                                                           QStringLiteral("INFO"), QStringLiteral("gas"));
-    if (!gas.isEmpty()) tarsel::viewer::CargaGas(st, gas);
-    tarsel::viewer::CargaOrderby(st);
-    static const quint32 palette[] = {0x0000FF, 0xFF0000, 0x008000, 0x800080, 0x008080, 0x000080};
-    if (!selectProbes(st, o["--select"], [](const tarsel::viewer::ProbeRow&, int k) { return palette[k % 6]; }))
-        return 2;
 
     const tarsel::tables::TableSettings settings = tarsel::tables::TableSettings::fromContext(st);
     const tarsel::tables::TableBuild b = tarsel::tables::buildTable(st, settings);
