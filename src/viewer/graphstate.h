@@ -78,6 +78,14 @@ struct AxisTexts {
 // tag "yyyy/mm/dd HH:MM" that every reader uses.
 using PeriodBox = tarsel::period::PeriodBox;
 
+// The graph window's own flags: no other window reads them. The load sets
+// the size; help mode and the dragged span live as long as the state.
+struct WindowFlags {
+    QString graphSize;              // "MAX" (work area, header bar) or "MIN" (the /GX geometry)
+    bool helpMode = false;          // online-help mode: a chosen profile applies nothing
+    QDateTime selFrom, selTo;       // the span last dragged on the graph (naive dates)
+};
+
 // The two views of the window (viewmodes.h names them).
 enum class ViewMode { Graphic, Table };
 
@@ -194,6 +202,9 @@ struct GraphState {
     // What imgEstad shows (visible while `statsShown`); its rows outlive
     // selections, see statspanel.h.
     StatsPanelState statsPanel;
+
+    // ---- the window's own flags ------------------------------------------------
+    WindowFlags window;
 
     GraphState() { resetAxes(-50.f, 50.f, 5.f, {}); }
 

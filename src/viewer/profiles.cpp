@@ -240,7 +240,7 @@ void applyProfileTail(GraphViewer& v) {
 }
 
 std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry) {
-    if (ctx().gHelpMode) return std::nullopt;
+    if (v.state.window.helpMode) return std::nullopt;
     // Named before the tail: the configuration period's listing keeps a
     // profile's choice.
     setProfileName(v.state, entry);

@@ -186,8 +186,8 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     if (FileExists(orderFile)) s.orderList = buildOrderList(readOrderFile(orderFile));
     step(13);
     // Step 14: geometry.
-    c.gGraphSize = c.gNoHeader ? QStringLiteral("MIN") : QStringLiteral("MAX");
-    ui.geometry = screenSizeRect(c.gGraphSize, c);
+    s.window.graphSize = c.gNoHeader ? QStringLiteral("MIN") : QStringLiteral("MAX");
+    ui.geometry = screenSizeRect(s.window.graphSize, c);
     step(14);
     // Step 15: layout, character set and texts.
     s.quickSelList = quickSelectionTexts();

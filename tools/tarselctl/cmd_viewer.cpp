@@ -20,7 +20,7 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     out() << "gPlantId=" << c.gPlantId << "\n";
     out() << "gCmdDevice=" << c.gCmdDevice << "\n";
     out() << "gDataPath=" << c.gDataPath << "\n";
-    out() << "gGraphSize=" << c.gGraphSize << "\n";
+    out() << "gGraphSize=" << s.window.graphSize << "\n";
     out() << "numProbes=" << s.numProbes << "\n";
     out() << "xAxisOrigin=" << s.xAxisOrigin << "\n";
     out() << "txtFrom=" << s.txtFrom.tag << "\n";

@@ -227,7 +227,7 @@ void AreaMouse::hideMeasure() {
 void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
     GraphViewer& v = window_->controller().viewer();
     overlay->setBandShown(false);
-    const ReleaseOutcome out = areaMouseUp(v.state, ctx(), shift, x);
+    const ReleaseOutcome out = areaMouseUp(v.state, shift, x);
     hideMeasure();
     if (out.action == ReleaseAction::Zoom) {
         AutoAjuste(v);

@@ -138,7 +138,7 @@ void ButtonCommands::legendToggle() {
 
 void ButtonCommands::helpToggle() {
     QLabel* icon = c_.top[10].picture;
-    if (toggleHelpMode(ctx())) {
+    if (toggleHelpMode(viewer_.state.window)) {
         myMsg(QStringLiteral("Seleccione el elemento del que desea ayuda"), 65, QStringLiteral("Ayuda Online"));
         window_->setCursor(Qt::WhatsThisCursor);
         icon->setFrameShape(QFrame::Box);
@@ -250,9 +250,10 @@ void ButtonCommands::Timer_lab_Timer() {
 
 void ButtonCommands::toggleSize(int shift) {
     AppContext& c = ctx();
-    switch (viewer::toggleSize(c, shift)) {
+    WindowFlags& w = viewer_.state.window;
+    switch (viewer::toggleSize(w, c, shift)) {
     case SizeToggle::Resized: {
-        const QRect r = toggledGeometry(c);
+        const QRect r = toggledGeometry(w, c);
         window_->setGeometry(toPx(r.left()), toPx(r.top()), toPx(r.width()), toPx(r.height()));
         if (screenAdjust_) screenAdjust_();
         repaint();

@@ -41,10 +41,6 @@ protected:
         ctx().gWorkAreaWidth = 800 * 15;
         ctx().gWorkAreaHeight = 600 * 15;
     }
-    void TearDown() override {
-        ctx().gHelpMode = false;
-        ShellTest::TearDown();
-    }
     GraphWindow* open() {
         auto* m = dynamic_cast<tarsel::ui::MainMenuWindow*>(WindowModel::instance().showMainMenu());
         if (!m) return nullptr;
@@ -252,7 +248,7 @@ TEST_F(ButtonBarTest, HelpModeTogglesAndHoldsProfiles) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
     g->MiBtn_Click(10);
-    ASSERT_TRUE(ctx().gHelpMode);
+    ASSERT_TRUE(g->state().window.helpMode);
     ASSERT_EQ(presenter->shown.size(), 1);
     EXPECT_EQ(presenter->shown[0], "65|Ayuda Online|Seleccione el elemento del que desea ayuda");
     EXPECT_EQ(g->cursor().shape(), Qt::WhatsThisCursor);
@@ -261,7 +257,7 @@ TEST_F(ButtonBarTest, HelpModeTogglesAndHoldsProfiles) {
     emit g->controls().txtProfile->textActivated("Default view");
     EXPECT_EQ(g->state().selectionString, "kept");
     g->MiBtn_Click(10);
-    EXPECT_FALSE(ctx().gHelpMode);
+    EXPECT_FALSE(g->state().window.helpMode);
     EXPECT_EQ(g->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(g->controls().top[10].picture->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(presenter->shown.size(), 1);
@@ -317,12 +313,12 @@ TEST_F(ButtonBarTest, CloseTogglesTheSizeOfAGxWindow) {
     g->controller().viewer().hooks.PintaGrafico = [&](GraphState&) { ++paints; };
     g->MiBtn_Click(0);
     EXPECT_EQ(g->size(), QSize(800, 600));
-    EXPECT_EQ(ctx().gGraphSize, "MAX");
+    EXPECT_EQ(g->state().window.graphSize, "MAX");
     EXPECT_FALSE(ctx().gNoHeader);
     EXPECT_TRUE(g->barraTop()->isVisible());
     g->MiBtn_Click(0);
     EXPECT_EQ(g->size(), QSize(600, 400));
-    EXPECT_EQ(ctx().gGraphSize, "MIN");
+    EXPECT_EQ(g->state().window.graphSize, "MIN");
     EXPECT_FALSE(g->barraTop()->isVisible());
     EXPECT_EQ(paints, 2);
     EXPECT_TRUE(scope->ends.isEmpty());

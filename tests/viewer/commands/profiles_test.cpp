@@ -24,7 +24,6 @@ protected:
         file = app.path() + "/profile.ini";
         v.state = GraphState{};
     }
-    void TearDown() override { ctx().gHelpMode = false; }
     void write(const QByteArray& text) {
         app.writeFile("profile.ini", text);
         ini::clearCache();
@@ -262,7 +261,7 @@ TEST_F(ProfileTest, AWindows1252FileListsAppliesAndDeletes) {
 
 TEST_F(ProfileTest, HelpModeAppliesNothing) {
     write("[A]\r\nTitle=new\r\nfrom=2026/01/01 00:00\r\nto=2026/01/02 00:00\r\n");
-    ctx().gHelpMode = true;
+    v.state.window.helpMode = true;
     v.state.graphTitle = "old";
     EXPECT_FALSE(chooseProfile(v, file, "A"));
     EXPECT_EQ(v.state.graphTitle, "old");

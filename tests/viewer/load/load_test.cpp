@@ -183,7 +183,7 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     EXPECT_EQ(s.numProbes, 1);
     // The empty list selects nothing (no template row is clicked).
     EXPECT_TRUE(r.clickedRows.empty());
-    EXPECT_EQ(ctx().gGraphSize, "MAX");
+    EXPECT_EQ(s.window.graphSize, "MAX");
     EXPECT_EQ(s.quickSelList.size(), 5);
     EXPECT_EQ(s.plantCaption, "P1:");
 }
@@ -414,7 +414,7 @@ TEST_F(LoadTest, ScreenSizeModes) {
     LoadUi ui;
     ctx().gGXWidth = 9000;
     FormLoad(viewer, ui);
-    EXPECT_EQ(ctx().gGraphSize, "MIN");
+    EXPECT_EQ(viewer.state.window.graphSize, "MIN");
     EXPECT_EQ(ui.geometry.width(), 9000);
 }
 
