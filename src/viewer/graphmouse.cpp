@@ -29,8 +29,8 @@ PressOutcome areaMouseDown(GraphState& st, const AppContext& c, int button, int 
     const double at = selectionX(st, x, st.deleteMode);
     st.window.selFrom = selectionTime(st, at);
     out.selecting = true;
-    st.dragStartX = std::max(at, plotLeftmost(st));
-    st.dragStartY = y;
+    st.mouse.dragStartX = std::max(at, plotLeftmost(st));
+    st.mouse.dragStartY = y;
     return out;
 }
 
@@ -49,13 +49,13 @@ ReleaseOutcome areaMouseUp(GraphState& st, int shift, double x) {
         st.txtFrom.setTagKeepingText(st.zoomFromText);
         st.txtTo.setTagKeepingText(st.zoomToText);
     };
-    if (shift != kCtrlMask && st.zoomMode && std::abs(x - st.dragStartX) > kMinSelection) {
+    if (shift != kCtrlMask && st.zoomMode && std::abs(x - st.mouse.dragStartX) > kMinSelection) {
         select(x);
         out.action = ReleaseAction::Zoom;
     }
     if (st.deleteMode) {
         const double at = selectionX(st, x, true);
-        if (std::abs(at - st.dragStartX) > kMinSelection) {
+        if (std::abs(at - st.mouse.dragStartX) > kMinSelection) {
             select(at);
             out.action = ReleaseAction::Delete;
         } else {

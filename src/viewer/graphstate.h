@@ -86,6 +86,23 @@ struct WindowFlags {
     QDateTime selFrom, selTo;       // the span last dragged on the graph (naive dates)
 };
 
+// What a press on the graph, the legend, a panel or the drag handle began
+// and a move or release goes on from: the measuring start, the drag
+// starts and the panels' places while dragged. The load resets none of it
+// (resetForLoad/resetViewSettings stay the one place a load resets).
+struct MouseState {
+    QDateTime measureStartDate;
+    AxisValues measureStartValue{};
+    double dragStartX = 0, dragStartY = 0;
+    bool legendDragging = false;
+    double legendDragX = 0, legendDragY = 0;
+    bool statsDragging = false, componentsDragging = false;
+    double panelDragX = 0, panelDragY = 0;
+    double statsPanelX = 0, statsPanelY = 0, componentsPanelX = 0, componentsPanelY = 0;
+    bool windowDragActive = false;
+    double windowDragX = 0, windowDragY = 0;
+};
+
 // The two views of the window (viewmodes.h names them).
 enum class ViewMode { Graphic, Table };
 
@@ -186,17 +203,8 @@ struct GraphState {
     int energyPeriod = 0;                   // 0, 1 or 24 hours
 
     // ---- mouse, legend and panels ---------------------------------------------
-    QDateTime measureStartDate;
-    AxisValues measureStartValue{};
-    double dragStartX = 0, dragStartY = 0;
     double legendX = 0, legendY = 0;
-    bool legendDragging = false;
-    double legendDragX = 0, legendDragY = 0;
-    bool statsDragging = false, componentsDragging = false;
-    double panelDragX = 0, panelDragY = 0;
-    double statsPanelX = 0, statsPanelY = 0, componentsPanelX = 0, componentsPanelY = 0;
-    bool windowDragActive = false;
-    double windowDragX = 0, windowDragY = 0;
+    MouseState mouse;
 
     // ---- statistics panel ---------------------------------------------------
     // What imgEstad shows (visible while `statsShown`); its rows outlive

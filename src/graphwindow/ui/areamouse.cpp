@@ -177,7 +177,7 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
     if (!out.selecting) return;
     c_.imgEstad->hide();
     st.statsShown = false;
-    overlay->setBand(QRectF(st.dragStartX, overlay->band().top(), 0, 0));
+    overlay->setBand(QRectF(st.mouse.dragStartX, overlay->band().top(), 0, 0));
     overlay->setBandShown(true);
 }
 

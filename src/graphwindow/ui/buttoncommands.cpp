@@ -91,20 +91,20 @@ void ButtonCommands::MiBtn_MouseDown(int index, int button, double x, double y) 
         return;
     }
     if (index == 14) {
-        st.windowDragActive = true;
-        st.windowDragX = x;
-        st.windowDragY = y;
+        st.mouse.windowDragActive = true;
+        st.mouse.windowDragX = x;
+        st.mouse.windowDragY = y;
     }
 }
 
 void ButtonCommands::MiBtn_MouseMove(int index, double x, double y) {
     const GraphState& st = viewer_.state;
-    if (index != 14 || !st.windowDragActive) return;
-    window_->move(window_->x() - toPx(st.windowDragX - x), window_->y() - toPx(st.windowDragY - y));
+    if (index != 14 || !st.mouse.windowDragActive) return;
+    window_->move(window_->x() - toPx(st.mouse.windowDragX - x), window_->y() - toPx(st.mouse.windowDragY - y));
 }
 
 void ButtonCommands::MiBtn_MouseUp(int index) {
-    if (index == 14) viewer_.state.windowDragActive = false;
+    if (index == 14) viewer_.state.mouse.windowDragActive = false;
 }
 
 void ButtonCommands::MiBtn_Click(int index) {

@@ -89,7 +89,7 @@ TEST(CoordLegend, PlaceDoubleClickAndDrags) {
     panelMouseDown(st, Panel::Components, 20, 20);
     moved = panelMouseMove(st, Panel::Statistics, 30, 30, PanelBox{2000, 2000, 1000, 500}, 10000, 5700);
     EXPECT_NEAR(moved->left, 2000 + 10 * 56.7, 1e-9);
-    EXPECT_NEAR(st.statsPanelX, 2000 + 10 * 56.7, 1e-9);
+    EXPECT_NEAR(st.mouse.statsPanelX, 2000 + 10 * 56.7, 1e-9);
 }
 
 class Notes : public ::testing::Test {

@@ -145,10 +145,10 @@ TEST_F(AreaMouseTest, MeasuringBothWaysShowsOneText) {
         EXPECT_FALSE(mouse->overlay->lineShown());
     }
     // A start outside the plot keeps the earlier start point.
-    const QDateTime kept = g->state().measureStartDate;
+    const QDateTime kept = g->state().mouse.measureStartDate;
     QTest::mousePress(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 200));
     EXPECT_EQ(text(mouse->diff.x), " - ");
-    EXPECT_EQ(g->state().measureStartDate, kept);
+    EXPECT_EQ(g->state().mouse.measureStartDate, kept);
     QTest::mouseRelease(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 200));
     EXPECT_EQ(repaints, 0);
 }

@@ -407,7 +407,7 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     drag(v.lblCabComponentes(), {30, 5}, 60, 60, 20);
     EXPECT_TRUE(areaRect().contains(panel->geometry()));
     EXPECT_GE(panel->y(), 1);
-    EXPECT_EQ(viewer.state.componentsPanelY, panel->y() * 15);
+    EXPECT_EQ(viewer.state.mouse.componentsPanelY, panel->y() * 15);
     drag(v.lblCabComponentes(), {30, 5}, -60, -60, 20);
     EXPECT_TRUE(areaRect().contains(panel->geometry()));
 

@@ -232,12 +232,12 @@ TEST_F(ButtonBarTest, DragHandleMovesTheWindow) {
     g->PintaBtn(3);
     const QPoint start = g->pos();
     mouse(handle, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
-    EXPECT_TRUE(g->state().windowDragActive);
+    EXPECT_TRUE(g->state().mouse.windowDragActive);
     mouse(handle, QEvent::MouseMove, QPoint(25, 15), Qt::LeftButton);
     EXPECT_EQ(g->pos(), start + QPoint(20, 10));
     EXPECT_EQ(g->buttons().state().highlighted(), 3);
     mouse(handle, QEvent::MouseButtonRelease, QPoint(25, 15), Qt::LeftButton);
-    EXPECT_FALSE(g->state().windowDragActive);
+    EXPECT_FALSE(g->state().mouse.windowDragActive);
     mouse(handle, QEvent::MouseMove, QPoint(40, 40), Qt::NoButton);
     EXPECT_EQ(g->pos(), start + QPoint(20, 10));
 }

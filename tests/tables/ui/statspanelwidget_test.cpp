@@ -158,7 +158,7 @@ TEST_F(StatsPanelWidgetTest, TheStripDragsInsideTheArea) {
     moveTo(strip, QPoint(-200, 15));
     EXPECT_NEAR(state.statsPanel.left, 1800, 1e-6);
     release(strip, Qt::LeftButton, QPoint(40, 15));
-    EXPECT_FALSE(state.statsDragging);
+    EXPECT_FALSE(state.mouse.statsDragging);
 }
 
 TEST_F(StatsPanelWidgetTest, RightButtonMenuExportsStatistics) {

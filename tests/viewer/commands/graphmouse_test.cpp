@@ -122,7 +122,7 @@ TEST(GraphMouse, ACtrlDragMeasuresButZoomsNotWhileItDeletes) {
     EXPECT_EQ(areaMouseUp(st, 0, 6000).action, ReleaseAction::None);
     EXPECT_FALSE(moveSelectionRect(st, 0, 6000));
     st.zoomMode = true;
-    st.dragStartX = 3000;
+    st.mouse.dragStartX = 3000;
     EXPECT_FALSE(moveSelectionRect(st, kCtrlMask, 6000));
     EXPECT_EQ(*moveSelectionRect(st, 0, 12000), QRectF(3000, 1000, 9000, 5000));
     st.zoomMode = false;
