@@ -29,9 +29,9 @@ QString SondasPorColor(const std::vector<LegendRow>& shown, quint32 colour) {
 
 CoordLegendPlace pintaLeyendaCOOR(const viewer::GraphState& st, double areaWidth, PanelBox legend,
                                   PanelBox iniPoint, PanelBox meter) {
-    if (st.legendX != 0 && st.legendY != 0) {
-        legend.top = st.legendY;
-        legend.left = st.legendX;
+    if (st.view.legendX != 0 && st.view.legendY != 0) {
+        legend.top = st.view.legendY;
+        legend.left = st.view.legendX;
     } else {
         legend.top = 60;
         legend.left = areaWidth - legend.width - 60;
@@ -43,7 +43,7 @@ CoordLegendPlace pintaLeyendaCOOR(const viewer::GraphState& st, double areaWidth
     return {legend, iniPoint, meter};
 }
 
-void Leyenda_DblClick(viewer::GraphState& st) { st.legendX = st.legendY == 0 ? -1 : 0; }
+void Leyenda_DblClick(viewer::GraphState& st) { st.view.legendX = st.view.legendY == 0 ? -1 : 0; }
 
 void panelMouseDown(viewer::GraphState& st, Panel p, double x, double y) {
     switch (p) {
@@ -83,8 +83,8 @@ std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x
     }
     switch (p) {
     case Panel::CoordLegend:
-        st.legendX = nx;
-        st.legendY = ny;
+        st.view.legendX = nx;
+        st.view.legendY = ny;
         break;
     case Panel::Statistics:
         st.mouse.statsPanelX = nx;

@@ -86,6 +86,30 @@ struct WindowFlags {
     QDateTime selFrom, selTo;       // the span last dragged on the graph (naive dates)
 };
 
+// How the user set the view up: the title, the time axis's origin, step
+// and divisions, grids, markers, reference lines, offsets, the legend's
+// place and the panels shown, and the profile they came from. A load
+// starts from the defaults (resetForLoad/resetViewSettings stay the one
+// place a load resets); a profile or the settings panel writes them.
+struct ViewSettings {
+    QString graphTitle;
+    int xAxisOrigin = 999;                  // 999 = none
+    int xStepMinutes = 0;                   // 0 = the step table
+    int xDivisions = 13;
+    int coordLegendOn = 2;
+    bool viewModified = false;
+    bool autoScale = false;
+    bool xGrid = true, yGrid = true;        // grid switches of the settings panel
+    bool showDataPoints = false;            // sample markers
+    std::array<bool, 2> refOn{};            // reference lines 1 (red) and 2 (blue)
+    std::array<float, 2> refValue{};
+    std::array<float, kMaxAxes> axisOffset{};  // laboratory per-axis offsets
+    double legendX = 0, legendY = 0;        // the coordinate legend's place; 0 = the default place
+    QString profileName;                    // current view profile, "" = none
+    bool statsShown = false;
+    bool legendListShown = false;
+};
+
 // What a press on the graph, the legend, a panel or the drag handle began
 // and a move or release goes on from: the measuring start, the drag
 // starts and the panels' places while dragged. The load resets none of it
@@ -158,26 +182,12 @@ struct GraphState {
 
     // ---- view settings and modes ---------------------------------------------
     ViewMode viewMode = ViewMode::Graphic;
-    QString graphTitle;
-    int xAxisOrigin = 999;                  // 999 = none
-    int xStepMinutes = 0;                   // 0 = the step table
-    int xDivisions = 13;
-    int coordLegendOn = 2;
-    bool viewModified = false;
-    bool autoScale = false;
+    ViewSettings view;
     bool zoomMode = false, deleteMode = false;
     // The period and the drawn axes when zoom or delete mode began (zoom
     // mode gives them back when it ends); an invalid date: no date in the box.
     QDateTime savedFrom, savedTo;
     AxisValues savedAxisMin{}, savedAxisMax{}, savedAxisInc{};
-    bool xGrid = true, yGrid = true;        // grid switches of the settings panel
-    bool showDataPoints = false;            // sample markers
-    std::array<bool, 2> refOn{};            // reference lines 1 (red) and 2 (blue)
-    std::array<float, 2> refValue{};
-    std::array<float, kMaxAxes> axisOffset{};  // laboratory per-axis offsets
-    QString profileName;                    // current view profile, "" = none
-    bool statsShown = false;
-    bool legendListShown = false;
 
     // ---- what the load decided for the window (the widgets show it) ---------
     QString plantCaption;                   // "<key>:<plant name>", plain text
@@ -203,7 +213,6 @@ struct GraphState {
     int energyPeriod = 0;                   // 0, 1 or 24 hours
 
     // ---- mouse, legend and panels ---------------------------------------------
-    double legendX = 0, legendY = 0;
     MouseState mouse;
 
     // ---- statistics panel ---------------------------------------------------
@@ -241,7 +250,7 @@ struct GraphState {
     // from the window's previous opening.
     void resetForLoad() {
         numProbes = 0;
-        xAxisOrigin = 999;
+        view.xAxisOrigin = 999;
         openPf();
         continuityPending = true;
         zoomMode = false;
@@ -251,9 +260,9 @@ struct GraphState {
         fixedFilterCount = 0;
         fixedFilters.clear();
         orderList.clear();
-        coordLegendOn = 2;
+        view.coordLegendOn = 2;
         resetAxes(-50.f, 50.f, 5.f, {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")});
-        xDivisions = 13;
+        view.xDivisions = 13;
         drawState = 1;
         tableStale = true;  // a new probe list: the last table is not this opening's
         resetViewSettings();
@@ -262,18 +271,18 @@ struct GraphState {
     // plant's title, reference lines, grids, legend place, order list
     // number, selection, profile name or settings panel marks.
     void resetViewSettings() {
-        graphTitle.clear();
-        refOn = {};
-        refValue = {};
-        xGrid = yGrid = true;
-        showDataPoints = false;
-        axisOffset = {};
-        xStepMinutes = 0;
-        legendX = legendY = 0;
+        view.graphTitle.clear();
+        view.refOn = {};
+        view.refValue = {};
+        view.xGrid = view.yGrid = true;
+        view.showDataPoints = false;
+        view.axisOffset = {};
+        view.xStepMinutes = 0;
+        view.legendX = view.legendY = 0;
         orderBy = 0;
         selectionString.clear();
-        profileName.clear();
-        viewModified = false;
+        view.profileName.clear();
+        view.viewModified = false;
     }
     bool pfLimited() const { return pfFrom != kPfOpenFrom || pfTo != kPfOpenTo; }
     void openPf() { pfFrom = kPfOpenFrom; pfTo = kPfOpenTo; }

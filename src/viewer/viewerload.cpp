@@ -193,14 +193,14 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     s.quickSelList = quickSelectionTexts();
     step(15);
     // Steps 16 to 18: coordinate legend and axes.
-    s.coordLegendOn = 2;
+    s.view.coordLegendOn = 2;
     AxisSetting axis;
     const AxisSettingResult ar = parseAxisSetting(config("axis"), c.gSepDec, &axis);
     if (ar == AxisSettingResult::Invalid) say(text(302));
     s.resetAxes(axis.min, axis.max, axis.inc, {axis.minText, axis.maxText, axis.incText});
     step(17);
     // Step 19.
-    s.xDivisions = 13;
+    s.view.xDivisions = 13;
     s.drawState = 1;
     step(19);
     // Step 20: the plant's refrigerant.

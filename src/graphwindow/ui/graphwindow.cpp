@@ -290,7 +290,7 @@ void GraphWindow::MiBtn_Click(int index) {
         return;
     case 4: profiles_->save(); return;
     case 9:
-        state().viewModified = false;
+        state().view.viewModified = false;
         c_.frameConfig->setVisible(c_.frameConfig->isHidden());
         if (!c_.frameConfig->isHidden()) {
             commands_->CargaFrameConfig();

@@ -343,31 +343,31 @@ TEST_F(ButtonBarTest, SettingsFrameAndItsInputs) {
             EXPECT_TRUE(c.frameConfig->rect().contains(w->geometry())) << w->objectName().toStdString();
 
     // A letter is refused but marks the view modified.
-    st.viewModified = false;
+    st.view.viewModified = false;
     c.txtAxisYMax[1]->setText("4");
     type(c.txtAxisYMax[1], "a");
     EXPECT_EQ(c.txtAxisYMax[1]->text(), "4");
-    EXPECT_TRUE(st.viewModified);
+    EXPECT_TRUE(st.view.viewModified);
     type(c.txtAxisYMax[1], "5");
     EXPECT_EQ(c.txtAxisYMax[1]->text(), "45");
 
     // Grid switches.
-    st.xGrid = true;
+    st.view.xGrid = true;
     in->showState();
     mouse(in->txtAxisXGrid, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
     EXPECT_EQ(in->txtAxisXGrid->text(), "");
-    EXPECT_FALSE(st.xGrid);
+    EXPECT_FALSE(st.view.xGrid);
     mouse(in->txtAxisXGrid, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
-    EXPECT_TRUE(st.xGrid);
+    EXPECT_TRUE(st.view.xGrid);
 
     // Reference values follow the box.
     in->Ref1->setText("7.5");
-    EXPECT_FLOAT_EQ(st.refValue[0], 7.5f);
+    EXPECT_FLOAT_EQ(st.view.refValue[0], 7.5f);
 
     // Not the laboratory variant: no offsets, no origin question.
-    st.xAxisOrigin = 5;
+    st.view.xAxisOrigin = 5;
     mouse(in->Image3, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_EQ(st.xAxisOrigin, 5);
+    EXPECT_EQ(st.view.xAxisOrigin, 5);
     in->lblAxisY_Click();
     EXPECT_TRUE(in->txtRestar[0]->isHidden());
 
@@ -382,12 +382,12 @@ TEST_F(ButtonBarTest, SettingsFrameAndItsInputs) {
     in->txtRestar[2]->clear();
     type(in->txtRestar[2], "5,2");
     EXPECT_EQ(in->txtRestar[2]->text(), "5.2");
-    EXPECT_FLOAT_EQ(st.axisOffset[2], 5.2f);
+    EXPECT_FLOAT_EQ(st.view.axisOffset[2], 5.2f);
     // Ctrl only: the question; an empty answer means no origin.
     mouse(in->Image3, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(st.xAxisOrigin, 5);
+    EXPECT_EQ(st.view.xAxisOrigin, 5);
     mouse(in->Image3, QEvent::MouseButtonPress, QPoint(3, 3), Qt::RightButton, Qt::ControlModifier);
-    EXPECT_EQ(st.xAxisOrigin, 999);
+    EXPECT_EQ(st.view.xAxisOrigin, 999);
     EXPECT_TRUE(presenter->shown.last().startsWith("input|Renumeración de ejes|Iniciar ejes en:"))
         << presenter->shown.last().toStdString();
 }

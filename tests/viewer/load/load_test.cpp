@@ -155,7 +155,7 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     ctx().gPlantId = "P1";
     // Values left from an earlier opening that the load resets.
     viewer.state.pfFrom = 7;
-    viewer.state.xAxisOrigin = 3;
+    viewer.state.view.xAxisOrigin = 3;
     viewer.state.zoomFromText = "2024/01/01 00:00:00";
     viewer.state.drawState = 99;
     viewer.state.orderList = "000|old|";
@@ -165,9 +165,9 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join("; ").toStdString();
     EXPECT_EQ(s.pfFrom, 0);
     EXPECT_EQ(s.pfTo, 999999999);
-    EXPECT_EQ(s.xAxisOrigin, 999);
-    EXPECT_EQ(s.coordLegendOn, 2);
-    EXPECT_EQ(s.xDivisions, 13);
+    EXPECT_EQ(s.view.xAxisOrigin, 999);
+    EXPECT_EQ(s.view.coordLegendOn, 2);
+    EXPECT_EQ(s.view.xDivisions, 13);
     EXPECT_EQ(s.drawState, 1);
     EXPECT_TRUE(s.continuityPending);
     EXPECT_FALSE(s.zoomMode);
@@ -195,33 +195,33 @@ TEST_F(LoadTest, AnotherPlantStartsFromTheDefaultView) {
     makePlant("P1");
     ctx().gPlantId = "P1";
     GraphState& s = viewer.state;
-    s.graphTitle = "Freezer line 2";
-    s.refOn = {true, true};
-    s.refValue = {-18.f, 4.f};
-    s.legendX = 5200;
-    s.legendY = 900;
-    s.xGrid = s.yGrid = false;
+    s.view.graphTitle = "Freezer line 2";
+    s.view.refOn = {true, true};
+    s.view.refValue = {-18.f, 4.f};
+    s.view.legendX = 5200;
+    s.view.legendY = 900;
+    s.view.xGrid = s.view.yGrid = false;
     s.orderBy = 3;
-    s.showDataPoints = true;
-    s.axisOffset = {1.f, 2.f, 3.f, 4.f};
-    s.xStepMinutes = 30;
+    s.view.showDataPoints = true;
+    s.view.axisOffset = {1.f, 2.f, 3.f, 4.f};
+    s.view.xStepMinutes = 30;
     s.selectionString = "AIR|255|;";
-    s.profileName = "Night shift";
+    s.view.profileName = "Night shift";
     FormLoad(viewer);
     const GraphState fresh;
-    EXPECT_EQ(s.graphTitle, "");
-    EXPECT_EQ(s.refOn, fresh.refOn);
-    EXPECT_EQ(s.refValue, fresh.refValue);
-    EXPECT_EQ(s.legendX, 0);
-    EXPECT_EQ(s.legendY, 0);
-    EXPECT_EQ(s.xGrid, fresh.xGrid);
-    EXPECT_EQ(s.yGrid, fresh.yGrid);
+    EXPECT_EQ(s.view.graphTitle, "");
+    EXPECT_EQ(s.view.refOn, fresh.view.refOn);
+    EXPECT_EQ(s.view.refValue, fresh.view.refValue);
+    EXPECT_EQ(s.view.legendX, 0);
+    EXPECT_EQ(s.view.legendY, 0);
+    EXPECT_EQ(s.view.xGrid, fresh.view.xGrid);
+    EXPECT_EQ(s.view.yGrid, fresh.view.yGrid);
     EXPECT_EQ(s.orderBy, 0);
-    EXPECT_FALSE(s.showDataPoints);
-    EXPECT_EQ(s.axisOffset, fresh.axisOffset);
-    EXPECT_EQ(s.xStepMinutes, 0);
+    EXPECT_FALSE(s.view.showDataPoints);
+    EXPECT_EQ(s.view.axisOffset, fresh.view.axisOffset);
+    EXPECT_EQ(s.view.xStepMinutes, 0);
     EXPECT_EQ(s.selectionString, "");
-    EXPECT_EQ(s.profileName, "");
+    EXPECT_EQ(s.view.profileName, "");
 }
 
 TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
