@@ -86,6 +86,20 @@ struct WindowFlags {
     QDateTime selFrom, selTo;       // the span last dragged on the graph (naive dates)
 };
 
+// What the load decided for the window, which the widgets show: the
+// caption, the quick-selection entries and which buttons and boxes are
+// usable. Only the load writes them (resetForLoad/resetViewSettings stay
+// the one place a load resets the rest of the state).
+struct WindowSetup {
+    QString plantCaption;                   // "<key>:<plant name>", plain text
+    QStringList quickSelList;               // quick-selection entries, "1-..." to "5-..." (+ "6-Auto Lab")
+    bool searchBoxShown = false;            // Minaro: the selector's search box
+    bool maximizeLabEnabled = false;        // button 8 usable ([CONFIG] maximizalab = "1")
+    bool deleteEnabled = false;             // button 12 (gAllowDelete)
+    bool componentsEnabled = false;         // button 13 (<root>/data/components.ini exists)
+    bool moveFormEnabled = false;           // button 14, the drag handle ([CONFIG] moveform = "1")
+};
+
 // How the user set the view up: the title, the time axis's origin, step
 // and divisions, grids, markers, reference lines, offsets, the legend's
 // place and the panels shown, and the profile they came from. A load
@@ -190,13 +204,7 @@ struct GraphState {
     AxisValues savedAxisMin{}, savedAxisMax{}, savedAxisInc{};
 
     // ---- what the load decided for the window (the widgets show it) ---------
-    QString plantCaption;                   // "<key>:<plant name>", plain text
-    QStringList quickSelList;               // quick-selection entries, "1-..." to "5-..." (+ "6-Auto Lab")
-    bool searchBoxShown = false;            // Minaro: the selector's search box
-    bool maximizeLabEnabled = false;        // button 8 usable ([CONFIG] maximizalab = "1")
-    bool deleteEnabled = false;             // button 12 (gAllowDelete)
-    bool componentsEnabled = false;         // button 13 (<root>/data/components.ini exists)
-    bool moveFormEnabled = false;           // button 14, the drag handle ([CONFIG] moveform = "1")
+    WindowSetup setup;
 
     // ---- axes and plot geometry (set by the unit assignment and the frame) ---
     int numAxes = 1;

@@ -160,7 +160,7 @@ TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
 
     // A new quick selection lists the configuration periods again and
     // rebuilds the rows.
-    g->periodPanel().cmbQuickSel_Click(s.quickSelList.value(2));
+    g->periodPanel().cmbQuickSel_Click(s.setup.quickSelList.value(2));
     test::pump();
     EXPECT_EQ(selected(s), QStringList({"COLD ROOM2", "DOOR"}));
     EXPECT_EQ(s.probes[1].colour, colour);

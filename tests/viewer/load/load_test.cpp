@@ -184,8 +184,8 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     // The empty list selects nothing (no template row is clicked).
     EXPECT_TRUE(r.clickedRows.empty());
     EXPECT_EQ(s.window.graphSize, "MAX");
-    EXPECT_EQ(s.quickSelList.size(), 5);
-    EXPECT_EQ(s.plantCaption, "P1:");
+    EXPECT_EQ(s.setup.quickSelList.size(), 5);
+    EXPECT_EQ(s.setup.plantCaption, "P1:");
 }
 
 // A load of another plant starts from the default view: nothing of the
@@ -248,14 +248,14 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_EQ(s.axisTexts[1].max, "80");
     EXPECT_EQ(s.orderList, "000|A|001|B|002|C|");
     EXPECT_EQ(gasAsked, "R404A");
-    EXPECT_TRUE(s.maximizeLabEnabled);
-    EXPECT_TRUE(s.moveFormEnabled);
-    EXPECT_TRUE(s.componentsEnabled);
-    EXPECT_TRUE(s.deleteEnabled);
+    EXPECT_TRUE(s.setup.maximizeLabEnabled);
+    EXPECT_TRUE(s.setup.moveFormEnabled);
+    EXPECT_TRUE(s.setup.componentsEnabled);
+    EXPECT_TRUE(s.setup.deleteEnabled);
     EXPECT_EQ(s.quickSelText, "TODAY");
-    ASSERT_EQ(s.quickSelList.size(), 6);
-    EXPECT_EQ(s.quickSelList.last(), "6-Auto Lab");
-    EXPECT_EQ(s.plantCaption, "P1:Cold room <b>1</b>");
+    ASSERT_EQ(s.setup.quickSelList.size(), 6);
+    EXPECT_EQ(s.setup.quickSelList.last(), "6-Auto Lab");
+    EXPECT_EQ(s.setup.plantCaption, "P1:Cold room <b>1</b>");
     EXPECT_EQ(ini::read(app->path() + "/default.ini", "DEFAULT", "HWND"), "4242");
     EXPECT_EQ(steps, (QList<int>{2, 3, 5, 6, 13, 14, 15, 17, 19, 22, 24, 25, 28, 29, 34, 35, 36}));
 }
@@ -378,7 +378,7 @@ TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     viewer.hooks.CalcularSondasInteractive = [&supervisor](GraphState&) { ++supervisor; };
     ctx().gMode = "MINARO";
     FormLoad(viewer);
-    EXPECT_TRUE(viewer.state.searchBoxShown);
+    EXPECT_TRUE(viewer.state.setup.searchBoxShown);
     EXPECT_FALSE(viewer.state.hasConfig);
     ctx().gMode = "ZHQ";
     QDir().mkpath(app->path() + "/zhq1");
@@ -386,8 +386,8 @@ TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     app->writeFile("zhq2/CONTROLZHQ.INI", "[PLANTS]\r\nP1=Supermarket\r\n");
     config("pathNames=" + app->path() + "/zhq1\r\npathNames2=" + app->path() + "/zhq2\r\n");
     FormLoad(viewer);
-    EXPECT_EQ(viewer.state.plantCaption, "P1:Supermarket");
-    EXPECT_FALSE(viewer.state.searchBoxShown);
+    EXPECT_EQ(viewer.state.setup.plantCaption, "P1:Supermarket");
+    EXPECT_FALSE(viewer.state.setup.searchBoxShown);
     ctx().gMode = "KRVT";
     FormLoad(viewer);
     EXPECT_TRUE(viewer.state.hasConfig);
