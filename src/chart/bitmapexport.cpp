@@ -146,7 +146,7 @@ ExportHooks windowExportHooks(QWidget* parent) {
 
 ExportOutcome ExportGraphic2(viewer::GraphState& st, const ExportHooks& hooks, QString* savedAs) {
     const QString proposed =
-        defaultExportName(st.profileName, phaseList(joinPath(appDir(), QStringLiteral("phases.ini"))), hooks.choosePhase);
+        defaultExportName(st.view.profileName, phaseList(joinPath(appDir(), QStringLiteral("phases.ini"))), hooks.choosePhase);
     QString target = hooks.saveDialog ? hooks.saveDialog(proposed) : proposed;
     if (!target.isEmpty() && QFileInfo::exists(target) && hooks.ask &&
         hooks.ask(Translate("GRAPHIC", "204"), QStringLiteral("Alert")) == 7)

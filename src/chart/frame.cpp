@@ -79,7 +79,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
     }
     const DrawnPeriod period = drawnPeriod(st);
 
-    label(target, st.graphTitle, 11, true, kBlack, x + w / 2, y + 200, kAlignCentre);
+    label(target, st.view.graphTitle, 11, true, kBlack, x + w / 2, y + 200, kAlignCentre);
 
     // Geometry first: the tick plan needs the axis height.
     g.plotLeft = roundEven(x + kMarginLeft);
@@ -105,7 +105,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
     }
 
     // The period and the time axis.
-    const TimeAxisPlan plan = planTimeAxis(period.spanDays, st.xStepMinutes, st.xDivisions);
+    const TimeAxisPlan plan = planTimeAxis(period.spanDays, st.view.xStepMinutes, st.view.xDivisions);
     st.startDate = period.start;
     st.endDate = period.axisEnd;
     st.spanDays = period.spanDays;
@@ -130,7 +130,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
     g.plotY2 = g.axisRect[0][kRectY1];
     g.plotHeight = double(g.axisRect[0][kRectY2] - g.axisRect[0][kRectY1]);
     double count = plan.labelCount;
-    if (count == 1) count = st.xDivisions >= 2 ? st.xDivisions : 13;
+    if (count == 1) count = st.view.xDivisions >= 2 ? st.view.xDivisions : 13;
     g.labelSpacing = roundEven(double(g.plotRight - g.plotLeft) / (count - 1));
     g.labelCount = int(std::trunc(std::max(count, -1.0e9)));
     g.stepMinutes = plan.stepMinutes;
@@ -141,7 +141,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
     for (int i = 0; i < g.labelCount; ++i) {
         const double lx = double(g.plotLeft) + double(i) * double(g.labelSpacing);
         target.line(lx, g.plotBottom, lx, g.plotBottom + 75, kBlack);
-        const TimeLabel tl = timeLabel(st.startDate, i, plan.stepMinutes, plan.seconds, st.xAxisOrigin);
+        const TimeLabel tl = timeLabel(st.startDate, i, plan.stepMinutes, plan.seconds, st.view.xAxisOrigin);
         if (!spacedLabels || topRow.fits(target, tl.top, lx))
             label(target, tl.top, 8, false, kBlack, lx, g.plotBottom + 225, kAlignCentreBoth);
         if ((i == 0 || tl.bottom != lastBottom) && (!spacedLabels || bottomRow.fits(target, tl.bottom, lx))) {
@@ -177,7 +177,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
 
     // Grids, dotted grey.
     const long gy1 = g.axisRect[0][kRectY1], gy2 = g.axisRect[0][kRectY2];
-    if (st.xGrid) {
+    if (st.view.xGrid) {
         target.setDashStyle(DashStyle::Dotted);
         const int last = st.numAxes > 1 ? g.labelCount - 2 : g.labelCount - 1;
         for (int i = 1; i <= last; ++i) {
@@ -185,7 +185,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
             target.line(gx, gy1, gx, gy2, kGridGrey);
         }
     }
-    if (st.yGrid) {
+    if (st.view.yGrid) {
         target.setDashStyle(DashStyle::Dotted);
         for (int i = 0; i <= ticks[0].count - 2; ++i) {
             const double gy = double(gy1) + double(i) * double(g.tickSpacing[0]);

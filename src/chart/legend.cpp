@@ -29,9 +29,9 @@ QString SondasPorColor(const std::vector<LegendRow>& shown, quint32 colour) {
 
 CoordLegendPlace pintaLeyendaCOOR(const viewer::GraphState& st, double areaWidth, PanelBox legend,
                                   PanelBox iniPoint, PanelBox meter) {
-    if (st.legendX != 0 && st.legendY != 0) {
-        legend.top = st.legendY;
-        legend.left = st.legendX;
+    if (st.view.legendX != 0 && st.view.legendY != 0) {
+        legend.top = st.view.legendY;
+        legend.left = st.view.legendX;
     } else {
         legend.top = 60;
         legend.left = areaWidth - legend.width - 60;
@@ -43,39 +43,39 @@ CoordLegendPlace pintaLeyendaCOOR(const viewer::GraphState& st, double areaWidth
     return {legend, iniPoint, meter};
 }
 
-void Leyenda_DblClick(viewer::GraphState& st) { st.legendX = st.legendY == 0 ? -1 : 0; }
+void Leyenda_DblClick(viewer::GraphState& st) { st.view.legendX = st.view.legendY == 0 ? -1 : 0; }
 
 void panelMouseDown(viewer::GraphState& st, Panel p, double x, double y) {
     switch (p) {
     case Panel::CoordLegend:
-        st.legendDragging = true;
-        st.legendDragX = x;
-        st.legendDragY = y;
+        st.mouse.legendDragging = true;
+        st.mouse.legendDragX = x;
+        st.mouse.legendDragY = y;
         return;
     case Panel::Statistics:
-        st.statsDragging = true;
+        st.mouse.statsDragging = true;
         break;
     case Panel::Components:
-        st.componentsDragging = true;
+        st.mouse.componentsDragging = true;
         break;
     }
-    st.panelDragX = x;
-    st.panelDragY = y;
+    st.mouse.panelDragX = x;
+    st.mouse.panelDragY = y;
 }
 
 std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x, double y, PanelBox panel,
                                        double areaWidth, double areaHeight) {
     double nx = 0, ny = 0;
     if (p == Panel::CoordLegend) {
-        if (!st.legendDragging) return std::nullopt;
-        nx = panel.left - (st.legendDragX - x);
-        ny = panel.top - (st.legendDragY - y);
+        if (!st.mouse.legendDragging) return std::nullopt;
+        nx = panel.left - (st.mouse.legendDragX - x);
+        ny = panel.top - (st.mouse.legendDragY - y);
     } else {
-        if (!(p == Panel::Statistics ? st.statsDragging : st.componentsDragging)) return std::nullopt;
+        if (!(p == Panel::Statistics ? st.mouse.statsDragging : st.mouse.componentsDragging)) return std::nullopt;
         // The statistics panel reports millimetres.
         const double k = p == Panel::Statistics ? viewer::kTwipsPerMm : 1.0;
-        nx = panel.left - (st.panelDragX * k - x * k);
-        ny = panel.top - (st.panelDragY * k - y * k);
+        nx = panel.left - (st.mouse.panelDragX * k - x * k);
+        ny = panel.top - (st.mouse.panelDragY * k - y * k);
     }
     if (nx >= areaWidth - panel.width || ny >= areaHeight - panel.height || nx < 10 || ny < 10) {
         nx = panel.left;
@@ -83,16 +83,16 @@ std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x
     }
     switch (p) {
     case Panel::CoordLegend:
-        st.legendX = nx;
-        st.legendY = ny;
+        st.view.legendX = nx;
+        st.view.legendY = ny;
         break;
     case Panel::Statistics:
-        st.statsPanelX = nx;
-        st.statsPanelY = ny;
+        st.mouse.statsPanelX = nx;
+        st.mouse.statsPanelY = ny;
         break;
     case Panel::Components:
-        st.componentsPanelX = nx;
-        st.componentsPanelY = ny;
+        st.mouse.componentsPanelX = nx;
+        st.mouse.componentsPanelY = ny;
         break;
     }
     panel.left = nx;
@@ -102,11 +102,11 @@ std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x
 
 void panelMouseUp(viewer::GraphState& st, Panel p) {
     if (p == Panel::CoordLegend)
-        st.legendDragging = false;
+        st.mouse.legendDragging = false;
     else if (p == Panel::Statistics)
-        st.statsDragging = false;
+        st.mouse.statsDragging = false;
     else
-        st.componentsDragging = false;
+        st.mouse.componentsDragging = false;
 }
 
 }  // namespace tarsel::chart

@@ -19,8 +19,8 @@ bool mapSegment(const DrawPass& pass, const viewer::GraphState& st, const QDateT
     if (k < 0) return false;
     s.x1 = timeToX(g, st.spanMinutes, st.startDate, date1);
     s.x2 = timeToX(g, st.spanMinutes, st.startDate, date2);
-    s.y1 = valueToY(g, from, st.axisMin[k], g.axisSpan[k], st.axisOffset[k]);
-    s.y2 = valueToY(g, to, st.axisMin[k], g.axisSpan[k], st.axisOffset[k]);
+    s.y1 = valueToY(g, from, st.axisMin[k], g.axisSpan[k], st.view.axisOffset[k]);
+    s.y2 = valueToY(g, to, st.axisMin[k], g.axisSpan[k], st.view.axisOffset[k]);
     return true;
 }
 
@@ -49,7 +49,7 @@ void PintaTemp(const DrawPass& pass, const viewer::GraphState& st, const QDateTi
     }
     const ClipScope clip(t, plotRect(pass.geometry));
     t.line(s.x1, s.y1, s.x2, s.y2, colour);
-    if (st.showDataPoints) {
+    if (st.view.showDataPoints) {
         if (mode == kDrawNormal) {
             t.setLineWidth(1);
             t.circle(s.x1, s.y1 - 15, 30, kYellow);

@@ -144,8 +144,8 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
     // Reference lines, on axis 0.
     const quint32 refColour[2] = {kRed, kBlue};
     for (int r = 0; r < 2; ++r)
-        if (st.refOn[r])
-            PintaTemp(pass, st, period.start, period.end, st.refValue[r], st.refValue[r], kDrawDotted, refColour[r],
+        if (st.view.refOn[r])
+            PintaTemp(pass, st, period.start, period.end, st.view.refValue[r], st.view.refValue[r], kDrawDotted, refColour[r],
                       st.axisUnit[0]);
 
     EnergyRun energyRun;
@@ -198,9 +198,9 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
         if (axis >= 0) {
             map.perValue = g.plotHeight / double(g.axisSpan[axis]);
             map.axisMin = double(st.axisMin[axis]);
-            map.offset = double(st.axisOffset[axis]);
+            map.offset = double(st.view.axisOffset[axis]);
         }
-        const bool reduce = in.reduce && !st.showDataPoints && !digital && !energyIncrements;
+        const bool reduce = in.reduce && !st.view.showDataPoints && !digital && !energyIncrements;
         const int width = pass.printing ? 7 : 2;
         ColumnReducer reducer(pass.plot, colour, in.columnTwips);
         DigiMerger digi(pass, st, colour, lane);

@@ -56,9 +56,6 @@ struct AppContext {
     QString gPlantId;
     QString gDownloadPlantId, gDownloadPlantName;
     QString gCmdDevice;
-    QString gGraphSize;
-    bool gHelpMode = false;         // online-help mode of the graph window
-    QDateTime gSelFrom, gSelTo;     // the span last dragged on the graph (naive dates)
     bool gPrintCancelled = false;
     QString gUser;
     std::array<qint16, 8> gBitMask{1, 2, 4, 8, 16, 32, 64, 128};

@@ -153,11 +153,11 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
 }
 
 StatsRun Statistics(viewer::GraphState& s, const StatsOptions& o) {
-    if (s.statsShown) {
-        s.statsShown = false;
+    if (s.view.statsShown) {
+        s.view.statsShown = false;
         return {};
     }
-    s.statsShown = true;
+    s.view.statsShown = true;
     return computeStatistics(s, o);
 }
 

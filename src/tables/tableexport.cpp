@@ -159,7 +159,7 @@ void ExportTable(TableView& view, QWidget* parent) {
     if (exportsToPlantFolder(n)) {
         n.usesPhases = !phases.isEmpty();
         if (n.usesPhases) n.phase = myDialog(QStringLiteral("Phases:"), 1, QStringLiteral("Export"), phases);
-        n.profile = view.state().profileName;
+        n.profile = view.state().view.profileName;
     }
     const QString target = saveFileDialog(parent, tr_("GRAPHIC", "6"), defaultExportName(n),
                                           QStringLiteral("CSV files (*.csv)"));

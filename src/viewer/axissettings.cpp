@@ -80,11 +80,11 @@ float BuscaCercano(float x) {
 void btnCerrar_Click(GraphViewer& v, const SettingsTexts& t) {
     GraphState& s = v.state;
     const double step = commaNumber(t.xStep);
-    if (step <= 0) s.xStepMinutes = 0;
-    else if (const auto n = smallInt(step)) s.xStepMinutes = *n;
+    if (step <= 0) s.view.xStepMinutes = 0;
+    else if (const auto n = smallInt(step)) s.view.xStepMinutes = *n;
 
-    if (s.viewModified) {
-        if (s.graphTitle != t.title) s.graphTitle = t.title;
+    if (s.view.viewModified) {
+        if (s.view.graphTitle != t.title) s.view.graphTitle = t.title;
         bool refused = false;
         for (int k = 0; k < kMaxAxes; ++k) {
             AxisTexts& t = s.axisTexts[k];
@@ -105,7 +105,7 @@ void btnCerrar_Click(GraphViewer& v, const SettingsTexts& t) {
         btnRefreshAll_Click(v);
     }
     if (const auto n = smallInt(leadingValue(t.orderBy))) s.orderBy = *n;
-    s.viewModified = false;
+    s.view.viewModified = false;
 }
 
 bool CalcMaxMinDifTemp(GraphState& s) {
@@ -132,7 +132,7 @@ bool CalcMaxMinDifTemp(GraphState& s) {
 
 void AutoAjuste(GraphViewer& v) {
     GraphState& s = v.state;
-    if (s.autoScale) {
+    if (s.view.autoScale) {
         for (int k = 0; k < kMaxAxes; ++k) {
             if (!(s.plot.dataMax[k] > kNoData)) continue;
             const float margin = BuscaCercano((s.plot.dataMax[k] - s.plot.dataMin[k]) / 10.f);

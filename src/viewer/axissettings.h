@@ -57,6 +57,6 @@ bool CalcMaxMinDifTemp(GraphState& s);
 void AutoAjuste(GraphViewer& v);
 
 // chkDataPoints_Click, chkRef1_Click, chkRef2_Click: the settings changed.
-inline void settingsChanged(GraphState& s) { s.viewModified = true; }
+inline void settingsChanged(GraphState& s) { s.view.viewModified = true; }
 
 }  // namespace tarsel::viewer

@@ -24,7 +24,7 @@ void GetDefault(GraphViewer& v) {
     readBox("TableTo", n, s.txtTo);
     const QString quick = ReadINI(defaultIniPath(), kSection, QStringLiteral("QuickSel"));
     if (quick.isEmpty()) return;
-    for (const QString& entry : s.quickSelList) {
+    for (const QString& entry : s.setup.quickSelList) {
         if (entry.left(1) != quick) continue;
         cmbQuickSel_Click(v, entry);
     }

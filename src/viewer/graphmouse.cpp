@@ -15,7 +15,7 @@ bool sizeTogglePress(const AppContext& c, int button, int shift) {
     return button == kButtonRight && c.gGXWidth != 0 && shift != kCtrlMask;
 }
 
-PressOutcome areaMouseDown(GraphState& st, AppContext& c, int button, int shift, double x, double y) {
+PressOutcome areaMouseDown(GraphState& st, const AppContext& c, int button, int shift, double x, double y) {
     PressOutcome out;
     out.sizeToggle = sizeTogglePress(c, button, shift);
     if (out.sizeToggle) return out;
@@ -27,10 +27,10 @@ PressOutcome areaMouseDown(GraphState& st, AppContext& c, int button, int shift,
     // Read by the drawn period; a delete drag starts inside the plot, a
     // zoom drag's start time may lie before the shown period.
     const double at = selectionX(st, x, st.deleteMode);
-    c.gSelFrom = selectionTime(st, at);
+    st.window.selFrom = selectionTime(st, at);
     out.selecting = true;
-    st.dragStartX = std::max(at, plotLeftmost(st));
-    st.dragStartY = y;
+    st.mouse.dragStartX = std::max(at, plotLeftmost(st));
+    st.mouse.dragStartY = y;
     return out;
 }
 
@@ -39,23 +39,23 @@ std::optional<QRectF> moveSelectionRect(const GraphState& st, int shift, double 
     return selectionRect(st, selectionX(st, x, st.deleteMode));
 }
 
-ReleaseOutcome areaMouseUp(GraphState& st, AppContext& c, int shift, double x) {
+ReleaseOutcome areaMouseUp(GraphState& st, int shift, double x) {
     ReleaseOutcome out;
     auto select = [&](double at) {
-        c.gSelTo = selectionTime(st, at);
-        out.span = orderedSpan(c.gSelFrom, c.gSelTo);
+        st.window.selTo = selectionTime(st, at);
+        out.span = orderedSpan(st.window.selFrom, st.window.selTo);
         st.zoomFromText = zoomText(out.span.from);
         st.zoomToText = zoomText(out.span.to);
         st.txtFrom.setTagKeepingText(st.zoomFromText);
         st.txtTo.setTagKeepingText(st.zoomToText);
     };
-    if (shift != kCtrlMask && st.zoomMode && std::abs(x - st.dragStartX) > kMinSelection) {
+    if (shift != kCtrlMask && st.zoomMode && std::abs(x - st.mouse.dragStartX) > kMinSelection) {
         select(x);
         out.action = ReleaseAction::Zoom;
     }
     if (st.deleteMode) {
         const double at = selectionX(st, x, true);
-        if (std::abs(at - st.dragStartX) > kMinSelection) {
+        if (std::abs(at - st.mouse.dragStartX) > kMinSelection) {
             select(at);
             out.action = ReleaseAction::Delete;
         } else {

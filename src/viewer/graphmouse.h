@@ -45,8 +45,9 @@ struct PressOutcome {
     MeasureStart start;                  // the start point's texts (kept only inside the plot)
     bool selecting = false;              // zoom or delete mode: a selection began at dragStartX
 };
-// Area_MouseDown: sets the measuring start, gSelFrom and dragStartX/Y.
-PressOutcome areaMouseDown(GraphState& st, AppContext& c, int button, int shift, double x, double y);
+// Area_MouseDown: sets the measuring start, the dragged span's start and
+// dragStartX/Y.
+PressOutcome areaMouseDown(GraphState& st, const AppContext& c, int button, int shift, double x, double y);
 
 // The selection rectangle for a move while one is shown (Ctrl not held, a
 // mode on, the pointer not left of the plot); nullopt leaves it as it is.
@@ -63,9 +64,9 @@ struct ReleaseOutcome {
     SelectedSpan span;  // Zoom, Delete
 };
 // Area_MouseUp's choice: a drag of more than 200 twips in zoom mode (Ctrl
-// not held) or in delete mode sets gSelTo, the zoom texts and the period
+// not held) or in delete mode sets the dragged span's end, the zoom texts and the period
 // tags to the ordered span.
-ReleaseOutcome areaMouseUp(GraphState& st, AppContext& c, int shift, double x);
+ReleaseOutcome areaMouseUp(GraphState& st, int shift, double x);
 
 // ---- the laboratory tooltip ----------------------------------------------
 

@@ -78,6 +78,69 @@ struct AxisTexts {
 // tag "yyyy/mm/dd HH:MM" that every reader uses.
 using PeriodBox = tarsel::period::PeriodBox;
 
+// The graph window's own flags: no other window reads them. The load sets
+// the size; help mode and the dragged span live as long as the state.
+struct WindowFlags {
+    QString graphSize;              // "MAX" (work area, header bar) or "MIN" (the /GX geometry)
+    bool helpMode = false;          // online-help mode: a chosen profile applies nothing
+    QDateTime selFrom, selTo;       // the span last dragged on the graph (naive dates)
+};
+
+// What the load decided for the window, which the widgets show: the
+// caption, the quick-selection entries and which buttons and boxes are
+// usable. Only the load writes them (resetForLoad/resetViewSettings stay
+// the one place a load resets the rest of the state).
+struct WindowSetup {
+    QString plantCaption;                   // "<key>:<plant name>", plain text
+    QStringList quickSelList;               // quick-selection entries, "1-..." to "5-..." (+ "6-Auto Lab")
+    bool searchBoxShown = false;            // Minaro: the selector's search box
+    bool maximizeLabEnabled = false;        // button 8 usable ([CONFIG] maximizalab = "1")
+    bool deleteEnabled = false;             // button 12 (gAllowDelete)
+    bool componentsEnabled = false;         // button 13 (<root>/data/components.ini exists)
+    bool moveFormEnabled = false;           // button 14, the drag handle ([CONFIG] moveform = "1")
+};
+
+// How the user set the view up: the title, the time axis's origin, step
+// and divisions, grids, markers, reference lines, offsets, the legend's
+// place and the panels shown, and the profile they came from. A load
+// starts from the defaults (resetForLoad/resetViewSettings stay the one
+// place a load resets); a profile or the settings panel writes them.
+struct ViewSettings {
+    QString graphTitle;
+    int xAxisOrigin = 999;                  // 999 = none
+    int xStepMinutes = 0;                   // 0 = the step table
+    int xDivisions = 13;
+    int coordLegendOn = 2;
+    bool viewModified = false;
+    bool autoScale = false;
+    bool xGrid = true, yGrid = true;        // grid switches of the settings panel
+    bool showDataPoints = false;            // sample markers
+    std::array<bool, 2> refOn{};            // reference lines 1 (red) and 2 (blue)
+    std::array<float, 2> refValue{};
+    std::array<float, kMaxAxes> axisOffset{};  // laboratory per-axis offsets
+    double legendX = 0, legendY = 0;        // the coordinate legend's place; 0 = the default place
+    QString profileName;                    // current view profile, "" = none
+    bool statsShown = false;
+    bool legendListShown = false;
+};
+
+// What a press on the graph, the legend, a panel or the drag handle began
+// and a move or release goes on from: the measuring start, the drag
+// starts and the panels' places while dragged. The load resets none of it
+// (resetForLoad/resetViewSettings stay the one place a load resets).
+struct MouseState {
+    QDateTime measureStartDate;
+    AxisValues measureStartValue{};
+    double dragStartX = 0, dragStartY = 0;
+    bool legendDragging = false;
+    double legendDragX = 0, legendDragY = 0;
+    bool statsDragging = false, componentsDragging = false;
+    double panelDragX = 0, panelDragY = 0;
+    double statsPanelX = 0, statsPanelY = 0, componentsPanelX = 0, componentsPanelY = 0;
+    bool windowDragActive = false;
+    double windowDragX = 0, windowDragY = 0;
+};
+
 // The two views of the window (viewmodes.h names them).
 enum class ViewMode { Graphic, Table };
 
@@ -133,35 +196,15 @@ struct GraphState {
 
     // ---- view settings and modes ---------------------------------------------
     ViewMode viewMode = ViewMode::Graphic;
-    QString graphTitle;
-    int xAxisOrigin = 999;                  // 999 = none
-    int xStepMinutes = 0;                   // 0 = the step table
-    int xDivisions = 13;
-    int coordLegendOn = 2;
-    bool viewModified = false;
-    bool autoScale = false;
+    ViewSettings view;
     bool zoomMode = false, deleteMode = false;
     // The period and the drawn axes when zoom or delete mode began (zoom
     // mode gives them back when it ends); an invalid date: no date in the box.
     QDateTime savedFrom, savedTo;
     AxisValues savedAxisMin{}, savedAxisMax{}, savedAxisInc{};
-    bool xGrid = true, yGrid = true;        // grid switches of the settings panel
-    bool showDataPoints = false;            // sample markers
-    std::array<bool, 2> refOn{};            // reference lines 1 (red) and 2 (blue)
-    std::array<float, 2> refValue{};
-    std::array<float, kMaxAxes> axisOffset{};  // laboratory per-axis offsets
-    QString profileName;                    // current view profile, "" = none
-    bool statsShown = false;
-    bool legendListShown = false;
 
     // ---- what the load decided for the window (the widgets show it) ---------
-    QString plantCaption;                   // "<key>:<plant name>", plain text
-    QStringList quickSelList;               // quick-selection entries, "1-..." to "5-..." (+ "6-Auto Lab")
-    bool searchBoxShown = false;            // Minaro: the selector's search box
-    bool maximizeLabEnabled = false;        // button 8 usable ([CONFIG] maximizalab = "1")
-    bool deleteEnabled = false;             // button 12 (gAllowDelete)
-    bool componentsEnabled = false;         // button 13 (<root>/data/components.ini exists)
-    bool moveFormEnabled = false;           // button 14, the drag handle ([CONFIG] moveform = "1")
+    WindowSetup setup;
 
     // ---- axes and plot geometry (set by the unit assignment and the frame) ---
     int numAxes = 1;
@@ -178,22 +221,15 @@ struct GraphState {
     int energyPeriod = 0;                   // 0, 1 or 24 hours
 
     // ---- mouse, legend and panels ---------------------------------------------
-    QDateTime measureStartDate;
-    AxisValues measureStartValue{};
-    double dragStartX = 0, dragStartY = 0;
-    double legendX = 0, legendY = 0;
-    bool legendDragging = false;
-    double legendDragX = 0, legendDragY = 0;
-    bool statsDragging = false, componentsDragging = false;
-    double panelDragX = 0, panelDragY = 0;
-    double statsPanelX = 0, statsPanelY = 0, componentsPanelX = 0, componentsPanelY = 0;
-    bool windowDragActive = false;
-    double windowDragX = 0, windowDragY = 0;
+    MouseState mouse;
 
     // ---- statistics panel ---------------------------------------------------
     // What imgEstad shows (visible while `statsShown`); its rows outlive
     // selections, see statspanel.h.
     StatsPanelState statsPanel;
+
+    // ---- the window's own flags ------------------------------------------------
+    WindowFlags window;
 
     GraphState() { resetAxes(-50.f, 50.f, 5.f, {}); }
 
@@ -222,7 +258,7 @@ struct GraphState {
     // from the window's previous opening.
     void resetForLoad() {
         numProbes = 0;
-        xAxisOrigin = 999;
+        view.xAxisOrigin = 999;
         openPf();
         continuityPending = true;
         zoomMode = false;
@@ -232,9 +268,9 @@ struct GraphState {
         fixedFilterCount = 0;
         fixedFilters.clear();
         orderList.clear();
-        coordLegendOn = 2;
+        view.coordLegendOn = 2;
         resetAxes(-50.f, 50.f, 5.f, {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")});
-        xDivisions = 13;
+        view.xDivisions = 13;
         drawState = 1;
         tableStale = true;  // a new probe list: the last table is not this opening's
         resetViewSettings();
@@ -243,18 +279,18 @@ struct GraphState {
     // plant's title, reference lines, grids, legend place, order list
     // number, selection, profile name or settings panel marks.
     void resetViewSettings() {
-        graphTitle.clear();
-        refOn = {};
-        refValue = {};
-        xGrid = yGrid = true;
-        showDataPoints = false;
-        axisOffset = {};
-        xStepMinutes = 0;
-        legendX = legendY = 0;
+        view.graphTitle.clear();
+        view.refOn = {};
+        view.refValue = {};
+        view.xGrid = view.yGrid = true;
+        view.showDataPoints = false;
+        view.axisOffset = {};
+        view.xStepMinutes = 0;
+        view.legendX = view.legendY = 0;
         orderBy = 0;
         selectionString.clear();
-        profileName.clear();
-        viewModified = false;
+        view.profileName.clear();
+        view.viewModified = false;
     }
     bool pfLimited() const { return pfFrom != kPfOpenFrom || pfTo != kPfOpenTo; }
     void openPf() { pfFrom = kPfOpenFrom; pfTo = kPfOpenTo; }

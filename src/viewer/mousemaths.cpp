@@ -72,12 +72,12 @@ Readout readoutAt(GraphState& st, double x, double y) {
         const double sy = mouseScaleY(st, i);
         const bool readable = inside && sy != 0;
         r.coordY[i] = readable ? oneDecimal(valueUnder(st, i, y)) + st.axisUnit[i] : kNone + st.axisUnit[i];
-        r.diffY[i] = readable ? oneDecimal(valueUnder(st, i, y) - st.measureStartValue[i]) : kNone + st.axisUnit[i];
+        r.diffY[i] = readable ? oneDecimal(valueUnder(st, i, y) - st.mouse.measureStartValue[i]) : kNone + st.axisUnit[i];
     }
     if (inside) {
         const QDateTime t = timeUnder(st, x);
         r.coordX = upperTime(t);
-        const double days = st.measureStartDate.isValid() ? st.measureStartDate.msecsTo(t) / 86400000.0 : 0.0;
+        const double days = st.mouse.measureStartDate.isValid() ? st.mouse.measureStartDate.msecsTo(t) / 86400000.0 : 0.0;
         r.diffX = timeDifferenceText(days);
     } else {
         r.coordX = kNone;
@@ -92,13 +92,13 @@ MeasureStart startMeasure(GraphState& st, double x, double y) {
     if (!m.inside) return m;
     const int axes = std::clamp(st.numAxes, 0, kMaxAxes);
     for (int i = 0; i < axes; ++i) {
-        st.measureStartValue[i] = float(valueUnder(st, i, y));
-        m.startY[i] = oneDecimal(st.measureStartValue[i]);
+        st.mouse.measureStartValue[i] = float(valueUnder(st, i, y));
+        m.startY[i] = oneDecimal(st.mouse.measureStartValue[i]);
     }
     const QDateTime t = timeUnder(st, x);
     // Held to whole seconds.
-    st.measureStartDate = QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()), Qt::UTC);
-    m.startX = upperTime(st.measureStartDate);
+    st.mouse.measureStartDate = QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()), Qt::UTC);
+    m.startX = upperTime(st.mouse.measureStartDate);
     return m;
 }
 
@@ -121,8 +121,8 @@ std::optional<QRectF> selectionRect(const GraphState& st, double x) {
     if (x < double(st.plot.plotLeft)) return std::nullopt;
     const double top = double(st.plot.axisRect[0][kRectY1]);
     const double height = std::fabs(top - double(st.plot.axisRect[0][kRectY2]));
-    const double left = x >= st.dragStartX ? st.dragStartX : x;
-    return QRectF(left, top, std::fabs(x - st.dragStartX), height);
+    const double left = x >= st.mouse.dragStartX ? st.mouse.dragStartX : x;
+    return QRectF(left, top, std::fabs(x - st.mouse.dragStartX), height);
 }
 
 bool selectionLongEnough(double dragStartX, double x) { return std::fabs(x - dragStartX) > 200; }

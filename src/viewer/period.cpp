@@ -109,7 +109,7 @@ bool btnRefreshAll_Click(GraphViewer& v) {
     GraphState& s = v.state;
     if (s.reloading) return false;
     ReloadGuard guard(s);
-    s.statsShown = false;
+    s.view.statsShown = false;
     runHook(v.commands.clearReadouts, s);
     if (v.hooks.countEnergy && v.hooks.countEnergy(s) > 0) widenToWholeDays(s);
     CargaOrderby(s);
@@ -134,14 +134,14 @@ void ensureTable(GraphViewer& v) {
 }
 
 void btnRefresh_Click(GraphViewer& v) {
-    v.state.autoScale = true;
+    v.state.view.autoScale = true;
     if (v.state.refreshPending) btnRefreshAll_Click(v);
     AutoAjuste(v);
 }
 
 bool btnRefresh_MouseDown(GraphState& s, int button, int shift) {
     if (button != 2) return false;
-    s.autoScale = shift != 2;
+    s.view.autoScale = shift != 2;
     s.autoRefresh = !s.autoRefresh;
     return true;
 }

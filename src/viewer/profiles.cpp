@@ -54,7 +54,7 @@ QString currentProfileFile() {
 QString defaultProfileEntry() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("34")); }
 
 void setProfileName(GraphState& st, const QString& boxText) {
-    st.profileName = boxText == defaultProfileEntry() ? QString() : boxText;
+    st.view.profileName = boxText == defaultProfileEntry() ? QString() : boxText;
 }
 
 QString exportNamePart(const QString& profile) {
@@ -154,16 +154,16 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
     if (v.hasPeriod || !v.quickSel.isEmpty()) st.quickSel = v.quickSel;
     if (v.hasPeriod || !v.network.isEmpty()) st.networkText = v.network;
     for (int k = 0; k < 2; ++k) {
-        if (v.refText[k].isEmpty()) st.refValue[k] = 0;
-        else if (const auto n = localeNumber(v.refText[k], ctx().gSepDec)) st.refValue[k] = *n;
-        st.refOn[k] = v.refOn[k] != 0;
+        if (v.refText[k].isEmpty()) st.view.refValue[k] = 0;
+        else if (const auto n = localeNumber(v.refText[k], ctx().gSepDec)) st.view.refValue[k] = *n;
+        st.view.refOn[k] = v.refOn[k] != 0;
     }
-    st.graphTitle = v.title;
-    st.xGrid = v.xGrid == QLatin1String("X");
-    st.yGrid = v.yGrid == QLatin1String("X");
-    st.legendX = v.legendX;
-    st.legendY = v.legendY;
-    if (v.xAxisOrigin) st.xAxisOrigin = *v.xAxisOrigin;
+    st.view.graphTitle = v.title;
+    st.view.xGrid = v.xGrid == QLatin1String("X");
+    st.view.yGrid = v.yGrid == QLatin1String("X");
+    st.view.legendX = v.legendX;
+    st.view.legendY = v.legendY;
+    if (v.xAxisOrigin) st.view.xAxisOrigin = *v.xAxisOrigin;
     st.orderBy = v.orderBy;
     // A section without a period (VISIBILITY_PROBES) keeps the selection too.
     if (v.hasPeriod || v.hasProbes) st.selectionString = v.probes;
@@ -172,10 +172,10 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
 void applyDefaultProfile(GraphState& st) {
     for (ProbeRow& r : st.probes) r.colour = kWhite;
     st.selectionString.clear();
-    st.refOn = {false, false};
-    st.legendX = 0;
-    st.legendY = 0;
-    st.xAxisOrigin = 999;
+    st.view.refOn = {false, false};
+    st.view.legendX = 0;
+    st.view.legendY = 0;
+    st.view.xAxisOrigin = 999;
 }
 
 bool saveProfile(const QString& file, const QString& name, const GraphState& st, const ProfileControls& c) {
@@ -195,14 +195,14 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
     }
     keys.append({{QStringLiteral("Ref1"), c.refText[0]},
                  {QStringLiteral("Ref2"), c.refText[1]},
-                 {QStringLiteral("ChkRef1"), st.refOn[0] ? QStringLiteral("1") : QStringLiteral("0")},
-                 {QStringLiteral("chkRef2"), st.refOn[1] ? QStringLiteral("1") : QStringLiteral("0")},
-                 {QStringLiteral("Title"), st.graphTitle},
-                 {QStringLiteral("XGrid"), st.xGrid ? QStringLiteral("X") : QString()},
-                 {QStringLiteral("YGrid"), st.yGrid ? QStringLiteral("X") : QString()},
+                 {QStringLiteral("ChkRef1"), st.view.refOn[0] ? QStringLiteral("1") : QStringLiteral("0")},
+                 {QStringLiteral("chkRef2"), st.view.refOn[1] ? QStringLiteral("1") : QStringLiteral("0")},
+                 {QStringLiteral("Title"), st.view.graphTitle},
+                 {QStringLiteral("XGrid"), st.view.xGrid ? QStringLiteral("X") : QString()},
+                 {QStringLiteral("YGrid"), st.view.yGrid ? QStringLiteral("X") : QString()},
                  {QStringLiteral("posLeyX"), num(c.legendLeft)},
                  {QStringLiteral("posLeyY"), num(c.legendTop)},
-                 {QStringLiteral("numOrigenEjeX"), QString::number(st.xAxisOrigin)},
+                 {QStringLiteral("numOrigenEjeX"), QString::number(st.view.xAxisOrigin)},
                  {QStringLiteral("Orderby"), QString::number(st.orderBy)},
                  {QStringLiteral("Probes"), st.selectionString}});
     for (const auto& [k, value] : keys)
@@ -240,7 +240,7 @@ void applyProfileTail(GraphViewer& v) {
 }
 
 std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry) {
-    if (ctx().gHelpMode) return std::nullopt;
+    if (v.state.window.helpMode) return std::nullopt;
     // Named before the tail: the configuration period's listing keeps a
     // profile's choice.
     setProfileName(v.state, entry);

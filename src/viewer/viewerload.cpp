@@ -146,7 +146,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     s.resetForLoad();
     s.dataSource = dataSourceOf(c.gMode);
     runHook(viewer.commands.clearReadouts, s);
-    s.searchBoxShown = s.dataSource == DataSource::Minaro;
+    s.setup.searchBoxShown = s.dataSource == DataSource::Minaro;
     step(2);
     step(3);
     step(5);
@@ -186,21 +186,21 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     if (FileExists(orderFile)) s.orderList = buildOrderList(readOrderFile(orderFile));
     step(13);
     // Step 14: geometry.
-    c.gGraphSize = c.gNoHeader ? QStringLiteral("MIN") : QStringLiteral("MAX");
-    ui.geometry = screenSizeRect(c.gGraphSize, c);
+    s.window.graphSize = c.gNoHeader ? QStringLiteral("MIN") : QStringLiteral("MAX");
+    ui.geometry = screenSizeRect(s.window.graphSize, c);
     step(14);
     // Step 15: layout, character set and texts.
-    s.quickSelList = quickSelectionTexts();
+    s.setup.quickSelList = quickSelectionTexts();
     step(15);
     // Steps 16 to 18: coordinate legend and axes.
-    s.coordLegendOn = 2;
+    s.view.coordLegendOn = 2;
     AxisSetting axis;
     const AxisSettingResult ar = parseAxisSetting(config("axis"), c.gSepDec, &axis);
     if (ar == AxisSettingResult::Invalid) say(text(302));
     s.resetAxes(axis.min, axis.max, axis.inc, {axis.minText, axis.maxText, axis.incText});
     step(17);
     // Step 19.
-    s.xDivisions = 13;
+    s.view.xDivisions = 13;
     s.drawState = 1;
     step(19);
     // Step 20: the plant's refrigerant.
@@ -211,14 +211,14 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     // Step 21.
     if (h.LoadProfiles) h.LoadProfiles(s);
     // Steps 22 and 23: the plant caption.
-    s.plantCaption = r.plantRefused ? QString() : s.plantId + QLatin1Char(':') + GetPlantName(s.plantId);
+    s.setup.plantCaption = r.plantRefused ? QString() : s.plantId + QLatin1Char(':') + GetPlantName(s.plantId);
     if (!r.plantRefused && isSupervisionClient(s.dataSource) && gas.isEmpty()) {
         for (const char* key : {"pathNames", "pathNames2"}) {
             const QString folder = config(key);
             if (folder.isEmpty()) continue;
             const QString name = ReadINI(joinPath(normalizeSeparators(folder), QStringLiteral("CONTROLZHQ.INI")),
                                          QStringLiteral("PLANTS"), s.plantId);
-            s.plantCaption = s.plantId + QLatin1Char(':') + name;
+            s.setup.plantCaption = s.plantId + QLatin1Char(':') + name;
             if (!name.isEmpty()) break;
         }
     }
@@ -267,16 +267,16 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
         reloadAndLegend();
     }
     // Step 34: the button bar.
-    s.maximizeLabEnabled = config("maximizalab") == QLatin1String("1");
-    s.deleteEnabled = c.gAllowDelete;
-    s.componentsEnabled = FileExists(joinPath(c.gDataPath, QStringList{QStringLiteral("data"), QStringLiteral("components.ini")}));
-    s.moveFormEnabled = config("moveform") == QLatin1String("1");
+    s.setup.maximizeLabEnabled = config("maximizalab") == QLatin1String("1");
+    s.setup.deleteEnabled = c.gAllowDelete;
+    s.setup.componentsEnabled = FileExists(joinPath(c.gDataPath, QStringList{QStringLiteral("data"), QStringLiteral("components.ini")}));
+    s.setup.moveFormEnabled = config("moveform") == QLatin1String("1");
     step(34);
     // Step 35: the laboratory's automatic range.
     const QString calc = config("CalcIniDate");
     if (!calc.isEmpty()) {
         s.quickSelText = calc;
-        s.quickSelList << kAutoLabEntry;
+        s.setup.quickSelList << kAutoLabEntry;
     }
     step(35);
     step(36);

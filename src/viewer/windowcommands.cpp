@@ -67,12 +67,12 @@ BackAction backAction(const AppContext& c, bool hasCommandLine) {
     return c.gGXWidth != 0 ? BackAction::ToggleSize : BackAction::EndProgram;
 }
 
-SizeToggle toggleSize(AppContext& c, int shift) {
+SizeToggle toggleSize(WindowFlags& w, AppContext& c, int shift) {
     if (c.gGXWidth == 0) return SizeToggle::None;
     if (shift == 0) {
-        const bool toMax = c.gGraphSize != QLatin1String("MAX");
+        const bool toMax = w.graphSize != QLatin1String("MAX");
         c.gNoHeader = !toMax;
-        c.gGraphSize = toMax ? QStringLiteral("MAX") : QStringLiteral("MIN");
+        w.graphSize = toMax ? QStringLiteral("MAX") : QStringLiteral("MIN");
         return SizeToggle::Resized;
     }
     if (shift == 1) {
@@ -82,11 +82,11 @@ SizeToggle toggleSize(AppContext& c, int shift) {
     return SizeToggle::None;
 }
 
-QRect toggledGeometry(const AppContext& c) { return screenSizeRect(c.gGraphSize, c); }
+QRect toggledGeometry(const WindowFlags& w, const AppContext& c) { return screenSizeRect(w.graphSize, c); }
 
-bool toggleHelpMode(AppContext& c) {
-    c.gHelpMode = !c.gHelpMode;
-    return c.gHelpMode;
+bool toggleHelpMode(WindowFlags& w) {
+    w.helpMode = !w.helpMode;
+    return w.helpMode;
 }
 
 bool legendBeyondArea(int left, int width, int areaWidth) { return left + width > areaWidth; }

@@ -45,12 +45,12 @@ BackAction backAction(const AppContext& c, bool hasCommandLine);
 // without it; Shift 1 switches only the header bar; other Shift values and
 // windows without /GX geometry do nothing.
 enum class SizeToggle { None, Resized, HeaderSwitched };
-SizeToggle toggleSize(AppContext& c, int shift);
+SizeToggle toggleSize(WindowFlags& w, AppContext& c, int shift);
 // The window's rectangle (twips) after a size toggle.
-QRect toggledGeometry(const AppContext& c);
+QRect toggledGeometry(const WindowFlags& w, const AppContext& c);
 
-// Help mode (element 10): inverts gHelpMode; returns the new value.
-bool toggleHelpMode(AppContext& c);
+// Help mode (element 10): inverts the window's help mode; returns the new value.
+bool toggleHelpMode(WindowFlags& w);
 
 // The legend toggle (element 3): whether the coordinate legend must go to
 // the graph area's top-left corner (its right edge lies beyond the area).

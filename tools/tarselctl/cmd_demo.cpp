@@ -94,9 +94,9 @@ bool saveDemoProfile(const QString& dataRoot, const tarsel::demo::DemoSpan& span
     const double low = std::floor(rec.meterFirst / 250) * 250;
     const double high = std::ceil(rec.meterLast / 250) * 250 + 250;
     setAxis(st, 2, low, high, 250);
-    st.xGrid = true;
-    st.yGrid = true;
-    st.graphTitle = tarsel::demo::kDemoPlantName;
+    st.view.xGrid = true;
+    st.view.yGrid = true;
+    st.view.graphTitle = tarsel::demo::kDemoPlantName;
     const QString file = profileFile(tarsel::appDir(), dataRoot, dataSourceOf(c.gMode), tarsel::demo::kDemoPlantKey);
     return saveProfile(file, kProfileName, st, ProfileControls{});
 }

@@ -142,7 +142,7 @@ int printGraph(const PrintArgs& p) {
     tarsel::tables::PrintHooks hooks;
     if (stats) {
         tarsel::tables::translateStatsCaptions(st->statsPanel);
-        st->statsShown = true;
+        st->view.statsShown = true;
         const tarsel::tables::StatsRun run =
             tarsel::tables::computeStatistics(*st, tarsel::tables::StatsOptions::fromContext());
         for (const QString& e : run.errors) err() << e << Qt::endl;

@@ -20,9 +20,9 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     out() << "gPlantId=" << c.gPlantId << "\n";
     out() << "gCmdDevice=" << c.gCmdDevice << "\n";
     out() << "gDataPath=" << c.gDataPath << "\n";
-    out() << "gGraphSize=" << c.gGraphSize << "\n";
+    out() << "gGraphSize=" << s.window.graphSize << "\n";
     out() << "numProbes=" << s.numProbes << "\n";
-    out() << "xAxisOrigin=" << s.xAxisOrigin << "\n";
+    out() << "xAxisOrigin=" << s.view.xAxisOrigin << "\n";
     out() << "txtFrom=" << s.txtFrom.tag << "\n";
     out() << "txtTo=" << s.txtTo.tag << "\n";
     out() << "pfFrom=" << s.pfFrom << "\n";
@@ -34,13 +34,13 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     out() << "fixedFilterCount=" << s.fixedFilterCount << "\n";
     for (int i = 0; i < s.fixedFilters.size(); ++i) out() << "fixedFilters(" << i + 1 << ")=" << s.fixedFilters[i] << "\n";
     out() << "orderList=" << s.orderList << "\n";
-    out() << "coordLegendOn=" << s.coordLegendOn << "\n";
+    out() << "coordLegendOn=" << s.view.coordLegendOn << "\n";
     for (int k = 0; k < tarsel::viewer::kMaxAxes; ++k) {
         out() << "axisMin(" << k << ")=" << s.axisMin[k] << "\n";
         out() << "axisMax(" << k << ")=" << s.axisMax[k] << "\n";
         out() << "axisInc(" << k << ")=" << s.axisInc[k] << "\n";
     }
-    out() << "xDivisions=" << s.xDivisions << "\n";
+    out() << "xDivisions=" << s.view.xDivisions << "\n";
     out() << "drawState=" << s.drawState << "\n";
     out() << "quickSelText=" << s.quickSelText << "\n";
 }

@@ -176,8 +176,8 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
     overlay->setBand(QRectF(overlay->band().topLeft(), QSizeF(0, overlay->band().height())));
     if (!out.selecting) return;
     c_.imgEstad->hide();
-    st.statsShown = false;
-    overlay->setBand(QRectF(st.dragStartX, overlay->band().top(), 0, 0));
+    st.view.statsShown = false;
+    overlay->setBand(QRectF(st.mouse.dragStartX, overlay->band().top(), 0, 0));
     overlay->setBandShown(true);
 }
 
@@ -227,7 +227,7 @@ void AreaMouse::hideMeasure() {
 void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
     GraphViewer& v = window_->controller().viewer();
     overlay->setBandShown(false);
-    const ReleaseOutcome out = areaMouseUp(v.state, ctx(), shift, x);
+    const ReleaseOutcome out = areaMouseUp(v.state, shift, x);
     hideMeasure();
     if (out.action == ReleaseAction::Zoom) {
         AutoAjuste(v);

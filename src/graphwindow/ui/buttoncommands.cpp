@@ -91,20 +91,20 @@ void ButtonCommands::MiBtn_MouseDown(int index, int button, double x, double y) 
         return;
     }
     if (index == 14) {
-        st.windowDragActive = true;
-        st.windowDragX = x;
-        st.windowDragY = y;
+        st.mouse.windowDragActive = true;
+        st.mouse.windowDragX = x;
+        st.mouse.windowDragY = y;
     }
 }
 
 void ButtonCommands::MiBtn_MouseMove(int index, double x, double y) {
     const GraphState& st = viewer_.state;
-    if (index != 14 || !st.windowDragActive) return;
-    window_->move(window_->x() - toPx(st.windowDragX - x), window_->y() - toPx(st.windowDragY - y));
+    if (index != 14 || !st.mouse.windowDragActive) return;
+    window_->move(window_->x() - toPx(st.mouse.windowDragX - x), window_->y() - toPx(st.mouse.windowDragY - y));
 }
 
 void ButtonCommands::MiBtn_MouseUp(int index) {
-    if (index == 14) viewer_.state.windowDragActive = false;
+    if (index == 14) viewer_.state.mouse.windowDragActive = false;
 }
 
 void ButtonCommands::MiBtn_Click(int index) {
@@ -138,7 +138,7 @@ void ButtonCommands::legendToggle() {
 
 void ButtonCommands::helpToggle() {
     QLabel* icon = c_.top[10].picture;
-    if (toggleHelpMode(ctx())) {
+    if (toggleHelpMode(viewer_.state.window)) {
         myMsg(QStringLiteral("Seleccione el elemento del que desea ayuda"), 65, QStringLiteral("Ayuda Online"));
         window_->setCursor(Qt::WhatsThisCursor);
         icon->setFrameShape(QFrame::Box);
@@ -250,9 +250,10 @@ void ButtonCommands::Timer_lab_Timer() {
 
 void ButtonCommands::toggleSize(int shift) {
     AppContext& c = ctx();
-    switch (viewer::toggleSize(c, shift)) {
+    WindowFlags& w = viewer_.state.window;
+    switch (viewer::toggleSize(w, c, shift)) {
     case SizeToggle::Resized: {
-        const QRect r = toggledGeometry(c);
+        const QRect r = toggledGeometry(w, c);
         window_->setGeometry(toPx(r.left()), toPx(r.top()), toPx(r.width()), toPx(r.height()));
         if (screenAdjust_) screenAdjust_();
         repaint();

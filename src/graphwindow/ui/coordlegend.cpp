@@ -102,7 +102,7 @@ void CoordLegend::pintaLeyendaCOOR() {
     QRect r = boxPx(p.legend);
     // At its default place the legend stays left of the right-hand axes,
     // whose units and top values would be hidden under it.
-    const bool defaultPlace = s_.legendX == 0 || s_.legendY == 0;
+    const bool defaultPlace = s_.view.legendX == 0 || s_.view.legendY == 0;
     if (defaultPlace && s_.numAxes > 1 && s_.plot.plotRight > 0)
         r.moveRight(std::min(r.right(), pxOfTwips(double(s_.plot.plotRight) - kAxisGap) - 1));
     // Kept inside the area, whatever place was chosen on another screen.

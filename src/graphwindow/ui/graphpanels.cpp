@@ -56,7 +56,7 @@ void GraphPanels::showPaintResult(const chart::GraphPaintResult& r) {
     coord_->applyLayout(r.valuePanel);
     legend_->PintaLeyenda(r.legend);
     notes_->PintaNotas(r.notes);
-    if (viewer_.state.coordLegendOn != 0)
+    if (viewer_.state.view.coordLegendOn != 0)
         coord_->pintaLeyendaCOOR();
     else
         coord_->hide();

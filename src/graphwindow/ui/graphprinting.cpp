@@ -60,7 +60,7 @@ void printView(QWidget* window, GraphViewer& viewer) {
         return grid ? shownGrid(*grid) : Grid{};
     };
     if (window) printingPanel(window)->attach(hooks, grid);
-    tables::Imprimir(st, tables::PrintView{st.viewMode == viewer::ViewMode::Table, st.statsShown}, hooks);
+    tables::Imprimir(st, tables::PrintView{st.viewMode == viewer::ViewMode::Table, st.view.statsShown}, hooks);
     tellLeftOut(*leftOut);
 }
 

@@ -150,7 +150,7 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
     const GraphState& s = state();
     const AppContext& ctxt = ctx();
     switch (step) {
-    case 2: c_.txtSearch->setVisible(s.searchBoxShown); break;
+    case 2: c_.txtSearch->setVisible(s.setup.searchBoxShown); break;
     case 3: c_.LaPaleta->resize(c_.LaPaleta->width(), px(ctxt.gType == QLatin1String("LAB") ? 4125 : 1360)); break;
     case 13:
         if (s.dataSource == DataSource::Minaro) c_.lblSonda0->setFont(QFont(QStringLiteral("Small Fonts"), 7));
@@ -163,7 +163,7 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
         break;
     case 17: period_->showAxisTexts(); break;
     case 19: c_.barraTop->move(0, 0); break;
-    case 22: c_.lblPlantInfo->setText(s.plantCaption); break;
+    case 22: c_.lblPlantInfo->setText(s.setup.plantCaption); break;
     case 24: c_.flxData->horizontalHeader()->setDefaultSectionSize(px(2100)); break;
     case 25: c_.InnerPict->hide(); break;
     case 28:
@@ -174,7 +174,7 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
     case 34: applyButtonBar(); break;
     case 35:
         c_.cmbQuickSel->clear();
-        c_.cmbQuickSel->addItems(s.quickSelList);
+        c_.cmbQuickSel->addItems(s.setup.quickSelList);
         period_->showState();
         break;
     default: break;  // 5, 6 and 36: the layout places the frame; showing is the caller's
@@ -203,7 +203,7 @@ void GraphWindow::Translations() {
 }
 
 void GraphWindow::applyButtonBar() {
-    const GraphState& s = state();
+    const WindowSetup& s = state().setup;
     auto use = [this](int i, bool on) {
         bar_->button(i)->setEnabled(on);
         bar_->button(i)->setVisible(on && c_.barraTop->isVisibleTo(this));
@@ -290,7 +290,7 @@ void GraphWindow::MiBtn_Click(int index) {
         return;
     case 4: profiles_->save(); return;
     case 9:
-        state().viewModified = false;
+        state().view.viewModified = false;
         c_.frameConfig->setVisible(c_.frameConfig->isHidden());
         if (!c_.frameConfig->isHidden()) {
             commands_->CargaFrameConfig();

@@ -162,7 +162,7 @@ void PeriodPanel::showState() {
         }
         c_.txtNetwork->setCurrentIndex(c_.txtNetwork->findText(s.networkText));
     }
-    if (!s.statsShown) c_.imgEstad->hide();
+    if (!s.view.statsShown) c_.imgEstad->hide();
     c_.btnRefreshAll->setStyleSheet(colourSheet(s.refreshPending ? kPendingColour : kUpToDateColour));
     c_.btnRefresh->setEnabled(!s.refreshPending);
     c_.btnRefresh->setText(refreshCaption(s));
@@ -201,12 +201,12 @@ void PeriodPanel::showAxisTexts() {
         c_.txtAxisYMax[k]->setText(s.axisTexts[k].max);
         c_.txtAxisYInc[k]->setText(s.axisTexts[k].inc);
     }
-    if (txtTitulo) txtTitulo->setText(s.graphTitle);
-    txtAxisXDif->setText(QString::number(s.xStepMinutes));
+    if (txtTitulo) txtTitulo->setText(s.view.graphTitle);
+    txtAxisXDif->setText(QString::number(s.view.xStepMinutes));
     txtOrderby->setText(QString::number(s.orderBy));
-    chkDataPoints->setChecked(s.showDataPoints);
-    chkRef1->setChecked(s.refOn[0]);
-    chkRef2->setChecked(s.refOn[1]);
+    chkDataPoints->setChecked(s.view.showDataPoints);
+    chkRef1->setChecked(s.view.refOn[0]);
+    chkRef2->setChecked(s.view.refOn[1]);
 }
 
 void PeriodPanel::takeAxisTexts() {
@@ -257,9 +257,9 @@ void PeriodPanel::btnRange_Click(int index) {
 void PeriodPanel::btnCerrar_Click() {
     GraphState& s = viewer_.state;
     takeAxisTexts();
-    s.showDataPoints = chkDataPoints->isChecked();
-    s.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
-    viewer::btnCerrar_Click(viewer_, {txtTitulo ? txtTitulo->text() : s.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
+    s.view.showDataPoints = chkDataPoints->isChecked();
+    s.view.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
+    viewer::btnCerrar_Click(viewer_, {txtTitulo ? txtTitulo->text() : s.view.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
     c_.frameConfig->hide();
     showAxisTexts();
     showState();

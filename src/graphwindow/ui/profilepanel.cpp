@@ -51,8 +51,8 @@ void ProfilePanel::save() {
     }
     GraphState& st = viewer_.state;
     ProfileControls pc;
-    pc.refText = {st.refValue[0] != 0 ? QString::number(st.refValue[0]) : QString(),
-                  st.refValue[1] != 0 ? QString::number(st.refValue[1]) : QString()};
+    pc.refText = {st.view.refValue[0] != 0 ? QString::number(st.view.refValue[0]) : QString(),
+                  st.view.refValue[1] != 0 ? QString::number(st.view.refValue[1]) : QString()};
     pc.legendLeft = c_.Leyenda ? twipsOfPx(c_.Leyenda->x()) : 0;
     pc.legendTop = c_.Leyenda ? twipsOfPx(c_.Leyenda->y()) : 0;
     if (!saveProfile(currentProfileFile(), name, st, pc)) return;

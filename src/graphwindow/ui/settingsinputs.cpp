@@ -50,7 +50,7 @@ SettingsInputs::SettingsInputs(GraphControls& c, GraphState& state, QObject* par
     Ref1 = ref("Ref1", "lblRef1", 112);
     Ref2 = ref("Ref2", "lblref2", 274);
     auto refValue = [this](int k, const QString& text) {
-        state_.refValue[k] = text.trimmed().isEmpty() ? 0.f : float(localeNumber(text));
+        state_.view.refValue[k] = text.trimmed().isEmpty() ? 0.f : float(localeNumber(text));
     };
     connect(Ref1, &QLineEdit::textChanged, this, [refValue](const QString& t) { refValue(0, t); });
     connect(Ref2, &QLineEdit::textChanged, this, [refValue](const QString& t) { refValue(1, t); });
@@ -86,7 +86,7 @@ SettingsInputs::SettingsInputs(GraphControls& c, GraphState& state, QObject* par
         txtRestar[k]->installEventFilter(this);
         txtRestar[k]->hide();
         connect(txtRestar[k], &QLineEdit::textChanged, this, [this, k](const QString& t) {
-            state_.axisOffset[k] = t.trimmed().isEmpty() ? 0.f : float(commaNumber(t));
+            state_.view.axisOffset[k] = t.trimmed().isEmpty() ? 0.f : float(commaNumber(t));
         });
         if (auto* l = f->findChild<QLabel*>(element("lblAxisY", k))) {
             l->installEventFilter(this);
@@ -104,17 +104,17 @@ void SettingsInputs::showState() {
     const GraphState& s = state_;
     auto refText = [](float v) { return v != 0 ? localeText(v) : QString(); };
     // Only a value that differs: a box being typed in keeps its text.
-    if (localeNumber(Ref1->text()) != s.refValue[0]) Ref1->setText(refText(s.refValue[0]));
-    if (localeNumber(Ref2->text()) != s.refValue[1]) Ref2->setText(refText(s.refValue[1]));
-    txtAxisXGrid->setText(s.xGrid ? QStringLiteral("X") : QString());
-    txtAxisYgrid->setText(s.yGrid ? QStringLiteral("X") : QString());
+    if (localeNumber(Ref1->text()) != s.view.refValue[0]) Ref1->setText(refText(s.view.refValue[0]));
+    if (localeNumber(Ref2->text()) != s.view.refValue[1]) Ref2->setText(refText(s.view.refValue[1]));
+    txtAxisXGrid->setText(s.view.xGrid ? QStringLiteral("X") : QString());
+    txtAxisYgrid->setText(s.view.yGrid ? QStringLiteral("X") : QString());
 }
 
 void SettingsInputs::gridClick(QLabel* grid) {
     grid->setText(toggledGrid(grid->text()));
     const bool on = grid->text() == QLatin1String("X");
-    if (grid == txtAxisXGrid) state_.xGrid = on;
-    else state_.yGrid = on;
+    if (grid == txtAxisXGrid) state_.view.xGrid = on;
+    else state_.view.yGrid = on;
     settingsChanged(state_);
 }
 
@@ -133,7 +133,7 @@ void SettingsInputs::Image3_MouseDown(int shift) {
         myMsg(QStringLiteral("Error on: Image3_mousedown"), 16, QString());
         return;
     }
-    state_.xAxisOrigin = *origin;
+    state_.view.xAxisOrigin = *origin;
 }
 
 bool SettingsInputs::eventFilter(QObject* watched, QEvent* event) {

@@ -26,7 +26,7 @@ StatsView::StatsView(QWidget* window, GraphControls& c, GraphState& state)
 bool StatsView::eventFilter(QObject* watched, QEvent* event) {
     // Only an explicit hide: the frame also hears of its window hiding.
     if (watched == c_.imgEstad && event->type() == QEvent::Hide && c_.imgEstad->isHidden())
-        state_.statsShown = false;
+        state_.view.statsShown = false;
     // The window put away (back to the menu): the next opening starts closed.
     if (watched == window_ && event->type() == QEvent::Hide && window_->isHidden()) c_.imgEstad->hide();
     return QObject::eventFilter(watched, event);
@@ -34,9 +34,9 @@ bool StatsView::eventFilter(QObject* watched, QEvent* event) {
 
 void StatsView::Statistics() {
     GraphState& s = state_;
-    if (c_.imgEstad->isHidden()) s.statsShown = false;
-    if (s.statsShown) {
-        s.statsShown = false;
+    if (c_.imgEstad->isHidden()) s.view.statsShown = false;
+    if (s.view.statsShown) {
+        s.view.statsShown = false;
         c_.imgEstad->hide();
         return;
     }
@@ -54,7 +54,7 @@ void StatsView::Statistics() {
     o.areaWidth = c_.Area->width() * tarsel::ui::kTwipsPerPixel;
     o.areaHeight = c_.Area->height() * tarsel::ui::kTwipsPerPixel;
     tables::translateStatsCaptions(s.statsPanel);
-    s.statsShown = true;
+    s.view.statsShown = true;
     const tables::StatsRun run = tables::computeStatistics(s, o);
     panel_->refresh();
     c_.imgEstad->raise();

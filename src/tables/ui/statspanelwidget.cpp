@@ -166,7 +166,7 @@ void StatsPanelWidget::refresh() {
     tarsel::ui::fitLabels(units, typeFont(), kMinTypePixels);
     placeRows();
     lblCabEstad_->lower();
-    placed()->setVisible(state_.statsShown);
+    placed()->setVisible(state_.view.statsShown);
 }
 
 void StatsPanelWidget::placeRows() {

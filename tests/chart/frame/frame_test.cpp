@@ -65,7 +65,7 @@ protected:
 TEST_F(Frame, OneDayGeometryAxesAndLabels) {
     test::inEachTimeZone([&] {
         rec.forget();
-        st.graphTitle = "Cold room";
+        st.view.graphTitle = "Cold room";
         draw();
         const PlotGeometry& g = st.plot;
         EXPECT_EQ(g.plotLeft, 500);
@@ -184,7 +184,7 @@ TEST_F(Frame, LabelCountsByPeriod) {
             SCOPED_TRACE(c.what);
             rec.forget();
             period(c.from, c.to);
-            st.xStepMinutes = c.xStep;
+            st.view.xStepMinutes = c.xStep;
             draw();
             EXPECT_EQ(st.plot.labelCount, c.labels);
             EXPECT_EQ(st.plot.labelSpacing, c.spacing);
@@ -214,7 +214,7 @@ TEST_F(Frame, EmptyAndReversedPeriodsLastOneSecond) {
 }
 
 TEST_F(Frame, ElapsedTimeLabelsAndNoAxisInUse) {
-    st.xAxisOrigin = 0;
+    st.view.xAxisOrigin = 0;
     st.numAxes = 0;
     st.axisUnit[0] = "";
     draw();

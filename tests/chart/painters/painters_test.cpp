@@ -69,8 +69,8 @@ TEST_F(Painters, AnalogSegments) {
 }
 
 TEST_F(Painters, OffsetsAndSampleMarkers) {
-    st.axisOffset[0] = 10;
-    st.showDataPoints = true;
+    st.view.axisOffset[0] = 10;
+    st.view.showDataPoints = true;
     PintaTemp(pass(), st, at(1, 1), at(1, 2), 40, 40, kDrawNormal, kRed, "°C");
     PintaTemp(pass(), st, at(1, 1), at(1, 2), 40, 40, kDrawDotted, kRed, "°C");
     EXPECT_EQ(drawn(plot), (QStringList{"line 560,600 620,600 #0000ff solid w2",
@@ -133,12 +133,12 @@ TEST_F(Painters, CurvesStayInsideThePlot) {
         EXPECT_EQ(drawn(plot).join(" | "), QString::fromLatin1(c.drawn)) << c.v1 << " " << c.v2;
     }
     // A marker only where the sample lies inside.
-    st.showDataPoints = true;
+    st.view.showDataPoints = true;
     plot.forget();
     PintaTemp(pass(), st, at(1, 1), at(1, 2), 150, 150, kDrawNormal, kRed, "°C");
     EXPECT_TRUE(drawn(plot).isEmpty());
     // Energy lines and bars too: an increment of 2000 on a 0..1000 axis.
-    st.showDataPoints = false;
+    st.view.showDataPoints = false;
     plot.forget();
     EnergyRun run{0, 1, 0};
     PintaTempEner(pass(), st, run, at(1, 0), at(1, 1), 0, 2000, kDrawNormal, kRed, "kWh");
@@ -171,7 +171,7 @@ TEST_F(Painters, DigitalBarsOnTheirLines) {
 TEST(PaintersPicture, CurveColourAndGap) {
     test::ensureGuiApp();
     GraphState st = test::oneDayOneAxis();
-    st.xGrid = st.yGrid = false;
+    st.view.xGrid = st.view.yGrid = false;
     ImageSurface pic(667, 380);
     plotArea(pic, st, st.plot, 0, 0, 10000, 5700);
     const DrawPass p{pic, pic, st.plot, false};

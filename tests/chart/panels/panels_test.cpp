@@ -57,17 +57,17 @@ TEST(CoordLegend, PlaceDoubleClickAndDrags) {
     };
     for (const Case& c : {Case{0, 500, 10000 - 3030 - 60, 60}, Case{500, 0, 10000 - 3030 - 60, 60},
                           Case{400, 500, 400, 500}}) {
-        st.legendX = c.x;
-        st.legendY = c.y;
+        st.view.legendX = c.x;
+        st.view.legendY = c.y;
         const CoordLegendPlace p = pintaLeyendaCOOR(st, 10000, legend, ini, meter);
         EXPECT_EQ(p.legend.left, c.left);
         EXPECT_EQ(p.legend.top, c.top);
         EXPECT_EQ(p.meter.top, c.top + 780);
         EXPECT_EQ(p.iniPoint.top, c.top - 780);
     }
-    st.legendY = 0;
+    st.view.legendY = 0;
     Leyenda_DblClick(st);
-    EXPECT_EQ(st.legendX, -1);
+    EXPECT_EQ(st.view.legendX, -1);
     EXPECT_EQ(pintaLeyendaCOOR(st, 10000, legend, ini, meter).legend.top, 60);
 
     // A drag that leaves the area in one direction is refused in both.
@@ -89,7 +89,7 @@ TEST(CoordLegend, PlaceDoubleClickAndDrags) {
     panelMouseDown(st, Panel::Components, 20, 20);
     moved = panelMouseMove(st, Panel::Statistics, 30, 30, PanelBox{2000, 2000, 1000, 500}, 10000, 5700);
     EXPECT_NEAR(moved->left, 2000 + 10 * 56.7, 1e-9);
-    EXPECT_NEAR(st.statsPanelX, 2000 + 10 * 56.7, 1e-9);
+    EXPECT_NEAR(st.mouse.statsPanelX, 2000 + 10 * 56.7, 1e-9);
 }
 
 class Notes : public ::testing::Test {

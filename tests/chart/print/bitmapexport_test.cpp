@@ -32,7 +32,7 @@ protected:
         ctx().gWorkAreaHeight = 16200;
         QDir().mkpath(root.path() + "/data/12345");
         st = test::oneDayOneAxis();
-        st.profileName = QStringLiteral("Weekly");
+        st.view.profileName = QStringLiteral("Weekly");
         hooks.saveDialog = [this](const QString& proposed) {
             this->proposed = proposed;
             return chosen.isNull() ? proposed : chosen;

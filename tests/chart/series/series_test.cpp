@@ -274,8 +274,8 @@ TEST_F(Series, MissingFileSkipsOnlyThatProbe) {
 }
 
 TEST_F(Series, ReferenceLinesOnAxisZero) {
-    f.st.refOn = {true, true};
-    f.st.refValue = {22, 0};
+    f.st.view.refOn = {true, true};
+    f.st.view.refValue = {22, 0};
     paint();
     const QList<SurfaceCall> red = curveLines(plot, kRed), blue = curveLines(plot, kBlue);
     ASSERT_EQ(red.size(), 1);

@@ -145,10 +145,10 @@ TEST_F(AreaMouseTest, MeasuringBothWaysShowsOneText) {
         EXPECT_FALSE(mouse->overlay->lineShown());
     }
     // A start outside the plot keeps the earlier start point.
-    const QDateTime kept = g->state().measureStartDate;
+    const QDateTime kept = g->state().mouse.measureStartDate;
     QTest::mousePress(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 200));
     EXPECT_EQ(text(mouse->diff.x), " - ");
-    EXPECT_EQ(g->state().measureStartDate, kept);
+    EXPECT_EQ(g->state().mouse.measureStartDate, kept);
     QTest::mouseRelease(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 200));
     EXPECT_EQ(repaints, 0);
 }
@@ -300,22 +300,22 @@ TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
 
     AppContext& c = ctx();
     c.gGXLeft = 150, c.gGXTop = 300, c.gGXWidth = 9000, c.gGXHeight = 7500;
-    c.gGraphSize = "MAX";
+    st.window.graphSize = "MAX";
     const QRect full = g->geometry();
     QTest::mousePress(area, Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
-    EXPECT_EQ(c.gGraphSize, "MIN");
+    EXPECT_EQ(st.window.graphSize, "MIN");
     EXPECT_TRUE(c.gNoHeader);
     EXPECT_EQ(g->geometry(), QRect(10, 20, 600, 500));
     EXPECT_FALSE(g->barraTop()->isVisible());
     EXPECT_EQ(repaints, 1);
     QTest::mousePress(area, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
-    EXPECT_EQ(c.gGraphSize, "MAX");
+    EXPECT_EQ(st.window.graphSize, "MAX");
     EXPECT_FALSE(c.gNoHeader);
     EXPECT_EQ(g->geometry(), full);
     // Shift: the header flag only, the size stays.
     QTest::mousePress(area, Qt::RightButton, Qt::ShiftModifier, QPoint(30, 30));
     EXPECT_TRUE(c.gNoHeader);
-    EXPECT_EQ(c.gGraphSize, "MAX");
+    EXPECT_EQ(st.window.graphSize, "MAX");
     EXPECT_EQ(g->geometry(), full);
     EXPECT_EQ(repaints, 3);
     // The table grid answers the same right clicks, rebuilding the table.
@@ -327,7 +327,7 @@ TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
     QTest::mousePress(grid, Qt::RightButton, Qt::ShiftModifier, QPoint(30, 30));
     EXPECT_FALSE(c.gNoHeader);
     QTest::mousePress(grid, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
-    EXPECT_EQ(c.gGraphSize, "MIN");
+    EXPECT_EQ(st.window.graphSize, "MIN");
     EXPECT_EQ(g->geometry(), QRect(10, 20, 600, 500));
     EXPECT_EQ(tables, 2);
     c.gGXWidth = 0;

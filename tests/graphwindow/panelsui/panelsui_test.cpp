@@ -192,8 +192,8 @@ TEST_F(Panels, CoordinateLegendPlacedDraggedInsideAndReset) {
     EXPECT_GE(ley->x(), 1);
     EXPECT_EQ(coord.Leyenda().x->text(), "");  // a move blanks the readout
     EXPECT_EQ(coord.frameMeter().frame->x(), ley->x());
-    EXPECT_EQ(viewer.state.legendX, ley->x() * 15);
-    EXPECT_EQ(viewer.state.legendY, ley->y() * 15);
+    EXPECT_EQ(viewer.state.view.legendX, ley->x() * 15);
+    EXPECT_EQ(viewer.state.view.legendY, ley->y() * 15);
     drag(ley, {20, 20}, 80, 80, 30);
     EXPECT_TRUE(areaRect().contains(ley->geometry()));
     // The repaint keeps the dragged place; a double-click goes back.
@@ -206,15 +206,15 @@ TEST_F(Panels, CoordinateLegendPlacedDraggedInsideAndReset) {
     EXPECT_EQ(ley->y(), 4);
     // A place from a larger screen still shows inside the area; four axes
     // widen the panel; the legend off hides it.
-    viewer.state.legendX = 90000;
-    viewer.state.legendY = 90000;
+    viewer.state.view.legendX = 90000;
+    viewer.state.view.legendY = 90000;
     r.valuePanel.width = 3030;
     r.valuePanel.fourthColumn = true;
     panels->showPaintResult(r);
     EXPECT_EQ(ley->width(), 3030 / 15);
     EXPECT_FALSE(coord.Leyenda().y[3]->isHidden());
     EXPECT_TRUE(areaRect().contains(ley->geometry()));
-    viewer.state.coordLegendOn = 0;
+    viewer.state.view.coordLegendOn = 0;
     panels->showPaintResult(r);
     EXPECT_TRUE(ley->isHidden());
 }
@@ -257,8 +257,8 @@ TEST_F(Panels, CoordinateLegendLeavesTheRightAxesReadable) {
     panels->showPaintResult({});
     EXPECT_EQ(c.Leyenda->geometry().right() + 1, c.Area->width() - 4);
     st.numAxes = 2;
-    st.legendX = 1500;
-    st.legendY = 1500;
+    st.view.legendX = 1500;
+    st.view.legendY = 1500;
     panels->showPaintResult({});
     EXPECT_EQ(c.Leyenda->pos(), QPoint(100, 100));
 
@@ -407,7 +407,7 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     drag(v.lblCabComponentes(), {30, 5}, 60, 60, 20);
     EXPECT_TRUE(areaRect().contains(panel->geometry()));
     EXPECT_GE(panel->y(), 1);
-    EXPECT_EQ(viewer.state.componentsPanelY, panel->y() * 15);
+    EXPECT_EQ(viewer.state.mouse.componentsPanelY, panel->y() * 15);
     drag(v.lblCabComponentes(), {30, 5}, -60, -60, 20);
     EXPECT_TRUE(areaRect().contains(panel->geometry()));
 

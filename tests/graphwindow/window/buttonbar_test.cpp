@@ -41,10 +41,6 @@ protected:
         ctx().gWorkAreaWidth = 800 * 15;
         ctx().gWorkAreaHeight = 600 * 15;
     }
-    void TearDown() override {
-        ctx().gHelpMode = false;
-        ShellTest::TearDown();
-    }
     GraphWindow* open() {
         auto* m = dynamic_cast<tarsel::ui::MainMenuWindow*>(WindowModel::instance().showMainMenu());
         if (!m) return nullptr;
@@ -236,12 +232,12 @@ TEST_F(ButtonBarTest, DragHandleMovesTheWindow) {
     g->PintaBtn(3);
     const QPoint start = g->pos();
     mouse(handle, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
-    EXPECT_TRUE(g->state().windowDragActive);
+    EXPECT_TRUE(g->state().mouse.windowDragActive);
     mouse(handle, QEvent::MouseMove, QPoint(25, 15), Qt::LeftButton);
     EXPECT_EQ(g->pos(), start + QPoint(20, 10));
     EXPECT_EQ(g->buttons().state().highlighted(), 3);
     mouse(handle, QEvent::MouseButtonRelease, QPoint(25, 15), Qt::LeftButton);
-    EXPECT_FALSE(g->state().windowDragActive);
+    EXPECT_FALSE(g->state().mouse.windowDragActive);
     mouse(handle, QEvent::MouseMove, QPoint(40, 40), Qt::NoButton);
     EXPECT_EQ(g->pos(), start + QPoint(20, 10));
 }
@@ -252,7 +248,7 @@ TEST_F(ButtonBarTest, HelpModeTogglesAndHoldsProfiles) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
     g->MiBtn_Click(10);
-    ASSERT_TRUE(ctx().gHelpMode);
+    ASSERT_TRUE(g->state().window.helpMode);
     ASSERT_EQ(presenter->shown.size(), 1);
     EXPECT_EQ(presenter->shown[0], "65|Ayuda Online|Seleccione el elemento del que desea ayuda");
     EXPECT_EQ(g->cursor().shape(), Qt::WhatsThisCursor);
@@ -261,7 +257,7 @@ TEST_F(ButtonBarTest, HelpModeTogglesAndHoldsProfiles) {
     emit g->controls().txtProfile->textActivated("Default view");
     EXPECT_EQ(g->state().selectionString, "kept");
     g->MiBtn_Click(10);
-    EXPECT_FALSE(ctx().gHelpMode);
+    EXPECT_FALSE(g->state().window.helpMode);
     EXPECT_EQ(g->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(g->controls().top[10].picture->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(presenter->shown.size(), 1);
@@ -317,12 +313,12 @@ TEST_F(ButtonBarTest, CloseTogglesTheSizeOfAGxWindow) {
     g->controller().viewer().hooks.PintaGrafico = [&](GraphState&) { ++paints; };
     g->MiBtn_Click(0);
     EXPECT_EQ(g->size(), QSize(800, 600));
-    EXPECT_EQ(ctx().gGraphSize, "MAX");
+    EXPECT_EQ(g->state().window.graphSize, "MAX");
     EXPECT_FALSE(ctx().gNoHeader);
     EXPECT_TRUE(g->barraTop()->isVisible());
     g->MiBtn_Click(0);
     EXPECT_EQ(g->size(), QSize(600, 400));
-    EXPECT_EQ(ctx().gGraphSize, "MIN");
+    EXPECT_EQ(g->state().window.graphSize, "MIN");
     EXPECT_FALSE(g->barraTop()->isVisible());
     EXPECT_EQ(paints, 2);
     EXPECT_TRUE(scope->ends.isEmpty());
@@ -347,31 +343,31 @@ TEST_F(ButtonBarTest, SettingsFrameAndItsInputs) {
             EXPECT_TRUE(c.frameConfig->rect().contains(w->geometry())) << w->objectName().toStdString();
 
     // A letter is refused but marks the view modified.
-    st.viewModified = false;
+    st.view.viewModified = false;
     c.txtAxisYMax[1]->setText("4");
     type(c.txtAxisYMax[1], "a");
     EXPECT_EQ(c.txtAxisYMax[1]->text(), "4");
-    EXPECT_TRUE(st.viewModified);
+    EXPECT_TRUE(st.view.viewModified);
     type(c.txtAxisYMax[1], "5");
     EXPECT_EQ(c.txtAxisYMax[1]->text(), "45");
 
     // Grid switches.
-    st.xGrid = true;
+    st.view.xGrid = true;
     in->showState();
     mouse(in->txtAxisXGrid, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
     EXPECT_EQ(in->txtAxisXGrid->text(), "");
-    EXPECT_FALSE(st.xGrid);
+    EXPECT_FALSE(st.view.xGrid);
     mouse(in->txtAxisXGrid, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
-    EXPECT_TRUE(st.xGrid);
+    EXPECT_TRUE(st.view.xGrid);
 
     // Reference values follow the box.
     in->Ref1->setText("7.5");
-    EXPECT_FLOAT_EQ(st.refValue[0], 7.5f);
+    EXPECT_FLOAT_EQ(st.view.refValue[0], 7.5f);
 
     // Not the laboratory variant: no offsets, no origin question.
-    st.xAxisOrigin = 5;
+    st.view.xAxisOrigin = 5;
     mouse(in->Image3, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_EQ(st.xAxisOrigin, 5);
+    EXPECT_EQ(st.view.xAxisOrigin, 5);
     in->lblAxisY_Click();
     EXPECT_TRUE(in->txtRestar[0]->isHidden());
 
@@ -386,12 +382,12 @@ TEST_F(ButtonBarTest, SettingsFrameAndItsInputs) {
     in->txtRestar[2]->clear();
     type(in->txtRestar[2], "5,2");
     EXPECT_EQ(in->txtRestar[2]->text(), "5.2");
-    EXPECT_FLOAT_EQ(st.axisOffset[2], 5.2f);
+    EXPECT_FLOAT_EQ(st.view.axisOffset[2], 5.2f);
     // Ctrl only: the question; an empty answer means no origin.
     mouse(in->Image3, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(st.xAxisOrigin, 5);
+    EXPECT_EQ(st.view.xAxisOrigin, 5);
     mouse(in->Image3, QEvent::MouseButtonPress, QPoint(3, 3), Qt::RightButton, Qt::ControlModifier);
-    EXPECT_EQ(st.xAxisOrigin, 999);
+    EXPECT_EQ(st.view.xAxisOrigin, 999);
     EXPECT_TRUE(presenter->shown.last().startsWith("input|Renumeración de ejes|Iniciar ejes en:"))
         << presenter->shown.last().toStdString();
 }

@@ -160,7 +160,7 @@ TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
 
     // A new quick selection lists the configuration periods again and
     // rebuilds the rows.
-    g->periodPanel().cmbQuickSel_Click(s.quickSelList.value(2));
+    g->periodPanel().cmbQuickSel_Click(s.setup.quickSelList.value(2));
     test::pump();
     EXPECT_EQ(selected(s), QStringList({"COLD ROOM2", "DOOR"}));
     EXPECT_EQ(s.probes[1].colour, colour);
@@ -229,15 +229,15 @@ TEST_F(DemoPlantWindowTest, TheProfileBoxNamesTheProfile) {
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
     QComboBox* box = g->controls().txtProfile;
-    EXPECT_EQ(s.profileName, "");
+    EXPECT_EQ(s.view.profileName, "");
     box->setCurrentIndex(box->findText(test::kDemoProfile));
     emit box->textActivated(test::kDemoProfile);
     test::pump();
-    EXPECT_EQ(s.profileName, test::kDemoProfile);
+    EXPECT_EQ(s.view.profileName, test::kDemoProfile);
     box->setEditText("Weekly");
-    EXPECT_EQ(s.profileName, "Weekly");
+    EXPECT_EQ(s.view.profileName, "Weekly");
     g->findChild<ui::ProfilePanel*>()->LoadProfiles();
-    EXPECT_EQ(s.profileName, "");
+    EXPECT_EQ(s.view.profileName, "");
 
     QPushButton* save = g->panels().components().btnSalvaComp();
     ASSERT_FALSE(save->styleSheet().contains("#ff0000"));

@@ -340,7 +340,7 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     QApplication::sendEvent(c.btnRefresh, &press);
     EXPECT_TRUE(p.timer_refresh->isActive());
     EXPECT_EQ(p.timer_refresh->interval(), 10000);
-    EXPECT_FALSE(g->state().autoScale);
+    EXPECT_FALSE(g->state().view.autoScale);
     EXPECT_EQ(c.btnRefresh->text(), "refresh");
     QApplication::sendEvent(c.btnRefresh, &press);
     EXPECT_FALSE(p.timer_refresh->isActive());
@@ -361,8 +361,8 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     EXPECT_FALSE(c.frameConfig->isVisible());
     EXPECT_EQ(c.txtAxisYMax[0]->text(), "12");
     EXPECT_FLOAT_EQ(g->state().axisMax[0], 12);
-    EXPECT_EQ(g->state().xStepMinutes, 15);
-    EXPECT_TRUE(g->state().refOn[0]);
+    EXPECT_EQ(g->state().view.xStepMinutes, 15);
+    EXPECT_TRUE(g->state().view.refOn[0]);
     // For the eye: the settings panel and the picker open at 800 x 600.
     g->MiBtn_Click(9);
     p.btnFrom->click();

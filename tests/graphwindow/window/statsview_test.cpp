@@ -97,25 +97,25 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     // The button again closes it; a reload hides it and the next run opens it.
     g->MiBtn_Click(11);
     EXPECT_FALSE(c.imgEstad->isVisible());
-    EXPECT_FALSE(s.statsShown);
+    EXPECT_FALSE(s.view.statsShown);
     g->MiBtn_Click(11);
     EXPECT_TRUE(c.imgEstad->isVisible());
     c.btnRefreshAll->click();
     test::pump();
     EXPECT_FALSE(c.imgEstad->isVisible());
-    EXPECT_FALSE(s.statsShown);
+    EXPECT_FALSE(s.view.statsShown);
     g->MiBtn_Click(11);
     EXPECT_TRUE(c.imgEstad->isVisible());
     // Another part hiding the frame (a zoom drag) closes it: the state follows
     // (printing leaves out the statistics page) and the next run opens it.
     c.imgEstad->hide();
-    EXPECT_FALSE(s.statsShown);
+    EXPECT_FALSE(s.view.statsShown);
     g->MiBtn_Click(11);
     EXPECT_TRUE(c.imgEstad->isVisible());
     // Back to the menu: the next opening starts with the panel closed.
     g->MiBtn_Click(0);
     test::pump();
-    EXPECT_FALSE(s.statsShown);
+    EXPECT_FALSE(s.view.statsShown);
     ASSERT_EQ(test::openGraphFromMenu(), g);
     EXPECT_FALSE(c.imgEstad->isVisible());
 }

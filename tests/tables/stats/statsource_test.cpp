@@ -191,15 +191,15 @@ TEST_F(StatsRunTest, TheToggleClosesThenRecomputesEveryRow) {
     probeFile(0, {{"2024-05-01 13:00:00", 5, 1}});
     select({"probe0"});
     Statistics(s, o);
-    EXPECT_TRUE(s.statsShown);
+    EXPECT_TRUE(s.view.statsShown);
     EXPECT_EQ(s.statsPanel.rows[0].max, "5");
     db::Database d(plantDir() + "/probe0.mdb");
     ASSERT_TRUE(d.run("INSERT INTO data (date, value, PF) VALUES (?, ?, ?)", {"2024-05-01 13:30:00", 7.0, 2LL}));
     Statistics(s, o);  // closes: nothing computed
-    EXPECT_FALSE(s.statsShown);
+    EXPECT_FALSE(s.view.statsShown);
     EXPECT_EQ(s.statsPanel.rows[0].max, "5");
     Statistics(s, o);  // opens: computed afresh
-    EXPECT_TRUE(s.statsShown);
+    EXPECT_TRUE(s.view.statsShown);
     EXPECT_EQ(s.statsPanel.rows[0].max, "7");
 }
 

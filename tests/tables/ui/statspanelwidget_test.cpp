@@ -44,7 +44,7 @@ protected:
         test::ensureApp();
         areaWidget = std::make_unique<QWidget>();
         areaWidget->resize(800, 400);
-        state.statsShown = true;
+        state.view.statsShown = true;
         state.statsPanel.rows.resize(3);
         for (int r = 0; r < 3; ++r) {
             state.statsPanel.rows[size_t(r)].visible = r < 2;
@@ -94,7 +94,7 @@ TEST_F(StatsPanelWidgetTest, ShowsTheStateAndHiddenRowsKeepTheirTexts) {
     }
     EXPECT_LT(QFontInfo(w.rowLabel(kType, 0)->font()).pixelSize(), QFontInfo(w.rowLabel(kType, 2)->font()).pixelSize());
     EXPECT_TRUE(w.rowLabel(kType, 2)->font().bold());
-    state.statsShown = false;
+    state.view.statsShown = false;
     w.refresh();
     EXPECT_FALSE(w.isVisible());
 }
@@ -158,7 +158,7 @@ TEST_F(StatsPanelWidgetTest, TheStripDragsInsideTheArea) {
     moveTo(strip, QPoint(-200, 15));
     EXPECT_NEAR(state.statsPanel.left, 1800, 1e-6);
     release(strip, Qt::LeftButton, QPoint(40, 15));
-    EXPECT_FALSE(state.statsDragging);
+    EXPECT_FALSE(state.mouse.statsDragging);
 }
 
 TEST_F(StatsPanelWidgetTest, RightButtonMenuExportsStatistics) {

@@ -50,7 +50,7 @@ TEST(GraphMouse, WhichPressesAreTheSizeToggleOfAnEmbeddedWindow) {
         const PressOutcome out = areaMouseDown(st, c, k.button, k.shift, 3000, 3000);
         EXPECT_EQ(out.sizeToggle, k.toggle);
         EXPECT_EQ(out.selecting, !k.toggle);
-        EXPECT_EQ(c.gSelFrom.isValid(), !k.toggle);
+        EXPECT_EQ(st.window.selFrom.isValid(), !k.toggle);
     }
 }
 
@@ -65,7 +65,7 @@ Drag drag(bool deleting, double from, double to, int shift = 0) {
     (deleting ? d.st.deleteMode : d.st.zoomMode) = true;
     const PressOutcome p = areaMouseDown(d.st, d.c, kButtonLeft, shift, from, 3000);
     EXPECT_TRUE(p.selecting);
-    d.out = areaMouseUp(d.st, d.c, shift, to);
+    d.out = areaMouseUp(d.st, shift, to);
     return d;
 }
 
@@ -119,10 +119,10 @@ TEST(GraphMouse, ACtrlDragMeasuresButZoomsNotWhileItDeletes) {
     GraphState st = frame();
     AppContext c;
     EXPECT_FALSE(areaMouseDown(st, c, kButtonLeft, 0, 3000, 3000).selecting);
-    EXPECT_EQ(areaMouseUp(st, c, 0, 6000).action, ReleaseAction::None);
+    EXPECT_EQ(areaMouseUp(st, 0, 6000).action, ReleaseAction::None);
     EXPECT_FALSE(moveSelectionRect(st, 0, 6000));
     st.zoomMode = true;
-    st.dragStartX = 3000;
+    st.mouse.dragStartX = 3000;
     EXPECT_FALSE(moveSelectionRect(st, kCtrlMask, 6000));
     EXPECT_EQ(*moveSelectionRect(st, 0, 12000), QRectF(3000, 1000, 9000, 5000));
     st.zoomMode = false;

@@ -68,7 +68,7 @@ TEST(MouseReadout, AMeasureReadsTheSameBothWays) {
         GraphState st = frame();
         const double a = 2000, b = 2000 + 26 * 60;  // 1 day and 2 hours apart
         ASSERT_TRUE(startMeasure(st, a, 5000).inside);
-        EXPECT_FLOAT_EQ(st.measureStartValue[0], 20.f);
+        EXPECT_FLOAT_EQ(st.mouse.measureStartValue[0], 20.f);
         const Readout fwd = readoutAt(st, b, 4000);
         EXPECT_EQ(fwd.diffX, "1 02:00:00");
         EXPECT_EQ(fwd.diffY[0], "20.0");
@@ -77,9 +77,9 @@ TEST(MouseReadout, AMeasureReadsTheSameBothWays) {
         EXPECT_EQ(readoutAt(st, a, 5000).diffX, "1 02:00:00");
         EXPECT_EQ(readoutAt(st, a, 5000).diffY[0], "-20.0");
         // A press outside keeps the earlier start.
-        const QDateTime kept = st.measureStartDate;
+        const QDateTime kept = st.mouse.measureStartDate;
         EXPECT_FALSE(startMeasure(st, 500, 5000).inside);
-        EXPECT_EQ(st.measureStartDate, kept);
+        EXPECT_EQ(st.mouse.measureStartDate, kept);
     });
 }
 
@@ -107,7 +107,7 @@ TEST(MouseSelection, LengthClampAndRectangle) {
     EXPECT_EQ(selectionX(st, 500, true), 1000);
     EXPECT_EQ(selectionX(st, 15000, true), 11000);
     EXPECT_EQ(selectionX(st, 15000, false), 15000);
-    st.dragStartX = 5000;
+    st.mouse.dragStartX = 5000;
     EXPECT_EQ(*selectionRect(st, 7000), QRectF(5000, 1000, 2000, 5000));
     EXPECT_EQ(*selectionRect(st, 4000), QRectF(4000, 1000, 1000, 5000));
     EXPECT_FALSE(selectionRect(st, 900));

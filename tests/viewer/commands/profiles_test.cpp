@@ -24,7 +24,6 @@ protected:
         file = app.path() + "/profile.ini";
         v.state = GraphState{};
     }
-    void TearDown() override { ctx().gHelpMode = false; }
     void write(const QByteArray& text) {
         app.writeFile("profile.ini", text);
         ini::clearCache();
@@ -70,11 +69,11 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
             s.axisTexts[i].min = QString::number(-i);
             s.axisTexts[i].inc = "2";
         }
-        s.refOn = {true, false};
-        s.graphTitle = "Cold room";
-        s.xGrid = true;
-        s.yGrid = false;
-        s.xAxisOrigin = 3;
+        s.view.refOn = {true, false};
+        s.view.graphTitle = "Cold room";
+        s.view.xGrid = true;
+        s.view.yGrid = false;
+        s.view.xAxisOrigin = 3;
         s.orderBy = 2;
         s.selectionString = "AIR|255|;DOOR|65280|1;";
         s.quickSel = "3- Last week";
@@ -98,14 +97,14 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
             EXPECT_EQ(fresh.axisTexts[i].max, s.axisTexts[i].max);
         }
         EXPECT_EQ(pv.refText, (std::array<QString, 2>{"4,5", ""}));
-        EXPECT_TRUE(fresh.refOn[0]);
-        EXPECT_FALSE(fresh.refOn[1]);
-        EXPECT_EQ(fresh.graphTitle, "Cold room");
-        EXPECT_TRUE(fresh.xGrid);
-        EXPECT_FALSE(fresh.yGrid);
-        EXPECT_DOUBLE_EQ(fresh.legendX, 1200);
-        EXPECT_DOUBLE_EQ(fresh.legendY, 345.5);
-        EXPECT_EQ(fresh.xAxisOrigin, 3);
+        EXPECT_TRUE(fresh.view.refOn[0]);
+        EXPECT_FALSE(fresh.view.refOn[1]);
+        EXPECT_EQ(fresh.view.graphTitle, "Cold room");
+        EXPECT_TRUE(fresh.view.xGrid);
+        EXPECT_FALSE(fresh.view.yGrid);
+        EXPECT_DOUBLE_EQ(fresh.view.legendX, 1200);
+        EXPECT_DOUBLE_EQ(fresh.view.legendY, 345.5);
+        EXPECT_EQ(fresh.view.xAxisOrigin, 3);
         EXPECT_EQ(fresh.orderBy, 2);
         EXPECT_EQ(fresh.selectionString, s.selectionString);
     });
@@ -120,35 +119,35 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
     s.txtFrom = {"old", "2025/12/01 00:00"};
     s.axisMax[0] = 80;
     s.axisTexts[0].max = "80";
-    s.xAxisOrigin = 5;
+    s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Bare", ","));
     for (int i = 0; i < kMaxAxes; ++i) {
         EXPECT_FLOAT_EQ(s.axisMax[i], 50.f);
         EXPECT_FLOAT_EQ(s.axisMin[i], -50.f);
         EXPECT_FLOAT_EQ(s.axisInc[i], 5.f);
     }
-    EXPECT_EQ(s.xAxisOrigin, 999);
-    EXPECT_EQ(s.legendX, 0);
+    EXPECT_EQ(s.view.xAxisOrigin, 999);
+    EXPECT_EQ(s.view.legendX, 0);
     EXPECT_EQ(s.txtFrom.tag, "2026/01/01 00:00");
 
     s.axisMax[0] = 80;
     s.txtFrom = {"kept", "2025/12/01 00:00"};
-    s.xAxisOrigin = 5;
+    s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Odd", ","));
     EXPECT_EQ(s.txtFrom.tag, "2025/12/01 00:00");  // month 13: the current start stays
     EXPECT_EQ(s.txtTo.tag, "2026/01/02 00:00");
     EXPECT_FLOAT_EQ(s.axisMax[0], 80.f);            // "abc": the current maximum stays
     EXPECT_FLOAT_EQ(s.axisMin[1], -7.25f);          // the key read without regard to case
-    EXPECT_EQ(s.legendX, 0);                        // non-numeric legend place: none
-    EXPECT_EQ(s.legendY, 300);
-    EXPECT_EQ(s.xAxisOrigin, 999);
-    EXPECT_TRUE(s.refOn[0]);                        // 1.5 made whole: 2
-    EXPECT_FALSE(s.refOn[1]);                       // 0.5 made whole: 0 (halves to even)
+    EXPECT_EQ(s.view.legendX, 0);                        // non-numeric legend place: none
+    EXPECT_EQ(s.view.legendY, 300);
+    EXPECT_EQ(s.view.xAxisOrigin, 999);
+    EXPECT_TRUE(s.view.refOn[0]);                        // 1.5 made whole: 2
+    EXPECT_FALSE(s.view.refOn[1]);                       // 0.5 made whole: 0 (halves to even)
     EXPECT_EQ(s.orderBy, 2);                        // 2.5 -> 2
 
-    s.xAxisOrigin = 5;
+    s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Huge", ","));
-    EXPECT_EQ(s.xAxisOrigin, 5);  // beyond the 16-bit range: kept
+    EXPECT_EQ(s.view.xAxisOrigin, 5);  // beyond the 16-bit range: kept
 }
 
 TEST_F(ProfileTest, ASectionWithoutPeriodKeepsPeriodAndSelection) {
@@ -203,10 +202,10 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     s.numProbes = 2;
     s.probes[1].colour = 255;
     s.selectionString = "AIR|255|;";
-    s.refOn = {true, true};
-    s.legendX = 10;
-    s.legendY = 20;
-    s.xAxisOrigin = 4;
+    s.view.refOn = {true, true};
+    s.view.legendX = 10;
+    s.view.legendY = 20;
+    s.view.xAxisOrigin = 4;
     s.txtFrom = {"f", "2026/01/01 00:00"};
     s.axisMax[2] = 70;
     s.refreshPending = true;
@@ -214,9 +213,9 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry()));
     EXPECT_TRUE(s.selectedRows().empty());
     EXPECT_TRUE(s.selectionString.isEmpty());
-    EXPECT_EQ(s.refOn, (std::array<bool, 2>{false, false}));
-    EXPECT_EQ(s.legendX, 0);
-    EXPECT_EQ(s.xAxisOrigin, 999);
+    EXPECT_EQ(s.view.refOn, (std::array<bool, 2>{false, false}));
+    EXPECT_EQ(s.view.legendX, 0);
+    EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_EQ(s.txtFrom.tag, "2026/01/01 00:00");
     EXPECT_FLOAT_EQ(s.axisMax[2], 70.f);
     EXPECT_FALSE(s.refreshPending);
@@ -235,13 +234,13 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
 TEST_F(ProfileTest, TheChosenProfileNamesTheView) {
     write("[Night shift]\r\nTitle=n\r\n");
     ASSERT_TRUE(chooseProfile(v, file, "Night shift"));
-    EXPECT_EQ(v.state.profileName, "Night shift");
+    EXPECT_EQ(v.state.view.profileName, "Night shift");
     ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry()));
-    EXPECT_EQ(v.state.profileName, "");
+    EXPECT_EQ(v.state.view.profileName, "");
     setProfileName(v.state, "Typed, never applied");
-    EXPECT_EQ(v.state.profileName, "Typed, never applied");
+    EXPECT_EQ(v.state.view.profileName, "Typed, never applied");
     setProfileName(v.state, defaultProfileEntry());
-    EXPECT_EQ(v.state.profileName, "");
+    EXPECT_EQ(v.state.view.profileName, "");
     EXPECT_EQ(exportNamePart("Night shift"), "Night shift");
     for (const char* none : {"", "  "}) EXPECT_EQ(exportNamePart(none), "export") << none;
 }
@@ -253,7 +252,7 @@ TEST_F(ProfileTest, AWindows1252FileListsAppliesAndDeletes) {
     const QString camara = QString::fromUtf8("C\u00e1mara");
     EXPECT_EQ(profileEntries(file), (QStringList{camara, "B", "Default view"}));
     ASSERT_TRUE(chooseProfile(v, file, camara));
-    EXPECT_EQ(v.state.graphTitle, QString::fromUtf8("Fr\u00edo"));
+    EXPECT_EQ(v.state.view.graphTitle, QString::fromUtf8("Fr\u00edo"));
     EXPECT_EQ(v.state.txtFrom.tag, "2026/01/01 00:00");
     ASSERT_TRUE(deleteProfile(file, camara));
     ini::clearCache();
@@ -262,10 +261,10 @@ TEST_F(ProfileTest, AWindows1252FileListsAppliesAndDeletes) {
 
 TEST_F(ProfileTest, HelpModeAppliesNothing) {
     write("[A]\r\nTitle=new\r\nfrom=2026/01/01 00:00\r\nto=2026/01/02 00:00\r\n");
-    ctx().gHelpMode = true;
-    v.state.graphTitle = "old";
+    v.state.window.helpMode = true;
+    v.state.view.graphTitle = "old";
     EXPECT_FALSE(chooseProfile(v, file, "A"));
-    EXPECT_EQ(v.state.graphTitle, "old");
+    EXPECT_EQ(v.state.view.graphTitle, "old");
 }
 
 }  // namespace

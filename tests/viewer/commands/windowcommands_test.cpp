@@ -95,25 +95,26 @@ TEST(WindowCommands, SizeToggleOfAGxWindow) {
     c.gGXLeft = 150;
     c.gGXWidth = 6000;
     c.gGXHeight = 3000;
-    c.gGraphSize = "MIN";
+    WindowFlags w;
+    w.graphSize = "MIN";
     c.gNoHeader = true;
     EXPECT_EQ(backAction(c, false), BackAction::ToMenu);
     EXPECT_EQ(backAction(c, true), BackAction::ToggleSize);
-    EXPECT_EQ(toggleSize(c, 0), SizeToggle::Resized);
-    EXPECT_EQ(c.gGraphSize, "MAX");
+    EXPECT_EQ(toggleSize(w, c, 0), SizeToggle::Resized);
+    EXPECT_EQ(w.graphSize, "MAX");
     EXPECT_FALSE(c.gNoHeader);
-    EXPECT_EQ(toggledGeometry(c), QRect(0, 0, 12000, 9000));
-    EXPECT_EQ(toggleSize(c, 1), SizeToggle::HeaderSwitched);
+    EXPECT_EQ(toggledGeometry(w, c), QRect(0, 0, 12000, 9000));
+    EXPECT_EQ(toggleSize(w, c, 1), SizeToggle::HeaderSwitched);
     EXPECT_TRUE(c.gNoHeader);
-    EXPECT_EQ(toggleSize(c, 2), SizeToggle::None);
-    EXPECT_EQ(toggleSize(c, 0), SizeToggle::Resized);
-    EXPECT_EQ(c.gGraphSize, "MIN");
+    EXPECT_EQ(toggleSize(w, c, 2), SizeToggle::None);
+    EXPECT_EQ(toggleSize(w, c, 0), SizeToggle::Resized);
+    EXPECT_EQ(w.graphSize, "MIN");
     EXPECT_TRUE(c.gNoHeader);
-    EXPECT_EQ(toggledGeometry(c), QRect(150, 0, 6000, 3000));
+    EXPECT_EQ(toggledGeometry(w, c), QRect(150, 0, 6000, 3000));
     c.gGXWidth = 0;
     EXPECT_EQ(backAction(c, true), BackAction::EndProgram);
-    EXPECT_EQ(toggleSize(c, 0), SizeToggle::None);
-    EXPECT_EQ(c.gGraphSize, "MIN");
+    EXPECT_EQ(toggleSize(w, c, 0), SizeToggle::None);
+    EXPECT_EQ(w.graphSize, "MIN");
 }
 
 TEST(SettingsInput, KeysGridsAndTheAxisOrigin) {

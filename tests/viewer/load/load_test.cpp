@@ -155,7 +155,7 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     ctx().gPlantId = "P1";
     // Values left from an earlier opening that the load resets.
     viewer.state.pfFrom = 7;
-    viewer.state.xAxisOrigin = 3;
+    viewer.state.view.xAxisOrigin = 3;
     viewer.state.zoomFromText = "2024/01/01 00:00:00";
     viewer.state.drawState = 99;
     viewer.state.orderList = "000|old|";
@@ -165,9 +165,9 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join("; ").toStdString();
     EXPECT_EQ(s.pfFrom, 0);
     EXPECT_EQ(s.pfTo, 999999999);
-    EXPECT_EQ(s.xAxisOrigin, 999);
-    EXPECT_EQ(s.coordLegendOn, 2);
-    EXPECT_EQ(s.xDivisions, 13);
+    EXPECT_EQ(s.view.xAxisOrigin, 999);
+    EXPECT_EQ(s.view.coordLegendOn, 2);
+    EXPECT_EQ(s.view.xDivisions, 13);
     EXPECT_EQ(s.drawState, 1);
     EXPECT_TRUE(s.continuityPending);
     EXPECT_FALSE(s.zoomMode);
@@ -183,9 +183,9 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     EXPECT_EQ(s.numProbes, 1);
     // The empty list selects nothing (no template row is clicked).
     EXPECT_TRUE(r.clickedRows.empty());
-    EXPECT_EQ(ctx().gGraphSize, "MAX");
-    EXPECT_EQ(s.quickSelList.size(), 5);
-    EXPECT_EQ(s.plantCaption, "P1:");
+    EXPECT_EQ(s.window.graphSize, "MAX");
+    EXPECT_EQ(s.setup.quickSelList.size(), 5);
+    EXPECT_EQ(s.setup.plantCaption, "P1:");
 }
 
 // A load of another plant starts from the default view: nothing of the
@@ -195,33 +195,33 @@ TEST_F(LoadTest, AnotherPlantStartsFromTheDefaultView) {
     makePlant("P1");
     ctx().gPlantId = "P1";
     GraphState& s = viewer.state;
-    s.graphTitle = "Freezer line 2";
-    s.refOn = {true, true};
-    s.refValue = {-18.f, 4.f};
-    s.legendX = 5200;
-    s.legendY = 900;
-    s.xGrid = s.yGrid = false;
+    s.view.graphTitle = "Freezer line 2";
+    s.view.refOn = {true, true};
+    s.view.refValue = {-18.f, 4.f};
+    s.view.legendX = 5200;
+    s.view.legendY = 900;
+    s.view.xGrid = s.view.yGrid = false;
     s.orderBy = 3;
-    s.showDataPoints = true;
-    s.axisOffset = {1.f, 2.f, 3.f, 4.f};
-    s.xStepMinutes = 30;
+    s.view.showDataPoints = true;
+    s.view.axisOffset = {1.f, 2.f, 3.f, 4.f};
+    s.view.xStepMinutes = 30;
     s.selectionString = "AIR|255|;";
-    s.profileName = "Night shift";
+    s.view.profileName = "Night shift";
     FormLoad(viewer);
     const GraphState fresh;
-    EXPECT_EQ(s.graphTitle, "");
-    EXPECT_EQ(s.refOn, fresh.refOn);
-    EXPECT_EQ(s.refValue, fresh.refValue);
-    EXPECT_EQ(s.legendX, 0);
-    EXPECT_EQ(s.legendY, 0);
-    EXPECT_EQ(s.xGrid, fresh.xGrid);
-    EXPECT_EQ(s.yGrid, fresh.yGrid);
+    EXPECT_EQ(s.view.graphTitle, "");
+    EXPECT_EQ(s.view.refOn, fresh.view.refOn);
+    EXPECT_EQ(s.view.refValue, fresh.view.refValue);
+    EXPECT_EQ(s.view.legendX, 0);
+    EXPECT_EQ(s.view.legendY, 0);
+    EXPECT_EQ(s.view.xGrid, fresh.view.xGrid);
+    EXPECT_EQ(s.view.yGrid, fresh.view.yGrid);
     EXPECT_EQ(s.orderBy, 0);
-    EXPECT_FALSE(s.showDataPoints);
-    EXPECT_EQ(s.axisOffset, fresh.axisOffset);
-    EXPECT_EQ(s.xStepMinutes, 0);
+    EXPECT_FALSE(s.view.showDataPoints);
+    EXPECT_EQ(s.view.axisOffset, fresh.view.axisOffset);
+    EXPECT_EQ(s.view.xStepMinutes, 0);
     EXPECT_EQ(s.selectionString, "");
-    EXPECT_EQ(s.profileName, "");
+    EXPECT_EQ(s.view.profileName, "");
 }
 
 TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
@@ -248,14 +248,14 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_EQ(s.axisTexts[1].max, "80");
     EXPECT_EQ(s.orderList, "000|A|001|B|002|C|");
     EXPECT_EQ(gasAsked, "R404A");
-    EXPECT_TRUE(s.maximizeLabEnabled);
-    EXPECT_TRUE(s.moveFormEnabled);
-    EXPECT_TRUE(s.componentsEnabled);
-    EXPECT_TRUE(s.deleteEnabled);
+    EXPECT_TRUE(s.setup.maximizeLabEnabled);
+    EXPECT_TRUE(s.setup.moveFormEnabled);
+    EXPECT_TRUE(s.setup.componentsEnabled);
+    EXPECT_TRUE(s.setup.deleteEnabled);
     EXPECT_EQ(s.quickSelText, "TODAY");
-    ASSERT_EQ(s.quickSelList.size(), 6);
-    EXPECT_EQ(s.quickSelList.last(), "6-Auto Lab");
-    EXPECT_EQ(s.plantCaption, "P1:Cold room <b>1</b>");
+    ASSERT_EQ(s.setup.quickSelList.size(), 6);
+    EXPECT_EQ(s.setup.quickSelList.last(), "6-Auto Lab");
+    EXPECT_EQ(s.setup.plantCaption, "P1:Cold room <b>1</b>");
     EXPECT_EQ(ini::read(app->path() + "/default.ini", "DEFAULT", "HWND"), "4242");
     EXPECT_EQ(steps, (QList<int>{2, 3, 5, 6, 13, 14, 15, 17, 19, 22, 24, 25, 28, 29, 34, 35, 36}));
 }
@@ -378,7 +378,7 @@ TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     viewer.hooks.CalcularSondasInteractive = [&supervisor](GraphState&) { ++supervisor; };
     ctx().gMode = "MINARO";
     FormLoad(viewer);
-    EXPECT_TRUE(viewer.state.searchBoxShown);
+    EXPECT_TRUE(viewer.state.setup.searchBoxShown);
     EXPECT_FALSE(viewer.state.hasConfig);
     ctx().gMode = "ZHQ";
     QDir().mkpath(app->path() + "/zhq1");
@@ -386,8 +386,8 @@ TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     app->writeFile("zhq2/CONTROLZHQ.INI", "[PLANTS]\r\nP1=Supermarket\r\n");
     config("pathNames=" + app->path() + "/zhq1\r\npathNames2=" + app->path() + "/zhq2\r\n");
     FormLoad(viewer);
-    EXPECT_EQ(viewer.state.plantCaption, "P1:Supermarket");
-    EXPECT_FALSE(viewer.state.searchBoxShown);
+    EXPECT_EQ(viewer.state.setup.plantCaption, "P1:Supermarket");
+    EXPECT_FALSE(viewer.state.setup.searchBoxShown);
     ctx().gMode = "KRVT";
     FormLoad(viewer);
     EXPECT_TRUE(viewer.state.hasConfig);
@@ -414,7 +414,7 @@ TEST_F(LoadTest, ScreenSizeModes) {
     LoadUi ui;
     ctx().gGXWidth = 9000;
     FormLoad(viewer, ui);
-    EXPECT_EQ(ctx().gGraphSize, "MIN");
+    EXPECT_EQ(viewer.state.window.graphSize, "MIN");
     EXPECT_EQ(ui.geometry.width(), 9000);
 }
 

@@ -72,7 +72,7 @@ TEST_F(AxisTest, ClosingThePanelChecksAndAppliesTheAxes) {
     for (const auto& c : cases) {
         boxes->boxes.clear();
         axis(1, c.mn, c.mx, c.inc);
-        v.state.viewModified = true;
+        v.state.view.viewModified = true;
         calls.clear();
         btnCerrar_Click(v, {"Title", "", "0"});
         EXPECT_EQ(v.state.axisTexts[1].min, c.wantMin) << c.mn << " " << c.mx;
@@ -83,14 +83,14 @@ TEST_F(AxisTest, ClosingThePanelChecksAndAppliesTheAxes) {
         EXPECT_FLOAT_EQ(v.state.axisInc[1], c.incValue);
         EXPECT_EQ(boxes->texts().contains("Error on: CalcMaxMinDifTemp 6-Overflow"), c.overflow) << c.mn << c.mx;
         EXPECT_TRUE(calls.contains("PintaGrafico"));  // closing with changes reloads
-        EXPECT_FALSE(v.state.viewModified);
-        EXPECT_EQ(v.state.graphTitle, "Title");
+        EXPECT_FALSE(v.state.view.viewModified);
+        EXPECT_EQ(v.state.view.graphTitle, "Title");
     }
 }
 
 TEST_F(AxisTest, CommaReadByTheChecksLocaleByTheAxis) {
     axis(0, "1,5", "10", "1");
-    v.state.viewModified = true;
+    v.state.view.viewModified = true;
     btnCerrar_Click(v, {"", "", ""});
     // The check saw 1.5; the user's notation ("." here) reads 15 for the axis.
     EXPECT_FLOAT_EQ(v.state.axisMin[0], 15);
@@ -108,7 +108,7 @@ TEST_F(AxisTest, XStepAndOrderNumber) {
     };
     for (const auto& c : cases) {
         btnCerrar_Click(v, {"", c.xStep, c.orderBy});
-        EXPECT_EQ(v.state.xStepMinutes, c.wantStep) << c.xStep;
+        EXPECT_EQ(v.state.view.xStepMinutes, c.wantStep) << c.xStep;
         EXPECT_EQ(v.state.orderBy, c.wantOrder) << c.orderBy;
     }
     // Without a change of the settings nothing is reloaded.
@@ -125,7 +125,7 @@ TEST_F(AxisTest, AutoFitToTheData) {
         {0, 2.5f, "-0.2", "2.8", "0.2", -0.2f, 2.8f, 0.2f},
         {20, 20, "19.9", "20.1", "0.1", 19.9f, 20.1f, 0.1f},
     };
-    v.state.autoScale = true;
+    v.state.view.autoScale = true;
     for (const auto& c : cases) {
         v.state.plot.dataMin[2] = c.dataMin;
         v.state.plot.dataMax[2] = c.dataMax;
@@ -144,7 +144,7 @@ TEST_F(AxisTest, AutoFitToTheData) {
         EXPECT_EQ(calls, QStringList({"PintaGrafico"}));
     }
     // Without autoScale only the repaint.
-    v.state.autoScale = false;
+    v.state.view.autoScale = false;
     v.state.plot.dataMax[2] = 1000;
     AutoAjuste(v);
     EXPECT_FLOAT_EQ(v.state.axisMax[2], 20.1f);
@@ -152,7 +152,7 @@ TEST_F(AxisTest, AutoFitToTheData) {
 
 TEST_F(AxisTest, CheckBoxesOnlyMarkTheChange) {
     settingsChanged(v.state);
-    EXPECT_TRUE(v.state.viewModified);
+    EXPECT_TRUE(v.state.view.viewModified);
     EXPECT_TRUE(calls.isEmpty());
 }
 

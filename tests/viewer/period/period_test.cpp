@@ -228,13 +228,13 @@ TEST_F(PeriodTest, ReloadingAgainKeepsTheWholeDaysOfTheFirstReload) {
 TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
     v.state.viewMode = ViewMode::Graphic;
     v.state.refreshPending = true;
-    v.state.statsShown = true;
+    v.state.view.statsShown = true;
     v.state.tableStale = false;
     EXPECT_TRUE(btnRefreshAll_Click(v));
     EXPECT_EQ(calls, QStringList({"PintaGrafico"}));  // no table build, so no work database
     EXPECT_TRUE(v.state.tableStale);
     EXPECT_FALSE(v.state.refreshPending);
-    EXPECT_FALSE(v.state.statsShown);
+    EXPECT_FALSE(v.state.view.statsShown);
     btnRefreshAll_Click(v);
     // Switching to the table builds it once.
     calls.clear();
@@ -276,7 +276,7 @@ TEST_F(PeriodTest, RightClickTogglesTheAutomaticReload) {
     for (const auto& st : steps) {
         btnRefresh_MouseDown(v.state, st.button, st.shift);
         EXPECT_EQ(v.state.autoRefresh, st.autoRefresh);
-        EXPECT_EQ(v.state.autoScale, st.autoScale);
+        EXPECT_EQ(v.state.view.autoScale, st.autoScale);
         EXPECT_EQ(refreshCaption(v.state), st.caption);
     }
     // A later left click on the redraw button switches the fitting on again,
@@ -284,7 +284,7 @@ TEST_F(PeriodTest, RightClickTogglesTheAutomaticReload) {
     v.state.refreshPending = true;
     calls.clear();
     btnRefresh_Click(v);
-    EXPECT_TRUE(v.state.autoScale);
+    EXPECT_TRUE(v.state.view.autoScale);
     EXPECT_EQ(calls, QStringList({"PintaGrafico", "PintaGrafico"}));
 }
 
