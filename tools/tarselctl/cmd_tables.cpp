@@ -73,8 +73,8 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     if (c.gSepList == c.gSepDec) return refused(QStringLiteral("list separator equal to the decimal separator"));
 
     tarsel::viewer::GraphState st;
-    st.plantId = plant;
-    st.dataSource = source;
+    st.plantData.plantId = plant;
+    st.plantData.dataSource = source;
     st.startDate = *from;
     st.endDate = *to;
     applyViewerOptions(st, o);

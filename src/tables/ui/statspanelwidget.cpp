@@ -207,7 +207,7 @@ void StatsPanelWidget::lblAvgEstad_Click(int row) {
 
 void StatsPanelWidget::MuestraMenu(int, int, int x, int y) { mnuMenu_->popup(mapToGlobal(QPoint(x, y))); }
 
-void StatsPanelWidget::mnuExportStat_Click() { exportStatisticsCommand(state_.statsPanel, state_.plantId, this); }
+void StatsPanelWidget::mnuExportStat_Click() { exportStatisticsCommand(state_.statsPanel, state_.plantData.plantId, this); }
 
 void StatsPanelWidget::press(Qt::MouseButton button, QPoint local) {
     if (button == Qt::RightButton) {
