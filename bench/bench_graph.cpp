@@ -51,7 +51,7 @@ struct Reload {
         state.resetAxes(-10.f, 20.f, 5.f, {"-10", "20", "5"});
         viewer::SampleSettings settings;
         settings.dataPath = bench::yearPlantRoot();
-        settings.plantId = state.plantId;
+        settings.plantId = state.plantData.plantId;
         input.open = chart::sampleOpener(state, settings);
         input.source = settings.source;
     }

@@ -53,7 +53,7 @@ void selectYearProbes(viewer::GraphState& state) {
         state.probes.push_back(row);
     }
     state.numProbes = kYearProbes;
-    state.plantId = QStringLiteral("P1");
+    state.plantData.plantId = QStringLiteral("P1");
 }
 
 long bareReadYear() {

@@ -10,7 +10,7 @@ void installSelectionHooks(viewer::LoadHooks& hooks, std::function<void(viewer::
         click = [](viewer::GraphState& s, int row) { lblColor_Click(s, row, SelectionEnv::fromContext(), false); };
     hooks.lblColor_Click = std::move(click);
     hooks.CalculaPosicionesDigitales = [](viewer::GraphState& s) {
-        CalculaPosicionesDigitales(s, s.dataSource);
+        CalculaPosicionesDigitales(s, s.plantData.dataSource);
     };
     hooks.countEnergy = [](const viewer::GraphState& s) { return countEnergy(s); };
 }

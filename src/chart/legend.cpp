@@ -43,24 +43,24 @@ CoordLegendPlace pintaLeyendaCOOR(const viewer::GraphState& st, double areaWidth
     return {legend, iniPoint, meter};
 }
 
-void Leyenda_DblClick(viewer::GraphState& st) { st.view.legendX = st.view.legendY == 0 ? -1 : 0; }
+void Leyenda_DblClick(viewer::ViewSettings& view) { view.legendX = view.legendY == 0 ? -1 : 0; }
 
-void panelMouseDown(viewer::GraphState& st, Panel p, double x, double y) {
+void panelMouseDown(viewer::MouseState& m, Panel p, double x, double y) {
     switch (p) {
     case Panel::CoordLegend:
-        st.mouse.legendDragging = true;
-        st.mouse.legendDragX = x;
-        st.mouse.legendDragY = y;
+        m.legendDragging = true;
+        m.legendDragX = x;
+        m.legendDragY = y;
         return;
     case Panel::Statistics:
-        st.mouse.statsDragging = true;
+        m.statsDragging = true;
         break;
     case Panel::Components:
-        st.mouse.componentsDragging = true;
+        m.componentsDragging = true;
         break;
     }
-    st.mouse.panelDragX = x;
-    st.mouse.panelDragY = y;
+    m.panelDragX = x;
+    m.panelDragY = y;
 }
 
 std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x, double y, PanelBox panel,
@@ -100,13 +100,13 @@ std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x
     return panel;
 }
 
-void panelMouseUp(viewer::GraphState& st, Panel p) {
+void panelMouseUp(viewer::MouseState& m, Panel p) {
     if (p == Panel::CoordLegend)
-        st.mouse.legendDragging = false;
+        m.legendDragging = false;
     else if (p == Panel::Statistics)
-        st.mouse.statsDragging = false;
+        m.statsDragging = false;
     else
-        st.mouse.componentsDragging = false;
+        m.componentsDragging = false;
 }
 
 }  // namespace tarsel::chart

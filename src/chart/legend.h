@@ -53,18 +53,18 @@ struct CoordLegendPlace {
 CoordLegendPlace pintaLeyendaCOOR(const viewer::GraphState& st, double areaWidth, PanelBox legend,
                                   PanelBox iniPoint, PanelBox meter);
 // Leyenda_DblClick: back to the default place at the next placing.
-void Leyenda_DblClick(viewer::GraphState& st);
+void Leyenda_DblClick(viewer::ViewSettings& view);
 
 // A drag of a floating panel (positions in the graph area's twips).
 enum class Panel { CoordLegend, Statistics, Components };
 // Mouse down on the panel (or its header) at (x, y) in the panel's own
 // unit (the statistics panel measures in millimetres).
-void panelMouseDown(viewer::GraphState& st, Panel p, double x, double y);
+void panelMouseDown(viewer::MouseState& m, Panel p, double x, double y);
 // Mouse move: the panel's new place, or nullopt when no drag is held. A
 // move that would put the panel less than 10 twips from the area's left or
 // top, or past its right or bottom, keeps it where it is.
 std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x, double y, PanelBox panel,
                                        double areaWidth, double areaHeight);
-void panelMouseUp(viewer::GraphState& st, Panel p);
+void panelMouseUp(viewer::MouseState& m, Panel p);
 
 }  // namespace tarsel::chart

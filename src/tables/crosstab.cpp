@@ -289,7 +289,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
 
     const std::vector<int> rows = state.selectedRows();
     QStringList rowNames;
-    for (int i : rows) rowNames << columnName(state.probes[size_t(i)].caption, state.orderList, settings.longNames);
+    for (int i : rows) rowNames << columnName(state.probes[size_t(i)].caption, state.plantData.orderList, settings.longNames);
     // Distinct names in the crosstab's column order.
     QStringList names = rowNames;
     names.removeDuplicates();
@@ -342,7 +342,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     CrossTab& t = out.table;
     t.names_ = names;
     t.headers_ << settings.texts.dateHeader;
-    for (const QString& n : names) t.headers_ << headerText(n, state.orderList);
+    for (const QString& n : names) t.headers_ << headerText(n, state.plantData.orderList);
 
     // Merge: earliest time first; at one time, the entry earlier in the
     // selector first, so the first stored row of a (time, column) wins.

@@ -119,7 +119,7 @@ bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o
 StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
     StatsRun run;
     viewer::StatsPanelState& panel = s.statsPanel;
-    panel.gas = s.gasName;
+    panel.gas = s.plantData.gasName;
     rebuildStatsRows(s, o.areaWidth, o.areaHeight);
     for (std::vector<float>* v : {&panel.statMax, &panel.statMin, &panel.statAvg, &panel.statLast})
         v->resize(panel.rows.size());

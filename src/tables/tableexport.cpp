@@ -152,7 +152,7 @@ void ExportTable(TableView& view, QWidget* parent) {
     ExportNaming n;
     n.dataPath = c.gDataPath;
     n.appFolder = appDir();
-    n.source = view.state().dataSource;
+    n.source = view.state().plantData.dataSource;
     n.plantId = c.gPlantId;
     n.desktop = GetDesktopPath();
     const QString phases = phaseList(readPhases(appDir()));

@@ -104,7 +104,7 @@ void btnCerrar_Click(GraphViewer& v, const SettingsTexts& t) {
         CalcMaxMinDifTemp(s);
         btnRefreshAll_Click(v);
     }
-    if (const auto n = smallInt(leadingValue(t.orderBy))) s.orderBy = *n;
+    if (const auto n = smallInt(leadingValue(t.orderBy))) s.plantData.orderBy = *n;
     s.view.viewModified = false;
 }
 

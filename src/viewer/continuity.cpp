@@ -13,7 +13,7 @@ namespace tarsel::viewer {
 namespace {
 
 QString plantFile(const GraphState& s, const QString& name) {
-    const QString folder = plantFolder(ctx().gDataPath, s.plantId);
+    const QString folder = plantFolder(ctx().gDataPath, s.plantData.plantId);
     return folder.isEmpty() ? QString() : joinPath(folder, name);
 }
 
@@ -46,7 +46,7 @@ bool CheckDataContinuity(GraphState& s, const PfRange& drawn) {
     s.rangeBreaks = {};
     s.rangeVisible = {};
     s.continuityPending = false;
-    if (isSupervisionClient(s.dataSource)) return false;
+    if (isSupervisionClient(s.plantData.dataSource)) return false;
 
     const QString path = plantFile(s, QStringLiteral("system.mdb"));
     PlantReader reader(path);

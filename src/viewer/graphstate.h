@@ -86,6 +86,25 @@ struct WindowFlags {
     QDateTime selFrom, selTo;       // the span last dragged on the graph (naive dates)
 };
 
+// The plant viewed and what the load read for it: the data source, its
+// config.mdb, the fixed filters, the order list and the gas table. The
+// load sets them (resetForLoad/resetViewSettings stay the one place a load
+// resets).
+struct PlantData {
+    QString plantId;                        // plant viewed (copy of gPlantId at load)
+    DataSource dataSource = DataSource::Ts1000;  // gMode, read at load
+    bool hasConfig = false;                 // dbConfig: the plant's config.mdb is usable
+    QString configPath;                     // its path (opened per read, never held open)
+    int fixedFilterCount = 0;
+    QStringList fixedFilters;               // entries 1..fixedFilterCount at 0..count-1
+    QString orderList;
+    int orderBy = 0;
+    QString gasName;
+    int gasScale = 0;
+    int gasOffset = 0;
+    std::vector<float> gasTable;            // the loaded steps (0..40 x gasScale); empty = no table
+};
+
 // What the load decided for the window, which the widgets show: the
 // caption, the quick-selection entries and which buttons and boxes are
 // usable. Only the load writes them (resetForLoad/resetViewSettings stay
@@ -146,18 +165,7 @@ enum class ViewMode { Graphic, Table };
 
 struct GraphState {
     // ---- plant, data source and side files -------------------------------
-    QString plantId;                        // plant viewed (copy of gPlantId at load)
-    DataSource dataSource = DataSource::Ts1000;  // gMode, read at load
-    bool hasConfig = false;                 // dbConfig: the plant's config.mdb is usable
-    QString configPath;                     // its path (opened per read, never held open)
-    int fixedFilterCount = 0;
-    QStringList fixedFilters;               // entries 1..fixedFilterCount at 0..count-1
-    QString orderList;
-    int orderBy = 0;
-    QString gasName;
-    int gasScale = 0;
-    int gasOffset = 0;
-    std::vector<float> gasTable;            // the loaded steps (0..40 x gasScale); empty = no table
+    PlantData plantData;
 
     // ---- probe list ------------------------------------------------------
     int numProbes = 0;                      // rows 0..numProbes-1 form the current list
@@ -263,11 +271,11 @@ struct GraphState {
         continuityPending = true;
         zoomMode = false;
         zoomFromText.clear();
-        hasConfig = false;
-        configPath.clear();
-        fixedFilterCount = 0;
-        fixedFilters.clear();
-        orderList.clear();
+        plantData.hasConfig = false;
+        plantData.configPath.clear();
+        plantData.fixedFilterCount = 0;
+        plantData.fixedFilters.clear();
+        plantData.orderList.clear();
         view.coordLegendOn = 2;
         resetAxes(-50.f, 50.f, 5.f, {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")});
         view.xDivisions = 13;
@@ -287,7 +295,7 @@ struct GraphState {
         view.axisOffset = {};
         view.xStepMinutes = 0;
         view.legendX = view.legendY = 0;
-        orderBy = 0;
+        plantData.orderBy = 0;
         selectionString.clear();
         view.profileName.clear();
         view.viewModified = false;

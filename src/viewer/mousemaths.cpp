@@ -11,7 +11,7 @@ namespace {
 
 const QString kNone = QStringLiteral(" - ");
 
-double plotLeftEdge(const GraphState& st) { return double(st.plot.axisRect[0][kRectX1]); }
+double plotLeftEdge(const PlotGeometry& plot) { return double(plot.axisRect[0][kRectX1]); }
 
 QString upperTime(const QDateTime& dt) {
     return QLocale::system().toString(dt, QStringLiteral("dd/MMM HH:mm")).toUpper();
@@ -23,26 +23,26 @@ double mouseScaleX(const GraphState& st) {
     return st.spanMinutes != 0 ? double(st.plot.plotRight - st.plot.plotLeft) / st.spanMinutes : 0.0;
 }
 
-double mouseScaleY(GraphState& st, int axis) {
-    float& span = st.plot.axisSpan[axis];
+double mouseScaleY(PlotGeometry& plot, int axis) {
+    float& span = plot.axisSpan[axis];
     if (span == 0) span = 10;
-    const auto& r = st.plot.axisRect[axis];
+    const auto& r = plot.axisRect[axis];
     return double(r[kRectY2] - r[kRectY1]) / double(span);
 }
 
-bool insidePlot(const GraphState& st, double x, double y) {
-    return x > plotLeftEdge(st) && y < double(st.plot.plotBottom);
+bool insidePlot(const PlotGeometry& plot, double x, double y) {
+    return x > plotLeftEdge(plot) && y < double(plot.plotBottom);
 }
 
 QDateTime timeUnder(const GraphState& st, double x) {
     const double sx = mouseScaleX(st);
     if (sx == 0 || !st.startDate.isValid()) return st.startDate;
-    const double dx = std::round(x - plotLeftEdge(st));
+    const double dx = std::round(x - plotLeftEdge(st.plot));
     return st.startDate.addMSecs(qint64(std::llround(dx / sx * 60000.0)));
 }
 
 double valueUnder(GraphState& st, int axis, double y) {
-    const double sy = mouseScaleY(st, axis);
+    const double sy = mouseScaleY(st.plot, axis);
     const double dy = std::round(double(st.plot.plotBottom) - y);
     return sy != 0 ? dy / sy + st.axisMin[axis] : double(st.axisMin[axis]);
 }
@@ -65,11 +65,11 @@ QString timeDifferenceText(double days) {
 
 Readout readoutAt(GraphState& st, double x, double y) {
     Readout r;
-    const bool inside = insidePlot(st, x, y);
+    const bool inside = insidePlot(st.plot, x, y);
     const int axes = std::clamp(st.numAxes, 0, kMaxAxes);
     r.coordY.fill(kNone);
     for (int i = 0; i < axes; ++i) {
-        const double sy = mouseScaleY(st, i);
+        const double sy = mouseScaleY(st.plot, i);
         const bool readable = inside && sy != 0;
         r.coordY[i] = readable ? oneDecimal(valueUnder(st, i, y)) + st.axisUnit[i] : kNone + st.axisUnit[i];
         r.diffY[i] = readable ? oneDecimal(valueUnder(st, i, y) - st.mouse.measureStartValue[i]) : kNone + st.axisUnit[i];
@@ -88,7 +88,7 @@ Readout readoutAt(GraphState& st, double x, double y) {
 
 MeasureStart startMeasure(GraphState& st, double x, double y) {
     MeasureStart m;
-    m.inside = insidePlot(st, x, y);
+    m.inside = insidePlot(st.plot, x, y);
     if (!m.inside) return m;
     const int axes = std::clamp(st.numAxes, 0, kMaxAxes);
     for (int i = 0; i < axes; ++i) {

@@ -23,9 +23,9 @@ namespace tarsel::viewer {
 // Twips per minute along the time axis (0 for an empty period).
 double mouseScaleX(const GraphState& st);
 // Twips per unit of axis i; an axis span of 0 is read as 10 and kept so.
-double mouseScaleY(GraphState& st, int axis);
+double mouseScaleY(PlotGeometry& plot, int axis);
 // Inside the plot: right of the left axis and above the time axis (strict).
-bool insidePlot(const GraphState& st, double x, double y);
+bool insidePlot(const PlotGeometry& plot, double x, double y);
 // The time under the pointer (whole milliseconds), from startDate.
 QDateTime timeUnder(const GraphState& st, double x);
 // The value on axis i under the pointer.

@@ -16,10 +16,10 @@ QString orderFilePath(int orderBy) {
 }
 
 void CargaOrderby(GraphState& s) {
-    s.orderList.clear();
-    const QString path = orderFilePath(s.orderBy);
+    s.plantData.orderList.clear();
+    const QString path = orderFilePath(s.plantData.orderBy);
     if (!FileExists(path)) return;
-    s.orderList = buildOrderList(readOrderFile(path));
+    s.plantData.orderList = buildOrderList(readOrderFile(path));
 }
 
 QString componentsIniPath(const QString& plantId) {

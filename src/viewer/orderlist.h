@@ -14,7 +14,7 @@ namespace tarsel::viewer {
 // The order file for list number `orderBy`: Orderby.ini for 0, else
 // Orderby<N>.ini, in the application folder.
 QString orderFilePath(int orderBy);
-// CargaOrderby: orderList rebuilt from the file of s.orderBy ("" when it
+// CargaOrderby: orderList rebuilt from the file of s.plantData.orderBy ("" when it
 // does not exist).
 void CargaOrderby(GraphState& s);
 

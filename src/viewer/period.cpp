@@ -50,10 +50,10 @@ bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picke
         }
     }
     markPending(s);
-    if (s.dataSource == DataSource::Minaro) {
+    if (s.plantData.dataSource == DataSource::Minaro) {
         run(v.hooks.CalcNetworksMinaro, s);
         run(v.hooks.GUIProbes, s);
-    } else if (isRecorderSource(s.dataSource) && s.hasConfig) {
+    } else if (isRecorderSource(s.plantData.dataSource) && s.plantData.hasConfig) {
         // Without a configuration database there are no periods to list.
         run(v.hooks.CalcNetworks, s);
         run(v.hooks.GUIProbes, s);
@@ -77,10 +77,10 @@ void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
     } else {
         period::applyQuickRange(text, now(), s.txtFrom, s.txtTo);
     }
-    if (s.dataSource == DataSource::Minaro) {
+    if (s.plantData.dataSource == DataSource::Minaro) {
         run(v.hooks.CalcNetworksMinaro, s);
         run(v.hooks.CalculaPosicionesDigitales, s);
-    } else if (isRecorderSource(s.dataSource) && s.dataSource != DataSource::Krvt && s.hasConfig) {
+    } else if (isRecorderSource(s.plantData.dataSource) && s.plantData.dataSource != DataSource::Krvt && s.plantData.hasConfig) {
         run(v.hooks.CalcNetworks, s);
         run(v.hooks.CalculaPosicionesDigitales, s);
     }

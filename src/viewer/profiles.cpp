@@ -164,7 +164,7 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
     st.view.legendX = v.legendX;
     st.view.legendY = v.legendY;
     if (v.xAxisOrigin) st.view.xAxisOrigin = *v.xAxisOrigin;
-    st.orderBy = v.orderBy;
+    st.plantData.orderBy = v.orderBy;
     // A section without a period (VISIBILITY_PROBES) keeps the selection too.
     if (v.hasPeriod || v.hasProbes) st.selectionString = v.probes;
 }
@@ -203,7 +203,7 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
                  {QStringLiteral("posLeyX"), num(c.legendLeft)},
                  {QStringLiteral("posLeyY"), num(c.legendTop)},
                  {QStringLiteral("numOrigenEjeX"), QString::number(st.view.xAxisOrigin)},
-                 {QStringLiteral("Orderby"), QString::number(st.orderBy)},
+                 {QStringLiteral("Orderby"), QString::number(st.plantData.orderBy)},
                  {QStringLiteral("Probes"), st.selectionString}});
     for (const auto& [k, value] : keys)
         if (!ini::write(file, name, k, ini::encodeLines(value))) return false;
@@ -225,7 +225,7 @@ bool deleteProfile(const QString& file, const QString& name) {
 
 void applyProfileTail(GraphViewer& v) {
     GraphState& st = v.state;
-    if (!isRecorderSource(st.dataSource))
+    if (!isRecorderSource(st.plantData.dataSource))
         runHook(v.commands.GetSelectionFromMemory, st);
     cmbQuickSel_Click(v, st.quickSel);
     if (v.hooks.CalculaPosicionesDigitales) v.hooks.CalculaPosicionesDigitales(st);

@@ -40,10 +40,10 @@ QString gasStepKey(int index, int scale) {
 }
 
 void CargaGas(GraphState& s, const QString& gas) {
-    s.gasName = gas;
-    s.gasScale = 0;
-    s.gasOffset = 0;
-    s.gasTable.clear();
+    s.plantData.gasName = gas;
+    s.plantData.gasScale = 0;
+    s.plantData.gasOffset = 0;
+    s.plantData.gasTable.clear();
     if (!isValidPlantKey(gas)) return;  // one file name, never a path
     const QString file = joinPath(appDir(), QStringList{QStringLiteral("gas"), gas + QStringLiteral(".ini")});
     const QString section = QStringLiteral("CONVERSION");
@@ -64,20 +64,20 @@ void CargaGas(GraphState& s, const QString& gas) {
         const QString v = values.value(gasStepKey(i, scale));
         if (!v.isEmpty()) table[i] = leadingNumber(v);
     }
-    s.gasScale = scale;
-    s.gasOffset = -scale;
-    s.gasTable = std::move(table);
+    s.plantData.gasScale = scale;
+    s.plantData.gasOffset = -scale;
+    s.plantData.gasTable = std::move(table);
 }
 
 std::optional<float> Bar2Grados(const GraphState& s, float pressure) {
     if (pressure == kNotRecorded || pressure == kNotRecorded2) return pressure;
-    if (s.gasTable.empty() || !std::isfinite(pressure)) return std::nullopt;
-    const float x = float(s.gasScale) * pressure - float(s.gasOffset);
+    if (s.plantData.gasTable.empty() || !std::isfinite(pressure)) return std::nullopt;
+    const float x = float(s.plantData.gasScale) * pressure - float(s.plantData.gasOffset);
     // The integer part toward zero: a pressure less than a step below -1
     // still takes the -1 step; a whole step or more below it has no value.
     const double index = std::trunc(sevenDigits(double(x)));
-    if (index < 0 || index >= double(s.gasTable.size())) return std::nullopt;
-    return s.gasTable[std::size_t(index)];
+    if (index < 0 || index >= double(s.plantData.gasTable.size())) return std::nullopt;
+    return s.plantData.gasTable[std::size_t(index)];
 }
 
 }  // namespace tarsel::viewer

@@ -171,7 +171,7 @@ BuildReport CalcularSondasMinaro(GraphState& s, const ProbeSources& src) {
     if (!date) return report;
     const QString file = src.minaroDataPath();
     if (file.isEmpty() || !QFileInfo(file).isFile()) return report;
-    const QStringList fixed = s.fixedFilters.mid(0, qMax(0, s.fixedFilterCount));
+    const QStringList fixed = s.plantData.fixedFilters.mid(0, qMax(0, s.plantData.fixedFilterCount));
     try {
         db::Database data(file, db::Database::ReadOnly);
         if (!data.ok()) {

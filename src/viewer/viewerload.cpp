@@ -144,9 +144,9 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
 
     // Steps 1 to 5.
     s.resetForLoad();
-    s.dataSource = dataSourceOf(c.gMode);
+    s.plantData.dataSource = dataSourceOf(c.gMode);
     runHook(viewer.commands.clearReadouts, s);
-    s.setup.searchBoxShown = s.dataSource == DataSource::Minaro;
+    s.setup.searchBoxShown = s.plantData.dataSource == DataSource::Minaro;
     step(2);
     step(3);
     step(5);
@@ -156,34 +156,34 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
         ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("HWND"), QString::number(ui.windowHandle()));
     // Steps 8 and 9.
     for (const QString& m : ImportedPlant(commandLine())) say(m);
-    s.plantId = c.gPlantId;
-    r.plantRefused = !isValidPlantKey(s.plantId) || plantFolder(c.gDataPath, s.plantId).isEmpty();
-    if (r.plantRefused) say(text(300) + QLatin1Char(' ') + s.plantId);
-    const QString plantDir = r.plantRefused ? QString() : plantFolder(c.gDataPath, s.plantId);
+    s.plantData.plantId = c.gPlantId;
+    r.plantRefused = !isValidPlantKey(s.plantData.plantId) || plantFolder(c.gDataPath, s.plantData.plantId).isEmpty();
+    if (r.plantRefused) say(text(300) + QLatin1Char(' ') + s.plantData.plantId);
+    const QString plantDir = r.plantRefused ? QString() : plantFolder(c.gDataPath, s.plantData.plantId);
 
     // Step 10: the configuration database, read per query and never held.
-    if (isRecorderSource(s.dataSource) && !r.plantRefused) {
+    if (isRecorderSource(s.plantData.dataSource) && !r.plantRefused) {
         const QString path = joinPath(plantDir, QStringLiteral("config.mdb"));
         if (FileExists(path)) {
             if (PlantReader::canOpen(path)) {
-                s.hasConfig = true;
-                s.configPath = path;
+                s.plantData.hasConfig = true;
+                s.plantData.configPath = path;
             } else {
                 say(text(304));
             }
         } else {
             // Without it no probe can be listed: said once, here.
-            say(QStringLiteral("config.mdb: no such file in the folder of plant %1").arg(s.plantId));
+            say(QStringLiteral("config.mdb: no such file in the folder of plant %1").arg(s.plantData.plantId));
         }
     }
     // Step 11: fixed filters.
     const FixedFilterList filters = readFixedFilters(joinPath(app, QStringLiteral("fixedfiltres.ini")));
-    s.fixedFilters = filters.entries;
-    s.fixedFilterCount = int(filters.entries.size());
+    s.plantData.fixedFilters = filters.entries;
+    s.plantData.fixedFilterCount = int(filters.entries.size());
     if (filters.cut) say(text(303));
     // Step 12: the default order list.
     const QString orderFile = joinPath(app, QStringLiteral("Orderby.ini"));
-    if (FileExists(orderFile)) s.orderList = buildOrderList(readOrderFile(orderFile));
+    if (FileExists(orderFile)) s.plantData.orderList = buildOrderList(readOrderFile(orderFile));
     step(13);
     // Step 14: geometry.
     s.window.graphSize = c.gNoHeader ? QStringLiteral("MIN") : QStringLiteral("MAX");
@@ -211,14 +211,14 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     // Step 21.
     if (h.LoadProfiles) h.LoadProfiles(s);
     // Steps 22 and 23: the plant caption.
-    s.setup.plantCaption = r.plantRefused ? QString() : s.plantId + QLatin1Char(':') + GetPlantName(s.plantId);
-    if (!r.plantRefused && isSupervisionClient(s.dataSource) && gas.isEmpty()) {
+    s.setup.plantCaption = r.plantRefused ? QString() : s.plantData.plantId + QLatin1Char(':') + GetPlantName(s.plantData.plantId);
+    if (!r.plantRefused && isSupervisionClient(s.plantData.dataSource) && gas.isEmpty()) {
         for (const char* key : {"pathNames", "pathNames2"}) {
             const QString folder = config(key);
             if (folder.isEmpty()) continue;
             const QString name = ReadINI(joinPath(normalizeSeparators(folder), QStringLiteral("CONTROLZHQ.INI")),
-                                         QStringLiteral("PLANTS"), s.plantId);
-            s.setup.plantCaption = s.plantId + QLatin1Char(':') + name;
+                                         QStringLiteral("PLANTS"), s.plantData.plantId);
+            s.setup.plantCaption = s.plantData.plantId + QLatin1Char(':') + name;
             if (!name.isEmpty()) break;
         }
     }
@@ -228,9 +228,9 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     // Steps 26 and 27: the probe list for the data-source mode.
     s.probes.clear();
     if (!r.plantRefused) {
-        if (isSupervisionClient(s.dataSource)) {
+        if (isSupervisionClient(s.plantData.dataSource)) {
             if (h.CalcularSondasInteractive) h.CalcularSondasInteractive(s);
-        } else if (s.dataSource != DataSource::Minaro && s.hasConfig) {
+        } else if (s.plantData.dataSource != DataSource::Minaro && s.plantData.hasConfig) {
             if (h.CalcNetworks) h.CalcNetworks(s);
             if (h.CalcularSondas) h.CalcularSondas(s);
         }

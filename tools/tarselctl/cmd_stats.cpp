@@ -54,7 +54,7 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
     c.gPlantId = plant;
 
     tarsel::viewer::GraphState s;
-    s.plantId = plant;
+    s.plantData.plantId = plant;
     applyViewerOptions(s, opts);
     // The rows as the window lists them for the period (and the chosen
     // configuration period), the named ones selected; a probe the list

@@ -30,10 +30,10 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     out() << "continuityPending=" << flag(s.continuityPending) << "\n";
     out() << "zoomMode=" << flag(s.zoomMode) << "\n";
     out() << "zoomFromText=" << s.zoomFromText << "\n";
-    out() << "dbConfig=" << (s.hasConfig ? s.configPath : QString()) << "\n";
-    out() << "fixedFilterCount=" << s.fixedFilterCount << "\n";
-    for (int i = 0; i < s.fixedFilters.size(); ++i) out() << "fixedFilters(" << i + 1 << ")=" << s.fixedFilters[i] << "\n";
-    out() << "orderList=" << s.orderList << "\n";
+    out() << "dbConfig=" << (s.plantData.hasConfig ? s.plantData.configPath : QString()) << "\n";
+    out() << "fixedFilterCount=" << s.plantData.fixedFilterCount << "\n";
+    for (int i = 0; i < s.plantData.fixedFilters.size(); ++i) out() << "fixedFilters(" << i + 1 << ")=" << s.plantData.fixedFilters[i] << "\n";
+    out() << "orderList=" << s.plantData.orderList << "\n";
     out() << "coordLegendOn=" << s.view.coordLegendOn << "\n";
     for (int k = 0; k < tarsel::viewer::kMaxAxes; ++k) {
         out() << "axisMin(" << k << ")=" << s.axisMin[k] << "\n";

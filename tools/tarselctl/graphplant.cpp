@@ -100,7 +100,7 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphControll
     }
     // The digital lanes of the selection and the axis units, as the window's
     // clicks and repaint leave them.
-    tarsel::chart::CalculaPosicionesDigitales(st, st.dataSource);
+    tarsel::chart::CalculaPosicionesDigitales(st, st.plantData.dataSource);
     tarsel::chart::CalculaUM(st);
     return true;
 }

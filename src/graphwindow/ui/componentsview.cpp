@@ -156,7 +156,7 @@ bool ComponentsView::eventFilter(QObject* watched, QEvent* event) {
     const QPointF at = static_cast<QMouseEvent*>(event)->position();
     const double x = twipsOfPx(int(at.x())), y = twipsOfPx(int(at.y()));
     switch (event->type()) {
-    case QEvent::MouseButtonPress: chart::panelMouseDown(s_, chart::Panel::Components, x, y); return true;
+    case QEvent::MouseButtonPress: chart::panelMouseDown(s_.mouse, chart::Panel::Components, x, y); return true;
     case QEvent::MouseMove: {
         const chart::PanelBox at{twipsOfPx(panel_->x()), twipsOfPx(panel_->y()), twipsOfPx(panel_->width()),
                                  twipsOfPx(panel_->height())};
@@ -165,7 +165,7 @@ bool ComponentsView::eventFilter(QObject* watched, QEvent* event) {
             panel_->move(pxOfTwips(moved->left), pxOfTwips(moved->top));
         return true;
     }
-    case QEvent::MouseButtonRelease: chart::panelMouseUp(s_, chart::Panel::Components); return true;
+    case QEvent::MouseButtonRelease: chart::panelMouseUp(s_.mouse, chart::Panel::Components); return true;
     default: return QObject::eventFilter(watched, event);
     }
 }

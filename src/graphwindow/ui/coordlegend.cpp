@@ -121,7 +121,7 @@ void CoordLegend::placeFrames() {
 }
 
 void CoordLegend::Leyenda_DblClick() {
-    chart::Leyenda_DblClick(s_);
+    chart::Leyenda_DblClick(s_.view);
     pintaLeyendaCOOR();
 }
 
@@ -139,7 +139,7 @@ bool CoordLegend::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto [x, y] = at();
-        chart::panelMouseDown(s_, chart::Panel::CoordLegend, x, y);
+        chart::panelMouseDown(s_.mouse, chart::Panel::CoordLegend, x, y);
         return true;
     }
     case QEvent::MouseMove: {
@@ -156,7 +156,7 @@ bool CoordLegend::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::MouseButtonRelease:
-        chart::panelMouseUp(s_, chart::Panel::CoordLegend);
+        chart::panelMouseUp(s_.mouse, chart::Panel::CoordLegend);
         return true;
     case QEvent::MouseButtonDblClick:
         Leyenda_DblClick();

@@ -111,12 +111,12 @@ void GraphPanels::PintaLeyenda() { legend_->PintaLeyenda(chart::PintaLeyenda(vie
 
 void GraphPanels::PintaComponentes() {
     const GraphState& st = viewer_.state;
-    components_->PintaComponentes(chart::PintaComponentes(ctx().gDataPath, st.plantId, c_.txtProfile->currentText(),
+    components_->PintaComponentes(chart::PintaComponentes(ctx().gDataPath, st.plantData.plantId, c_.txtProfile->currentText(),
                                                           twipsOfPx(c_.Area->width()), twipsOfPx(c_.Area->height())));
 }
 
 void GraphPanels::btnSalvaComp_Click() {
-    if (viewer::btnSalvaComp_Click(components_->rows(), viewer_.state.plantId, c_.txtProfile->currentText()))
+    if (viewer::btnSalvaComp_Click(components_->rows(), viewer_.state.plantData.plantId, c_.txtProfile->currentText()))
         components_->markUnsaved(false);
 }
 

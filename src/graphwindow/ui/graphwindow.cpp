@@ -106,7 +106,7 @@ void GraphWindow::repaintGraph() { painter_->repaint(); }
 // Each rebuild of the list for a period is shown; a Minaro list, read row
 // by row from the supervisor's database, under the notice.
 void GraphWindow::listRebuilding() {
-    if (state().dataSource == DataSource::Minaro) selector_->showRegenerating(true);
+    if (state().plantData.dataSource == DataSource::Minaro) selector_->showRegenerating(true);
 }
 
 void GraphWindow::listRebuilt() {
@@ -142,7 +142,7 @@ void GraphWindow::Form_Load() {
     const LoadReport r = controller_.load(ui);
     loading_ = false;
     formLoaded_ = true;
-    trace::line(QStringLiteral("LOAD %1 %2").arg(windowName(), state().plantId));
+    trace::line(QStringLiteral("LOAD %1 %2").arg(windowName(), state().plantData.plantId));
     tell(r.messages);
 }
 
@@ -153,7 +153,7 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
     case 2: c_.txtSearch->setVisible(s.setup.searchBoxShown); break;
     case 3: c_.LaPaleta->resize(c_.LaPaleta->width(), px(ctxt.gType == QLatin1String("LAB") ? 4125 : 1360)); break;
     case 13:
-        if (s.dataSource == DataSource::Minaro) c_.lblSonda0->setFont(QFont(QStringLiteral("Small Fonts"), 7));
+        if (s.plantData.dataSource == DataSource::Minaro) c_.lblSonda0->setFont(QFont(QStringLiteral("Small Fonts"), 7));
         break;
     case 14: setGeometry(px(g.left()), px(g.top()), px(g.width()), px(g.height())); break;
     case 15:

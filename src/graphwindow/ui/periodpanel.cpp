@@ -203,7 +203,7 @@ void PeriodPanel::showAxisTexts() {
     }
     if (txtTitulo) txtTitulo->setText(s.view.graphTitle);
     txtAxisXDif->setText(QString::number(s.view.xStepMinutes));
-    txtOrderby->setText(QString::number(s.orderBy));
+    txtOrderby->setText(QString::number(s.plantData.orderBy));
     chkDataPoints->setChecked(s.view.showDataPoints);
     chkRef1->setChecked(s.view.refOn[0]);
     chkRef2->setChecked(s.view.refOn[1]);

@@ -207,7 +207,7 @@ void StatsPanelWidget::lblAvgEstad_Click(int row) {
 
 void StatsPanelWidget::MuestraMenu(int, int, int x, int y) { mnuMenu_->popup(mapToGlobal(QPoint(x, y))); }
 
-void StatsPanelWidget::mnuExportStat_Click() { exportStatisticsCommand(state_.statsPanel, state_.plantId, this); }
+void StatsPanelWidget::mnuExportStat_Click() { exportStatisticsCommand(state_.statsPanel, state_.plantData.plantId, this); }
 
 void StatsPanelWidget::press(Qt::MouseButton button, QPoint local) {
     if (button == Qt::RightButton) {
@@ -216,7 +216,7 @@ void StatsPanelWidget::press(Qt::MouseButton button, QPoint local) {
     }
     if (button != Qt::LeftButton) return;
     // The panel reports the pointer in millimetres.
-    chart::panelMouseDown(state_, chart::Panel::Statistics, local.x() * kTwipsPerPixel / viewer::kTwipsPerMm,
+    chart::panelMouseDown(state_.mouse, chart::Panel::Statistics, local.x() * kTwipsPerPixel / viewer::kTwipsPerMm,
                           local.y() * kTwipsPerPixel / viewer::kTwipsPerMm);
 }
 
@@ -236,7 +236,7 @@ void StatsPanelWidget::drag(QPoint local) {
 
 void StatsPanelWidget::mousePressEvent(QMouseEvent* e) { press(e->button(), e->position().toPoint()); }
 void StatsPanelWidget::mouseMoveEvent(QMouseEvent* e) { drag(e->position().toPoint()); }
-void StatsPanelWidget::mouseReleaseEvent(QMouseEvent*) { chart::panelMouseUp(state_, chart::Panel::Statistics); }
+void StatsPanelWidget::mouseReleaseEvent(QMouseEvent*) { chart::panelMouseUp(state_.mouse, chart::Panel::Statistics); }
 
 bool StatsPanelWidget::eventFilter(QObject* watched, QEvent* event) {
     auto* lbl = qobject_cast<QLabel*>(watched);

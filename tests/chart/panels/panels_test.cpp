@@ -66,14 +66,14 @@ TEST(CoordLegend, PlaceDoubleClickAndDrags) {
         EXPECT_EQ(p.iniPoint.top, c.top - 780);
     }
     st.view.legendY = 0;
-    Leyenda_DblClick(st);
+    Leyenda_DblClick(st.view);
     EXPECT_EQ(st.view.legendX, -1);
     EXPECT_EQ(pintaLeyendaCOOR(st, 10000, legend, ini, meter).legend.top, 60);
 
     // A drag that leaves the area in one direction is refused in both.
     PanelBox at{1000, 1000, 3030, 780};
     EXPECT_FALSE(panelMouseMove(st, Panel::CoordLegend, 5, 5, at, 10000, 5700));
-    panelMouseDown(st, Panel::CoordLegend, 100, 100);
+    panelMouseDown(st.mouse, Panel::CoordLegend, 100, 100);
     auto moved = panelMouseMove(st, Panel::CoordLegend, 300, 50, at, 10000, 5700);
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->left, 1200);
@@ -81,12 +81,12 @@ TEST(CoordLegend, PlaceDoubleClickAndDrags) {
     moved = panelMouseMove(st, Panel::CoordLegend, 300, -900, *moved, 10000, 5700);
     EXPECT_EQ(moved->left, 1200);
     EXPECT_EQ(moved->top, 950);
-    panelMouseUp(st, Panel::CoordLegend);
+    panelMouseUp(st.mouse, Panel::CoordLegend);
     EXPECT_FALSE(panelMouseMove(st, Panel::CoordLegend, 300, 50, at, 10000, 5700));
 
     // The statistics panel reports millimetres; both panels share one press point.
-    panelMouseDown(st, Panel::Statistics, 10, 10);
-    panelMouseDown(st, Panel::Components, 20, 20);
+    panelMouseDown(st.mouse, Panel::Statistics, 10, 10);
+    panelMouseDown(st.mouse, Panel::Components, 20, 20);
     moved = panelMouseMove(st, Panel::Statistics, 30, 30, PanelBox{2000, 2000, 1000, 500}, 10000, 5700);
     EXPECT_NEAR(moved->left, 2000 + 10 * 56.7, 1e-9);
     EXPECT_NEAR(st.mouse.statsPanelX, 2000 + 10 * 56.7, 1e-9);

@@ -258,7 +258,7 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     installSelectionHooks(v.hooks);
     v.commands.GetSelectionFromMemory = [](GraphState& st) { GetSelectionFromMemory(st); };
     v.state = GraphState();
-    v.state.hasConfig = true;
+    v.state.plantData.hasConfig = true;
     v.hooks.CalcularSondas(v.state);
 
     ASSERT_EQ(v.state.numProbes, 10);

@@ -388,7 +388,7 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     ini::write(list, "COMPONENTS", "3", "Fan");
     ini::write(app.path() + "/data/P1/components.ini", "Default", "Fan", "2 kW>>new");
     c.txtProfile->addItem("Default");
-    viewer.state.plantId = "P1";
+    viewer.state.plantData.plantId = "P1";
     panels->PintaComponentes();
     ASSERT_EQ(v.loadedRows(), 3);
     EXPECT_EQ(v.txtComponente(0)->text(), "Compressor <i>A</i>");

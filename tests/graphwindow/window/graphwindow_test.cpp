@@ -80,7 +80,7 @@ TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
     EXPECT_TRUE(g->formLoaded());
     EXPECT_EQ(g->geometry(), QRect(0, 0, 1280, 1024));
-    EXPECT_TRUE(g->state().hasConfig);
+    EXPECT_TRUE(g->state().plantData.hasConfig);
     const ui::GraphControls& c = g->controls();
     // The layout numbers, in pixels.
     // Area: left 2815, top 1340, width 19200 - 2965, height 15360 - 3195 twips.
@@ -259,7 +259,7 @@ TEST_F(GraphWindowTest, MinaroShowsTheSearchBoxInsideTheSmallWindow) {
     EXPECT_TRUE(QRect(QPoint(0, 0), c.info->size()).contains(c.txtSearch->geometry()));
     EXPECT_FALSE(c.txtSearch->geometry().intersects(c.btnSeleccion->geometry()));
     EXPECT_FALSE(c.txtSearch->geometry().intersects(c.btnLeyenda->geometry()));
-    EXPECT_FALSE(g->state().hasConfig);
+    EXPECT_FALSE(g->state().plantData.hasConfig);
     expectInside(g);
 }
 

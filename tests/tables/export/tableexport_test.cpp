@@ -323,7 +323,7 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
     // Data root in the application folder (and the Minaro mode): the
     // desktop's export.csv is offered and no phase is asked for.
     for (const char* mode : {"TS1000", "MINARO"}) {
-        t.st.dataSource = viewer::dataSourceOf(mode);
+        t.st.plantData.dataSource = viewer::dataSourceOf(mode);
         ctx().gDataPath = t.plant.app().path();
         if (QString(mode) == "MINARO") ctx().gDataPath = t.plant.dataRoot();
         const int boxes = box->boxes.size();

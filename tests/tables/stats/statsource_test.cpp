@@ -29,7 +29,7 @@ protected:
         o.plantId = "P1";
         o.areaWidth = 12000;
         o.areaHeight = 6000;
-        s.plantId = "P1";
+        s.plantData.plantId = "P1";
         s.txtFrom.tag = "2024/05/01 13:00";
         s.txtTo.tag = "2024/05/01 13:45";
     }
@@ -156,9 +156,9 @@ namespace {
 
 TEST_F(StatsRunTest, DerivedRowsThroughTheRefrigerantTable) {
     // Table: step i (0.1 bar) holds i - 10 degrees; pressures 2 and 4 bar.
-    s.gasScale = 10;
-    s.gasOffset = 0;
-    for (int i = 0; i <= 100; ++i) s.gasTable.push_back(float(i - 10));
+    s.plantData.gasScale = 10;
+    s.plantData.gasOffset = 0;
+    for (int i = 0; i <= 100; ++i) s.plantData.gasTable.push_back(float(i - 10));
     probeFile(3, {{"2024-05-01 13:00:00", 2, 1}, {"2024-05-01 13:10:00", 4, 2}});
     select({"(*)probe3"});
     const StatsRun run = computeStatistics(s, o);
@@ -169,7 +169,7 @@ TEST_F(StatsRunTest, DerivedRowsThroughTheRefrigerantTable) {
     EXPECT_EQ(r.min, "10");
     EXPECT_EQ(r.dif, "20.0");
     // Without a table the derived figures show "--".
-    s.gasTable.clear();
+    s.plantData.gasTable.clear();
     computeStatistics(s, o);
     EXPECT_EQ(s.statsPanel.rows[0].max, "--");
 }

@@ -34,7 +34,7 @@ protected:
     }
 
     void SetUp() override {
-        s.plantId = plant.plant();
+        s.plantData.plantId = plant.plant();
         s.txtFrom.tag = "2024/05/01 13:00";
         s.txtTo.tag = "2024/05/01 13:45";
     }

@@ -216,10 +216,10 @@ TEST(TableSources, DerivedRowReadsThePressureFileAndAnOutOfTableStepGivesAnEmpty
     f.plant.recorderRow("probe3", "2024-03-01 10:01:00", 5000.0);  // outside the gas table
     f.plant.recorderRow("probe3", "2024-03-01 10:02:00", 999998.0);
     addRow(f.st, probeRow("(*)Suction", "(*)probe3", "C"));
-    f.st.gasScale = 10;
-    f.st.gasOffset = -10;
-    f.st.gasTable.assign(10001, 0.f);
-    f.st.gasTable[10] = -40.5f;  // pressure 0.0
+    f.st.plantData.gasScale = 10;
+    f.st.plantData.gasOffset = -10;
+    f.st.plantData.gasTable.assign(10001, 0.f);
+    f.st.plantData.gasTable[10] = -40.5f;  // pressure 0.0
     f.settings.gas = [&](float p) { return viewer::Bar2Grados(f.st, p); };
     const TableBuild b = f.build();
     ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
@@ -418,7 +418,7 @@ TEST(TableMerge, OrderListSetsTheColumnOrderAndHeadersLoseThePrefix) {
     f.plant.recorderRow("probe1", "2024-03-01 10:00:00", 2.0);
     addRow(f.st, probeRow("T07 Room", "probe0"));
     addRow(f.st, probeRow("S02 Freezer", "probe1"));
-    f.st.orderList = "000|S01|001|S02|";
+    f.st.plantData.orderList = "000|S01|001|S02|";
     const TableBuild b = f.build();
     EXPECT_EQ(b.table.names(), (QStringList{"001-S02 Freezer", "999-T07 Room"}));
     EXPECT_EQ(b.table.headers(), (QStringList{"Date", "S02 Freezer", "T07 Room"}));

@@ -74,7 +74,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         s.view.xGrid = true;
         s.view.yGrid = false;
         s.view.xAxisOrigin = 3;
-        s.orderBy = 2;
+        s.plantData.orderBy = 2;
         s.selectionString = "AIR|255|;DOOR|65280|1;";
         s.quickSel = "3- Last week";
         ASSERT_TRUE(saveProfile(file, "Night", s, {{"4,5", ""}, 1200, 345.5}));
@@ -105,7 +105,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         EXPECT_DOUBLE_EQ(fresh.view.legendX, 1200);
         EXPECT_DOUBLE_EQ(fresh.view.legendY, 345.5);
         EXPECT_EQ(fresh.view.xAxisOrigin, 3);
-        EXPECT_EQ(fresh.orderBy, 2);
+        EXPECT_EQ(fresh.plantData.orderBy, 2);
         EXPECT_EQ(fresh.selectionString, s.selectionString);
     });
 }
@@ -143,7 +143,7 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
     EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_TRUE(s.view.refOn[0]);                        // 1.5 made whole: 2
     EXPECT_FALSE(s.view.refOn[1]);                       // 0.5 made whole: 0 (halves to even)
-    EXPECT_EQ(s.orderBy, 2);                        // 2.5 -> 2
+    EXPECT_EQ(s.plantData.orderBy, 2);                        // 2.5 -> 2
 
     s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Huge", ","));
@@ -223,7 +223,7 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     EXPECT_EQ(calls, (QStringList{"CalculaPosicionesDigitales", "PintaGrafico", "pintaLeyendaCOOR", "PintaComponentes"}));
     calls.clear();
     s.viewMode = ViewMode::Table;
-    s.dataSource = DataSource::Zhq;
+    s.plantData.dataSource = DataSource::Zhq;
     chooseProfile(v, file, defaultProfileEntry());
     EXPECT_EQ(calls, (QStringList{"GetSelectionFromMemory", "CalculaPosicionesDigitales", "PintaGrafico", "PintaTabla",
                                   "pintaLeyendaCOOR", "PintaComponentes"}));

@@ -158,7 +158,7 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     viewer.state.view.xAxisOrigin = 3;
     viewer.state.zoomFromText = "2024/01/01 00:00:00";
     viewer.state.drawState = 99;
-    viewer.state.orderList = "000|old|";
+    viewer.state.plantData.orderList = "000|old|";
     viewer.state.viewMode = ViewMode::Table;  // not reset by the load
     const LoadReport r = FormLoad(viewer);
     const GraphState& s = viewer.state;
@@ -172,14 +172,14 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     EXPECT_TRUE(s.continuityPending);
     EXPECT_FALSE(s.zoomMode);
     EXPECT_EQ(s.zoomFromText, "");
-    EXPECT_EQ(s.orderList, "");
+    EXPECT_EQ(s.plantData.orderList, "");
     EXPECT_EQ(s.viewMode, ViewMode::Table);
     for (int k = 0; k < kMaxAxes; ++k) {
         EXPECT_EQ(s.axisMin[k], -50);
         EXPECT_EQ(s.axisMax[k], 50);
         EXPECT_EQ(s.axisInc[k], 5);
     }
-    EXPECT_TRUE(s.hasConfig);
+    EXPECT_TRUE(s.plantData.hasConfig);
     EXPECT_EQ(s.numProbes, 1);
     // The empty list selects nothing (no template row is clicked).
     EXPECT_TRUE(r.clickedRows.empty());
@@ -201,7 +201,7 @@ TEST_F(LoadTest, AnotherPlantStartsFromTheDefaultView) {
     s.view.legendX = 5200;
     s.view.legendY = 900;
     s.view.xGrid = s.view.yGrid = false;
-    s.orderBy = 3;
+    s.plantData.orderBy = 3;
     s.view.showDataPoints = true;
     s.view.axisOffset = {1.f, 2.f, 3.f, 4.f};
     s.view.xStepMinutes = 30;
@@ -216,7 +216,7 @@ TEST_F(LoadTest, AnotherPlantStartsFromTheDefaultView) {
     EXPECT_EQ(s.view.legendY, 0);
     EXPECT_EQ(s.view.xGrid, fresh.view.xGrid);
     EXPECT_EQ(s.view.yGrid, fresh.view.yGrid);
-    EXPECT_EQ(s.orderBy, 0);
+    EXPECT_EQ(s.plantData.orderBy, 0);
     EXPECT_FALSE(s.view.showDataPoints);
     EXPECT_EQ(s.view.axisOffset, fresh.view.axisOffset);
     EXPECT_EQ(s.view.xStepMinutes, 0);
@@ -246,7 +246,7 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_EQ(s.axisMax[0], 80);
     EXPECT_EQ(s.axisInc[2], 10);
     EXPECT_EQ(s.axisTexts[1].max, "80");
-    EXPECT_EQ(s.orderList, "000|A|001|B|002|C|");
+    EXPECT_EQ(s.plantData.orderList, "000|A|001|B|002|C|");
     EXPECT_EQ(gasAsked, "R404A");
     EXPECT_TRUE(s.setup.maximizeLabEnabled);
     EXPECT_TRUE(s.setup.moveFormEnabled);
@@ -270,7 +270,7 @@ TEST_F(LoadTest, BrokenSettingsDoNotStopTheLoad) {
     const LoadReport r = FormLoad(viewer);
     EXPECT_EQ(r.messages.size(), 2);
     EXPECT_EQ(viewer.state.axisMin[0], -50);
-    EXPECT_EQ(viewer.state.fixedFilterCount, 1000);
+    EXPECT_EQ(viewer.state.plantData.fixedFilterCount, 1000);
     EXPECT_TRUE(painted);  // the load went on to the end
 }
 
@@ -283,7 +283,7 @@ TEST_F(LoadTest, RefusedPlantKeyOpensNothingAndSaysSo) {
         const LoadReport r = FormLoad(viewer);
         EXPECT_TRUE(r.plantRefused) << key.toStdString();
         EXPECT_EQ(r.messages.size(), 1) << key.toStdString();
-        EXPECT_FALSE(viewer.state.hasConfig);
+        EXPECT_FALSE(viewer.state.plantData.hasConfig);
         EXPECT_FALSE(built);
         EXPECT_EQ(viewer.state.numProbes, 1);
     }
@@ -354,7 +354,7 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     viewer.hooks.CalcularSondas = [&built](GraphState&) { built = true; };
     const LoadReport r = FormLoad(viewer);
     EXPECT_FALSE(built);
-    EXPECT_FALSE(viewer.state.hasConfig);
+    EXPECT_FALSE(viewer.state.plantData.hasConfig);
     EXPECT_TRUE(r.clickedRows.empty());
     ASSERT_EQ(r.messages.size(), 1) << r.messages.join("\n").toStdString();
     EXPECT_TRUE(r.messages[0].startsWith("config.mdb: ")) << r.messages[0].toStdString();
@@ -366,7 +366,7 @@ TEST_F(LoadTest, ConfigDatabaseThatIsNoDatabase) {
     app->writeFile("data/P1/config.mdb", "garbage");
     ctx().gPlantId = "P1";
     const LoadReport r = FormLoad(viewer);
-    EXPECT_FALSE(viewer.state.hasConfig);
+    EXPECT_FALSE(viewer.state.plantData.hasConfig);
     EXPECT_EQ(r.messages.size(), 1);
 }
 
@@ -379,7 +379,7 @@ TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     ctx().gMode = "MINARO";
     FormLoad(viewer);
     EXPECT_TRUE(viewer.state.setup.searchBoxShown);
-    EXPECT_FALSE(viewer.state.hasConfig);
+    EXPECT_FALSE(viewer.state.plantData.hasConfig);
     ctx().gMode = "ZHQ";
     QDir().mkpath(app->path() + "/zhq1");
     QDir().mkpath(app->path() + "/zhq2");
@@ -390,7 +390,7 @@ TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     EXPECT_FALSE(viewer.state.setup.searchBoxShown);
     ctx().gMode = "KRVT";
     FormLoad(viewer);
-    EXPECT_TRUE(viewer.state.hasConfig);
+    EXPECT_TRUE(viewer.state.plantData.hasConfig);
     EXPECT_EQ(recorder, 1);
     EXPECT_EQ(supervisor, 1);
 }

@@ -109,7 +109,7 @@ TEST_F(AxisTest, XStepAndOrderNumber) {
     for (const auto& c : cases) {
         btnCerrar_Click(v, {"", c.xStep, c.orderBy});
         EXPECT_EQ(v.state.view.xStepMinutes, c.wantStep) << c.xStep;
-        EXPECT_EQ(v.state.orderBy, c.wantOrder) << c.orderBy;
+        EXPECT_EQ(v.state.plantData.orderBy, c.wantOrder) << c.orderBy;
     }
     // Without a change of the settings nothing is reloaded.
     EXPECT_TRUE(calls.isEmpty());

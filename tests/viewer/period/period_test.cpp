@@ -80,8 +80,8 @@ TEST_F(PeriodTest, PickedDateListsPeriodsByMode) {
         {"TS1000", false, {}},
     };
     for (const auto& c : cases) {
-        v.state.dataSource = dataSourceOf(c.mode);
-        v.state.hasConfig = c.hasConfig;
+        v.state.plantData.dataSource = dataSourceOf(c.mode);
+        v.state.plantData.hasConfig = c.hasConfig;
         calls.clear();
         applyPickedDate(v, false, pick("01", "01", "2024", "00", "00"));
         EXPECT_EQ(calls, c.want) << c.mode;
@@ -131,8 +131,8 @@ TEST_F(PeriodTest, QuickSelectionListsPeriodsButNotInKrvt) {
         {"WNC", false, {}},
     };
     for (const auto& c : cases) {
-        v.state.dataSource = dataSourceOf(c.mode);
-        v.state.hasConfig = c.hasConfig;
+        v.state.plantData.dataSource = dataSourceOf(c.mode);
+        v.state.plantData.hasConfig = c.hasConfig;
         calls.clear();
         cmbQuickSel_Click(v, "2- Last day");
         EXPECT_EQ(calls, c.want) << c.mode;

@@ -20,8 +20,8 @@ protected:
         ctx() = AppContext{};
         plant = std::make_unique<test::RecordPlant>();
         setFixedNow(at(2024, 3, 5, 10, 30));
-        v.state.plantId = "P1";
-        v.state.hasConfig = true;
+        v.state.plantData.plantId = "P1";
+        v.state.plantData.hasConfig = true;
         v.state.setup.quickSelList = {"1- Last hour", "2- Last day", "3- Last week", "4- Last month", "5- Custom period"};
         auto count = [this](const char* name) { return [this, name](GraphState&) { calls << name; }; };
         v.hooks.CalcNetworks = count("CalcNetworks");

@@ -19,16 +19,16 @@ TEST_F(PeriodTest, OrderListByNumber) {
     for (int i = 0; i < 120; ++i) many << QString("T%1").arg(i);
     plant->app().writeFile("Orderby.ini", "T1\r\nT2\r\n");
     plant->app().writeFile("Orderby3.ini", many.join("\n").toUtf8());
-    v.state.orderBy = 0;
+    v.state.plantData.orderBy = 0;
     CargaOrderby(v.state);
-    EXPECT_EQ(v.state.orderList, "000|T1|001|T2|");
-    v.state.orderBy = 3;
+    EXPECT_EQ(v.state.plantData.orderList, "000|T1|001|T2|");
+    v.state.plantData.orderBy = 3;
     CargaOrderby(v.state);
-    EXPECT_TRUE(v.state.orderList.startsWith("000|T0|001|T1|"));
-    EXPECT_TRUE(v.state.orderList.endsWith("119|T119|"));
-    v.state.orderBy = 7;  // no such file
+    EXPECT_TRUE(v.state.plantData.orderList.startsWith("000|T0|001|T1|"));
+    EXPECT_TRUE(v.state.plantData.orderList.endsWith("119|T119|"));
+    v.state.plantData.orderBy = 7;  // no such file
     CargaOrderby(v.state);
-    EXPECT_EQ(v.state.orderList, "");
+    EXPECT_EQ(v.state.plantData.orderList, "");
 }
 
 TEST_F(PeriodTest, ComponentsPerProfile) {

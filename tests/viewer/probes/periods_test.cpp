@@ -138,7 +138,7 @@ TEST_F(CalcNetworksTest, AProfileKeepsItsConfigurationPeriod) {
     ctx().gMode = "TS1000";
     viewer::GraphViewer v;
     viewer::installProbeModel(v);
-    v.state.hasConfig = true;
+    v.state.plantData.hasConfig = true;
     const QString file = app->path() + "/profile.ini";
     app->writeFile("profile.ini",
                    "[Old]\r\nfrom=2024/01/02 00:00\r\nto=2024/01/03 00:00\r\nquickSel=5- Custom period\r\n"

@@ -55,9 +55,9 @@ TEST_F(RefrigerantTest, Lookups) {
     viewer::GraphState loaded[2];
     viewer::CargaGas(loaded[0], "R404A");
     viewer::CargaGas(loaded[1], "R134A");
-    EXPECT_EQ(loaded[0].gasScale, 10);
-    EXPECT_EQ(loaded[0].gasOffset, -10);
-    EXPECT_EQ(loaded[1].gasScale, 100);
+    EXPECT_EQ(loaded[0].plantData.gasScale, 10);
+    EXPECT_EQ(loaded[0].plantData.gasOffset, -10);
+    EXPECT_EQ(loaded[1].plantData.gasScale, 100);
     for (const Case& c : cases) {
         const auto& st = loaded[QString(c.gas) == "R134A" ? 1 : 0];
         const auto t = viewer::Bar2Grados(st, c.pressure);
@@ -73,8 +73,8 @@ TEST_F(RefrigerantTest, NoTable) {
     for (const char* gas : {"", "MISSING", "NODEC", "BIG", "../gas/NODEC"}) {
         viewer::GraphState st;
         viewer::CargaGas(st, gas);
-        EXPECT_EQ(st.gasName, gas);
-        EXPECT_TRUE(st.gasTable.empty()) << gas;
+        EXPECT_EQ(st.plantData.gasName, gas);
+        EXPECT_TRUE(st.plantData.gasTable.empty()) << gas;
         EXPECT_FALSE(viewer::Bar2Grados(st, 0.f)) << gas;
         EXPECT_EQ(*viewer::Bar2Grados(st, 999999.f), 999999.f);
     }

@@ -106,8 +106,8 @@ protected:
     }
     QStringList shown(const QString& search, const QStringList& fixed = {}) {
         s.searchText = search;
-        s.fixedFilters = fixed;
-        s.fixedFilterCount = int(fixed.size());
+        s.plantData.fixedFilters = fixed;
+        s.plantData.fixedFilterCount = int(fixed.size());
         boxes->boxes.clear();
         EXPECT_EQ(viewer::txtSearch_KeyPress(s, src, 13), 0);
         return shownRows();
