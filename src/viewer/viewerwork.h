@@ -1,8 +1,9 @@
 #pragma once
-// The viewer's work database: <work folder>/data/tempdata.mdb, a fresh copy
-// of the empty template <application folder>/data/default/data.mdb, which
-// the table view, the alarm list and the audit trail fill to show their
-// grids (tables `data`, `alarms`, `param`).
+// The viewer's work file: <work folder>/data/tempdata.mdb, a fresh copy of
+// the empty template <application folder>/data/default/data.mdb made at
+// start-up. The table view writes its `data` table there only on request
+// (TableView::fillWorkTable) and resets the file when it grows too large;
+// nothing holds it open.
 #include "viewer/graphstate.h"
 
 #include <QString>
