@@ -311,6 +311,33 @@ TEST_F(TableWindowTest, PrintingAnEmptyTableSaysNoDataBeforeAskingForAFile) {
     EXPECT_EQ(tr_("GRAPHIC", "36"), "No data in this period");
 }
 
+// The empty table's row is read whole in every language: the date column
+// grows to its caption when 2100 twips are too narrow for it.
+TEST_F(TableWindowTest, TheEmptyTablesRowIsReadWholeInSpanish) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=34\r\nmode=TS1000\r\nauto=0\r\n");
+    ctx() = loadContext(app->path());
+    ctx().gWorkAreaWidth = 800 * 15;
+    ctx().gWorkAreaHeight = 600 * 15;
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    g->MiBtn_Click(2);
+    auto* grid = qobject_cast<tables::TableGrid*>(g->controls().flxData);
+    ASSERT_NE(grid, nullptr);
+    const QString caption = tr_("GRAPHIC", "36");
+    ASSERT_EQ(caption, "No hay datos en este periodo");
+    ASSERT_EQ(headers(grid), QStringList{caption});
+    const int text = grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption);
+    ASSERT_GT(text, 140);  // wider than the date column's 2100 twips
+    EXPECT_GT(grid->columnWidth(0), text);
+    EXPECT_EQ(grid->dateColumn()->columnWidth(0), grid->columnWidth(0));
+    // A table with rows has the design's width again.
+    selectAll(g->state());
+    g->MiBtn_Click(2);
+    g->MiBtn_Click(2);
+    ASSERT_EQ(rows(grid).size(), 3);
+    EXPECT_EQ(grid->columnWidth(0), 140);
+}
+
 // A probe selected while the table is shown marks it stale; a click in
 // the grid shows it, without a reload.
 TEST_F(TableWindowTest, AClickInTheGridShowsAProbeSelectedInTableView) {
