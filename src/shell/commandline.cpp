@@ -54,6 +54,11 @@ QStringList splitSwitches(const QString& line) {
     return out;
 }
 
+QString ownFields(const QString& switchText) {
+    const int next = switchText.indexOf(QLatin1Char('/'), 1);
+    return next < 0 ? switchText : switchText.left(next);
+}
+
 std::optional<QString> switchText(const QString& line, const QString& name) {
     for (const QString& s : splitSwitches(line))
         if (s.startsWith(name)) return s;
@@ -77,7 +82,7 @@ std::optional<qint32> toLong(const QString& text, CommandLineError* error) {
 }
 
 std::optional<GxSwitch> parseGx(const QString& gxText, CommandLineError* error) {
-    const QString text = gxText.left(kGxMaxLength);
+    const QString text = ownFields(gxText.left(kGxMaxLength));
     GxSwitch gx;
     qint32* targets[] = {&gx.top, &gx.left, &gx.height, &gx.width};
     for (int i = 0; i < 4; ++i) {
@@ -103,7 +108,7 @@ ViewerCommand parseViewerCommand(const QString& line) {
         }
     }
     if (viewerSwitch.isEmpty() && !all.isEmpty()) viewerSwitch = all.first();
-    c.plant = GetField(viewerSwitch, QStringLiteral(":"), 2).trimmed();
+    c.plant = GetField(ownFields(viewerSwitch), QStringLiteral(":"), 2).trimmed();
     if (auto dev = switchText(line, kSwitchDev)) c.device = GetField(*dev, QStringLiteral(":"), 2).trimmed();
     if (auto path = switchText(line, kSwitchPath + QLatin1Char(':'))) {
         const QString value = path->mid(kSwitchPath.size() + 1).trimmed();

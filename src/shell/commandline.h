@@ -35,6 +35,11 @@ const QString& commandLine();
 // Every switch of the line in order, each from its "/" up to the next
 // switch, trailing blanks removed.
 QStringList splitSwitches(const QString& line);
+// A switch's own fields: its text up to the character before the next "/"
+// after its leading one ("/GRAPHIC:P1/dev:x" gives "/GRAPHIC:P1"). The
+// viewer switches (/TABLE, /GRAPHIC, /GX) are read this way, since no field
+// of theirs holds a "/"; a /PATH: value keeps the "/" of its folder.
+QString ownFields(const QString& switchText);
 // The text of the first switch that begins with `name`, or nullopt.
 std::optional<QString> switchText(const QString& line, const QString& name);
 inline bool hasSwitch(const QString& line, const QString& name) { return switchText(line, name).has_value(); }
@@ -51,7 +56,7 @@ struct CommandLineError {
     int number = 0;
     QString description;
 };
-// Fields 3 to 6 of the /GX text are the geometry, field 7 "NOHEADER" drops
+// Fields 3 to 6 of the /GX text (its own fields) are the geometry, field 7 "NOHEADER" drops
 // the header, field 8 the host window (converted after prefixing "0", so an
 // empty field gives 0). The text is cut at 998 characters.
 std::optional<GxSwitch> parseGx(const QString& gxText, CommandLineError* error);
@@ -62,9 +67,9 @@ struct ViewerCommand {
     std::optional<QString> device;    // /DEV
     std::optional<QString> dataPath;  // /PATH, only when not empty
 };
-// The plant is field 2 (trimmed) of the viewer switch (/TABLE, /GRAPHIC or
-// /GX, the first of them in the line), or of the first switch when the line
-// has none of them.
+// The plant is field 2 (trimmed) of the viewer switch's own fields (/TABLE,
+// /GRAPHIC or /GX, the first of them in the line), or of the first switch's
+// when the line has none of them: the plant key ends at the next "/".
 ViewerCommand parseViewerCommand(const QString& line);
 
 // A whole number as the program converts fields: blanks around it are

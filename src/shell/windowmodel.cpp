@@ -48,6 +48,9 @@ ui::TarselWindow* WindowModel::load(const QString& name) {
 ui::TarselWindow* WindowModel::show(const QString& name) {
     ui::TarselWindow* w = load(name);
     if (!w) return nullptr;
+    // A kept window minimised before it was hidden comes back in its
+    // normal state: shown iconic, the program would seem to open nothing.
+    if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     w->raise();
     w->activateWindow();

@@ -57,7 +57,8 @@ public:
     // The loaded window, created (not shown) when not loaded yet; nullptr
     // when no factory is registered under the name.
     ui::TarselWindow* load(const QString& name);
-    // load() and show it (modeless), in front.
+    // load() and show it (modeless), in front: in its normal state (a kept
+    // window minimised before it was hidden too), raised and active.
     ui::TarselWindow* show(const QString& name);
     // Closes and deletes the window when loaded.
     void unload(const QString& name);

@@ -46,7 +46,9 @@ bool CheckDataContinuity(GraphState& s, const PfRange& drawn) {
     s.rangeBreaks = {};
     s.rangeVisible = {};
     s.continuityPending = false;
-    if (isSupervisionClient(s.plantData.dataSource)) return false;
+    // Only the recorder's own plants keep event records (system.mdb): the
+    // ZHQ, WNC and Minaro modes have none to scan.
+    if (!isRecorderSource(s.plantData.dataSource)) return false;
 
     const QString path = plantFile(s, QStringLiteral("system.mdb"));
     PlantReader reader(path);

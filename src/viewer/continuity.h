@@ -36,7 +36,8 @@ private:
 std::array<bool, 4> rangeButtonsFor(int breaks);
 
 // CheckDataContinuity: opens the PF range; with the check switched on
-// (gPeriods) and outside the ZHQ and WNC modes, scans the event records
+// (gPeriods) and in the recorder's own modes (not ZHQ, WNC or Minaro,
+// which keep no event records), scans the event records
 // between the lowest and highest PF of `drawn` (the rows the graph drew
 // last), sets rangeBreaks and rangeVisible and
 // clears continuityPending. Returns whether breaks were found (the window

@@ -133,10 +133,10 @@ SelectedSpan orderedSpan(const QDateTime& a, const QDateTime& b) {
 
 QString zoomText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")); }
 
-QString deleteQuestion(const SelectedSpan& span) {
-    const QString form = QStringLiteral("yyyy/MM/dd HH:mm");
-    return QStringLiteral("¿Confirma eliminación de datos \n  Desde: ") + wholeMinute(span.from).toString(form) +
-           QStringLiteral("\n  Hasta: ") + wholeMinute(span.to).toString(form) + QStringLiteral("?");
+QString deleteQuestion(const SelectedSpan& span, const QLocale& locale) {
+    const auto text = [&locale](const QDateTime& dt) { return locale.toString(wholeMinute(dt), QLocale::ShortFormat); };
+    return QStringLiteral("¿Confirma eliminación de datos \n  Desde: ") + text(span.from) +
+           QStringLiteral("\n  Hasta: ") + text(span.to) + QStringLiteral("?");
 }
 
 }  // namespace tarsel::viewer

@@ -13,6 +13,7 @@
 #include "viewer/graphstate.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRectF>
 #include <QString>
 #include <array>
@@ -77,8 +78,9 @@ SelectedSpan orderedSpan(const QDateTime& a, const QDateTime& b);
 QString zoomText(const QDateTime& dt);
 
 // The confirmation of a deletion, naming the span exactly as it will be
-// deleted (both ends cut to whole minutes).
-QString deleteQuestion(const SelectedSpan& span);
+// deleted (both ends cut to whole minutes), each end in the locale's short
+// date-and-time text (day first in Spanish).
+QString deleteQuestion(const SelectedSpan& span, const QLocale& locale = QLocale::system());
 inline const QString kDeleteTitle = QStringLiteral("Eliminación de datos");
 
 }  // namespace tarsel::viewer

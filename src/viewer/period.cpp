@@ -32,7 +32,9 @@ QString customQuickSelText() { return Translate(QStringLiteral("GRAPHIC"), QStri
 period::PickerValues openPicker(GraphState& s, bool end) {
     s.openPf();
     s.continuityPending = true;
-    return period::pickerStart((end ? s.txtTo : s.txtFrom).tag, now());
+    const PeriodBox& box = end ? s.txtTo : s.txtFrom;
+    const auto shown = shownDate(box);
+    return period::pickerStart(shown ? period::tagText(*shown) : box.tag, now());
 }
 
 void markPending(GraphState& s) { s.refreshPending = true; }
@@ -88,14 +90,20 @@ void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
     s.openPf();
 }
 
-std::optional<QDate> shownEndDay(const PeriodBox& box) {
+std::optional<QDateTime> shownDate(const PeriodBox& box) {
     const auto tag = tagDate(box.tag);
     if (!tag) return std::nullopt;
     // An end widened before shows 23:59 of its day over a tag at the
     // midnight after it.
     const QDateTime before = tag->addSecs(-60);
-    if (tag->time() == QTime(0, 0) && box.text == period::displayText(before)) return before.date();
-    return tag->date();
+    if (tag->time() == QTime(0, 0) && box.text == period::displayText(before)) return before;
+    return tag;
+}
+
+std::optional<QDate> shownEndDay(const PeriodBox& box) {
+    const auto shown = shownDate(box);
+    if (!shown) return std::nullopt;
+    return shown->date();
 }
 
 void widenToWholeDays(GraphState& s) {

@@ -27,8 +27,11 @@ QString customQuickSelText();
 // ---- the date picker -------------------------------------------------------
 
 // btnFrom_Click / btnTo_Click: opens the range to the whole period, asks for
-// a continuity check, and gives the picker's start values (the box's tag
-// when it is a date, else now). Also when the picker is then cancelled.
+// a continuity check, and gives the picker's start values: the date the box
+// shows (an end widened to whole days shows 23:59 of its day over a tag at
+// the next midnight: 23:59 of that day), else the box's tag when it is a
+// date, else now. Confirming it unchanged leaves the period as it was. Also
+// when the picker is then cancelled.
 period::PickerValues openPicker(GraphState& s, bool end);
 
 // btnOkCalendar_Click: applies the five picker texts to the start (end =
@@ -83,8 +86,10 @@ bool timer_refresh_Timer(GraphViewer& v);
 
 // ---- energy widening (exposed for its test) ----------------------------------
 
-// The day the end box shows: its tag's day, or the day before for an end
-// already widened (shown 23:59 over a tag at the next midnight).
+// The date a box shows: its tag's date, or 23:59 of the day before for an
+// end already widened (shown 23:59 over a tag at the next midnight).
+std::optional<QDateTime> shownDate(const PeriodBox& box);
+// The day the end box shows.
 std::optional<QDate> shownEndDay(const PeriodBox& box);
 
 // The period widened to whole days: start at 00:00 of its day, end shown as

@@ -12,7 +12,9 @@ ViewVisibility viewVisibility(ViewMode viewMode) {
     const bool table = viewMode == ViewMode::Table;
     ViewVisibility v;
     v.flxData = table;
-    v.imgSaveGraphic = !table;
+    // The export command works in both views (the table's CSV, the graph's
+    // picture): its icon stays.
+    v.imgSaveGraphic = true;
     v.Area = !table;
     v.Area2 = !table;
     v.imgGraphic = table;

@@ -11,7 +11,7 @@ struct ViewVisibility {
     bool flxData = false;         // the table grid
     bool Area = true;             // the graph surface
     bool Area2 = true;            // the digital strip under it
-    bool imgSaveGraphic = true;
+    bool imgSaveGraphic = true;   // the export button's picture, in both views
     bool imgGraphic = false;      // view switch picture: "to the graph"
     bool imgTable = true;         // view switch picture: "to the table"
     QString lblTopTable;          // view switch caption

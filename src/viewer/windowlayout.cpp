@@ -44,7 +44,11 @@ WindowLayout ScreenAdjust(const LayoutInput& in) {
     // Zones 1 and 2: the selector window and its template row.
     L.OuterPict.width = mm(L.info.width - 100);
     L.InnerPict.width = L.OuterPict.width;
-    L.lblSonda0.width = L.InnerPict.width - L.lblColor0.width - L.lblTipo0.width - L.vbar.width - 1;
+    // The name column also gives up its own left margin and the half
+    // millimetre gap the swatch keeps to the scroll bar: the design's
+    // columns ran 0.8 mm under the bar and it covered part of every swatch.
+    L.lblSonda0.width = L.InnerPict.width - L.lblColor0.width - L.lblTipo0.width - L.vbar.width - 1 -
+                        (L.lblSonda0.left + kSwatchGapMm);
     L.lblTipo0.left = L.lblSonda0.left + L.lblSonda0.width + 0.5;
     L.lblColor0.left = L.lblTipo0.left + L.lblTipo0.width + 0.5;
     L.lblSondaLeyenda0 = L.lblSonda0;

@@ -40,6 +40,8 @@ inline constexpr double kRowTop = 360;
 inline constexpr double kSondaLeft = 45, kSondaHeight = 195;
 inline constexpr double kTipoWidth = 390, kTipoHeight = 225;
 inline constexpr double kColorWidth = 240, kColorHeight = 240;
+// Millimetres between a row's colour swatch and the selector's scroll bar.
+inline constexpr double kSwatchGapMm = 0.5;
 inline constexpr double kFiltresWidth = 2625, kFiltresHeight = 2625 + kFiltresGrowth;
 inline constexpr double kSwitchTop = 2625 + kFiltresGrowth, kSwitchHeight = 240;
 }  // namespace design

@@ -241,7 +241,8 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
         const int answer = myMsg(deleteQuestion(out.span), 20, kDeleteTitle);
         if (!self) return;
         if (answer == kAnswerYes) {
-            const DeleteResult r = DeleteData(ctx().gDataPath, ctx().gPlantId, out.span.from, out.span.to);
+            // The plant the window shows, whatever the context names now.
+            const DeleteResult r = DeleteData(ctx().gDataPath, v.state.plantData.plantId, out.span.from, out.span.to);
             if (r.outcome == DeleteOutcome::Done) {
                 deleted = true;
             } else {

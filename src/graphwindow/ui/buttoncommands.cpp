@@ -51,10 +51,12 @@ ButtonCommands::ButtonCommands(QWidget* window, GraphControls& c, GraphViewer& v
 
     lblZoomOn = marker(c_.Area, QStringLiteral("lblZoomOn"), Translate(QStringLiteral("GRAPHIC"), QStringLiteral("8")));
     lblDeleteOn = marker(c_.Area, QStringLiteral("lblDeleteOn"), Translate(QStringLiteral("GENERAL"), QStringLiteral("8")));
-    imgZoomMode = new QLabel(c_.Leyenda);
+    // The zoom icon stands beside the zoom marker, clear of the coordinate
+    // readout wherever that is.
+    imgZoomMode = new QLabel(c_.Area);
     imgZoomMode->setObjectName(QStringLiteral("imgZoomMode"));
     imgZoomMode->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
-    imgZoomMode->setGeometry(c_.Leyenda->width() - 20, 2, 18, 18);
+    imgZoomMode->setGeometry(lblZoomOn->geometry().right() + 5, lblZoomOn->y(), 18, 18);
     imgZoomMode->hide();
 
     // Press, move and release of the close button and the drag handle.
@@ -162,6 +164,7 @@ void ButtonCommands::Zoom() {
     period_.takeAxisTexts();
     if (viewer::Zoom(st)) {
         imgZoomMode->show();
+        imgZoomMode->raise();
         lockFor(lblZoomOn, Qt::CrossCursor);
         return;
     }

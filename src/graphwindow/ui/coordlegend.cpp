@@ -68,8 +68,6 @@ CoordLegend::CoordLegend(GraphState& state, const GraphControls& c, QObject* par
                              QStringLiteral("INICOORDX"), QStringLiteral("INICOORDY"), greyBlue);
     meter_ = buildReadout(frame(QStringLiteral("frameMeter"), {7335, 1620, kWidth, kMeterHeight}),
                           QStringLiteral("DIFCOORDX"), QStringLiteral("DIFCOORDY"), greyBlue);
-    zoomMode_ = tarsel::ui::plainLabel(QString(), c_.Leyenda, QStringLiteral("imgZoomMode"));
-    zoomMode_->hide();
     applyLayout({});
     c_.Leyenda->setMouseTracking(true);
     c_.Leyenda->setCursor(Qt::SizeAllCursor);

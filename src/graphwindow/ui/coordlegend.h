@@ -48,7 +48,6 @@ public:
     const Readout& Leyenda() const { return legend_; }
     const Readout& frameIniPoint() const { return iniPoint_; }
     const Readout& frameMeter() const { return meter_; }
-    QLabel* imgZoomMode() const { return zoomMode_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,7 +57,6 @@ private:
     GraphState& s_;
     const GraphControls& c_;
     Readout legend_, iniPoint_, meter_;
-    QLabel* zoomMode_ = nullptr;
 };
 
 }  // namespace tarsel::viewer::ui

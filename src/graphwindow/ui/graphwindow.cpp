@@ -78,6 +78,9 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller)
         state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
                                       c_.lblColor0, c_.txtSearch, c_.frameRegenerando},
         this);
+    // Enter in the search box rebuilds the list as a period change does:
+    // the selection taken back, the digital lanes, the scroll set-up.
+    selector_->rebuild = [this](GraphState& s) { runHook(controller_.viewer().hooks.GUIProbes, s); };
     painter_ = new ui::GraphPainter(state(), c_.Area, c_.Area2, this);
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
     panels_ = new ui::GraphPanels(this, c_, *selector_, controller_.viewer());
@@ -246,7 +249,7 @@ void GraphWindow::embedInto(qint32 parentHandle) {
     if (parentHandle <= 0) return;
     // The number as the caller wrote it (field 8 of /GX).
     const auto gx = switchText(commandLine(), kSwitchGx);
-    const QString handleText = gx ? GetField(*gx, QStringLiteral(":"), 8) : QString::number(parentHandle);
+    const QString handleText = gx ? GetField(ownFields(*gx), QStringLiteral(":"), 8) : QString::number(parentHandle);
     WId host = 0;
     const embed::HostCheck check = embed::checkHostWindow(handleText, &host);
     if (check == embed::HostCheck::Ok) {
@@ -324,6 +327,14 @@ void GraphWindow::back() {
     formLoaded_ = false;  // the next opening loads again
     model.showMainMenu();
     hide();
+    // The window system's window goes as well, once this click is over: the
+    // next opening makes a new one, in the normal state. A window the user
+    // had minimised and brought back would otherwise keep asking the window
+    // manager to map it minimised.
+    QPointer<GraphWindow> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isHidden() && !self->unloading()) self->destroy();
+    });
 }
 
 void registerViewerWindows() {

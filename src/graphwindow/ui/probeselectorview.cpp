@@ -7,6 +7,7 @@
 #include "graphwindow/ui/controlarrays.h"
 #include "viewer/windowlayout.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,12 @@ ProbeSelectorView::ProbeSelectorView(GraphState& state, const SelectorControls& 
     unitFont_ = c_.lblTipo0->font();
     for (QLabel* l : {c_.lblSonda0, c_.lblTipo0}) l->setTextFormat(Qt::PlainText);
     for (QLabel* l : {c_.lblSonda0, c_.lblTipo0, c_.lblColor0}) l->installEventFilter(this);
-    rebuild = [](GraphState& st) { GUIProbes(st, ProbeSources::fromContext()); };
+    // Whenever the window onto the list or the list itself changes size
+    // (the window's layout sizes both), the list is sized again to its rows
+    // and the bar set up for it; a wheel turned over the list scrolls it.
+    c_.OuterPict->installEventFilter(this);
+    c_.InnerPict->installEventFilter(this);
+    c_.vbar->hide();  // nothing to scroll until a list is shown
     // vbar_Change and vbar_Scroll: the inner panel follows the value.
     connect(c_.vbar, &QScrollBar::valueChanged, this,
             [this](int v) { c_.InnerPict->move(0, pxOfMm(innerTopForScroll(v))); });
@@ -58,6 +64,10 @@ void ProbeSelectorView::ensureRows(int count) {
 void ProbeSelectorView::showRows() {
     c_.InnerPict->hide();
     ensureRows(int(s_.probes.size()));
+    // No list yet (a Minaro site before a period is chosen, a plant without
+    // config.mdb): the template row is no probe and shows nothing.
+    if (s_.probes.empty())
+        for (QLabel* l : {c_.lblSonda0, c_.lblTipo0, c_.lblColor0}) l->hide();
     for (int i = 0; i < int(s_.probes.size()); ++i) {
         const ProbeRow& p = s_.probes[i];
         const Row& r = rows_[i];
@@ -87,23 +97,37 @@ void ProbeSelectorView::showRows() {
 }
 
 void ProbeSelectorView::SetScrollBar() {
+    if (settingUp_) return;  // its own resizes come back here
+    settingUp_ = true;
     const ScrollSetup setup = viewer::SetScrollBar(s_, mmOfPx(c_.OuterPict->height()));
-    if (!setup.apply) return;
+    if (!setup.apply) {
+        // Without rows there is nothing to scroll.
+        if (s_.probes.empty()) {
+            c_.vbar->hide();
+            c_.InnerPict->move(0, 0);
+        }
+        settingUp_ = false;
+        return;
+    }
     c_.vbar->setGeometry(c_.OuterPict->width() - c_.vbar->width(), 0, c_.vbar->width(), c_.OuterPict->height());
     c_.InnerPict->resize(c_.InnerPict->width(), pxOfMm(setup.innerHeight));
     if (setup.resetTop) {
         c_.InnerPict->move(0, 0);
         c_.vbar->hide();
     } else {
-        // The value is kept: the list keeps its place across rebuilds.
+        // The value is kept: the list keeps its place across rebuilds and
+        // layouts (within the new maximum), where the bar's thumb shows it.
         c_.vbar->blockSignals(true);
         c_.vbar->setRange(0, setup.maximum);
         c_.vbar->blockSignals(false);
         c_.vbar->setSingleStep(setup.smallStep);
         c_.vbar->setPageStep(setup.largeStep);
+        c_.InnerPict->move(0, pxOfMm(innerTopForScroll(c_.vbar->value())));
         c_.vbar->show();
+        c_.vbar->raise();
     }
     c_.InnerPict->show();
+    settingUp_ = false;
 }
 
 void ProbeSelectorView::showRegenerating(bool on) {
@@ -125,6 +149,15 @@ void ProbeSelectorView::searchEntered() {
 }
 
 bool ProbeSelectorView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == c_.OuterPict || watched == c_.InnerPict) {
+        if (event->type() == QEvent::Resize) SetScrollBar();
+        // A wheel over a row comes up to the list (a label takes none).
+        if (event->type() == QEvent::Wheel && c_.vbar->isVisible()) {
+            QApplication::sendEvent(c_.vbar, event);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(event);
         for (int i = 0; i < int(rows_.size()); ++i) {

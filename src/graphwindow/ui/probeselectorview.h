@@ -2,7 +2,8 @@
 // The probe selector panel: shows the rows of the graph window's state in
 // the selector's controls (the window builds OuterPict, InnerPict, vbar,
 // row 0 and the search box; this adds the rows above 0 as copies of row 0),
-// applies the scroll set-up and runs the search box's Enter. The list
+// applies the scroll set-up (after every rebuild and whenever the window
+// onto the list or the list changes size) and runs the search box's Enter. The list
 // itself is built by the non-widget probe model (viewer/probeselector.h).
 #include "viewer/graphstate.h"
 #include "viewer/probesources.h"
@@ -50,8 +51,9 @@ public:
     QLabel* lblColor(int i) const;
     int loadedRows() const { return int(rows_.size()); }
 
-    // The rebuild that Enter in the search box runs; by default GUIProbes
-    // with the application context's folders.
+    // The rebuild that Enter in the search box runs: the window's own list
+    // rebuild (GUIProbes with the selection taken back, the digital lanes
+    // and the scroll set-up). Nothing is rebuilt while it is empty.
     std::function<void(GraphState&)> rebuild;
 
     enum class RowPart { None, Name, Type, Swatch };
@@ -77,6 +79,7 @@ private:
     SelectorControls c_;
     std::vector<Row> rows_;
     QFont unitFont_;  // the unit column's design font; a unit too wide for it is shown smaller
+    bool settingUp_ = false;
 };
 
 }  // namespace tarsel::viewer::ui

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -243,8 +244,11 @@ protected:
         for (const char* d : kAll) l << d;
         return l;
     }
-    const QString question = QString::fromUtf8(
-        "20|Eliminación de datos|¿Confirma eliminación de datos \n  Desde: 2026/03/29 10:00\n  Hasta: 2026/03/29 10:30?");
+    // The minutes in the machine's short date-and-time text.
+    const QString question =
+        QString::fromUtf8("20|Eliminación de datos|¿Confirma eliminación de datos \n  Desde: %1\n  Hasta: %2?")
+            .arg(QLocale::system().toString(at("2026-03-29 10:00:00"), QLocale::ShortFormat),
+                 QLocale::system().toString(at("2026-03-29 10:30:00"), QLocale::ShortFormat));
 };
 
 TEST_F(AreaDeleteTest, NoDeletesNothingButEndsDeleteModeInEitherDirection) {
@@ -286,6 +290,25 @@ TEST_F(AreaDeleteTest, YesDeletesTheMinutesShownAndKeepsDigitalRows) {
     EXPECT_EQ(st.txtTo.tag, "2026/03/29 19:00");
     EXPECT_FALSE(st.refreshPending);  // the redraw reloaded
     EXPECT_GE(repaints, 1);
+}
+
+// Delete acts on the plant the window shows, also when the application
+// context names another plant by then.
+TEST_F(AreaDeleteTest, YesDeletesFromThePlantTheWindowShows) {
+    QDir().mkpath(path("data/456"));
+    const QString other = ctx().gDataPath + "/data/456/probe0.mdb";
+    ASSERT_TRUE(QFile::copy(path("data/default/defaultprobe.mdb"), other));
+    {
+        db::Database d(other, db::Database::ReadWrite);
+        for (const char* date : kAll) ASSERT_TRUE(d.run("INSERT INTO data (date, value, PF) VALUES (?,?,?)", {QString(date), 1, 7}));
+    }
+    ASSERT_EQ(g->state().plantData.plantId, "123");
+    ctx().gPlantId = "456";
+    dragAndAnswer(160, 190.5, kAnswerYes);
+    ctx().gPlantId = "123";
+    EXPECT_EQ(dates("probe0.mdb"), (QStringList{"2026-03-29 09:59:59", "2026-03-29 10:30:30", "2026-03-29 11:00:00"}));
+    db::Database d(other, db::Database::ReadOnly);
+    EXPECT_EQ(d.texts("SELECT date FROM data ORDER BY date"), all());
 }
 
 TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {

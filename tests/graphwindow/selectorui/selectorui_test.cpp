@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include "graphwindow/ui/controlarrays.h"
 #include <gtest/gtest.h>
 
 namespace tarsel::test {
@@ -80,6 +82,67 @@ TEST(SelectorPanel, RowsScrollAndShorterLists) {
     s.probes[2].visible = false;
     view.showRows();
     EXPECT_TRUE(view.lblSonda(2)->isHidden());
+}
+
+// The window's layout sizes the window onto the list and the list itself
+// (shorter than its rows): the list is sized to its rows again and the bar
+// set up for the new height at once, without waiting for a repaint; a
+// wheel turned over the list scrolls it.
+TEST(SelectorPanel, TheListIsSizedAgainWhenItsBoxChangesSize) {
+    Panel p;
+    viewer::GraphState s;
+    viewer::ui::ProbeSelectorView view(s, p.controls());
+    p.outer.show();
+    fill(s, 20);
+    view.showRows();
+    const int rowsBottom = p.inner->height();
+    ASSERT_GT(rowsBottom, p.outer.height());
+    const int tallMaximum = p.vbar->maximum();
+    // The layout makes the window shorter and the list shorter still.
+    p.outer.resize(160, 120);
+    p.inner->setGeometry(0, 0, 145, 40);
+    EXPECT_EQ(p.inner->height(), rowsBottom);
+    EXPECT_EQ(p.vbar->maximum(), viewer::SetScrollBar(s, 120 * 15 / 56.7).maximum);
+    EXPECT_GT(p.vbar->maximum(), tallMaximum);
+    EXPECT_TRUE(p.vbar->isVisible());
+    EXPECT_EQ(p.vbar->height(), 120);
+    // Scrolled, then laid out again: the list stays where the bar says.
+    p.vbar->setValue(10);
+    p.inner->setGeometry(0, 0, 145, 40);
+    EXPECT_EQ(p.inner->y(), viewer::ui::pxOfMm(-10));
+    EXPECT_EQ(p.inner->height(), rowsBottom);
+    // The wheel over the list (a row passes it up) scrolls it.
+    const int before = p.vbar->value();
+    QWheelEvent wheel(QPointF(5, 5), p.inner->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(p.inner, &wheel);
+    EXPECT_GT(p.vbar->value(), before);
+    EXPECT_EQ(p.inner->y(), viewer::ui::pxOfMm(-p.vbar->value()));
+    // Tall enough for every row: the bar goes and the list is at the top.
+    p.outer.resize(160, rowsBottom + 10);
+    EXPECT_FALSE(p.vbar->isVisible());
+    EXPECT_EQ(p.inner->y(), 0);
+}
+
+// No list yet (a Minaro site before a period is chosen): no empty swatch,
+// no bar.
+TEST(SelectorPanel, NoListShowsNoTemplateRowAndNoBar) {
+    Panel p;
+    viewer::GraphState s;
+    viewer::ui::ProbeSelectorView view(s, p.controls());
+    p.outer.show();
+    s.probes.clear();
+    s.numProbes = 1;  // the load's count for the template row
+    view.showRows();
+    EXPECT_FALSE(p.color->isVisible());
+    EXPECT_FALSE(p.sonda->isVisible());
+    EXPECT_FALSE(p.vbar->isVisible());
+    // A list shown later shows its rows.
+    fill(s, 2);
+    view.showRows();
+    EXPECT_TRUE(p.color->isVisible());
+    EXPECT_TRUE(view.lblColor(1)->isVisible());
+    EXPECT_FALSE(p.vbar->isVisible());
 }
 
 TEST(SelectorPanel, SearchEnterAndSwatchClick) {

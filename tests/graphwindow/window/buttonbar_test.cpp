@@ -125,6 +125,15 @@ TEST_F(ButtonBarTest, ZoomAndDeleteModeRefuseEachOther) {
     ASSERT_TRUE(st.zoomMode);
     EXPECT_TRUE(cmd.lblZoomOn->isVisible());
     EXPECT_FALSE(c.cmbQuickSel->isEnabled());
+    // The zoom icon beside the marker, clear of the marker and of the
+    // coordinate readout.
+    g->pintaLeyendaCOOR();
+    ASSERT_TRUE(c.Leyenda->isVisible());
+    ASSERT_TRUE(cmd.imgZoomMode->isVisible());
+    const QRect icon(cmd.imgZoomMode->mapTo(g, QPoint(0, 0)), cmd.imgZoomMode->size());
+    EXPECT_FALSE(icon.intersects(QRect(c.Leyenda->mapTo(g, QPoint(0, 0)), c.Leyenda->size())));
+    EXPECT_FALSE(icon.intersects(QRect(cmd.lblZoomOn->mapTo(g, QPoint(0, 0)), cmd.lblZoomOn->size())));
+    EXPECT_TRUE(QRect(QPoint(0, 0), c.Area->size()).contains(cmd.imgZoomMode->geometry()));
     g->MiBtn_Click(12);
     EXPECT_FALSE(st.deleteMode);
     g->MiBtn_Click(7);

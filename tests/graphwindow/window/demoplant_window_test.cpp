@@ -14,6 +14,7 @@
 #include "graphwindow/ui/graphpanels.h"
 #include "graphwindow/ui/componentsview.h"
 #include "graphwindow/ui/profilepanel.h"
+#include "graphwindow/ui/probeselectorview.h"
 #include "viewer/windowlayout.h"
 #include "platform/ini.h"
 #include "shell/context.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QImage>
 #include <QMap>
 #include <tuple>
@@ -60,6 +62,41 @@ protected:
 
 const QStringList kAllTen = {"COLD ROOM1", "COLD ROOM2", "FREEZER", "DISPATCH", "PRODUCT",
                              "HUMIDITY",   "OUTSIDE",    "MACHINE RM", "DOOR", "ENERGY"};
+
+// The layout sizes the list 30 mm shorter than the window onto it: at every
+// opening, before any repaint, the list is sized to its ten rows again
+// (ENERGY in reach), with the scroll bar where they need it (a lower
+// screen) and none where they fit (800 x 600).
+TEST_F(DemoPlantWindowTest, TheLastProbeIsWithinReachAtEveryOpening) {
+    for (int height : {600, 600, 420}) {
+        SCOPED_TRACE(height);
+        ctx().gWorkAreaHeight = height * 15;
+        GraphWindow* g = test::openGraphFromMenu();
+        ASSERT_NE(g, nullptr);
+        const ui::GraphControls& c = g->controls();
+        GraphState& s = g->state();
+        ASSERT_EQ(s.numProbes, 10);
+        QLabel* energy = g->selector().lblSonda(9);
+        ASSERT_NE(energy, nullptr);
+        EXPECT_EQ(energy->text().trimmed(), "ENERGY");
+        EXPECT_TRUE(energy->isVisible());
+        EXPECT_GE(c.InnerPict->height(), energy->geometry().bottom());
+        const bool scrolls = c.InnerPict->height() > c.OuterPict->height();
+        EXPECT_EQ(scrolls, height < 600);
+        EXPECT_EQ(c.vbar->isVisible(), scrolls);
+        if (scrolls) {
+            EXPECT_EQ(c.vbar->geometry(),
+                      QRect(c.OuterPict->width() - c.vbar->width(), 0, c.vbar->width(), c.OuterPict->height()));
+            c.vbar->setValue(c.vbar->maximum());
+        }
+        // The last row lies inside the window onto the list.
+        EXPECT_LE(c.InnerPict->y() + energy->geometry().bottom(), c.OuterPict->height());
+        // The swatches stay clear of the bar.
+        EXPECT_LT(g->selector().lblColor(9)->geometry().right(), c.vbar->x());
+        g->MiBtn_Click(0);
+        test::pump();
+    }
+}
 
 TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) {
     GraphWindow* g = test::openGraphFromMenu();

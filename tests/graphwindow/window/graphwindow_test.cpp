@@ -9,6 +9,7 @@
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
 #include "graphwindow/ui/probeselectorview.h"
+#include "graphwindow/ui/controlarrays.h"
 #include "viewer/windowtexts.h"
 #include "platform/clock.h"
 #include "shell/general.h"
@@ -118,6 +119,9 @@ TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
     EXPECT_TRUE(c.flxData->isVisible());
     EXPECT_FALSE(c.Area->isVisible());
     EXPECT_EQ(text(g, "lblTopTable"), "View graph");
+    // The export command exports the table: its icon and caption stay.
+    EXPECT_TRUE(c.imgSaveGraphic->isVisible());
+    EXPECT_TRUE(c.top[5].caption->isVisible());
     g->MiBtn_Click(2);
     EXPECT_EQ(g->viewMode(), viewer::ViewMode::Graphic);
     EXPECT_TRUE(c.Area->isVisible());
@@ -136,6 +140,25 @@ TEST_F(GraphWindowTest, BackAndOpenAgainLoadsAgain) {
     ASSERT_EQ(again, g);
     EXPECT_EQ(g->state().pfFrom, 0);
     EXPECT_EQ(g->viewMode(), viewer::ViewMode::Graphic);
+}
+
+// Minimised with its own button, then Back: the menu's View graph and
+// View table bring the kept window back in its normal state each time.
+TEST_F(GraphWindowTest, AWindowMinimisedBeforeBackOpensInItsNormalState) {
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    for (bool table : {false, true, false}) {
+        SCOPED_TRACE(table);
+        g->MiBtn_Click(1);
+        test::pump();
+        ASSERT_TRUE(g->isMinimized());
+        g->MiBtn_Click(0);
+        test::pump();
+        GraphWindow* again = openFromMenu(table);
+        ASSERT_EQ(again, g);
+        EXPECT_FALSE(g->isMinimized());
+        EXPECT_EQ(g->viewMode(), table ? viewer::ViewMode::Table : viewer::ViewMode::Graphic);
+    }
 }
 
 TEST_F(GraphWindowTest, FitsAnEightHundredBySixHundredScreen) {
@@ -211,6 +234,22 @@ TEST_F(GraphWindowTest, ScreenshotFromTheMenu) {
 
 namespace tarsel::viewer {
 namespace {
+
+// Text after the plant that is no switch of the program is no part of the
+// plant key: /GRAPHIC:123/dev:x opens plant 123, nothing preselected.
+TEST_F(GraphWindowTest, ACommandLinePlantKeyEndsAtTheNextSlash) {
+    setCommandLine("/GRAPHIC:123/dev:x");
+    auto* g = dynamic_cast<GraphWindow*>(WindowModel::instance().show(window::kGraph));
+    ASSERT_NE(g, nullptr);
+    g->VerGrafico();
+    test::pump();
+    EXPECT_TRUE(g->formLoaded());
+    EXPECT_EQ(g->state().plantData.plantId, "123");
+    EXPECT_TRUE(g->state().plantData.hasConfig);
+    EXPECT_EQ(ctx().gCmdDevice, "");
+    EXPECT_EQ(g->controls().lblPlantInfo->text(), "123:Cold <b>store</b> 4");
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+}
 
 TEST_F(GraphWindowTest, ClosingACommandLineStartEndsTheProgramWithZero) {
     setCommandLine("/GRAPHIC:123");
@@ -293,8 +332,75 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     };
     g->controls().txtSearch->setText("Tank 2");
     emit g->controls().txtSearch->returnPressed();
-    EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true}));
+    // The search's rebuild takes the selection back too, under the notice.
+    EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true, true}));
     EXPECT_FALSE(notice->isVisible());
+}
+
+// Enter in the Minaro search box rebuilds the list as a period change
+// does: the selection is taken back (shown rows in their colours, a hidden
+// row too), the digital lanes numbered, the list sized for the scroll bar.
+TEST_F(GraphWindowTest, AMinaroSearchKeepsTheSelection) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
+    ctx() = loadContext(app->path());
+    workArea(800, 600);
+    const QString f = "2024-01-01 00:00:00";
+    ASSERT_FALSE(test::makeMinaroDb(ctx().gDataPath, "123",
+                                    {{f, "1", "Tank 1", "Temperature", "r01", "analog", "C"},
+                                     {f, "1", "Tank 2", "Temperature", "r02", "analog", "C"},
+                                     {f, "1", "Tank 2", "Door", "r03", "digital", ""},
+                                     {f, "1", "Tank 3", "Temperature", "r04", "analog", "C"}})
+                     .isEmpty());
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    s.txtFrom.tag = "2024/01/05 00:00";
+    s.txtTo.tag = "2024/01/06 00:00";
+    g->controller().viewer().hooks.CalcNetworksMinaro(s);
+    ASSERT_EQ(s.numProbes, 4);
+    for (int row : {0, 1, 2}) g->swatchClicked(row);
+    const std::vector<int> selected{0, 1, 2};
+    ASSERT_EQ(s.selectedRows(), selected);
+    std::vector<quint32> colours;
+    for (int row : selected) colours.push_back(s.probes[row].colour);
+    const QString lane = s.probes[2].laneTag;
+    ASSERT_FALSE(lane.isEmpty());
+    g->controls().txtSearch->setText("Tank 2");
+    emit g->controls().txtSearch->returnPressed();
+    ASSERT_EQ(s.numProbes, 4);
+    EXPECT_FALSE(s.probes[0].visible);
+    EXPECT_TRUE(s.probes[1].visible);
+    EXPECT_EQ(s.selectedRows(), selected);
+    for (std::size_t i = 0; i < selected.size(); ++i) EXPECT_EQ(s.probes[selected[i]].colour, colours[i]) << i;
+    EXPECT_EQ(s.probes[2].laneTag, lane);
+    // The swatches show it.
+    for (int row : {1, 2}) {
+        QLabel* swatch = g->selector().lblColor(row);
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_TRUE(swatch->isVisible());
+        EXPECT_EQ(swatch->palette().color(QPalette::Window), ui::colourOf(s.probes[row].colour)) << row;
+    }
+    EXPECT_FALSE(g->selector().lblColor(3)->isVisible());
+    EXPECT_GE(g->controls().InnerPict->height(), g->selector().lblColor(2)->geometry().bottom());
+}
+
+// A Minaro window before a period is chosen: no empty swatch, no bar.
+TEST_F(GraphWindowTest, AMinaroWindowBeforeAPeriodShowsNoEmptyRow) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
+    ctx() = loadContext(app->path());
+    for (auto [w, h] : {std::pair{800, 600}, std::pair{1280, 1024}}) {
+        SCOPED_TRACE(w);
+        workArea(w, h);
+        GraphWindow* g = openFromMenu();
+        ASSERT_NE(g, nullptr);
+        EXPECT_TRUE(g->state().probes.empty());
+        const ui::GraphControls& c = g->controls();
+        EXPECT_FALSE(c.lblColor0->isVisible());
+        EXPECT_FALSE(c.lblSonda0->isVisible());
+        EXPECT_FALSE(c.vbar->isVisible());
+        g->MiBtn_Click(0);
+        test::pump();
+    }
 }
 
 }  // namespace

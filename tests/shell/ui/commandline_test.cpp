@@ -73,6 +73,37 @@ TEST(CommandLine, GxFieldsGiveTheSmallGeometryAndHost) {
     EXPECT_EQ(gx->parentHwnd, 0);
 }
 
+// The viewer switch's fields end at the next "/", a /PATH: value's do not.
+TEST(CommandLine, TheViewerSwitchsFieldsEndAtTheNextSlash) {
+    const struct {
+        const char* line;
+        const char* plant;
+        const char* path;
+    } cases[] = {
+        {"/GRAPHIC:P1/dev:x", "P1", nullptr},
+        {"/GRAPHIC:P1/dev:x /PATH:/srv/tarsel/data", "P1", "/srv/tarsel/data"},
+        {"/TABLE:P1/x/y", "P1", nullptr},
+        {"/GX:P1/dev:x:1:2:3:4", "P1", nullptr},
+        {"/PATH:/srv/data", "", "/srv/data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ViewerCommand v = parseViewerCommand(QString::fromLatin1(c.line));
+        EXPECT_EQ(v.plant, QString::fromLatin1(c.plant));
+        EXPECT_FALSE(v.device);
+        EXPECT_EQ(v.dataPath.value_or(QString()), QString::fromLatin1(c.path ? c.path : ""));
+    }
+    EXPECT_EQ(ownFields("/GRAPHIC:P1/dev:x"), "/GRAPHIC:P1");
+    EXPECT_EQ(ownFields("/GRAPHIC:P1"), "/GRAPHIC:P1");
+    // /GX geometry and host before a stray "/": read whole.
+    CommandLineError e;
+    const auto gx = parseGx("/GX:P1:100:200:3000:4000:NOHEADER:4242/dev:x", &e);
+    ASSERT_TRUE(gx);
+    EXPECT_EQ(gx->width, 4000);
+    EXPECT_TRUE(gx->noHeader);
+    EXPECT_EQ(gx->parentHwnd, 4242);
+}
+
 TEST(CommandLine, GxWithoutItsGeometryFailsAtTheFirstMissingField) {
     CommandLineError e;
     EXPECT_FALSE(parseGx("/GX:123:100:200", &e));

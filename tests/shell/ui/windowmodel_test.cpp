@@ -38,6 +38,26 @@ TEST_F(WindowModelTest, TransitionKeepsOneWindowVisible) {
     EXPECT_TRUE(b->isVisible());
 }
 
+// A kept window minimised, then hidden (the graph window's back), comes
+// back in its normal state, raised and active, at every later opening.
+TEST_F(WindowModelTest, AKeptWindowMinimisedComesBackInItsNormalState) {
+    ui::TarselWindow* a = m().show("A");
+    ASSERT_NE(a, nullptr);
+    m().load("B")->show();
+    for (int opening = 0; opening < 3; ++opening) {
+        SCOPED_TRACE(opening);
+        a->showMinimized();
+        test::pump();
+        ASSERT_TRUE(a->isMinimized());
+        a->hide();
+        EXPECT_EQ(m().show("A"), a);
+        test::pump();
+        EXPECT_TRUE(a->isVisible());
+        EXPECT_FALSE(a->isMinimized());
+        EXPECT_FALSE(a->windowState() & Qt::WindowMinimized);
+    }
+}
+
 TEST_F(WindowModelTest, ProgramEndsWhenNoWindowIsVisible) {
     ui::TarselWindow* a = m().show("A");
     m().load("B");  // loaded, hidden: does not keep the program alive

@@ -113,10 +113,27 @@ TEST(MouseSelection, LengthClampAndRectangle) {
     EXPECT_FALSE(selectionRect(st, 900));
 }
 
-TEST(MouseSelection, TheQuestionShowsTheMinutesDeleted) {
-    const SelectedSpan s{at("2026-03-29 10:00:45"), at("2026-03-29 10:30:59")};
-    EXPECT_EQ(deleteQuestion(s), QString::fromUtf8("¿Confirma eliminación de datos \n  Desde: 2026/03/29 10:00\n"
-                                                   "  Hasta: 2026/03/29 10:30?"));
+// The minutes deleted, in the locale's short date-and-time text: day first
+// in Spanish and in British English; the machine's locale by default.
+TEST(MouseSelection, TheQuestionShowsTheMinutesDeletedInTheLocalesText) {
+    const SelectedSpan s{at("2026-12-12 09:26:45"), at("2026-12-13 10:30:59")};
+    const struct {
+        QLocale locale;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {QLocale(QLocale::Spanish, QLocale::Spain), "12/12/26 9:26", "13/12/26 10:30"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "12/12/2026 09:26", "13/12/2026 10:30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(deleteQuestion(s, c.locale), QString::fromUtf8("¿Confirma eliminación de datos \n  Desde: %1\n"
+                                                                 "  Hasta: %2?")
+                                                   .arg(QString::fromUtf8(c.from), QString::fromUtf8(c.to)));
+    }
+    const QLocale machine = QLocale::system();
+    EXPECT_EQ(deleteQuestion(s), deleteQuestion(s, machine));
+    EXPECT_TRUE(deleteQuestion(s).contains(machine.toString(at("2026-12-12 09:26:00"), QLocale::ShortFormat)));
 }
 
 }  // namespace

@@ -38,9 +38,13 @@ TEST(WindowLayout, HeaderShown) {
     // taller (each caption above its box).
     const double selectorHeight = 124.07 - 735 / 56.7;
     EXPECT_NEAR(L.OuterPict.height, selectorHeight, kMmTolerance);
-    EXPECT_NEAR(L.lblSonda0.width, 30.31, kMmTolerance);
-    EXPECT_NEAR(L.lblTipo0.left, 31.60, kMmTolerance);
-    EXPECT_NEAR(L.lblColor0.left, 38.98, kMmTolerance);
+    // The design's 30.31, 31.60 and 38.98 mm put the swatch 0.79 mm under
+    // the scroll bar: the name column is narrower by its left margin
+    // (0.79 mm) and a 0.5 mm gap, so the swatch ends 0.5 mm left of the bar.
+    EXPECT_NEAR(L.lblSonda0.width, 30.31 - 45 / 56.7 - 0.5, kMmTolerance);
+    EXPECT_NEAR(L.lblTipo0.left, 31.60 - 45 / 56.7 - 0.5, kMmTolerance);
+    EXPECT_NEAR(L.lblColor0.left, 38.98 - 45 / 56.7 - 0.5, kMmTolerance);
+    EXPECT_NEAR(L.lblColor0.left + L.lblColor0.width, L.vbar.left - 0.5, kMmTolerance);
     EXPECT_NEAR(L.btnSeleccion.width, 22.44, kMmTolerance);
     EXPECT_NEAR(L.btnLeyenda.width, 22.44, kMmTolerance);
     EXPECT_NEAR(L.btnLeyenda.left, 25.03, kMmTolerance);
@@ -121,7 +125,7 @@ TEST_F(TextsTest, ViewModesShowTheirControls) {
     EXPECT_TRUE(table.flxData);
     EXPECT_FALSE(table.Area);
     EXPECT_FALSE(table.Area2);
-    EXPECT_FALSE(table.imgSaveGraphic);
+    EXPECT_TRUE(table.imgSaveGraphic);  // the export command works in the table view too
     EXPECT_TRUE(table.imgGraphic);
     EXPECT_FALSE(table.imgTable);
     EXPECT_EQ(table.lblTopTable, "View graph");

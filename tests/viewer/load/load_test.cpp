@@ -59,6 +59,11 @@ TEST_F(LoadTest, CommandLinesSetPlantDeviceAndDataRoot) {
         {"/TABLE: 77 /DEV:", "77", "", ""},
         {"/dev:x /GRAPHIC:P1", "P1", "", ""},  // "/dev" is no switch
         {"/GRAPHIC:P1 /PATH:", "P1", "", ""},
+        // The plant key ends at the next "/": lower-case /dev is no switch
+        // and no part of the key.
+        {"/GRAPHIC:P1/dev:x", "P1", "", ""},
+        {"/TABLE:P1/dev:x/PATH:" + dir, "P1", "", dir},
+        {"/GX:P1:0:0:6000:9000:NOHEADER:123/x", "P1", "", ""},
     };
     for (const Case& c : cases) {
         ctx().gPlantId = "before";
@@ -435,9 +440,10 @@ TEST(ViewerLoadCommand, FreshPlantPrintsTheStartValues) {
                              "axisMax(3)=50", "axisInc(2)=5", "numProbes=1", "gPlantId=P1", "xDivisions=13"})
         EXPECT_TRUE(lines.contains(want)) << want << "\n" << out.toStdString();
     EXPECT_TRUE(lines.contains("dbConfig=" + app.path() + "/root/data/P1/config.mdb")) << out.toStdString();
-    // A command line's plant goes through the same check.
+    // A command line's plant goes through the same check (the key ends at
+    // the next "/": "..").
     EXPECT_EQ(test::runTarselctl(app.path(), {"viewer-load", "P1", "--cmdline", "/GRAPHIC:../x"}, &out), 1);
-    EXPECT_TRUE(out.contains("gPlantId=../x"));
+    EXPECT_TRUE(out.split('\n').contains("gPlantId=..")) << out.toStdString();
 }
 
 }  // namespace

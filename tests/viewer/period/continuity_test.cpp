@@ -114,6 +114,23 @@ TEST_F(ContinuityTest, MissingEventDatabaseIsReported) {
     EXPECT_EQ(boxes->texts(), QStringList({"Error on CheckDataContinuity"}));
 }
 
+// The modes without event records (ZHQ, WNC, Minaro: no system.mdb) skip
+// the scan: no message, the buttons hidden, the check done.
+TEST_F(ContinuityTest, ModesWithoutEventRecordsSkipTheScan) {
+    QFile::remove(plant->file("system.mdb"));
+    for (DataSource source : {DataSource::Minaro, DataSource::Zhq, DataSource::Wnc}) {
+        SCOPED_TRACE(int(source));
+        v.state.plantData.dataSource = source;
+        v.state.continuityPending = true;
+        v.state.rangeVisible = {true, true, true, false};
+        EXPECT_FALSE(CheckDataContinuity(v.state, {0, 100}));
+        EXPECT_TRUE(boxes->boxes.isEmpty()) << boxes->texts().join("|").toStdString();
+        EXPECT_EQ(v.state.rangeVisible, (std::array<bool, 4>{}));
+        EXPECT_FALSE(v.state.continuityPending);
+        EXPECT_FALSE(v.state.pfLimited());
+    }
+}
+
 TEST_F(PeriodTest, DataDateRange) {
     samples("probe1", {"2024-03-05 07:40:00", "2024-03-05 09:15:00", "2024-03-01 12:00:00"});
     samples("probe2", {"2024-03-01 12:00:00", "2024-03-04 18:20:00"});

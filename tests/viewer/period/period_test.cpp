@@ -225,6 +225,35 @@ TEST_F(PeriodTest, ReloadingAgainKeepsTheWholeDaysOfTheFirstReload) {
     });
 }
 
+// After a reload widened an energy probe's period, the To picker opens at
+// the day the box shows (23:59), not at the hidden next-midnight end: OK
+// without a change, then a reload, leaves the period as it was.
+TEST_F(PeriodTest, ThePickerOpensAtTheWidenedEndTheBoxShows) {
+    test::inEachTimeZone([&] {
+        v.hooks.countEnergy = [](const GraphState&) { return 1; };
+        v.state.txtFrom.set(at(2026, 12, 11, 10, 30));
+        v.state.txtTo.set(at(2026, 12, 13, 9, 0));
+        btnRefreshAll_Click(v);
+        ASSERT_EQ(v.state.txtTo.tag, "2026/12/14 00:00");
+        for (int round = 0; round < 2; ++round) {
+            const period::PickerValues start = openPicker(v.state, true);
+            EXPECT_EQ(start.day, "13");
+            EXPECT_EQ(start.month, "12");
+            EXPECT_EQ(start.hour, "23");
+            EXPECT_EQ(start.minute, "59");
+            applyPickedDate(v, true, start);
+            btnRefreshAll_Click(v);
+            EXPECT_EQ(v.state.txtFrom.tag, "2026/12/11 00:00");
+            EXPECT_EQ(v.state.txtTo.tag, "2026/12/14 00:00");
+            EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2026, 12, 13, 23, 59)));
+        }
+        // A start box and an end chosen at midnight open at their tags.
+        EXPECT_EQ(openPicker(v.state, false).hour, "00");
+        v.state.txtTo.set(at(2026, 12, 14, 0, 0));
+        EXPECT_EQ(openPicker(v.state, true).day, "14");
+    });
+}
+
 TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
     v.state.viewMode = ViewMode::Graphic;
     v.state.refreshPending = true;
