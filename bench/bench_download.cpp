@@ -7,9 +7,9 @@
 // Counters: ms_per_block (the whole run divided by its blocks),
 // exchange_ms_per_block (the same requests alone), requests per block.
 //
-// Beside it, a year of 8 probes: 365 blocks of one day each, 1,440
-// one-minute samples of 8 probes (4.2 million readings), downloaded into
-// an empty plant the same way.
+// Beside it, a year of 8 probes: 183 blocks of two days each (the ring
+// holds at most 254 blocks), one-minute samples of 8 probes (4.2 million
+// readings), downloaded into an empty plant the same way.
 // The protocol's fixed pauses of the run (1 s before the blocks) are
 // shortened with the wait scale; the 1 ms pause is not (waits round up to
 // whole milliseconds).
@@ -42,7 +42,8 @@ namespace {
 using namespace tarsel;
 
 constexpr int kBlocks = 10;
-constexpr int kYearBlocks = 365;
+constexpr int kYearDays = 366;  // 2023 and the first day of 2024
+constexpr int kYearBlocks = kYearDays / 2;
 constexpr int kYearProbes = 8;
 const QString kSerial = QStringLiteral("0012 3456");
 
@@ -73,22 +74,26 @@ QByteArray block(int n) {
     return b.image();
 }
 
-// Day n (from 1) of 2023 with 8 probes, one sample a minute.
+// Block n (from 1): days 2n - 1 and 2n of 2023 with 8 probes, one sample
+// a minute; the second day starts with a time stamp record.
 QByteArray yearBlock(int n) {
     using namespace tarsel::test;
-    const QDate day = QDate(2023, 1, 1).addDays(n - 1);
-    const BlockDate d{day.year(), day.month(), day.day()};
     BlockBuilder b;
-    b.header(timeWord(0, 0, 0), d);
-    if (n == 1) {
-        std::vector<ProbeSpec> probes;
-        for (int p = 0; p < kYearProbes; ++p) probes.push_back({0, 1, true, QStringLiteral("Probe %1").arg(p)});
-        b.probeConfig(timeWord(0, 0, 0), d, probeConfigWords(probes, {}));
-    }
     std::vector<int> words(kYearProbes);
-    for (int i = 0; i < 1440; ++i) {
-        for (int p = 0; p < kYearProbes; ++p) words[size_t(p)] = 32768 + 50 + 10 * p + (i + n) % 50;
-        b.sample(timeWord(i / 60, i % 60, 0), words);
+    for (int half = 0; half < 2; ++half) {
+        const QDate day = QDate(2023, 1, 1).addDays(2 * (n - 1) + half);
+        const BlockDate d{day.year(), day.month(), day.day()};
+        if (half == 0) b.header(timeWord(0, 0, 0), d);
+        else b.timeStamp(timeWord(0, 0, 0), d);
+        if (n == 1 && half == 0) {
+            std::vector<ProbeSpec> probes;
+            for (int p = 0; p < kYearProbes; ++p) probes.push_back({0, 1, true, QStringLiteral("Probe %1").arg(p)});
+            b.probeConfig(timeWord(0, 0, 0), d, probeConfigWords(probes, {}));
+        }
+        for (int i = 0; i < 1440; ++i) {
+            for (int p = 0; p < kYearProbes; ++p) words[size_t(p)] = 32768 + 50 + 10 * p + (i + n) % 50;
+            b.sample(timeWord(i / 60, i % 60, 0), words);
+        }
     }
     return b.image();
 }
@@ -114,7 +119,11 @@ struct DownloadBench {
         sim = std::make_unique<sim::Simulator>();
         sim->setLogLimit(0);
         sim::Device& d = sim->addDevice(sim::defaultDevice(0xD2, sim::Family::Tarsel1000));
-        for (int b = 2; b < 2 + count; ++b) d.storage.setBlock(b, make(b - 1));
+        for (int b = 2; b < 2 + count; ++b) {
+            const QByteArray image = make(b - 1);
+            if (image.size() != 65536) qFatal("a bench block is longer than 64 KB");
+            d.storage.setBlock(b, image);
+        }
         sim::RingSpec spec;
         spec.fbe = std::max(spec.fbe, 2 + count + 10);
         spec.current = 2 + count - 1;
@@ -187,7 +196,7 @@ BENCHMARK(BM_DownloadTenBlocks)->UseManualTime()->Iterations(2)->Unit(benchmark:
 
 void BM_DownloadYearOf8Probes(benchmark::State& state) {
     runDownload(state, yearBench());
-    state.counters["readings"] = double(kYearBlocks) * 1440 * kYearProbes;
+    state.counters["readings"] = double(kYearDays) * 1440 * kYearProbes;
 }
 BENCHMARK(BM_DownloadYearOf8Probes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -65,6 +65,7 @@ struct Reload {
     }
 
     double maxGapMs = 0;
+    int maxGapAt = 0;  // the wait the longest stretch ended at (waits: the end)
     int waits = 0;
 
     long run() {
@@ -72,7 +73,11 @@ struct Reload {
         Clock::time_point last = Clock::now();
         auto gap = [&] {
             const Clock::time_point t = Clock::now();
-            maxGapMs = std::max(maxGapMs, std::chrono::duration<double, std::milli>(t - last).count());
+            const double ms = std::chrono::duration<double, std::milli>(t - last).count();
+            if (ms > maxGapMs) {
+                maxGapMs = ms;
+                maxGapAt = waits;
+            }
         };
         waits = 0;
         input.pacing.wait = [&] {
@@ -107,6 +112,7 @@ void BM_GraphReloadYear(benchmark::State& st) {
     st.counters["rows"] = double(reloadRows);
     st.counters["max_gap_ms"] = reload.maxGapMs;
     st.counters["waits"] = reload.waits;
+    st.counters["max_gap_at"] = reload.maxGapAt;
 }
 BENCHMARK(BM_GraphReloadYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 

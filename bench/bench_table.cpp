@@ -65,8 +65,9 @@ void BM_TableYear(benchmark::State& st) {
 }
 BENCHMARK(BM_TableYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// The table built and written as the CSV export (";" and ",", the
-// file in a scratch folder), beside the bare read.
+// The table's CSV export (";" and ",", the file in a scratch folder),
+// written as the rows are merged as tarselctl table-csv writes it, beside
+// the bare read.
 void BM_TableCsvYear(benchmark::State& st) {
     TablePlant& y = plant();
     QTemporaryDir dir;
@@ -77,8 +78,8 @@ void BM_TableCsvYear(benchmark::State& st) {
     tarsel::bench::runPaired(
         st, "table_csv", [&] { tarsel::bench::bareReadYear(); },
         [&] {
-            const tarsel::tables::TableBuild b = tarsel::tables::buildTable(y.state, y.settings);
-            if (tarsel::tables::writeTableCsv(b.table, y.settings.texts, seps, "P1:Year", file, nullptr) !=
+            tarsel::tables::TableBuild b;
+            if (tarsel::tables::exportTableCsv(y.state, y.settings, seps, "P1:Year", file, b, nullptr) !=
                 tarsel::tables::CsvResult::Written)
                 st.SkipWithError("the export failed");
         });
