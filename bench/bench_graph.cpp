@@ -18,6 +18,7 @@
 #include "chart/seriessource.h"
 #include "chart/surface_image.h"
 #include "chart/units.h"
+#include "platform/clock.h"
 #include "paired.h"
 #include "yearplant.h"
 
@@ -80,6 +81,7 @@ struct Reload {
             }
         };
         waits = 0;
+        input.pacing.since = tarsel::monotonicMs();
         input.pacing.wait = [&] {
             gap();
             ++waits;

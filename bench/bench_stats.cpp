@@ -3,6 +3,7 @@
 // date-ordered query of each row's date text and value, as the statistics
 // read them (yearplant.h), timed in pairs (paired.h).
 // The goal: the statistics take at most 1.25 times the bare read.
+#include "platform/clock.h"
 #include "tables/statsource.h"
 #include "paired.h"
 #include "yearplant.h"
@@ -52,6 +53,7 @@ void BM_StatisticsYearInSlices(benchmark::State& st) {
     double best = 1e300, worstGap = 0;
     for (auto _ : st) {
         gaps.start();
+        o.pacing.since = tarsel::monotonicMs();
         const double ms = tarsel::bench::millisecondsOf([&] { tarsel::tables::computeStatistics(y.state, o); });
         gaps.mark();
         best = std::min(best, ms);

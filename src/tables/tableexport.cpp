@@ -1,5 +1,6 @@
 #include "tables/tableexport.h"
 
+#include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -250,6 +251,7 @@ void ExportTable(TableView& view, QWidget* parent) {
         // merged, never held whole: ten years cost the memory of a day.
         TableSettings s = view.settings(view.state());
         s.pacing = view.pacing;
+        s.pacing.since = monotonicMs();
         if (view.busy) view.busy(true);
         TableBuild b;
         {

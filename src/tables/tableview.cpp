@@ -1,5 +1,6 @@
 #include "tables/tableview.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "shell/context.h"
 #include "viewer/viewerwork.h"
@@ -37,6 +38,7 @@ bool TableView::PintaTabla() {
     if (workDbStillTooLarge(work, resetWorkDb) && message) message(workDbSizeMessage(ctx().gLanguage));
     TableSettings s = settings(state_);
     s.pacing = pacing;
+    s.pacing.since = monotonicMs();
     if (busy) busy(true);
     TableBuild b;
     {

@@ -11,7 +11,7 @@ constexpr long kRowsPerClockCheck = 1024;
 ReadPacer::ReadPacer(const ReadPacing& pacing)
     : pacing_(pacing),
       checkEvery_(pacing.sliceRows > 0 ? pacing.sliceRows : kRowsPerClockCheck),
-      sliceStart_(clockMs()) {}
+      sliceStart_(pacing.since > 0 ? pacing.since : clockMs()) {}
 
 qint64 ReadPacer::clockMs() { return monotonicMs(); }
 

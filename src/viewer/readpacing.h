@@ -20,6 +20,10 @@ struct ReadPacing {
     int sliceMs = 40;
     // Tests: a wait after every `sliceRows` rows instead of by the clock.
     long sliceRows = 0;
+    // When the window's work began (platform monotonicMs; 0: when the read
+    // began): the first slice is counted from it, so the work before the
+    // first row (frames, opening the files) is part of it.
+    qint64 since = 0;
 };
 
 class ReadPacer {

@@ -1,5 +1,6 @@
 #include "graphwindow/ui/graphpainter.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "graphwindow/ui/graphsurface.h"
 
@@ -102,6 +103,7 @@ void GraphPainter::paintNow() {
         bool noticeShown = false;
         int pauses = 0;
         in.series.pacing = pacing;
+        in.series.pacing.since = monotonicMs();
         in.series.pacing.wait = [self, &noticeShown, &pauses] {
             ++pauses;
             return self && self->betweenSlices(noticeShown);

@@ -1,5 +1,6 @@
 #include "graphwindow/ui/statsview.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "shell/ui/tarselwindow.h"
 #include "tables/statslayout.h"
@@ -57,6 +58,7 @@ void StatsView::Statistics() {
     // Between slices of rows the window repaints (clicks and keys wait for
     // the end); a window closed meanwhile ends the run.
     o.pacing = pacing;
+    o.pacing.since = monotonicMs();
     o.pacing.wait = [alive] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return bool(alive);
