@@ -70,6 +70,11 @@ QString defaultExportName(const ExportNaming& n) {
     return joinPath(n.dataPath, QStringList{"data", n.plantId, fileNameComponent(name + QStringLiteral(".csv"))});
 }
 
+viewcsv::Field cellField(const Cell& cell, const TableTexts& texts) {
+    const bool number = cell.kind == CellKind::Number || cell.kind == CellKind::Fixed2;
+    return number ? viewcsv::Field::number(cellText(cell, texts)) : viewcsv::Field::textOf(cellText(cell, texts));
+}
+
 namespace {
 
 // The bytes of an export's cell fields. A table holds few distinct values
@@ -89,7 +94,7 @@ public:
         if (!s.used || s.key != key) {
             s.used = true;
             s.key = key;
-            s.bytes = viewcsv::fieldText(viewcsv::Field::textOf(cellText(cell, texts_)), sep_).toStdString();
+            s.bytes = viewcsv::fieldText(cellField(cell, texts_), sep_).toStdString();
         }
         return s.bytes;
     }
@@ -109,8 +114,6 @@ private:
 
 // The file of a table export: the head lines once the columns are known,
 // then the rows, made in one reused buffer and written in large blocks.
-// Number texts too pass through the separator rule, as in the other
-// viewers' files: a list separator becomes gSepDec.
 class TableCsvFile {
 public:
     TableCsvFile(const TableTexts& texts, const viewcsv::Separators& separators, const QString& path)
