@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -380,8 +381,18 @@ bool bareDurable(const QString& dataRoot, const DurableWork& w) {
     return true;
 }
 
+// The process's CPU time (user and system) in milliseconds.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The decoder and the bare durable side in pairs (taking turns at going
-// first), each into a fresh root; the figures kept are the medians.
+// first), each into a fresh root; the figures kept are the medians. Both
+// sides wait on the disk (their commits), so beside the wall time each is
+// given its CPU time: `decode_cpu_ms`, `bare_cpu_ms` and `cpu_ratio` keep
+// their verdict when a loaded disk stretches the wall times.
 void BM_DecodeBesideBareDurable(benchmark::State& state) {
     useBuildAppDir();
     const DurableWork& w = durableWork();
@@ -389,14 +400,15 @@ void BM_DecodeBesideBareDurable(benchmark::State& state) {
         state.SkipWithError("the reference decode failed");
         return;
     }
-    std::vector<double> decodeMs, bareMs;
+    std::vector<double> decodeMs, bareMs, decodeCpu, bareCpu;
     int decoderCommits = 0, bareCommits = 0;
     bool decoderFirst = true;
     for (auto _ : state) {
-        double dMs = 0, bMs = 0;
+        double dMs = 0, bMs = 0, dCpu = 0, bCpu = 0;
         for (int turn = 0; turn < 2; ++turn) {
             QTemporaryDir root;
             countCommits();
+            const double c0 = cpuMs();
             const auto t0 = std::chrono::steady_clock::now();
             if ((turn == 0) == decoderFirst) {
                 decoder::BlockDecoder dec;
@@ -406,16 +418,20 @@ void BM_DecodeBesideBareDurable(benchmark::State& state) {
                 o.automatic = true;
                 if (!dec.decodeImage(QStringLiteral("BENCH"), realisticBlock().image, o).ok) state.SkipWithError("decode failed");
                 dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                dCpu = cpuMs() - c0;
                 decoderCommits = totalCommits();
             } else {
                 if (!bareDurable(root.path(), w)) state.SkipWithError("bare side failed");
                 bMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                bCpu = cpuMs() - c0;
                 bareCommits = totalCommits();
             }
         }
         decoderFirst = !decoderFirst;
         decodeMs.push_back(dMs);
         bareMs.push_back(bMs);
+        decodeCpu.push_back(dCpu);
+        bareCpu.push_back(bCpu);
         state.SetIterationTime(dMs / 1000);
     }
     auto median = [](std::vector<double> v) {
@@ -425,6 +441,9 @@ void BM_DecodeBesideBareDurable(benchmark::State& state) {
     state.counters["decode_ms"] = median(decodeMs);
     state.counters["bare_ms"] = median(bareMs);
     state.counters["ratio"] = median(decodeMs) / median(bareMs);
+    state.counters["decode_cpu_ms"] = median(decodeCpu);
+    state.counters["bare_cpu_ms"] = median(bareCpu);
+    state.counters["cpu_ratio"] = median(decodeCpu) / median(bareCpu);
     state.counters["decoder_commits"] = decoderCommits;
     state.counters["bare_commits"] = bareCommits;
     state.counters["files_written"] = double(w.files.size());

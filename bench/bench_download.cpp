@@ -6,6 +6,10 @@
 //
 // Counters: ms_per_block (the whole run divided by its blocks),
 // exchange_ms_per_block (the same requests alone), requests per block.
+//
+// Beside it, a year of 8 probes: 183 blocks of two days each (the ring
+// holds at most 254 blocks), one-minute samples of 8 probes (4.2 million
+// readings), downloaded into an empty plant the same way.
 // The protocol's fixed pauses of the run (1 s before the blocks) are
 // shortened with the wait scale; the 1 ms pause is not (waits round up to
 // whole milliseconds).
@@ -23,12 +27,14 @@
 #include "support/blockbuilder.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -36,6 +42,9 @@ namespace {
 using namespace tarsel;
 
 constexpr int kBlocks = 10;
+constexpr int kYearDays = 366;  // 2023 and the first day of 2024
+constexpr int kYearBlocks = kYearDays / 2;
+constexpr int kYearProbes = 8;
 const QString kSerial = QStringLiteral("0012 3456");
 
 class Silent : public MessagePresenter {
@@ -65,12 +74,38 @@ QByteArray block(int n) {
     return b.image();
 }
 
+// Block n (from 1): days 2n - 1 and 2n of 2023 with 8 probes, one sample
+// a minute; the second day starts with a time stamp record.
+QByteArray yearBlock(int n) {
+    using namespace tarsel::test;
+    BlockBuilder b;
+    std::vector<int> words(kYearProbes);
+    for (int half = 0; half < 2; ++half) {
+        const QDate day = QDate(2023, 1, 1).addDays(2 * (n - 1) + half);
+        const BlockDate d{day.year(), day.month(), day.day()};
+        if (half == 0) b.header(timeWord(0, 0, 0), d);
+        else b.timeStamp(timeWord(0, 0, 0), d);
+        if (n == 1 && half == 0) {
+            std::vector<ProbeSpec> probes;
+            for (int p = 0; p < kYearProbes; ++p) probes.push_back({0, 1, true, QStringLiteral("Probe %1").arg(p)});
+            b.probeConfig(timeWord(0, 0, 0), d, probeConfigWords(probes, {}));
+        }
+        for (int i = 0; i < 1440; ++i) {
+            for (int p = 0; p < kYearProbes; ++p) words[size_t(p)] = 32768 + 50 + 10 * p + (i + n) % 50;
+            b.sample(timeWord(i / 60, i % 60, 0), words);
+        }
+    }
+    return b.image();
+}
+
 struct DownloadBench {
     std::unique_ptr<QCoreApplication> app;
     QTemporaryDir appDir, dataRoot;
     std::unique_ptr<sim::Simulator> sim;
+    int blocks;
 
-    DownloadBench() {
+    // A recorder whose ring holds `count` blocks made by `make`.
+    DownloadBench(int count, QByteArray (*make)(int)) : blocks(count) {
         if (!QCoreApplication::instance()) {
             static int argc = 1;
             static char name[] = "tarsel_bench";
@@ -84,9 +119,14 @@ struct DownloadBench {
         sim = std::make_unique<sim::Simulator>();
         sim->setLogLimit(0);
         sim::Device& d = sim->addDevice(sim::defaultDevice(0xD2, sim::Family::Tarsel1000));
-        for (int b = 2; b < 2 + kBlocks; ++b) d.storage.setBlock(b, block(b - 1));
+        for (int b = 2; b < 2 + count; ++b) {
+            const QByteArray image = make(b - 1);
+            if (image.size() != 65536) qFatal("a bench block is longer than 64 KB");
+            d.storage.setBlock(b, image);
+        }
         sim::RingSpec spec;
-        spec.current = 2 + kBlocks - 1;
+        spec.fbe = std::max(spec.fbe, 2 + count + 10);
+        spec.current = 2 + count - 1;
         sim::attachRing(*sim, 0xD2, spec);
         sim->listenTcp();
         ini::write(configIniPath(), QStringLiteral("config"), QStringLiteral("port"), sim->tcpAddress());
@@ -103,12 +143,17 @@ struct DownloadBench {
 };
 
 DownloadBench& bench() {
-    static DownloadBench b;
+    static DownloadBench b(kBlocks, block);
     return b;
 }
 
-void BM_DownloadTenBlocks(benchmark::State& state) {
-    DownloadBench& b = bench();
+DownloadBench& yearBench() {
+    static DownloadBench b(kYearBlocks, yearBlock);
+    return b;
+}
+
+void runDownload(benchmark::State& state, DownloadBench& b) {
+    const int kBlocks = b.blocks;
     setWaitScale(0.001);
     double runMs = 0, exchangeMs = 0, requests = 0;
     for (auto _ : state) {
@@ -122,7 +167,7 @@ void BM_DownloadTenBlocks(benchmark::State& state) {
         dl->DescargaIncremental(dl->isAuto);
         const qint64 run = t.nsecsElapsed();
         if (!dl->lastRunOk() || dl->blockTotal != kBlocks) {
-            state.SkipWithError("the download did not read 10 blocks");
+            state.SkipWithError("the download did not read every block");
             break;
         }
         // The same requests again, each through the transport alone.
@@ -145,6 +190,14 @@ void BM_DownloadTenBlocks(benchmark::State& state) {
     state.counters["exchange_ms_per_block"] = exchangeMs / runs / kBlocks;
     state.counters["requests_per_block"] = requests / runs / kBlocks;
 }
+
+void BM_DownloadTenBlocks(benchmark::State& state) { runDownload(state, bench()); }
 BENCHMARK(BM_DownloadTenBlocks)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_DownloadYearOf8Probes(benchmark::State& state) {
+    runDownload(state, yearBench());
+    state.counters["readings"] = double(kYearDays) * 1440 * kYearProbes;
+}
+BENCHMARK(BM_DownloadYearOf8Probes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

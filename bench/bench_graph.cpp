@@ -1,25 +1,34 @@
 // Reloading the graph for a year of one-minute samples on eight probes
 // (4.2 million rows) through the window's own sample reader and curve
 // painter, on a screen-sized picture with its frames, side by side with
-// the bare read of the same rows (yearplant.h). The goal: the reload takes at most 1.5 times the bare
-// read.
+// the bare read of the same rows (yearplant.h). The goal: the reload takes
+// at most 1.3 times the bare read.
+//
+// The reload reads as the window does: in slices of rows, each source
+// closed between them while the application's queued events run (the
+// offscreen platform). `max_gap_ms` is the longest time the event loop
+// went without a turn during any reload (from its start to the first wait,
+// between two waits, from the last wait to its end): the window must
+// answer within 100 ms. `waits` counts the waits of one reload.
 //
 // Timed in pairs (paired.h): `bare_ms`, `reload_ms` and their `ratio`. Both
-// run with the GUI application in place, as the window reads with one;
-// `bare_noapp_ms` is the bare read before the application is made, for
-// comparison.
+// run with the GUI application in place, as the window reads with one.
 #include "chart/frame.h"
 #include "chart/series.h"
 #include "chart/seriessource.h"
 #include "chart/surface_image.h"
 #include "chart/units.h"
+#include "platform/clock.h"
 #include "paired.h"
 #include "yearplant.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -56,7 +65,30 @@ struct Reload {
         input.source = settings.source;
     }
 
+    double maxGapMs = 0;
+    int maxGapAt = 0;  // the wait the longest stretch ended at (waits: the end)
+    int waits = 0;
+
     long run() {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        auto gap = [&] {
+            const Clock::time_point t = Clock::now();
+            const double ms = std::chrono::duration<double, std::milli>(t - last).count();
+            if (ms > maxGapMs) {
+                maxGapMs = ms;
+                maxGapAt = waits;
+            }
+        };
+        waits = 0;
+        input.pacing.since = tarsel::monotonicMs();
+        input.pacing.wait = [&] {
+            gap();
+            ++waits;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            last = Clock::now();
+            return true;
+        };
         chart::ImageSurface area(1000, 500), area2(1000, 97);
         chart::CalculaUM(state);
         chart::plotArea(area, state, state.plot, 0, 0, area.scaleWidth(), area.scaleHeight());
@@ -64,6 +96,7 @@ struct Reload {
         const chart::SeriesReport r =
             chart::PintaTemperaturas(chart::DrawPass{area, area2, state.plot, false}, state, input);
         benchmark::DoNotOptimize(area.image().constBits());
+        gap();
         long rows = 0;
         for (const auto& p : r.probes) rows += p.rows;
         return rows;
@@ -73,16 +106,15 @@ struct Reload {
 void BM_GraphReloadYear(benchmark::State& st) {
     bench::yearPlantRoot();
     long bareRows = 0, reloadRows = 0;
-    double bareWithoutApp = 1e300;
-    for (int i = 0; i < 2; ++i)
-        bareWithoutApp = std::min(bareWithoutApp, bench::millisecondsOf([&] { bareRows = bench::bareReadYear(); }));
     ensureApp();
     Reload reload;
     bench::runPaired(
         st, "reload", [&] { bareRows = bench::bareReadYear(); }, [&] { reloadRows = reload.run(); });
     if (reloadRows != bareRows) st.SkipWithError("the reload read other rows than the bare read");
     st.counters["rows"] = double(reloadRows);
-    st.counters["bare_noapp_ms"] = bareWithoutApp;
+    st.counters["max_gap_ms"] = reload.maxGapMs;
+    st.counters["waits"] = reload.waits;
+    st.counters["max_gap_at"] = reload.maxGapAt;
 }
 BENCHMARK(BM_GraphReloadYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 

@@ -1,19 +1,16 @@
 // The statistics of a year of one-minute samples on 8 probes (8 x 525,600
-// rows), beside a bare read of the same rows (the same bound, date-ordered
-// query, each value summed), timed in pairs (paired.h).
-// The goal: the statistics take at most 1.5 times the bare read.
-#include "platform/db.h"
+// rows), beside a bare read of the same rows and columns: the same bound,
+// date-ordered query of each row's date text and value, as the statistics
+// read them (yearplant.h), timed in pairs (paired.h).
+// The goal: the statistics take at most 1.25 times the bare read.
+#include "platform/clock.h"
 #include "tables/statsource.h"
 #include "paired.h"
 #include "yearplant.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int kProbes = tarsel::bench::kYearProbes;
 
 struct YearPlant {
     tarsel::tables::StatsOptions options;
@@ -33,30 +30,10 @@ YearPlant& plant() {
     return p;
 }
 
-// The bare read: each value summed.
-void bareRead(const YearPlant& y) {
-    const auto period = tarsel::tables::statsPeriod(y.state);
-    const std::string from = tarsel::db::formatDate(period->from).toStdString();
-    const std::string to = tarsel::db::formatDate(period->to).toStdString();
-    double sum = 0;
-    for (int p = 0; p < kProbes; ++p) {
-        tarsel::db::Database db(tarsel::bench::yearProbeFile(p), tarsel::db::Database::ReadOnly);
-        SQLite::Statement* q = db.prepare(
-            "SELECT value FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date");
-        q->bind(1, to);
-        q->bind(2, from);
-        q->bind(3, static_cast<int64_t>(period->pfFrom));
-        q->bind(4, static_cast<int64_t>(period->pfTo));
-        while (q->executeStep()) sum += q->getColumn(0).getDouble();
-        q->reset();
-    }
-    benchmark::DoNotOptimize(sum);
-}
-
 void BM_StatisticsYear(benchmark::State& st) {
     YearPlant& y = plant();
     tarsel::bench::runPaired(
-        st, "stats", [&] { bareRead(y); },
+        st, "stats", [&] { benchmark::DoNotOptimize(tarsel::bench::bareReadYearDatesAndValues()); },
         [&] {
             const tarsel::tables::StatsRun run = tarsel::tables::computeStatistics(y.state, y.options);
             benchmark::DoNotOptimize(run.errors.size());
@@ -64,5 +41,29 @@ void BM_StatisticsYear(benchmark::State& st) {
     st.counters["avg0"] = double(y.state.statsPanel.statAvg.empty() ? 0 : y.state.statsPanel.statAvg[0]);
 }
 BENCHMARK(BM_StatisticsYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The same run in the window's slices (a wait every 40 ms, here without a
+// window): `max_gap_ms` is the longest stretch without a wait (the goal:
+// at most 100 ms), `stats_ms` the whole run.
+void BM_StatisticsYearInSlices(benchmark::State& st) {
+    YearPlant& y = plant();
+    tarsel::tables::StatsOptions o = y.options;
+    tarsel::bench::GapMeter gaps;
+    o.pacing.wait = [&gaps] { return gaps.wait(); };
+    double best = 1e300, worstGap = 0;
+    for (auto _ : st) {
+        gaps.start();
+        o.pacing.since = tarsel::monotonicMs();
+        const double ms = tarsel::bench::millisecondsOf([&] { tarsel::tables::computeStatistics(y.state, o); });
+        gaps.mark();
+        best = std::min(best, ms);
+        worstGap = std::max(worstGap, gaps.maxGapMs);
+        st.SetIterationTime(ms / 1000);
+    }
+    st.counters["stats_ms"] = best;
+    st.counters["max_gap_ms"] = worstGap;
+    st.counters["waits"] = gaps.waits;
+}
+BENCHMARK(BM_StatisticsYearInSlices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -8,10 +8,13 @@
 // in use after the build, less before it), `bytes_per_row` the same per row.
 #include "tables/crosstab.h"
 #include "tables/tableexport.h"
+#include "tables/tableview.h"
 #include "paired.h"
 #include "yearplant.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -62,8 +65,9 @@ void BM_TableYear(benchmark::State& st) {
 }
 BENCHMARK(BM_TableYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// The table built and written as the CSV export (";" and ",", the
-// file in a scratch folder), beside the bare read.
+// The table's CSV export (";" and ",", the file in a scratch folder),
+// written as the rows are merged as tarselctl table-csv writes it, beside
+// the bare read.
 void BM_TableCsvYear(benchmark::State& st) {
     TablePlant& y = plant();
     QTemporaryDir dir;
@@ -74,13 +78,54 @@ void BM_TableCsvYear(benchmark::State& st) {
     tarsel::bench::runPaired(
         st, "table_csv", [&] { tarsel::bench::bareReadYear(); },
         [&] {
-            const tarsel::tables::TableBuild b = tarsel::tables::buildTable(y.state, y.settings);
-            if (tarsel::tables::writeTableCsv(b.table, y.settings.texts, seps, "P1:Year", file, nullptr) !=
+            tarsel::tables::TableBuild b;
+            if (tarsel::tables::exportTableCsv(y.state, y.settings, seps, "P1:Year", file, b, nullptr) !=
                 tarsel::tables::CsvResult::Written)
                 st.SkipWithError("the export failed");
         });
     st.counters["csv_bytes"] = double(QFileInfo(file).size());
 }
 BENCHMARK(BM_TableCsvYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The table view's rebuild in the window's slices (a wait every 40 ms,
+// here without a window): `first_screen_ms` is the time until the grid has
+// its first rows to show, `table_ms` the whole rebuild, `max_gap_ms` the
+// longest stretch without a wait. The goal: the first screen within 1 s,
+// no stretch over 100 ms.
+void BM_TableViewFirstScreenYear(benchmark::State& st) {
+    TablePlant& y = plant();
+    QTemporaryDir dir;
+    tarsel::viewer::GraphState state = y.state;
+    tarsel::tables::TableView view(state);
+    view.settings = [&y](const tarsel::viewer::GraphState&) { return y.settings; };
+    view.workDbPath = dir.filePath("tempdata.mdb");
+    view.message = [](const QString&) {};
+    tarsel::bench::GapMeter gaps;
+    view.pacing.wait = [&gaps] { return gaps.wait(); };
+    double firstMs = 1e300, wholeMs = 1e300, worstGap = 0;
+    for (auto _ : st) {
+        const auto t0 = std::chrono::steady_clock::now();
+        double first = -1;
+        view.changed = [&] {
+            if (first < 0)
+                first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
+        gaps.start();
+        state.tableStale = true;
+        if (!view.PintaTabla()) st.SkipWithError("the rebuild failed");
+        gaps.mark();
+        const double whole = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        st.SetIterationTime(whole / 1000);
+        firstMs = std::min(firstMs, first);
+        wholeMs = std::min(wholeMs, whole);
+        worstGap = std::max(worstGap, gaps.maxGapMs);
+    }
+    st.counters["first_screen_ms"] = firstMs;
+    st.counters["table_ms"] = wholeMs;
+    st.counters["max_gap_ms"] = worstGap;
+    st.counters["waits"] = gaps.waits;
+    st.counters["rows"] = view.table().rowCount();
+}
+BENCHMARK(BM_TableViewFirstScreenYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

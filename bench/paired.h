@@ -54,3 +54,32 @@ PairedTimes runPaired(benchmark::State& st, const std::string& name, Bare&& bare
 }
 
 }  // namespace tarsel::bench
+
+namespace tarsel::bench {
+
+// The waits of a read in slices, as the window makes them, without a
+// window: each records the time since the last one (or since start());
+// `maxGapMs` is the longest stretch without a wait, the end included.
+struct GapMeter {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    double maxGapMs = 0;
+    int waits = 0;
+    void start() {
+        last = Clock::now();
+        maxGapMs = 0;
+        waits = 0;
+    }
+    void mark() {
+        const Clock::time_point t = Clock::now();
+        maxGapMs = std::max(maxGapMs, std::chrono::duration<double, std::milli>(t - last).count());
+        last = t;
+    }
+    bool wait() {
+        mark();
+        ++waits;
+        return true;
+    }
+};
+
+}  // namespace tarsel::bench

@@ -56,7 +56,8 @@ void selectYearProbes(viewer::GraphState& state) {
     state.plantData.plantId = QStringLiteral("P1");
 }
 
-long bareReadYear() {
+namespace {
+long bareRead(bool pf) {
     long rows = 0;
     double sum = 0;
     for (int p = 0; p < kYearProbes; ++p) {
@@ -65,8 +66,10 @@ long bareReadYear() {
                             nullptr) == SQLITE_OK) {
             sqlite3_stmt* q = nullptr;
             sqlite3_prepare_v2(db,
-                               "SELECT date, value, PF FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND "
-                               "PF <= ?4 ORDER BY date",
+                               pf ? "SELECT date, value, PF FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 "
+                                    "AND PF <= ?4 ORDER BY date"
+                                  : "SELECT date, value FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 "
+                                    "AND PF <= ?4 ORDER BY date",
                                -1, &q, nullptr);
             sqlite3_bind_text(q, 1, "2024-01-01 00:00:00", -1, SQLITE_STATIC);
             sqlite3_bind_text(q, 2, "2023-01-01 00:00:00", -1, SQLITE_STATIC);
@@ -75,7 +78,7 @@ long bareReadYear() {
             while ((platform::clearUpperVectorState(), sqlite3_step(q)) == SQLITE_ROW) {
                 const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
                 sum += double(date ? date[18] : 0) + double(sqlite3_column_bytes(q, 0)) +
-                       sqlite3_column_double(q, 1) + double(sqlite3_column_int64(q, 2));
+                       sqlite3_column_double(q, 1) + (pf ? double(sqlite3_column_int64(q, 2)) : 0.0);
                 ++rows;
             }
             sqlite3_finalize(q);
@@ -85,6 +88,10 @@ long bareReadYear() {
     benchmark::DoNotOptimize(sum);
     return rows;
 }
+}  // namespace
+
+long bareReadYear() { return bareRead(true); }
+long bareReadYearDatesAndValues() { return bareRead(false); }
 
 QString yearProbeFile(int p) { return yearPlantRoot() + QStringLiteral("/data/P1/probe%1.mdb").arg(p); }
 

@@ -25,5 +25,8 @@ void selectYearProbes(viewer::GraphState& state);
 // with the vector state cleared before each step as the reader does it
 // (platform/vectorstate.h): the cheapest read of these rows. Rows read.
 long bareReadYear();
+// The same read of each row's date text and value only (no PF), as the
+// statistics read them.
+long bareReadYearDatesAndValues();
 
 }  // namespace tarsel::bench

@@ -39,6 +39,8 @@ GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& ar
     plotArea2(area2, st.plot, 0, 0, area2.scaleWidth(), area2.scaleHeight());
     DrawPass pass{area, area2, st.plot, false};
     res.series = PintaTemperaturas(pass, st, in.series);
+    // The window went away during a wait: nothing more is drawn or kept.
+    if (res.series.abandoned) return res;
     keepDrawn(st, res.series);
     res.messages << seriesMessages(res.series);
     res.legend = PintaLeyenda(st);
@@ -80,24 +82,27 @@ AreaSizes windowAreaSizes(int windowWidth, int windowHeight) {
 }
 
 void PaintGuard::run(const QString& key, std::function<void()> job) {
-    if (busy_) {
-        for (auto& q : queue_)
+    State& s = *state_;
+    if (s.busy) {
+        for (auto& q : s.queue)
             if (q.first == key) {
                 q.second = std::move(job);
                 return;
             }
-        queue_.emplace_back(key, std::move(job));
+        s.queue.emplace_back(key, std::move(job));
         return;
     }
-    busy_ = true;
+    // Held here, so the state outlives a guard destroyed by a job.
+    const std::shared_ptr<State> keep = state_;
+    s.busy = true;
     struct Release {
         bool& b;
         ~Release() { b = false; }
-    } release{busy_};
+    } release{s.busy};
     job();
-    while (!queue_.empty()) {
-        auto next = std::move(queue_.front().second);
-        queue_.pop_front();
+    while (!s.gone && !s.queue.empty()) {
+        auto next = std::move(s.queue.front().second);
+        s.queue.pop_front();
         next();
     }
 }

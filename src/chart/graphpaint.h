@@ -84,12 +84,24 @@ QString missingFilesText(const QStringList& names);
 // other (two repaint requests make one repaint).
 class PaintGuard {
 public:
-    bool busy() const { return busy_; }
+    bool busy() const { return state_->busy; }
+    // The guard may go away while a job runs (its window closed during a
+    // wait): run() then ends after that job, dropping the queue.
     void run(const QString& key, std::function<void()> job);
 
 private:
-    bool busy_ = false;
-    std::deque<std::pair<QString, std::function<void()>>> queue_;
+    struct State {
+        bool busy = false;
+        bool gone = false;
+        std::deque<std::pair<QString, std::function<void()>>> queue;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+
+public:
+    PaintGuard() = default;
+    PaintGuard(const PaintGuard&) = delete;
+    PaintGuard& operator=(const PaintGuard&) = delete;
+    ~PaintGuard() { state_->gone = true; }
 };
 
 }  // namespace tarsel::chart

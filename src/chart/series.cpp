@@ -153,6 +153,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
     const bool minaro = in.source == viewer::DataSource::Minaro;
     const bool pfKept = viewer::isRecorderSource(in.source);
     const qint64 startMs = period.start.toMSecsSinceEpoch();
+    viewer::ReadPacer pacer(in.pacing);
 
     for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
         const viewer::ProbeRow& probe = st.probes[i];
@@ -219,6 +220,14 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
         int drawState = kDrawNormal;  // the row's segment: drawn, or skipped (out of range)
         while (rows.next(row)) {
             ++count.rows;
+            // A slice read: the window answers while the source is closed.
+            if (pacer.due()) {
+                rows.release();
+                if (!pacer.pause()) {
+                    rep.abandoned = true;
+                    return rep;
+                }
+            }
             const qint64 cur = row.when;
             if (first) {
                 first = false;
@@ -229,7 +238,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                 if (row.pf < rep.pf.lowest) rep.pf.lowest = row.pf;
                 if (row.pf > rep.pf.highest) rep.pf.highest = row.pf;
             }
-            if (!st.probes[i].selected()) {  // deselected during a wait
+            if (i >= int(st.probes.size()) || !st.probes[i].selected()) {  // deselected during a wait
                 if (!energyIncrements) prevDate = cur;
                 continue;
             }

@@ -17,6 +17,7 @@
 // markers on, every segment is drawn one by one as before.
 #include "chart/painters.h"
 #include "viewer/graphstate.h"
+#include "viewer/readpacing.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,9 @@ public:
     virtual bool next(SeriesRow& row) = 0;
     // After next() returned false: the failure, "" at a plain end.
     virtual QString error() const { return {}; }
+    // Closes the source before a cooperative wait; next() opens it again
+    // and goes on where it stood.
+    virtual void release() {}
 };
 
 // What opening a probe's rows gave.
@@ -64,6 +68,9 @@ struct SeriesInput {
     // A cooperative wait that lets queued events run, twice before any
     // source is opened (none in tests). No wait runs while a source is open.
     std::function<void()> yield;
+    // The waits between slices of rows (none: the rows are read in one
+    // piece). Each source is released before a wait.
+    viewer::ReadPacing pacing;
     viewer::DataSource source = viewer::DataSource::Ts1000;  // gMode
     bool energyEnabled = true;                // gEnergyEnabled
     QString noDataText;                       // GRAPHIC/36
@@ -77,6 +84,8 @@ struct SeriesInput {
 struct SeriesReport {
     bool dataFound = false;
     bool sourceMissing = false;   // Minaro: data.mdb missing; painting ended
+    bool abandoned = false;       // a wait between slices said stop: nothing more was
+                                  // read or drawn, and the state was left alone
     QString error;                // the failures of `failed`, one a line ("" when none)
     QStringList failed;           // probes left out because they could not be read, each
                                   // named with what is wrong ("probe3.mdb: database disk image is malformed")

@@ -25,6 +25,7 @@ public:
         row.badState = st == viewer::StateKind::NoLink || st == viewer::StateKind::Error;
         return true;
     }
+    void release() override { s_->release(); }
     QString error() const override {
         return s_->status() == viewer::SampleStream::Status::Failed ? s_->error() : QString();
     }

@@ -5,6 +5,7 @@
 #include "shell/language.h"
 #include "tables/numbertext.h"
 #include "viewer/readingkind.h"
+#include "viewer/readpacing.h"
 #include "viewer/refrigerant.h"
 
 #include <QFileInfo>
@@ -270,10 +271,11 @@ private:
 
 class TableBuilder {
 public:
-    static TableBuild build(const viewer::GraphState& state, const TableSettings& settings);
+    static TableBuild build(const viewer::GraphState& state, const TableSettings& settings, const TableRowSink& sink);
 };
 
-TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSettings& settings) {
+TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSettings& settings,
+                               const TableRowSink& sink) {
     TableBuild out;
     const auto period = tablePeriod(state);
     if (!period) {
@@ -339,10 +341,6 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         out.error = out.problems.join(QLatin1Char('\n'));
         return out;
     }
-    CrossTab& t = out.table;
-    t.names_ = names;
-    t.headers_ << settings.texts.dateHeader;
-    for (const QString& n : names) t.headers_ << headerText(n, state.plantData.orderList);
 
     // Merge: earliest time first; at one time, the entry earlier in the
     // selector first, so the first stored row of a (time, column) wins.
@@ -359,8 +357,27 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     for (size_t k = 0; k < entries.size(); ++k)
         if (!batches[k].fill(*entries[k])) failed(k);
     // A column stands for the rows written under its name: a probe without
-    // a row in the period gets none.
-    std::vector<bool> written(size_t(names.size()), false);
+    // a row in the period gets none. Every row an entry has is merged, so
+    // its first batch tells.
+    std::vector<int> kept(size_t(names.size()), -1);
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (batches[k].more()) kept[size_t(entries[k]->column)] = 0;
+    QStringList keptNames, headers{settings.texts.dateHeader};
+    for (int c = 0; c < names.size(); ++c) {
+        if (kept[size_t(c)] < 0) continue;
+        kept[size_t(c)] = int(keptNames.size());
+        keptNames << names[c];
+        headers << headerText(names[c], state.plantData.orderList);
+    }
+    auto finish = [&]() -> TableBuild& {
+        for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
+        out.error = out.problems.join(QLatin1Char('\n'));
+        return out;
+    };
+    if (sink.header && !sink.header(keptNames, headers)) return finish();
+
+    viewer::ReadPacer pacer(settings.pacing);
+    std::vector<Cell> row(size_t(keptNames.size()));
     for (;;) {
         qint64 when = 0;
         bool any = false;
@@ -370,26 +387,28 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
                 any = true;
             }
         if (!any) break;
-        Cell* row = t.addRow(when);
+        std::fill(row.begin(), row.end(), Cell{});
         for (size_t k = 0; k < entries.size(); ++k) {
             Batch& b = batches[k];
             if (!b.more() || b.when() != when) continue;
-            Cell& c = row[entries[k]->column];
-            written[size_t(entries[k]->column)] = true;
+            Cell& c = row[size_t(kept[size_t(entries[k]->column)])];
             do {
                 if (c.kind == CellKind::Unset) c = b.cell();
                 if (!b.next(*entries[k])) failed(k);
             } while (b.more() && b.when() == when);
         }
+        if (!sink.row(when, row.data())) return finish();
+        // A slice merged: the window answers while every source is closed.
+        if (pacer.due()) {
+            for (const auto& e : entries) e->stream->release();
+            if (!pacer.pause()) {
+                out.abandoned = true;
+                return finish();
+            }
+        }
     }
-    t.keepColumns(written);
-    // The table keeps no room to grow.
-    t.dates_.shrink_to_fit();
-    if (!t.blocks_.empty()) t.blocks_.back().shrink_to_fit();
-    for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
-    out.error = out.problems.join(QLatin1Char('\n'));
     out.status = TableBuild::Status::Built;
-    return out;
+    return finish();
 }
 
 void* allocateCells(std::size_t bytes) {
@@ -419,30 +438,31 @@ Cell* CrossTab::addRow(qint64 when) {
     return block.data() + block.size() - width;
 }
 
-void CrossTab::keepColumns(const std::vector<bool>& keep) {
-    const size_t width = size_t(names_.size());
-    std::vector<size_t> kept;
-    for (size_t c = 0; c < width; ++c)
-        if (keep[c]) kept.push_back(c);
-    if (kept.size() == width) return;
-    QStringList names, headers{headers_.value(0)};
-    for (size_t c : kept) {
-        names << names_[qsizetype(c)];
-        headers << headers_.value(qsizetype(c) + 1);
-    }
-    for (auto& block : blocks_) {
-        std::remove_reference_t<decltype(block)> narrow;
-        narrow.reserve(block.size() / width * kept.size());
-        for (size_t at = 0; at + width <= block.size(); at += width)
-            for (size_t c : kept) narrow.push_back(block[at + c]);
-        block.swap(narrow);
-    }
-    names_ = names;
-    headers_ = headers;
+TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings, long firstRows) {
+    CrossTab table;
+    bool capped = false;
+    TableRowSink sink;
+    sink.header = [&table](const QStringList& names, const QStringList& headers) {
+        table.names_ = names;
+        table.headers_ = headers;
+        return true;
+    };
+    sink.row = [&](qint64 when, const Cell* cells) {
+        std::copy(cells, cells + table.names_.size(), table.addRow(when));
+        capped = firstRows > 0 && table.rowCount() >= firstRows;
+        return !capped;
+    };
+    TableBuild b = TableBuilder::build(state, settings, sink);
+    if (capped && !b.abandoned) b.status = TableBuild::Status::Built;
+    // The table keeps no room to grow.
+    table.dates_.shrink_to_fit();
+    if (!table.blocks_.empty()) table.blocks_.back().shrink_to_fit();
+    if (b.status == TableBuild::Status::Built) b.table = std::move(table);
+    return b;
 }
 
-TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings) {
-    return TableBuilder::build(state, settings);
+TableBuild mergeTable(const viewer::GraphState& state, const TableSettings& settings, const TableRowSink& sink) {
+    return TableBuilder::build(state, settings, sink);
 }
 
 bool CrossTab::writeWorkTable(db::Database& work, const TableTexts& texts, QString* error) const {

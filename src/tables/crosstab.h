@@ -4,6 +4,7 @@
 // first sample stored for each (time, column). Built by merging the
 // selected probes' date-ordered sample streams; no widget involved.
 #include "viewer/graphstate.h"
+#include "viewer/readpacing.h"
 #include "viewer/samples.h"
 
 #include <QString>
@@ -89,6 +90,9 @@ struct CellAllocator {
     bool operator==(const CellAllocator&) const { return true; }
 };
 
+struct TableBuild;
+struct TableSettings;
+
 class CrossTab {
 public:
     int rowCount() const { return int(dates_.size()); }
@@ -109,15 +113,13 @@ public:
     bool writeWorkTable(db::Database& work, const TableTexts& texts, QString* error) const;
 
 private:
-    friend class TableBuilder;
+    friend TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings, long firstRows);
     QStringList names_, headers_;
     // Rows are kept in blocks of a fixed number of rows, so a growing table
     // never copies the cells it has (a year of minutes is millions of them).
     static constexpr size_t kBlockRows = 32768;
     // Appends a row of unset cells; returns its first cell.
     Cell* addRow(qint64 when);
-    // Keeps only the columns c (from 0, without the date) with keep[c].
-    void keepColumns(const std::vector<bool>& keep);
     std::vector<qint64> dates_;
     std::vector<std::vector<Cell, CellAllocator<Cell>>> blocks_;
 };
@@ -128,6 +130,8 @@ struct TableSettings {
     bool longNames = false;                 // gLongNames
     bool energyEnabled = true;              // gEnergyEnabled
     TableTexts texts;
+    // The waits between slices of merged rows (none: in one piece).
+    viewer::ReadPacing pacing;
     // Bar2Grados of the plant; nullopt: outside the table.
     std::function<std::optional<float>(float)> gas;
     static TableSettings fromContext(const viewer::GraphState& state);
@@ -142,14 +146,29 @@ struct TableBuild {
                            // build fails only when no probe could be read at all
     CrossTab table;
     int skippedRows = 0;   // source rows whose date could not be read
+    bool abandoned = false;  // a wait between slices said stop (status Failed, no message)
 };
 
 // EsTipoEnergia: an energy unit text.
 bool isEnergyUnit(const QString& unit, bool energyEnabled);
 
 // The crosstab of the selected probes of `state` for its period (the
-// shown period cut to the minute) and PF limits.
-TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings);
+// shown period cut to the minute) and PF limits. `firstRows` > 0: only the
+// table's first rows (the grid's first screen, shown while the whole table
+// is built); Built all the same.
+TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings, long firstRows = 0);
+
+// The rows of the crosstab as they are merged, none of them kept: the
+// columns first (names with their order prefixes, and the header row),
+// then each row's time and its cells, one per column. A false answer
+// stops the merge (the build is then not Built).
+struct TableRowSink {
+    std::function<bool(const QStringList& names, const QStringList& headers)> header;
+    std::function<bool(qint64 when, const Cell* cells)> row;
+};
+// buildTable without a table: the status, problems and skipped rows of the
+// build; `table` stays empty.
+TableBuild mergeTable(const viewer::GraphState& state, const TableSettings& settings, const TableRowSink& sink);
 
 // The table period: startDate/endDate of the state (the period boxes'
 // tags when those are not set), cut to the minute.

@@ -16,22 +16,33 @@ namespace {
 
 // Every row of `source` in the period (and, for recorder files, the PF
 // limits), in date order (then storage order), into `add`. The shared
-// sample reader opens the file read-only with every limit bound.
+// sample reader opens the file read-only with every limit bound. Between
+// slices of rows the file is closed and the window's wait runs; false with
+// `abandoned` when the wait said stop.
 template <class Add>
-bool readRows(const viewer::SampleSource& source, const StatsPeriod& p, Add add, QString* error) {
+bool readRows(const viewer::SampleSource& source, const StatsPeriod& p, viewer::ReadPacer& pacer, Add add,
+              QString* error, bool* abandoned = nullptr) {
     viewer::SampleLimits limits;
     limits.from = p.from;
     limits.to = p.to;
     limits.pfFrom = p.pfFrom;
     limits.pfTo = p.pfTo;
-    // The dates are read too: a row whose date can't be read is skipped, as
-    // the graph and the table skip it.
-    viewer::SampleStream stream(source, limits, viewer::SampleFields::All);
+    // A row whose date can't be read is skipped, as the graph and the table
+    // skip it; the dates are only checked, none is converted.
+    viewer::SampleStream stream(source, limits, viewer::SampleFields::ValuesOfReadableDates);
     viewer::Sample row;
-    while (stream.next(row))
+    while (stream.next(row)) {
         add(StatRow{row.value, row.numeric,
                     viewer::supervisionState(row.stateNull, row.state, row.numeric, row.value) ==
                         viewer::StateKind::Good});
+        if (pacer.due()) {
+            stream.release();
+            if (!pacer.pause()) {
+                if (abandoned) *abandoned = true;
+                return false;
+            }
+        }
+    }
     if (stream.status() != viewer::SampleStream::Status::Ok) {
         if (error) *error = stream.error();
         return false;
@@ -78,7 +89,13 @@ void ratioLine(viewer::StatsPanelState& panel, const StatsOptions& o, const Stat
     viewer::SampleSource file;
     file.kind = DataSource::Ts1000;
     file.path = joinPath(o.dataPath, QStringList{"data", o.plantId, tag + QStringLiteral(".mdb")});
-    if (!readRows(file, period, [&](const StatRow& r) { counter.add(r); }, &error)) {
+    viewer::ReadPacer pacer(o.pacing);
+    bool abandoned = false;
+    if (!readRows(file, period, pacer, [&](const StatRow& r) { counter.add(r); }, &error, &abandoned)) {
+        if (abandoned) {
+            run.abandoned = true;
+            return;
+        }
         panel.ratio = QStringLiteral("--");
         run.errors << QStringLiteral("%1: %2").arg(tag, error);
         return;
@@ -111,9 +128,15 @@ std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s) {
 
 bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
                      ProbeAccumulator& acc, QString* error) {
+    viewer::ReadPacer pacer(o.pacing);
+    return accumulateProbe(s, row, o, period, acc, error, pacer, nullptr);
+}
+
+bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
+                     ProbeAccumulator& acc, QString* error, viewer::ReadPacer& pacer, bool* abandoned) {
     const std::optional<viewer::SampleSource> source = viewer::locateSamples(o, s, row, error);
     if (!source) return false;
-    return readRows(*source, period, [&](const StatRow& r) { acc.add(r); }, error);
+    return readRows(*source, period, pacer, [&](const StatRow& r) { acc.add(r); }, error, abandoned);
 }
 
 StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
@@ -130,6 +153,7 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
     figureOptions.source = o.source;
     figureOptions.decimal = o.decimal;
     size_t k = 0;
+    viewer::ReadPacer pacer(o.pacing);
     for (const int i : s.selectedRows()) {
         const viewer::ProbeRow& probe = s.probes[size_t(i)];
         const bool derived = recorderTags && viewer::isDerivedTag(probe.tag);
@@ -138,7 +162,13 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
             gas = o.toDegrees ? o.toDegrees : [&s](float pressure) { return viewer::Bar2Grados(s, pressure); };
         ProbeAccumulator acc(o.source, std::move(gas));
         QString error = QStringLiteral("No period is set");
-        if (!period || !accumulateProbe(s, i, o, *period, acc, &error)) {
+        bool abandoned = false;
+        if (!period || !accumulateProbe(s, i, o, *period, acc, &error, pacer, &abandoned)) {
+            // The window went away during a wait: its state is left alone.
+            if (abandoned) {
+                run.abandoned = true;
+                return run;
+            }
             run.errors << QStringLiteral("%1: %2").arg(probe.caption, error);
             acc = ProbeAccumulator(o.source);  // shows "--"
         }

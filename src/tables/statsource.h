@@ -10,6 +10,7 @@
 // with bound values, in date order (then storage order).
 #include "tables/statistics.h"
 #include "viewer/graphstate.h"
+#include "viewer/readpacing.h"
 #include "viewer/samples.h"
 
 #include <QDateTime>
@@ -28,6 +29,8 @@ struct StatsOptions : viewer::SampleSettings {
     // refrigerant table the state holds (no table: those figures show "--").
     GasConverter toDegrees;
     double areaWidth = 0, areaHeight = 0;     // the chart area (twips)
+    // The waits between slices of rows (none: in one piece).
+    viewer::ReadPacing pacing;
     // The context's settings and the system's decimal separator.
     static StatsOptions fromContext();
 };
@@ -43,6 +46,7 @@ std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s);
 struct StatsRun {
     QStringList errors;         // probes and the ratio's file that could not be read
     bool ratioRefused = false;  // sondaintDb holds no probe file name: the line is hidden
+    bool abandoned = false;     // a wait between slices said stop: the run ended there
 };
 
 // The opening run of Statistics: fills s.statsPanel (the caller shows it).
@@ -59,5 +63,9 @@ QString statsRunMessage(const StatsRun& run);
 // `error` when its source can't be read.
 bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
                      ProbeAccumulator& acc, QString* error);
+// The same, its rows read in the slices of `pacer`; `abandoned` is set when
+// a wait said stop.
+bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
+                     ProbeAccumulator& acc, QString* error, viewer::ReadPacer& pacer, bool* abandoned);
 
 }  // namespace tarsel::tables

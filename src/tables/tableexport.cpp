@@ -1,5 +1,6 @@
 #include "tables/tableexport.h"
 
+#include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -111,6 +112,55 @@ private:
     std::vector<Slot> slots_;
 };
 
+// The file of a table export: the head lines once the columns are known,
+// then the rows, made in one reused buffer and written in large blocks.
+class TableCsvFile {
+public:
+    TableCsvFile(const TableTexts& texts, const viewcsv::Separators& separators, const QString& path)
+        : w_(path, separators), cells_(texts, separators), dates_(separators), list_(separators.list.toStdString()) {
+        block_.reserve(kBlock + 4096);
+    }
+
+    bool head(const QString& plantLine, const QStringList& headers) {
+        ok_ = w_.open() && w_.writeTextLine(plantLine) && w_.writePlainLine(QString()) &&
+              w_.writeLine(viewcsv::textLine(exportedCaptions(headers)));
+        return ok_;
+    }
+    bool row(qint64 when, const Cell* cells, int count) {
+        dates_.append(block_, when);
+        block_ += list_;
+        for (int c = 0; c < count; ++c) {
+            block_ += cells_.field(cells[c]);
+            block_ += list_;
+        }
+        block_ += "\r\n";
+        ++rows_;
+        if (block_.size() >= kBlock) flush();
+        return ok_;
+    }
+    // Renames the file over the target when every line was written.
+    bool commit() {
+        flush();
+        return ok_ && w_.commit();
+    }
+    long rows() const { return rows_; }
+    QString error() const { return w_.error(); }
+
+private:
+    void flush() {
+        if (ok_ && !block_.empty()) ok_ = w_.writeBytes(block_.data(), qint64(block_.size()));
+        block_.clear();
+    }
+    static constexpr size_t kBlock = size_t(1) << 20;
+    viewcsv::Writer w_;
+    CellFields cells_;
+    const viewcsv::DateFields dates_;
+    const std::string list_;
+    std::string block_;
+    long rows_ = 0;
+    bool ok_ = false;
+};
+
 }  // namespace
 
 CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const viewcsv::Separators& separators,
@@ -119,32 +169,60 @@ CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const vi
         if (error) *error = QStringLiteral("The table has no rows");
         return CsvResult::NoRows;
     }
-    viewcsv::Writer w(path, separators);
-    bool ok = w.open() && w.writeTextLine(plantLine) && w.writePlainLine(QString()) &&
-              w.writeLine(viewcsv::textLine(exportedCaptions(table.headers())));
-    // The rows: lines made in one reused buffer and written in large blocks.
-    CellFields cells(texts, separators);
-    const viewcsv::DateFields dates(separators);
-    const std::string list = separators.list.toStdString();
-    constexpr size_t kBlock = size_t(1) << 20;
-    std::string block;
-    block.reserve(kBlock + 4096);
-    for (int r = 0; ok && r < table.rowCount(); ++r) {
-        dates.append(block, table.when(r));
-        block += list;
-        for (int c = 1; c < table.columnCount(); ++c) {
-            block += cells.field(table.cell(r, c));
-            block += list;
-        }
-        block += "\r\n";
-        if (block.size() >= kBlock) {
-            ok = w.writeBytes(block.data(), qint64(block.size()));
-            block.clear();
-        }
+    TableCsvFile file(texts, separators, path);
+    bool ok = file.head(plantLine, table.headers());
+    const int width = table.columnCount() - 1;
+    for (int r = 0; ok && r < table.rowCount(); ++r)
+        ok = file.row(table.when(r), width > 0 ? &table.cell(r, 1) : nullptr, width);
+    if (!ok || !file.commit()) {
+        if (error) *error = file.error();
+        return CsvResult::Failed;
     }
-    if (ok && !block.empty()) ok = w.writeBytes(block.data(), qint64(block.size()));
-    if (!ok || !w.commit()) {
-        if (error) *error = w.error();
+    return CsvResult::Written;
+}
+
+CsvResult exportTableCsv(const viewer::GraphState& state, const TableSettings& settings,
+                         const viewcsv::Separators& separators, const QString& plantLine, const QString& path,
+                         TableBuild& build, QString* error, long* rows, int* columns) {
+    TableCsvFile file(settings.texts, separators, path);
+    int width = 0;
+    struct Count {
+        TableCsvFile& f;
+        int& w;
+        long* rows;
+        int* columns;
+        ~Count() {
+            if (rows) *rows = f.rows();
+            if (columns) *columns = 1 + w;
+        }
+    } count{file, width, rows, columns};
+    bool written = true;
+    TableRowSink sink;
+    sink.header = [&](const QStringList& names, const QStringList& headers) {
+        width = int(names.size());
+        build.table = CrossTab();
+        return (written = file.head(plantLine, headers));
+    };
+    sink.row = [&](qint64 when, const Cell* cells) { return (written = file.row(when, cells, width)); };
+    build = mergeTable(state, settings, sink);
+    if (!written) {
+        // The rows were there; the file is what failed.
+        build.status = TableBuild::Status::Built;
+        if (error) *error = file.error();
+        return CsvResult::Failed;
+    }
+    // A build that did not end leaves no file; neither does a table
+    // without rows.
+    if (build.status != TableBuild::Status::Built) {
+        if (error) *error = build.error;
+        return CsvResult::Failed;
+    }
+    if (file.rows() == 0) {
+        if (error) *error = QStringLiteral("The table has no rows");
+        return CsvResult::NoRows;
+    }
+    if (!file.commit()) {
+        if (error) *error = file.error();
         return CsvResult::Failed;
     }
     return CsvResult::Written;
@@ -169,12 +247,27 @@ void ExportTable(TableView& view, QWidget* parent) {
     if (target.isEmpty()) return;  // cancelled: the user has declined, nothing to report
     // Only a Yes replaces a file; No or a closed box leaves it alone.
     if (QFileInfo::exists(target) && myMsg(tr_("GRAPHIC", "204"), 36, QStringLiteral("Alert")) != kAnswerYes) return;
-    if (!view.ensureTable()) {
-        myMsg(tr_("GRAPHIC", "206"), 65, QStringLiteral("Info"));
-        return;
-    }
     const QString plantLine = c.gPlantId + QLatin1Char(':') + GetPlantName(c.gPlantId);
-    const CsvResult r = writeTableCsv(view.table(), view.texts(), viewcsv::contextSeparators(), plantLine, target, nullptr);
+    CsvResult r = CsvResult::Failed;
+    if (view.state().tableStale) {
+        // A table not built (the graph is shown) is written as its rows are
+        // merged, never held whole: ten years cost the memory of a day.
+        TableSettings s = view.settings(view.state());
+        s.pacing = view.pacing;
+        s.pacing.since = monotonicMs();
+        if (view.busy) view.busy(true);
+        TableBuild b;
+        {
+            viewer::ReadingScope reading(view.state().readsRunning);
+            r = exportTableCsv(view.state(), s, viewcsv::contextSeparators(), plantLine, target, b, nullptr);
+        }
+        if (view.busy) view.busy(false);
+        if (b.abandoned) return;  // the window went away
+        if (b.status == TableBuild::Status::Failed && view.message) view.message(buildFailureText(b));
+        else if (!b.problems.isEmpty() && view.message) view.message(b.error);
+    } else {
+        r = writeTableCsv(view.table(), view.texts(), viewcsv::contextSeparators(), plantLine, target, nullptr);
+    }
     if (r == CsvResult::Written) myMsg(tr_("GRAPHIC", "205"), 65, QStringLiteral("Info"));
     else myMsg(tr_("GRAPHIC", "206"), 65, QStringLiteral("Info"));
 }

@@ -47,6 +47,15 @@ enum class CsvResult { Written, NoRows, Failed };
 CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const viewcsv::Separators& separators,
                         const QString& plantLine, const QString& path, QString* error);
 
+// The table of `state` written as it is merged, never held whole (its
+// memory stays the same for a day or ten years): the same file as
+// buildTable then writeTableCsv. `build` gets the build's status, problems
+// and skipped rows. Nothing is written unless the build ends Built with
+// rows (NoRows, or Failed with the build's error).
+CsvResult exportTableCsv(const viewer::GraphState& state, const TableSettings& settings,
+                         const viewcsv::Separators& separators, const QString& plantLine, const QString& path,
+                         TableBuild& build, QString* error, long* rows = nullptr, int* columns = nullptr);
+
 // ExportTable: builds the table when stale, asks for the phase and the
 // file, asks before replacing a file, writes and reports.
 void ExportTable(TableView& view, QWidget* parent = nullptr);

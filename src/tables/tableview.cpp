@@ -1,5 +1,6 @@
 #include "tables/tableview.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "shell/context.h"
 #include "viewer/viewerwork.h"
@@ -35,8 +36,32 @@ TableView::TableView(viewer::GraphState& state) : state_(state) {
 bool TableView::PintaTabla() {
     const QString work = workDbPath.isEmpty() ? viewer::workDatabasePath() : workDbPath;
     if (workDbStillTooLarge(work, resetWorkDb) && message) message(workDbSizeMessage(ctx().gLanguage));
-    const TableSettings s = settings(state_);
-    TableBuild b = buildTable(state_, s);
+    TableSettings s = settings(state_);
+    s.pacing = pacing;
+    s.pacing.since = monotonicMs();
+    if (busy) busy(true);
+    TableBuild b;
+    {
+        viewer::ReadingScope reading(state_.readsRunning);
+        // In the window the first screen is shown at once, from a quick
+        // read of the first rows; the grid paints it at the first wait of
+        // the whole build.
+        if (s.pacing.wait) {
+            TableSettings quick = s;
+            quick.pacing = {};
+            TableBuild first = buildTable(state_, quick, kFirstScreenRows);
+            if (first.status == TableBuild::Status::Built) {
+                firstRows_ = std::move(first.table);
+                texts_ = s.texts;
+                if (changed) changed();
+            }
+        }
+        b = buildTable(state_, s);
+    }
+    if (busy) busy(false);
+    firstRows_.reset();
+    // The window went away during a wait: nothing to show or tell.
+    if (b.abandoned) return false;
     if (b.status != TableBuild::Status::Built) {
         // What the grid showed belongs to an earlier period, selection or
         // plant: it is emptied (the grid shows its empty-table row), and
@@ -67,6 +92,7 @@ bool TableView::ensureTable() {
 
 const CrossTab& TableView::table() const {
     static const CrossTab none;
+    if (firstRows_) return *firstRows_;
     return table_ ? *table_ : none;
 }
 

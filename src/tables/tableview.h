@@ -11,6 +11,10 @@
 
 namespace tarsel::tables {
 
+// Rows of the first screen a rebuild in the window shows before the whole
+// table is built (more than any screen holds).
+inline constexpr long kFirstScreenRows = 300;
+
 // The work database is reset from its template when it grows past this.
 inline constexpr qint64 kWorkDbLimit = 900000000;
 
@@ -36,6 +40,11 @@ public:
     std::function<void()> resetWorkDb;
     QString workDbPath;
     std::function<void(const QString&)> message;
+    // The window's part of a rebuild: the wait pointer and the regenerating
+    // notice shown and painted before the rows are read (true), taken away
+    // after (false); and the waits between slices of merged rows.
+    std::function<void(bool)> busy;
+    viewer::ReadPacing pacing;
 
     // PintaTabla: rebuilds the table. False when it failed (the message was
     // shown) or when a Minaro plant has no data.mdb (no message); either
@@ -46,7 +55,8 @@ public:
     bool ensureTable();
 
     bool hasTable() const { return table_.has_value(); }
-    // The last table built (an empty one before the first build).
+    // The last table built (an empty one before the first build); while a
+    // rebuild in slices runs, its first rows (the grid's first screen).
     const CrossTab& table() const;
     const TableTexts& texts() const { return texts_; }
     viewer::GraphState& state() { return state_; }
@@ -60,6 +70,7 @@ private:
     viewer::GraphState& state_;
     // Whether it is still current is the state's tableStale alone.
     std::optional<CrossTab> table_;
+    std::optional<CrossTab> firstRows_;
     TableTexts texts_;
 };
 

@@ -201,6 +201,10 @@ struct GraphState {
     std::array<bool, 4> rangeVisible{};     // range buttons X, 1, 2, 3 shown
     bool autoRefresh = false;               // the 10-second automatic reload runs
     bool reloading = false;                 // a full reload is under way
+    // Reads of rows (graph, table, statistics) under way that wait between
+    // slices: meanwhile a reload or timer tick is skipped and a repaint
+    // follows the read.
+    int readsRunning = 0;
 
     // ---- view settings and modes ---------------------------------------------
     ViewMode viewMode = ViewMode::Graphic;

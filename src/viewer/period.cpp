@@ -115,7 +115,8 @@ void widenToWholeDays(GraphState& s) {
 
 bool btnRefreshAll_Click(GraphViewer& v) {
     GraphState& s = v.state;
-    if (s.reloading) return false;
+    // Not inside a reload, nor inside the wait of a read (a timer tick).
+    if (s.reloading || s.readsRunning > 0) return false;
     ReloadGuard guard(s);
     s.view.statsShown = false;
     runHook(v.commands.clearReadouts, s);

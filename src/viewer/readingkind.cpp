@@ -8,8 +8,10 @@ using namespace readingcode;
 
 ReadingKind recorderReading(double value) {
     if (std::isnan(value)) return ReadingKind::NotANumber;
-    if (std::isinf(value) && value < 0) return ReadingKind::MinusInfinity;
+    // Compared as stored (single precision): a number beyond its range is
+    // an infinity of its sign, -1e39 as much as +1e39.
     const float f = float(value);
+    if (std::isinf(f) && f < 0) return ReadingKind::MinusInfinity;
     if (f > kBlankAbove) {
         if (f == kNoLink) return ReadingKind::NoLink;
         if (f == kError) return ReadingKind::Error;

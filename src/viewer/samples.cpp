@@ -174,10 +174,24 @@ struct StatementFinalizer {
 
 struct SampleStream::Impl {
     DataSource kind = DataSource::Ts1000;
+    QString path;
     QString name;       // the file's name, for messages
-    bool dates = true;  // the first column is the row's date
+    SampleFields fields = SampleFields::All;
     std::unique_ptr<db::Database> database;
     std::unique_ptr<sqlite3_stmt, StatementFinalizer> query;
+    // The query and its limits, kept to open it again after a release.
+    QByteArray sql;
+    std::string from, to;
+    qint64 pfFrom = kPfOpenFrom, pfTo = kPfOpenTo;
+    bool pfBound = false;
+    // The place: the date text of the last row stepped and how many rows
+    // with that very text were stepped. Rows come in the order of the date
+    // text (then storage order), so the read goes on from that text,
+    // passing over the rows already read.
+    std::string lastDate;
+    long sameDate = 0;
+    bool released = false;
+    bool pendingRow = false;  // the statement stands on a row not handed out yet
     // The day of the last date read: rows come in date order, so most share
     // the day of the row before and only their clock needs reading.
     char day[10] = {};
@@ -199,14 +213,45 @@ struct SampleStream::Impl {
         return dayStartSeconds + *clock;
     }
 
+    void remember(const char* p, int n) {
+        if (n == int(lastDate.size()) && (n == 0 || std::memcmp(p, lastDate.data(), size_t(n)) == 0)) {
+            ++sameDate;
+            return;
+        }
+        lastDate.assign(p ? p : "", p ? size_t(n) : 0);
+        sameDate = 1;
+    }
+
     QString lastError() const { return QString::fromUtf8(sqlite3_errmsg(database->sql().getHandle())); }
+
+    // Prepares the query on the open file with `lower` as the first date.
+    bool prepare(const std::string& lower) {
+        sqlite3_stmt* prepared = nullptr;
+        if (sqlite3_prepare_v2(database->sql().getHandle(), sql.constData(), int(sql.size()), &prepared, nullptr) !=
+            SQLITE_OK)
+            return false;
+        query.reset(prepared);
+        sqlite3_stmt* q = query.get();
+        bool bound = sqlite3_bind_text(q, 1, to.c_str(), int(to.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+                     sqlite3_bind_text(q, 2, lower.c_str(), int(lower.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        if (bound && pfBound)
+            bound = sqlite3_bind_int64(q, 3, pfFrom) == SQLITE_OK && sqlite3_bind_int64(q, 4, pfTo) == SQLITE_OK;
+        return bound;
+    }
+
+    void close() {
+        query.reset();
+        database.reset();
+    }
 };
 
 SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limits, SampleFields fields)
     : d_(std::make_unique<Impl>()) {
     d_->kind = source.kind;
+    d_->path = source.path;
     d_->name = QFileInfo(source.path).fileName();
-    d_->dates = fields == SampleFields::All;
+    d_->fields = fields;
+    const bool all = fields == SampleFields::All;
     // Every failure names the file: "probe3.mdb: database disk image is malformed".
     const QString name = QFileInfo(source.path).fileName();
     const QString openPrefix = QStringLiteral("Cannot open ") + source.path + QStringLiteral(": ");
@@ -214,8 +259,7 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
         status_ = Status::Failed;
         const QString what = why.startsWith(openPrefix) ? why.mid(openPrefix.size()) : why;
         error_ = why.startsWith(QLatin1String("File not found: ")) ? why : name + QStringLiteral(": ") + what;
-        d_->query.reset();
-        d_->database.reset();
+        d_->close();
         return false;
     };
     [&]() -> bool {
@@ -234,9 +278,11 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     // a reader with several sources open at once (the table view) keeps
     // their pages within the processor's caches.
     sqlite3_exec(d_->database->sql().getHandle(), "PRAGMA cache_size=64", nullptr, nullptr, nullptr);
-    const std::string from = db::formatDate(limits.from).toStdString();
-    const std::string to = db::formatDate(limits.to).toStdString();
-    if (from.empty() || to.empty()) return fail(QStringLiteral("Invalid period"));
+    d_->from = db::formatDate(limits.from).toStdString();
+    d_->to = db::formatDate(limits.to).toStdString();
+    if (d_->from.empty() || d_->to.empty()) return fail(QStringLiteral("Invalid period"));
+    // The date comes first in every query: it is the place a released
+    // read goes on from.
     QString sql;
     switch (fileKind(source.kind)) {
     case FileKind::Recorder:
@@ -249,16 +295,17 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
                     return fail(QStringLiteral("no column %1").arg(QLatin1String(col)));
         }
         sql = QStringLiteral(
-            "SELECT %1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date")
-                  .arg(d_->dates ? QStringLiteral("date, value, PF") : QStringLiteral("value"));
+            "SELECT date, value%1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 "
+            "ORDER BY date, rowid")
+                  .arg(all ? QStringLiteral(", PF") : QString());
         break;
     case FileKind::Minaro: {
         QString table;
         for (const QString& t : d_->database->tables())
             if (t.compare(source.table, Qt::CaseInsensitive) == 0) { table = t; break; }
         if (table.isEmpty()) return fail(QStringLiteral("No table \"%1\"").arg(source.table));
-        sql = QStringLiteral("SELECT %1VALUE FROM %2 WHERE dteDate <= ?1 AND dteDate >= ?2 ORDER BY dteDate")
-                  .arg(d_->dates ? QStringLiteral("dteDate, ") : QString(), quoteIdentifier(table));
+        sql = QStringLiteral("SELECT dteDate, VALUE FROM %1 WHERE dteDate <= ?1 AND dteDate >= ?2 ORDER BY dteDate")
+                  .arg(quoteIdentifier(table));
         break;
     }
     case FileKind::Rec: {
@@ -275,55 +322,99 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
         if (analog.isEmpty() || stateCol.isEmpty())
             return fail(QStringLiteral("no columns analog%1/state%1").arg(source.column));
         sql = QStringLiteral(
-                  "SELECT %3%1, %2 FROM (SELECT substr(date, 1, 10) || ' ' || substr(hour, -8) AS t, %1, %2 FROM rec) "
+                  "SELECT t, %1, %2 FROM (SELECT substr(date, 1, 10) || ' ' || substr(hour, -8) AS t, %1, %2 FROM rec) "
                   "WHERE t <= ?1 AND t >= ?2 ORDER BY t")
-                  .arg(quoteIdentifier(analog), quoteIdentifier(stateCol), d_->dates ? QStringLiteral("t, ") : QString());
+                  .arg(quoteIdentifier(analog), quoteIdentifier(stateCol));
         break;
     }
     }
-    sqlite3_stmt* prepared = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(d_->database->sql().getHandle(), text.constData(), int(text.size()), &prepared, nullptr) !=
-        SQLITE_OK)
-        return fail(d_->lastError());
-    d_->query.reset(prepared);
-    sqlite3_stmt* q = d_->query.get();
-    bool bound = sqlite3_bind_text(q, 1, to.c_str(), int(to.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
-                 sqlite3_bind_text(q, 2, from.c_str(), int(from.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-    if (bound && isRecorderSource(source.kind))
-        bound = sqlite3_bind_int64(q, 3, limits.pfFrom) == SQLITE_OK && sqlite3_bind_int64(q, 4, limits.pfTo) == SQLITE_OK;
-    if (!bound) return fail(d_->lastError());
+    d_->sql = sql.toUtf8();
+    d_->pfBound = isRecorderSource(source.kind);
+    d_->pfFrom = limits.pfFrom;
+    d_->pfTo = limits.pfTo;
+    if (!d_->prepare(d_->from)) return fail(d_->lastError());
     return true;
     }();
 }
 
 SampleStream::~SampleStream() = default;
 
+void SampleStream::release() {
+    if (status_ != Status::Ok || !d_->query) return;
+    d_->close();
+    d_->released = true;
+    d_->pendingRow = false;
+}
+
 bool SampleStream::next(Sample& out) {
-    if (status_ != Status::Ok || !d_->query) return false;
-    sqlite3_stmt* q = d_->query.get();
-    const int first = d_->dates ? 1 : 0;  // the value's column
-    int rc;
-    while ((platform::clearUpperVectorState(), rc = sqlite3_step(q)) == SQLITE_ROW) {
-        out.when = 0;
-        if (d_->dates) {
-            // The text first, then its length, as sqlite asks.
+    if (status_ != Status::Ok) return false;
+    if (!d_->query) {
+        if (!d_->released) return false;
+        // Opened again where the read stood: from the last date read, the
+        // rows of that date already read passed over.
+        d_->released = false;
+        d_->database = std::make_unique<db::Database>(d_->path, db::Database::ReadOnly);
+        if (!d_->database->ok() ||
+            (sqlite3_exec(d_->database->sql().getHandle(), "PRAGMA cache_size=64", nullptr, nullptr, nullptr),
+             !d_->prepare(d_->lastDate.empty() ? d_->from : d_->lastDate))) {
+            status_ = Status::Failed;
+            error_ = d_->name + QStringLiteral(": ") +
+                     (d_->database->ok() ? d_->lastError() : d_->database->error());
+            d_->close();
+            return false;
+        }
+        sqlite3_stmt* q = d_->query.get();
+        for (long k = 0; k < d_->sameDate; ++k) {
+            const int rc = sqlite3_step(q);
+            if (rc != SQLITE_ROW) {
+                if (rc != SQLITE_DONE) {
+                    status_ = Status::Failed;
+                    error_ = d_->name + QStringLiteral(": ") + d_->lastError();
+                }
+                d_->close();
+                return false;
+            }
             const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
-            const auto when = d_->when(date, sqlite3_column_bytes(q, 0));
+            const int n = sqlite3_column_bytes(q, 0);
+            if (n != int(d_->lastDate.size()) || (n > 0 && std::memcmp(date, d_->lastDate.data(), size_t(n)) != 0)) {
+                d_->pendingRow = true;  // a row of a later date: handed out next
+                break;
+            }
+        }
+    }
+    sqlite3_stmt* q = d_->query.get();
+    const SampleFields fields = d_->fields;
+    int rc;
+    auto step = [&] {
+        platform::clearUpperVectorState();
+        if (d_->pendingRow) {
+            d_->pendingRow = false;
+            return SQLITE_ROW;
+        }
+        return sqlite3_step(q);
+    };
+    while ((rc = step()) == SQLITE_ROW) {
+        out.when = 0;
+        // The text first, then its length, as sqlite asks.
+        const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
+        const int length = sqlite3_column_bytes(q, 0);
+        d_->remember(date, length);
+        if (fields != SampleFields::ValuesOnly) {
+            const auto when = d_->when(date, length);
             if (!when) {
                 ++skipped_;
                 continue;
             }
-            out.when = *when;
+            if (fields == SampleFields::All) out.when = *when;
         }
-        switch (sqlite3_column_type(q, first)) {
+        switch (sqlite3_column_type(q, 1)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:
-            out.value = sqlite3_column_double(q, first);
+            out.value = sqlite3_column_double(q, 1);
             out.numeric = true;
             break;
         case SQLITE_TEXT: {
-            const auto n = textNumber(reinterpret_cast<const char*>(sqlite3_column_text(q, first)));
+            const auto n = textNumber(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
             out.numeric = n.has_value();
             out.value = n.value_or(0);
             break;
@@ -336,10 +427,10 @@ bool SampleStream::next(Sample& out) {
         out.state = 0;
         out.stateNull = true;
         if (isRecorderSource(d_->kind)) {
-            if (d_->dates) out.pf = sqlite3_column_int64(q, 2);
+            if (fields == SampleFields::All) out.pf = sqlite3_column_int64(q, 2);
         } else if (isSupervisionClient(d_->kind)) {
-            out.stateNull = sqlite3_column_type(q, first + 1) == SQLITE_NULL;
-            out.state = out.stateNull ? 0 : sqlite3_column_int(q, first + 1);
+            out.stateNull = sqlite3_column_type(q, 2) == SQLITE_NULL;
+            out.state = out.stateNull ? 0 : sqlite3_column_int(q, 2);
         }
         return true;
     }
@@ -347,8 +438,7 @@ bool SampleStream::next(Sample& out) {
         status_ = Status::Failed;
         error_ = d_->name + QStringLiteral(": ") + d_->lastError();
     }
-    d_->query.reset();
-    d_->database.reset();
+    d_->close();
     return false;
 }
 

@@ -81,12 +81,13 @@ std::optional<qint64> parseSampleTime(const char* text, int length);
 QDateTime sampleDateTime(qint64 when);
 qint64 sampleSeconds(const QDateTime& naive);
 
-// What a stream reads of each row: everything (the graph, the table), or
-// the value alone (with the ZHQ/WNC state) in the same order, for a reader
-// that needs no dates (the statistics): then `when` and `pf` stay 0 and no
-// row is skipped for its date. Reading the date text costs about as much as
-// the rest of the row.
-enum class SampleFields { All, ValuesOnly };
+// What a stream reads of each row: everything (the graph, the table); the
+// value alone (with the ZHQ/WNC state) in the same order, for a reader that
+// needs no dates: then `when` and `pf` stay 0 and no row is skipped for its
+// date; or the value of each row whose date reads (the statistics): the
+// date text is checked, not converted (`when` and `pf` stay 0), and a row
+// whose date can't be read is skipped as with All.
+enum class SampleFields { All, ValuesOnly, ValuesOfReadableDates };
 
 class SampleStream {
 public:
@@ -106,6 +107,11 @@ public:
     // counted.
     bool next(Sample& out);
     int skippedRows() const { return skipped_; }
+    // Closes the query and the file, keeping the place: the next next()
+    // opens the file again and goes on with the row after the last one
+    // read (a cooperative wait never runs with a statement open). A file
+    // that can't be opened again then ends the read as Failed.
+    void release();
 
 private:
     struct Impl;

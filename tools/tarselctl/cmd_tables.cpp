@@ -82,8 +82,16 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     st.startDate = *from;
     st.endDate = *to;
 
+    // The file is written as the rows are merged: the table is never held
+    // whole, so ten years cost the memory of a day.
     const tarsel::tables::TableSettings settings = tarsel::tables::TableSettings::fromContext(st);
-    const tarsel::tables::TableBuild b = tarsel::tables::buildTable(st, settings);
+    tarsel::tables::TableBuild b;
+    QString error;
+    long rows = 0;
+    int columns = 1;
+    const QString plantLine = plant + QLatin1Char(':') + tarsel::GetPlantName(plant);
+    const tarsel::tables::CsvResult r = tarsel::tables::exportTableCsv(
+        st, settings, tarsel::viewcsv::contextSeparators(), plantLine, o["--out"], b, &error, &rows, &columns);
     if (b.status == tarsel::tables::TableBuild::Status::MinaroMissing) {
         err() << "no Minaro data.mdb for plant " << plant << Qt::endl;
         return 1;
@@ -93,11 +101,8 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
         return 1;
     }
     if (b.skippedRows > 0) out() << "skipped " << b.skippedRows << " rows with an unreadable date\n";
-    out() << "rows " << b.table.rowCount() << " columns " << b.table.columnCount() << "\n";
-    QString error;
-    const QString plantLine = plant + QLatin1Char(':') + tarsel::GetPlantName(plant);
-    switch (tarsel::tables::writeTableCsv(b.table, settings.texts, tarsel::viewcsv::contextSeparators(), plantLine,
-                                         o["--out"], &error)) {
+    out() << "rows " << rows << " columns " << columns << "\n";
+    switch (r) {
     case tarsel::tables::CsvResult::Written:
         out() << "written " << o["--out"] << "\n";
         // The probes that could not be read are named; the file holds the others.

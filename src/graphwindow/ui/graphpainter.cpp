@@ -1,10 +1,12 @@
 #include "graphwindow/ui/graphpainter.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "graphwindow/ui/graphsurface.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <optional>
 
 namespace tarsel::viewer::ui {
 namespace {
@@ -45,6 +47,12 @@ QImage GraphPainter::areaImage() const { return areaPicture_ ? areaPicture_->ima
 QImage GraphPainter::area2Image() const { return area2Picture_ ? area2Picture_->image() : QImage(); }
 
 void GraphPainter::repaint() {
+    // Asked for while rows are read (a new size, during a wait between
+    // slices): painted once that read is over.
+    if (state_.readsRunning > 0) {
+        repaintAfterRead();
+        return;
+    }
     // A repaint asked for from a wait inside a repaint (its message boxes)
     // follows it; from a reload or timer tick that holds the guard, it is
     // part of that job and runs at once.
@@ -61,15 +69,52 @@ void GraphPainter::repaint() {
     });
 }
 
+void GraphPainter::repaintAfterRead() {
+    if (deferred_) return;
+    deferred_ = true;
+    QPointer<GraphPainter> self(this);
+    QTimer::singleShot(20, this, [self] {
+        if (!self) return;
+        self->deferred_ = false;
+        self->repaint();
+    });
+}
+
+bool GraphPainter::betweenSlices(bool& noticeShown) {
+    QPointer<GraphPainter> self(this);
+    if (!noticeShown) {
+        noticeShown = true;
+        if (notice) notice(true);
+    }
+    // The window repaints; clicks and keys wait for the end of the read.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return self && self->area_ && self->area2_;
+}
+
 void GraphPainter::paintNow() {
     if (!area_ || !area2_) return;
     QStringList messages;
+    QPointer<GraphPainter> self(this);
     {
         WaitPointer wait;
         GraphState& st = state_;
         chart::GraphPaintInput in = chart::screenPaintInput(st);
         in.message = [&messages](const QString& m) { messages << m; };
+        bool noticeShown = false;
+        int pauses = 0;
+        in.series.pacing = pacing;
+        in.series.pacing.since = monotonicMs();
+        in.series.pacing.wait = [self, &noticeShown, &pauses] {
+            ++pauses;
+            return self && self->betweenSlices(noticeShown);
+        };
+        std::optional<viewer::ReadingScope> reading(std::in_place, st.readsRunning);
         chart::GraphPictures painted = chart::paintPictures(st, area_->size(), area2_->size(), in);
+        reading.reset();
+        if (!self) return;
+        lastPauses_ = pauses;
+        if (noticeShown && notice) notice(false);
+        if (painted.result.series.abandoned || !area_ || !area2_) return;
         areaPicture_ = std::move(painted.area);
         area2Picture_ = std::move(painted.area2);
         result_ = std::move(painted.result);
@@ -77,7 +122,6 @@ void GraphPainter::paintNow() {
         area2_->setPicture(area2Picture_->image());
         ++repaints_;
     }
-    QPointer<GraphPainter> self(this);
     emit painted(result_);
     for (const QString& m : messages) {
         if (!self) return;

@@ -18,11 +18,16 @@
 //   after it; one asked for from inside a reload or tick runs at once.
 //
 // While it paints the pointer is the wait pointer; it is restored on every
-// way out. The repaint's messages (probes whose file is missing, a failed
+// way out. A long read of rows (a year) goes in slices: between them the
+// sources are closed and queued events run (the window repaints; clicks and
+// keys wait for the end), and at the first of them the regenerating notice
+// is shown and painted. Meanwhile a repaint asked for (a new size) follows
+// the read, and a reload or timer tick is skipped (GraphState::readsRunning). The repaint's messages (probes whose file is missing, a failed
 // read) are shown after the pictures, one box each.
 #include "chart/graphpaint.h"
 #include "chart/surface_image.h"
 #include "viewer/graphstate.h"
+#include "viewer/readpacing.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,6 +57,12 @@ public:
 
     // How messages of a repaint are shown; by default myMsg (style 64).
     std::function<void(const QString&)> tell;
+    // Shows (true: painted at once) or hides the regenerating notice.
+    std::function<void(bool)> notice;
+    // The slices of a read; the wait is the painter's own. Tests shorten them.
+    viewer::ReadPacing pacing;
+    // Waits between slices of the last repaint.
+    int lastPauses() const { return lastPauses_; }
 
 signals:
     void painted(const chart::GraphPaintResult& result);
@@ -59,6 +70,10 @@ signals:
 private:
     void paintNow();
     void surfaceResized();
+    // The wait between two slices of a read; false when the painter or its
+    // surfaces went away.
+    bool betweenSlices(bool& noticeShown);
+    void repaintAfterRead();
 
     GraphState& state_;
     QPointer<Surface> area_, area2_;
@@ -67,7 +82,9 @@ private:
     chart::PaintGuard guard_;
     bool inPaintJob_ = false;
     bool resizePending_ = false;
+    bool deferred_ = false;
     int repaints_ = 0;
+    int lastPauses_ = 0;
 };
 
 }  // namespace tarsel::viewer::ui

@@ -82,6 +82,24 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller)
     // the selection taken back, the digital lanes, the scroll set-up.
     selector_->rebuild = [this](GraphState& s) { runHook(controller_.viewer().hooks.GUIProbes, s); };
     painter_ = new ui::GraphPainter(state(), c_.Area, c_.Area2, this);
+    painter_->notice = [this](bool on) { showRegenerating(on); };
+    // The table's rebuild (shown, exported or printed) under the wait
+    // pointer and the notice, the window repainting between slices of rows.
+    {
+        tables::TableView& table = controller_.table();
+        QPointer<GraphWindow> self(this);
+        table.pacing.wait = [self] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return bool(self);
+        };
+        table.busy = [this](bool on) {
+            if (on == tableBusy_) return;
+            tableBusy_ = on;
+            if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+            showRegenerating(on);
+            if (!on) QApplication::restoreOverrideCursor();
+        };
+    }
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
     panels_ = new ui::GraphPanels(this, c_, *selector_, controller_.viewer());
     energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, controller_.viewer(), this);
@@ -98,7 +116,23 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller)
     controller_.attach(this);
 }
 
-GraphWindow::~GraphWindow() { controller_.detach(this); }
+GraphWindow::~GraphWindow() {
+    // The controller outlives the window: the table's hooks come back.
+    tables::TableView& table = controller_.table();
+    table.pacing.wait = {};
+    table.busy = {};
+    if (tableBusy_) QApplication::restoreOverrideCursor();
+    controller_.detach(this);
+}
+
+void GraphWindow::showRegenerating(bool on) {
+    // Centred over the graph's place (the table's too).
+    QWidget* notice = c_.frameRegenerando;
+    if (on && notice)
+        notice->move(c_.Area->x() + std::max(0, (c_.Area->width() - notice->width()) / 2),
+                     c_.Area->y() + std::max(0, (c_.Area->height() - notice->height()) / 2));
+    selector_->showRegenerating(on);
+}
 
 void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(state()); }
 

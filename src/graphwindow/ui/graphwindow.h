@@ -65,6 +65,7 @@ public:
     ui::ButtonCommands& commands() { return *commands_; }
     ui::AreaMouse& areaMouse() { return *mouse_; }
     ui::EnergyButtons& energyButtons() { return *energy_; }
+    ui::StatsView& statsView() { return *stats_; }
 
     // The controller's view.
     void repaintGraph() override;
@@ -94,6 +95,8 @@ private:
     void applyButtonBar();
     void back();
     void tell(const QStringList& messages);
+    // The regenerating notice, centred over the graph, painted at once.
+    void showRegenerating(bool on);
 
     std::shared_ptr<GraphController> owner_;  // kept while the window lives
     GraphController& controller_;
@@ -112,6 +115,7 @@ private:
     ui::StatsView* stats_;
     bool formLoaded_ = false;
     bool loading_ = false;
+    bool tableBusy_ = false;  // a table rebuild holds the wait pointer
 };
 
 // Registers frmGrafico in the window model, with the controller that owns

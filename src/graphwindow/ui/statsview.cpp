@@ -1,5 +1,6 @@
 #include "graphwindow/ui/statsview.h"
 
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "shell/ui/tarselwindow.h"
 #include "tables/statslayout.h"
@@ -43,6 +44,7 @@ void StatsView::Statistics() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     c_.frameRegenerando->show();
     c_.frameRegenerando->raise();
+    c_.frameRegenerando->repaint();
     // The notice paints; a click waits for the run to end.
     QPointer<QWidget> alive(window_);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -53,9 +55,25 @@ void StatsView::Statistics() {
     tables::StatsOptions o = tables::StatsOptions::fromContext();
     o.areaWidth = c_.Area->width() * tarsel::ui::kTwipsPerPixel;
     o.areaHeight = c_.Area->height() * tarsel::ui::kTwipsPerPixel;
+    // Between slices of rows the window repaints (clicks and keys wait for
+    // the end); a window closed meanwhile ends the run.
+    o.pacing = pacing;
+    o.pacing.since = monotonicMs();
+    o.pacing.wait = [alive] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return bool(alive);
+    };
     tables::translateStatsCaptions(s.statsPanel);
     s.view.statsShown = true;
-    const tables::StatsRun run = tables::computeStatistics(s, o);
+    tables::StatsRun run;
+    {
+        viewer::ReadingScope reading(s.readsRunning);
+        run = tables::computeStatistics(s, o);
+    }
+    if (!alive || run.abandoned) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     panel_->refresh();
     c_.imgEstad->raise();
     c_.frameRegenerando->hide();

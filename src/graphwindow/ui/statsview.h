@@ -6,6 +6,7 @@
 // only plugs them into the window.
 #include "graphwindow/ui/graphcontrols.h"
 #include "viewer/graphstate.h"
+#include "viewer/readpacing.h"
 
 #include <QObject>
 
@@ -20,12 +21,15 @@ public:
 
     // Statistics: closes the panel when it is open (also when another part
     // hid the frame, as a zoom drag does); otherwise shows the busy notice,
-    // lets queued paints run once, computes every selected probe's row, the
+    // lets queued paints run once (and again between slices of rows), computes every selected probe's row, the
     // average of averages and the ratio line, and shows the panel. Probes
     // that could not be read are told in one message; the rest is shown.
     void Statistics();
 
     tables::ui::StatsPanelWidget* panel() const { return panel_; }
+    // The slices of the run's reads (the wait is the view's own: the window
+    // repaints between them). Tests shorten them.
+    viewer::ReadPacing pacing;
 
 protected:
     // Whoever hides the frame (the reload, a zoom drag) closes the panel in

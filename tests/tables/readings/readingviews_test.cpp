@@ -98,7 +98,7 @@ TEST(ReadingViews, EveryViewDecidesAsBeforeAroundEachCode) {
         {kInf, "- - - | 1 1 - | inf inf | n n n"},
         {-kInf, "-inf -inf - | 7 8 c | -inf -32768 | n n n"},
         {1e39, "- - - | 1 1 - | 1e+39 1e+39 | n n n"},
-        {-1e39, "-inf -inf - | 7 8 c | -1e+39 -32768 | y n y"},
+        {-1e39, "-inf -inf - | 7 8 c | -1e+39 -32768 | n n n"},
     };
     for (const Case& c : cases) EXPECT_EQ(decisions(c.value), c.expected) << "value " << num(c.value);
 }

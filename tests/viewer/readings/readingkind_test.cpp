@@ -28,7 +28,7 @@ const KindCase kRecorder[] = {
     {999996.5, K::BlankCode}, {999997, K::Unknown},     {999998, K::Error},
     {999999, K::NoLink},     {1000000, K::BlankCode},   {kNaN, K::NotANumber},
     {kInf, K::BlankCode},    {-kInf, K::MinusInfinity}, {1e39, K::BlankCode},
-    {-1e39, K::Value},
+    {-1e39, K::MinusInfinity},
 };
 
 TEST(ReadingKind, RecorderValuesByKind) {

@@ -127,3 +127,69 @@ TEST(SampleStream, ADamagedPageHalfwayEndsTheReadAsFailedAfterTheRowsBeforeIt) {
     EXPECT_EQ(s.status(), SampleStream::Status::Failed);
     EXPECT_FALSE(s.error().isEmpty());
 }
+
+// A read released between rows (as before every cooperative wait) closes
+// its file and goes on after the last row read: rows of one time, rows
+// with unreadable dates and the period's ends come out exactly as in one
+// piece, for the three kinds of sources and every field choice.
+TEST(SampleStream, AReleasedReadGoesOnWhereItStoodWithNothingOpen) {
+    SamplePlant plant;
+    const char* dates[] = {"2024-03-01 10:00:00", "2024-03-01 10:00:00", "2024-03-01 10:00:00",
+                           "2024-03-01 10:01:00", "2024-03-01 1x:02:00", "2024-03-01 1x:02:00",
+                           "2024-03-01 10:03:00", "2024-03-01 10:03:00", "2024-03-01 23:59:59"};
+    int k = 0;
+    for (const char* d : dates) plant.recorderRow("probe1", d, k, 100 + k), ++k;
+    plant.recorderRow("probe1", "2024-03-02 00:00:01", 99, 1);  // after the period
+    k = 0;
+    for (const char* d : dates) plant.minaroRow("T1", d, 10 + k++);
+    const QString rec = plant.zhqFile(plant.dataRoot(), "DEV1");
+    k = 0;
+    for (const char* d : dates) {
+        const QString t = QString::fromLatin1(d);
+        plant.recRow(rec, t.left(10), t.mid(11), 1, 20 + k, k % 2 ? QVariant(1) : QVariant());
+        ++k;
+    }
+    const SampleSource sources[] = {recorder(plant, "probe1"),
+                                    {DataSource::Minaro, plant.dataRoot() + "/database/12345/data.mdb", "T1", {}},
+                                    {DataSource::Zhq, rec, {}, QStringLiteral("1")}};
+    auto rowsOf = [](SampleStream& s, bool release) {
+        QStringList out;
+        Sample x;
+        if (release) s.release();  // before the first row too
+        while (s.next(x)) {
+            out << QStringLiteral("%1 %2 %3 %4").arg(x.when).arg(x.value).arg(x.pf).arg(x.stateNull ? -1 : x.state);
+            if (release) {
+                s.release();
+                EXPECT_EQ(db::openCount(), 0) << "a released read holds no file open";
+            }
+        }
+        return out + QStringList{QString::number(s.skippedRows())};
+    };
+    for (const SampleSource& src : sources)
+        for (const SampleFields fields :
+             {SampleFields::All, SampleFields::ValuesOnly, SampleFields::ValuesOfReadableDates}) {
+            SampleStream whole(src, march(), fields), sliced(src, march(), fields);
+            const QStringList expected = rowsOf(whole, false);
+            EXPECT_EQ(rowsOf(sliced, true), expected) << src.path.toStdString() << " " << int(fields);
+            EXPECT_EQ(sliced.status(), SampleStream::Status::Ok);
+            EXPECT_EQ(expected.size(), fields == SampleFields::ValuesOnly ? 10 : 8);
+        }
+}
+
+// The statistics' reading: the value of each row whose date reads, the
+// date only checked (no time, no PF handed out).
+TEST(SampleStream, ValuesOfReadableDatesSkipsUnreadableDatesAndGivesNoTime) {
+    SamplePlant plant;
+    plant.recorderRow("probe2", "2024-03-01 10:00:00", 1, 7);
+    plant.recorderRow("probe2", "2024-02-30 10:00:00", 2, 8);  // no such day, inside the period's text range
+    plant.recorderRow("probe2", "2024-03-01 10:61:00", 3, 9);
+    plant.recorderRow("probe2", "2024-03-01 10:02", 4, 10);
+    SampleLimits l = march();
+    l.from = *db::parseDate(QStringLiteral("2024-02-01 00:00:00"));
+    SampleStream s(recorder(plant, "probe2"), l, SampleFields::ValuesOfReadableDates);
+    QStringList got;
+    Sample x;
+    while (s.next(x)) got << QStringLiteral("%1 %2 %3").arg(x.value).arg(x.when).arg(x.pf);
+    EXPECT_EQ(got, (QStringList{"1 0 0", "4 0 0"}));
+    EXPECT_EQ(s.skippedRows(), 2);
+}

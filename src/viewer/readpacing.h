@@ -1,0 +1,67 @@
+#pragma once
+// Long reads in slices, so the window keeps answering while a year of rows
+// is read: the graph's curves, the table build and the statistics ask
+// due() at every row; once a slice has run for `sliceMs` they release their
+// sources (no statement and no file stays open across a wait) and call
+// pause(), which runs the cooperative wait the window gave: queued events
+// run and the window repaints. The wait answers false when the read is to
+// stop (the window that asked for it is gone); the reader then returns at
+// once, touching nothing more of the window's state.
+#include <QtGlobal>
+#include <functional>
+
+namespace tarsel::viewer {
+
+struct ReadPacing {
+    // The cooperative wait between slices; none (tarselctl, the printouts):
+    // the read runs in one piece.
+    std::function<bool()> wait;
+    // Length of a slice. The window must answer within a tenth of a second.
+    int sliceMs = 40;
+    // Tests: a wait after every `sliceRows` rows instead of by the clock.
+    long sliceRows = 0;
+    // When the window's work began (platform monotonicMs; 0: when the read
+    // began): the first slice is counted from it, so the work before the
+    // first row (frames, opening the files) is part of it.
+    qint64 since = 0;
+};
+
+class ReadPacer {
+public:
+    explicit ReadPacer(const ReadPacing& pacing);
+
+    bool active() const { return bool(pacing_.wait); }
+    // Counts one row; true when the slice has run its time.
+    bool due() {
+        if (!active() || ++rows_ < checkEvery_) return false;
+        rows_ = 0;
+        return pacing_.sliceRows > 0 || clockMs() - sliceStart_ >= pacing_.sliceMs;
+    }
+    // The wait between two slices; false: stop reading. Once false, stays false.
+    bool pause();
+    bool stopped() const { return stopped_; }
+    int pauses() const { return pauses_; }
+
+private:
+    static qint64 clockMs();
+    const ReadPacing& pacing_;
+    long checkEvery_;
+    long rows_ = 0;
+    qint64 sliceStart_;
+    int pauses_ = 0;
+    bool stopped_ = false;
+};
+
+// Counts a read with waits as running for its life (GraphState::readsRunning).
+class ReadingScope {
+public:
+    explicit ReadingScope(int& running) : running_(running) { ++running_; }
+    ~ReadingScope() { --running_; }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    int& running_;
+};
+
+}  // namespace tarsel::viewer
