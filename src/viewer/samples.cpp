@@ -4,10 +4,12 @@
 #include "platform/paths.h"
 #include "platform/vectorstate.h"
 #include "shell/context.h"
+#include "viewer/pfstretch.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -146,6 +148,14 @@ std::optional<int> clockSeconds(const char* p, int n) {
     return h * 3600 + mi * 60 + s;
 }
 
+// The dates of the PF stretch of `limits` for the rows of a recorder file
+// stored without a key, looked up only when the file holds such rows.
+std::optional<StretchDates> unkeyedDates(db::Database& file, const QString& path, const SampleLimits& limits) {
+    const auto any = file.exists("SELECT 1 FROM data WHERE PF = 0 LIMIT 1", {});
+    if (!any.value_or(false)) return std::nullopt;
+    return stretchDates(QFileInfo(path).absolutePath(), limits.pfFrom, limits.pfTo);
+}
+
 }  // namespace
 
 std::optional<qint64> parseSampleTime(const char* p, int n) {
@@ -238,6 +248,8 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     const std::string to = db::formatDate(limits.to).toStdString();
     if (from.empty() || to.empty()) return fail(QStringLiteral("Invalid period"));
     QString sql;
+    const bool pfLimited = limits.pfFrom != kPfOpenFrom || limits.pfTo != kPfOpenTo;
+    std::optional<StretchDates> unkeyed;
     switch (fileKind(source.kind)) {
     case FileKind::Recorder:
         if (!d_->database->hasTable(QStringLiteral("data")))
@@ -248,9 +260,18 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
                 if (!cols.contains(QLatin1String(col), Qt::CaseInsensitive))
                     return fail(QStringLiteral("no column %1").arg(QLatin1String(col)));
         }
-        sql = QStringLiteral(
-            "SELECT %1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date")
-                  .arg(d_->dates ? QStringLiteral("date, value, PF") : QStringLiteral("value"));
+        if (pfLimited) {
+            // A stretch of recording: keyed rows by their key, rows stored
+            // without one (the digital inputs) by the stretch's dates.
+            unkeyed = unkeyedDates(*d_->database, source.path, limits);
+            sql = QStringLiteral(
+                "SELECT %1 FROM data WHERE date <= ?1 AND date >= ?2 AND "
+                "((PF >= ?3 AND PF <= ?4) OR (PF = 0 AND date >= ?5 AND date <= ?6)) ORDER BY date");
+        } else {
+            sql = QStringLiteral(
+                "SELECT %1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 ORDER BY date");
+        }
+        sql = sql.arg(d_->dates ? QStringLiteral("date, value, PF") : QStringLiteral("value"));
         break;
     case FileKind::Minaro: {
         QString table;
@@ -291,7 +312,15 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     bool bound = sqlite3_bind_text(q, 1, to.c_str(), int(to.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
                  sqlite3_bind_text(q, 2, from.c_str(), int(from.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     if (bound && isRecorderSource(source.kind))
-        bound = sqlite3_bind_int64(q, 3, limits.pfFrom) == SQLITE_OK && sqlite3_bind_int64(q, 4, limits.pfTo) == SQLITE_OK;
+        bound = sqlite3_bind_int64(q, 3, pfLimited ? std::max<qint64>(limits.pfFrom, 1) : limits.pfFrom) == SQLITE_OK &&
+                sqlite3_bind_int64(q, 4, limits.pfTo) == SQLITE_OK;
+    if (bound && isRecorderSource(source.kind) && pfLimited) {
+        // No stretch dates: an empty window (no date is both above "9" and below "0").
+        const std::string lo = unkeyed ? db::formatDate(unkeyed->from).toStdString() : std::string("9");
+        const std::string hi = unkeyed ? db::formatDate(unkeyed->to).toStdString() : std::string("0");
+        bound = sqlite3_bind_text(q, 5, lo.c_str(), int(lo.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+                sqlite3_bind_text(q, 6, hi.c_str(), int(hi.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
     if (!bound) return fail(d_->lastError());
     return true;
     }();
