@@ -5,6 +5,7 @@
 #include "chart/scales.h"
 #include "chart/seriesreduce.h"
 #include "chart/units.h"
+#include "viewer/pfstretch.h"
 #include "viewer/readingkind.h"
 
 #include <cmath>
@@ -234,7 +235,10 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                 rep.dataFound = true;
                 prevDate = cur;
             }
-            if (pfKept) {
+            // Only keyed rows set the drawn PF range: a digital input's
+            // rows carry no key (PF 0), and counting them would start the
+            // continuity check at the first record ever.
+            if (pfKept && viewer::isKeyedPf(row.pf)) {
                 if (row.pf < rep.pf.lowest) rep.pf.lowest = row.pf;
                 if (row.pf > rep.pf.highest) rep.pf.highest = row.pf;
             }

@@ -96,8 +96,9 @@ struct SeriesReport {
         long segments = 0;  // segments (lines, bars, increments) drawn
     };
     std::vector<Probe> probes;    // one per selected probe, in selector order
-    // What the rows drawn held: the PF range of the recorder rows read (left
-    // empty in the ZHQ, WNC and Minaro modes) and the extremes drawn per axis
+    // What the rows drawn held: the PF range of the keyed recorder rows read
+    // (rows without a key, PF 0, such as a digital input's, leave it alone;
+    // left empty in the ZHQ, WNC and Minaro modes) and the extremes drawn per axis
     // (-10000000 / 10000000 for an axis with none).
     viewer::PfRange pf;
     viewer::AxisValues dataMax{}, dataMin{};

@@ -34,8 +34,9 @@ inline constexpr int kMaxFixedFilters = 1000;
 inline constexpr qint64 kPfOpenFrom = 0;
 inline constexpr qint64 kPfOpenTo = 999999999;
 
-// The lowest and highest PF of the recorder rows a drawing read; a drawing
-// that read none leaves the empty range (kPfOpenTo, 0).
+// The lowest and highest PF of the keyed recorder rows a drawing read (a
+// row stored without a key, PF 0, is not counted); a drawing that read none
+// leaves the empty range (kPfOpenTo, 0).
 struct PfRange {
     qint64 lowest = kPfOpenTo, highest = 0;
     bool operator==(const PfRange&) const = default;

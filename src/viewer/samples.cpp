@@ -4,10 +4,12 @@
 #include "platform/paths.h"
 #include "platform/vectorstate.h"
 #include "shell/context.h"
+#include "viewer/pfstretch.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -146,6 +148,14 @@ std::optional<int> clockSeconds(const char* p, int n) {
     return h * 3600 + mi * 60 + s;
 }
 
+// The dates of the PF stretch of `limits` for the rows of a recorder file
+// stored without a key, looked up only when the file holds such rows.
+std::optional<StretchDates> unkeyedDates(db::Database& file, const QString& path, const SampleLimits& limits) {
+    const auto any = file.exists("SELECT 1 FROM data WHERE PF = 0 LIMIT 1", {});
+    if (!any.value_or(false)) return std::nullopt;
+    return stretchDates(QFileInfo(path).absolutePath(), limits.pfFrom, limits.pfTo);
+}
+
 }  // namespace
 
 std::optional<qint64> parseSampleTime(const char* p, int n) {
@@ -184,6 +194,10 @@ struct SampleStream::Impl {
     std::string from, to;
     qint64 pfFrom = kPfOpenFrom, pfTo = kPfOpenTo;
     bool pfBound = false;
+    // A stretch chosen: keyed rows from PF 1 up, unkeyed rows within the
+    // stretch's dates.
+    bool pfLimited = false;
+    std::string unkeyedFrom, unkeyedTo;
     // The place: the date text of the last row stepped and how many rows
     // with that very text were stepped. Rows come in the order of the date
     // text (then storage order), so the read goes on from that text,
@@ -235,7 +249,12 @@ struct SampleStream::Impl {
         bool bound = sqlite3_bind_text(q, 1, to.c_str(), int(to.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
                      sqlite3_bind_text(q, 2, lower.c_str(), int(lower.size()), SQLITE_TRANSIENT) == SQLITE_OK;
         if (bound && pfBound)
-            bound = sqlite3_bind_int64(q, 3, pfFrom) == SQLITE_OK && sqlite3_bind_int64(q, 4, pfTo) == SQLITE_OK;
+            bound = sqlite3_bind_int64(q, 3, pfLimited ? std::max<qint64>(pfFrom, 1) : pfFrom) == SQLITE_OK &&
+                    sqlite3_bind_int64(q, 4, pfTo) == SQLITE_OK;
+        if (bound && pfLimited)
+            bound = sqlite3_bind_text(q, 5, unkeyedFrom.c_str(), int(unkeyedFrom.size()), SQLITE_TRANSIENT) ==
+                        SQLITE_OK &&
+                    sqlite3_bind_text(q, 6, unkeyedTo.c_str(), int(unkeyedTo.size()), SQLITE_TRANSIENT) == SQLITE_OK;
         return bound;
     }
 
@@ -284,6 +303,8 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     // The date comes first in every query: it is the place a released
     // read goes on from.
     QString sql;
+    const bool pfLimited = limits.pfFrom != kPfOpenFrom || limits.pfTo != kPfOpenTo;
+    std::optional<StretchDates> unkeyed;
     switch (fileKind(source.kind)) {
     case FileKind::Recorder:
         if (!d_->database->hasTable(QStringLiteral("data")))
@@ -294,10 +315,19 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
                 if (!cols.contains(QLatin1String(col), Qt::CaseInsensitive))
                     return fail(QStringLiteral("no column %1").arg(QLatin1String(col)));
         }
-        sql = QStringLiteral(
-            "SELECT date, value%1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 "
-            "ORDER BY date, rowid")
-                  .arg(all ? QStringLiteral(", PF") : QString());
+        if (pfLimited) {
+            // A stretch of recording: keyed rows by their key, rows stored
+            // without one (the digital inputs) by the stretch's dates.
+            unkeyed = unkeyedDates(*d_->database, source.path, limits);
+            sql = QStringLiteral(
+                "SELECT date, value%1 FROM data WHERE date <= ?1 AND date >= ?2 AND "
+                "((PF >= ?3 AND PF <= ?4) OR (PF = 0 AND date >= ?5 AND date <= ?6)) ORDER BY date, rowid");
+        } else {
+            sql = QStringLiteral(
+                "SELECT date, value%1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 "
+                "ORDER BY date, rowid");
+        }
+        sql = sql.arg(all ? QStringLiteral(", PF") : QString());
         break;
     case FileKind::Minaro: {
         QString table;
@@ -332,6 +362,12 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     d_->pfBound = isRecorderSource(source.kind);
     d_->pfFrom = limits.pfFrom;
     d_->pfTo = limits.pfTo;
+    d_->pfLimited = d_->pfBound && pfLimited;
+    if (d_->pfLimited) {
+        // No stretch dates: an empty window (no date is both above "9" and below "0").
+        d_->unkeyedFrom = unkeyed ? db::formatDate(unkeyed->from).toStdString() : std::string("9");
+        d_->unkeyedTo = unkeyed ? db::formatDate(unkeyed->to).toStdString() : std::string("0");
+    }
     if (!d_->prepare(d_->from)) return fail(d_->lastError());
     return true;
     }();

@@ -58,7 +58,11 @@ std::optional<SampleSource> locateSamples(const SampleSettings& settings, const 
                                           QString* error);
 
 // Period and PF limits of a read. Dates are naive (see graphstate.h); both
-// ends are included. The PF limits apply to recorder files only.
+// ends are included. The PF limits apply to recorder files only: while they
+// are not open (a stretch of recording is chosen), a keyed row is read when
+// its PF lies within them and a row stored without a key (PF 0: the digital
+// inputs) when its date lies within the stretch's dates (pfstretch.h).
+// With open limits every row of PF 0 to 999999999 is read, as stored.
 struct SampleLimits {
     QDateTime from, to;
     qint64 pfFrom = kPfOpenFrom, pfTo = kPfOpenTo;
