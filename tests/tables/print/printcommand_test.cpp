@@ -1,7 +1,9 @@
 // The graph window's print command to a PDF file: the graph page, the
 // extra page after it, the table with its bands, and the cancel paths.
 #include "chart/surface_printer.h"
+#include "support/msgrecorder.h"
 #include "tables/print/printcommandfixture.h"
+#include "tables/ui/printhooks.h"
 
 #include <QFile>
 
@@ -42,10 +44,34 @@ TEST_F(PrintCommand, CancellingTheTablePrintLeavesNoFile) {
 
 TEST_F(PrintCommand, AFailedGraphPrintAbortsTheJob) {
     print::currentPrinter().pdfFile = app.path() + "/no/such/folder/out.pdf";
-    QStringList told;
-    hooks.tell = [&](const QString& t) { told << t; };
+    QList<PrintFailure> told;
+    hooks.tell = [&](const PrintFailure& f) { told << f; };
     EXPECT_EQ(Imprimir(st, PrintView{false, true}, hooks), PrintOutcome::Failed);
-    EXPECT_EQ(told, QStringList{"Printing Error"});
+    ASSERT_EQ(told.size(), 1);
+    // The error's description in a critical box with OK only, titled
+    // "TS1000DM".
+    EXPECT_TRUE(told[0].text.startsWith("out.pdf: ")) << told[0].text.toStdString();
+    EXPECT_EQ(told[0].style, 17);
+    EXPECT_EQ(told[0].title, "TS1000DM");
+}
+
+TEST_F(PrintCommand, TheWindowShowsTheGraphPrintFailureInItsBox) {
+    auto boxes = std::make_shared<test::LineRecorder>();
+    setMessagePresenter(boxes);
+    print::currentPrinter().pdfFile = app.path() + "/no/such/folder/out.pdf";
+    hooks.tell = ui::windowPrintHooks(nullptr).tell;
+    EXPECT_EQ(Imprimir(st, PrintView{false, false}, hooks), PrintOutcome::Failed);
+    setMessagePresenter(nullptr);
+    ASSERT_EQ(boxes->boxes.size(), 1);
+    const QStringList box = boxes->boxes[0].split('|');
+    ASSERT_EQ(box.size(), 3);
+    EXPECT_EQ(box[0], "17");
+    EXPECT_EQ(box[1], "TS1000DM");
+    EXPECT_TRUE(box[2].startsWith("out.pdf: ")) << box[2].toStdString();  // the file and why it failed
+
+    // The table's failure box stays as it was.
+    EXPECT_EQ(tablePrintFailure(), (PrintFailure{"Printing Error", 16, "Tarsel 1000"}));
+    EXPECT_EQ(graphPrintFailure(" "), (PrintFailure{"Printing Error", 17, "TS1000DM"}));
 }
 
 }  // namespace
