@@ -110,13 +110,15 @@ QImage composeExportPicture(viewer::GraphState& st, double workWidth, double wor
     const bool withNotes = cont > 0;
     const double extra = withNotes ? (cont + 1) * 500.0 : 0;
 
-    auto pic = ImageSurface::fromTwips(size.width(), size.height() + extra);
+    // The layout may have made the picture taller than the work area gives
+    // (the plot keeps half of it).
+    auto pic = ImageSurface::fromTwips(l.width, l.height + extra);
     pic->setLineWidth(1);
     viewer::PlotGeometry g;
     tellFrameMessage(drawGraphPage(*pic, st, g, l, graphPageTitle(), curves, false));
 
     if (withNotes) {
-        pic->setCurrentY(size.height() - 300);
+        pic->setCurrentY(l.height - 300);
         const QString indent(10, QLatin1Char(' '));
         pic->setCurrentX(500);
         pic->print(indent + QStringLiteral("NOTAS"), true);

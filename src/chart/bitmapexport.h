@@ -67,7 +67,9 @@ struct ExportHooks {
 
 enum class ExportOutcome { Saved, Cancelled, Failed };
 
-// Draws the picture for `st` (work area and header in twips).
+// Draws the picture for `st` (work area and header in twips): as wide as
+// the work area (over zoom), and as tall unless the plot needs more (see
+// graphPageLayout); the laboratory notes add their rows below.
 QImage composeExportPicture(viewer::GraphState& st, double workWidth, double workHeight, double headerHeight,
                             double zoom, const Curves& curves, const ExportHooks* notesHooks);
 

@@ -1,11 +1,13 @@
 #include "chart/frame.h"
 
+#include "chart/axislayout.h"
 #include "chart/primitives.h"
 #include "chart/scales.h"
 #include "platform/messages.h"
 #include "shell/language.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace tarsel::chart {
@@ -48,6 +50,14 @@ QDateTime periodTextToDate(const QString& text) {
 
 namespace {
 
+// The width of `text` in Arial of `size` points (bold when asked) on `t`.
+double textWidth(Surface& t, const QString& text, int size, bool bold) {
+    t.setFontName(QStringLiteral("Arial"));
+    t.setFontSize(size);
+    t.setFontBold(bold);
+    return t.textWidth(text);
+}
+
 void label(Surface& t, const QString& text, int size, bool bold, quint32 colour, double x, double y, int align) {
     drawText(text, t, QStringLiteral("Arial"), size, bold, colour, x, y, align, kWhite);
 }
@@ -81,12 +91,11 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
 
     label(target, st.view.graphTitle, 11, true, kBlack, x + w / 2, y + 200, kAlignCentre);
 
-    // Geometry first: the tick plan needs the axis height.
-    g.plotLeft = roundEven(x + kMarginLeft);
+    // Heights first: the tick plan needs the axis height.
     g.plotBottom = roundEven(y + h - kMarginBottom);
-    g.plotRight = roundEven(x + w - 500 - rightMargin(st.numAxes));
     const long top = roundEven(y + kMarginTop);
 
+    auto drawn = [&](int k) { return k == 0 || st.numAxes > k; };
     std::array<YTicks, kMaxAxes> ticks{};
     QStringList defaulted;
     for (int k = 0; k < kMaxAxes; ++k) {
@@ -95,7 +104,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
         g.axisSpan[k] = st.axisMax[k] - st.axisMin[k];
         ticks[k] = planYTicks(g.axisSpan[k], st.axisInc[k], double(g.plotBottom - top));
         res.ticksDefaulted[k] = ticks[k].defaulted;
-        if (ticks[k].defaulted && (k == 0 || st.numAxes > k)) defaulted << QString::number(k + 1);
+        if (ticks[k].defaulted && drawn(k)) defaulted << QString::number(k + 1);
     }
     if (!defaulted.isEmpty()) {
         const QString axes = defaulted.join(QStringLiteral(", "));
@@ -103,6 +112,26 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
         text = text.contains(QLatin1String("%1")) ? text.arg(axes) : text + QStringLiteral(" (") + axes + QLatin1Char(')');
         res.message = text;
     }
+
+    // Then across: each axis takes the room its labels and caption need.
+    const QString sep = QLocale().decimalPoint();
+    std::array<QStringList, kMaxAxes> values;
+    std::array<QString, kMaxAxes> captions;
+    std::array<AxisTextWidths, kMaxAxes> widths{};
+    int axesDrawn = 0;
+    for (int k = 0; k < kMaxAxes; ++k) {
+        if (!drawn(k)) continue;
+        axesDrawn = k + 1;
+        captions[k] = QStringLiteral("[") + st.axisUnit[k] + QStringLiteral("]");
+        widths[k].captionWidth = textWidth(target, captions[k], 9, true);
+        for (int i = 0; i < ticks[k].count; ++i) {
+            values[k] << axisValueLabel(st.axisMin[k] + float(i) * ticks[k].increment, sep);
+            widths[k].labelWidth = std::max(widths[k].labelWidth, textWidth(target, values[k].last(), 8, false));
+        }
+    }
+    const AxisPlacement place = placeAxes(axesDrawn, widths);
+    g.plotLeft = roundEven(x + place.left);
+    g.plotRight = roundEven(x + w - place.right);
 
     // The period and the time axis.
     const TimeAxisPlan plan = planTimeAxis(period.spanDays, st.view.xStepMinutes, st.view.xDivisions);
@@ -116,14 +145,15 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
     target.line(g.plotLeft, g.plotBottom, g.plotRight, g.plotBottom, kBlack);
 
     // Y axes: axis 0 always, the others when in use.
-    auto drawn = [&](int k) { return k == 0 || st.numAxes > k; };
     for (int k = 0; k < kMaxAxes; ++k) {
         if (!drawn(k)) continue;
-        const long x1 = k == 0 ? g.plotLeft : g.plotRight + 500 * (k - 1);
+        const long x1 = k == 0 ? g.plotLeft
+                        : k == 1 ? g.plotRight
+                                 : g.axisRect[k - 1][0] + roundEven(place.step[k - 1]);
         g.axisRect[k] = {x1, x1, top, g.plotBottom};
         target.line(x1, top, x1, g.plotBottom, kBlack);
-        label(target, QStringLiteral("[") + st.axisUnit[k] + QStringLiteral("]"), 9, true, kBlue,
-              k == 0 ? x1 - 200 : x1 + 250, y + 350, kAlignCentreBoth);
+        label(target, captions[k], 9, true, kBlue, k == 0 ? x1 - kLeftCaptionOffset : x1 + kRightCaptionOffset, y + 350,
+              kAlignCentreBoth);
         res.unitBox[k] = st.axisUnit[k];
     }
 
@@ -150,8 +180,8 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
         }
     }
 
-    // Y ticks and value labels.
-    const QString sep = QLocale().decimalPoint();
+    // Y ticks and value labels: each axis' labels stand as far out as its
+    // widest one needs (see axislayout.h), mirrored left of axis 0.
     for (int k = 0; k < kMaxAxes; ++k) {
         g.tickCount[k] = 0;
         g.tickSpacing[k] = 0;
@@ -161,17 +191,14 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
         const long sp = roundEven(double(y2 - y1) / (n - 1));
         g.tickCount[k] = n;
         g.tickSpacing[k] = sp;
+        const double labelX = k == 0 ? double(x1) - place.labelOffset[k] : double(x1) + place.labelOffset[k];
         for (int i = 0; i < n; ++i) {
             const double ty = double(y2) - double(i) * double(sp);
             if (k == 0)
                 target.line(x1 - kTickLength, ty, x1, ty, kBlack);
             else
                 target.line(x1, ty, x1 + kTickLength, ty, kBlack);
-            const float value = st.axisMin[k] + float(i) * ticks[k].increment;
-            // The right axes mirror the left one: a label stands as far
-            // from its tick as on axis 0, so a minus sign never meets the tick.
-            label(target, axisValueLabel(value, sep), 8, false, kBlack, k == 0 ? x1 - kValueLabelOffset : x1 + kValueLabelOffset,
-                  ty, kAlignCentreBoth);
+            label(target, values[k].value(i), 8, false, kBlack, labelX, ty, kAlignCentreBoth);
         }
     }
 

@@ -14,10 +14,11 @@ namespace tarsel::chart {
 // Margins of the analog plot, twips.
 inline constexpr double kMarginLeft = 500, kMarginBottom = 600, kMarginTop = 700;
 inline constexpr double kMarginRight = 100, kThirdAxisMargin = 500, kFourthAxisMargin = 1000;
-// Y value labels are centred this far left of axis 0 and right of the
-// other axes; the ticks are 75 long.
-inline constexpr double kValueLabelOffset = 325, kTickLength = 75;
-// The right margin for `numAxes` axes (100; 600 for three; 1100 for four).
+// The Y ticks are 75 long; the value labels and unit captions stand where
+// axislayout.h places them (the design's places unless a text is wider).
+inline constexpr double kTickLength = 75;
+// The right margin for `numAxes` axes whose texts fit the design's places
+// (100; 600 for three; 1100 for four): plotRight = x + w - 500 - this.
 double rightMargin(int numAxes);
 
 struct FrameResult {

@@ -1,5 +1,7 @@
 #include "chart/graphlayout.h"
 
+#include "chart/frame.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,12 @@ namespace tarsel::chart {
 
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }  // default rounding mode: to even
 
-GraphPageLayout graphPageLayout(double width, double height, const GraphPageOptions& o, int entries) {
+namespace {
+
+// The page of `entries` legend entries at `height`; a picture's legend
+// takes every row it needs, a page's only down to half the plot, then
+// narrower columns.
+GraphPageLayout layoutAt(double width, double height, const GraphPageOptions& o, int entries) {
     const bool printed = o.kind == GraphPageKind::Printed;
     GraphPageLayout l;
     l.width = width;
@@ -34,7 +41,8 @@ GraphPageLayout graphPageLayout(double width, double height, const GraphPageOpti
     const int rowsHeld = l.lastRow - l.firstRow + 1;
     const int rowsNeeded = (std::max(0, entries) + columns - 1) / columns;
     if (rowsNeeded <= rowsHeld) return l;
-    const int extra = std::clamp(rowsNeeded - rowsHeld, 0, int(std::max(0.0, l.plotHeight / 2) / kRow));
+    const int extra = printed ? std::clamp(rowsNeeded - rowsHeld, 0, int(std::max(0.0, l.plotHeight / 2) / kRow))
+                              : rowsNeeded - rowsHeld;
     const double up = extra * kRow;
     l.plotHeight -= up;
     l.legendTop -= up;
@@ -49,6 +57,19 @@ GraphPageLayout graphPageLayout(double width, double height, const GraphPageOpti
         l.cellWidth = std::max(1.0, (width - 2200) / l.columns);
     }
     return l;
+}
+
+}  // namespace
+
+double axisHeight(const GraphPageLayout& l) { return l.plotHeight - kMarginTop - kMarginBottom; }
+
+GraphPageLayout graphPageLayout(double width, double height, const GraphPageOptions& o, int entries) {
+    const GraphPageLayout l = layoutAt(width, height, o, entries);
+    if (o.kind == GraphPageKind::Printed || axisHeight(l) >= height / 2) return l;
+    // The picture grows until its plot has half of it: everything but the
+    // plot keeps its height, so the plot takes all that is added.
+    const double rest = height - axisHeight(l);
+    return layoutAt(width, std::ceil(2 * rest / kTwipsPerPixel) * kTwipsPerPixel, o, entries);
 }
 
 QString legendText(const GraphPageLayout& l, const QString& name, const QString& unit) {

@@ -43,9 +43,18 @@ struct GraphPageLayout {
 // The page of `entries` legend entries (the selected probes). Every entry
 // gets a cell: when the legend's rows can't hold them, the legend box grows
 // upwards by 300 twips a row and the plot and the lanes above it give up
-// that height, down to half the plot; what still does not fit goes into
-// more, narrower columns.
+// that height.
+// - A printed page gives up rows down to half the plot; what still does not
+//   fit goes into more, narrower columns.
+// - A picture gives the legend every row it needs and keeps at least half
+//   of its height for the plot (the axes' height): where the lanes and the
+//   legend leave less, the picture is made taller (a whole number of pixels)
+//   and `height` says how tall.
 GraphPageLayout graphPageLayout(double width, double height, const GraphPageOptions& o, int entries = 0);
+
+// The height of the axes inside the layout's plot frame (the plot less the
+// frame's top and bottom margins).
+double axisHeight(const GraphPageLayout& l);
 
 // The legend text of a probe: its name (the first 24 characters when the
 // layout cuts names), a blank, the unit and a blank ("[unit]" without a

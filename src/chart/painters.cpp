@@ -87,6 +87,10 @@ void PintaTempEner(const DrawPass& pass, const viewer::GraphState& st, EnergyRun
     t.setLineWidth(1);
 }
 
+bool laneDrawn(const viewer::PlotGeometry& g, int lane) {
+    return lane >= 0 && lane < viewer::kDigitalLanes && g.digitalRow[3 * lane + 2] > g.digitalRow[3 * lane];
+}
+
 QRectF plotRect(const viewer::PlotGeometry& g) {
     return QRectF(QPointF(double(g.plotLeft), double(g.axisRect[0][viewer::kRectY1])),
                   QPointF(double(g.plotRight), double(g.axisRect[0][viewer::kRectY2])));
@@ -96,11 +100,14 @@ void PintaDigi(const DrawPass& pass, const viewer::GraphState& st, const QDateTi
                float value1, float value2, int mode, quint32 colour, int lane) {
     Q_UNUSED(value2);
     if (lane < 0 || lane >= viewer::kDigitalLanes) return;
+    const viewer::PlotGeometry& g = pass.geometry;
+    // A pass that drew no lane strip (the laboratory variant's page and
+    // picture) has no lane to put the bar in: nothing is drawn.
+    if (!laneDrawn(g, lane)) return;
     Surface& t = pass.lanes;
     // The lanes lie below the plot: a plot clip of the same surface (a
     // printed page, a picture) does not hold here.
     const ClipScope noClip(t, std::nullopt);
-    const viewer::PlotGeometry& g = pass.geometry;
     if (mode == kDrawWide)
         t.setLineWidth(2);
     else if (mode == kDrawNormal)

@@ -54,10 +54,14 @@ struct EnergyRun {
 void PintaTempEner(const DrawPass& pass, const viewer::GraphState& st, EnergyRun& run, const QDateTime& date1,
                    const QDateTime& date2, float value1, float value2, int mode, quint32 colour, const QString& unit);
 
+// True when the pass's lane strip gave `lane` its lines (a lane strip of
+// some height was drawn).
+bool laneDrawn(const viewer::PlotGeometry& g, int lane);
+
 // PintaDigi: the state value1 held from date1 to date2, as a 10-twip bar on
 // the "0" line of `lane` (value 0) or on its "1" line (any other value).
-// Lanes outside 0..3 draw nothing; mode 99 draws; mode 2 draws 2 pixels
-// wide.
+// Lanes outside 0..3, and lanes the pass drew no strip for, draw nothing;
+// mode 99 draws; mode 2 draws 2 pixels wide.
 void PintaDigi(const DrawPass& pass, const viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
                float value1, float value2, int mode, quint32 colour, int lane);
 

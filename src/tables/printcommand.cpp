@@ -24,16 +24,15 @@ PrintOutcome finish(chart::PrinterSurface& page) {
     return PrintOutcome::Failed;
 }
 
-void tell(const PrintHooks& h, const QString& text) {
-    if (h.tell) h.tell(text);
+void tell(const PrintHooks& h, const PrintFailure& failure) {
+    if (h.tell) h.tell(failure);
 }
 
-// "Printing Error"; for a PDF file that may not be written (a database),
-// the reason follows.
-QString printingError(const QString&) {
+// Why the chosen PDF file may not be written (a database), "" when it may
+// or when an installed printer is chosen.
+QString pdfRefusal() {
     const print::CurrentPrinter& cur = print::currentPrinter();
-    const QString refused = cur.name.isEmpty() && !cur.pdfFile.isEmpty() ? userfile::refusal(cur.pdfFile) : QString();
-    return refused.isEmpty() ? QStringLiteral("Printing Error") : QStringLiteral("Printing Error: ") + refused;
+    return cur.name.isEmpty() && !cur.pdfFile.isEmpty() ? userfile::refusal(cur.pdfFile) : QString();
 }
 
 // A PDF file that holds the table already: the extra page's file beside
@@ -45,6 +44,16 @@ QString besideTablePdf(const QString& file) {
 }
 
 }  // namespace
+
+PrintFailure graphPrintFailure(const QString& description) {
+    const QString text = description.trimmed();
+    return {text.isEmpty() ? QStringLiteral("Printing Error") : text, 17, QStringLiteral("TS1000DM")};
+}
+
+PrintFailure tablePrintFailure(const QString& reason) {
+    return {reason.isEmpty() ? QStringLiteral("Printing Error") : QStringLiteral("Printing Error: ") + reason, 16,
+            QStringLiteral("Tarsel 1000")};
+}
 
 QList<chart::PlantNote> currentPlantNotes() {
     const QString folder = plantFolder(ctx().gDataPath, ctx().gPlantId);
@@ -74,11 +83,11 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
         QString why;
         auto page = chart::openPrinterSurface(QPageLayout::Landscape, &why);
         if (!page) {
-            tell(hooks, printingError(why));
+            tell(hooks, graphPrintFailure(why));
             return PrintOutcome::Failed;
         }
         const PrintOutcome r = printGraphJob(*page, st, view.statsShown, hooks);
-        if (r == PrintOutcome::Failed) tell(hooks, printingError(page->error()));
+        if (r == PrintOutcome::Failed) tell(hooks, graphPrintFailure(page->error()));
         return r;
     }
 
@@ -93,14 +102,14 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
     QString why;
     std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter(&why);
     if (!target) {
-        tell(hooks, printingError(why));
+        tell(hooks, tablePrintFailure(pdfRefusal()));
         return PrintOutcome::Failed;
     }
     if (hooks.printingPanel) hooks.printingPanel(true);
     const TablePrintOutcome t = printTableBands(*target, grid, hooks.cancelled);
     if (hooks.printingPanel) hooks.printingPanel(false);
     target.reset();
-    if (t == TablePrintOutcome::Failed) tell(hooks, QStringLiteral("Printing Error"));
+    if (t == TablePrintOutcome::Failed) tell(hooks, tablePrintFailure());
     if (t == TablePrintOutcome::Cancelled) return PrintOutcome::Cancelled;
     if (!view.statsShown) return t == TablePrintOutcome::Printed ? PrintOutcome::Printed : PrintOutcome::Nothing;
 
@@ -110,7 +119,7 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
     why.clear();
     auto page = chart::openPrinterSurface(QPageLayout::Landscape, &why);
     const PrintOutcome r = page ? printExtraJob(*page, hooks) : PrintOutcome::Failed;
-    if (!page) tell(hooks, printingError(why));
+    if (!page) tell(hooks, tablePrintFailure(pdfRefusal()));
     cur.pdfFile = pdf;
     return r;
 }

@@ -15,6 +15,21 @@
 
 namespace tarsel::tables {
 
+// A print failure as its box shows it: text, myMsg style and title.
+struct PrintFailure {
+    QString text;
+    int style = 16;
+    QString title;
+    bool operator==(const PrintFailure&) const = default;
+};
+
+// The graph page's failure box: the error's description (a failure without
+// one says "Printing Error"), critical with OK only, titled "TS1000DM".
+PrintFailure graphPrintFailure(const QString& description);
+// The table's: "Printing Error" (and ": " and `reason` when given: why a
+// PDF file may not be written), with the program's title.
+PrintFailure tablePrintFailure(const QString& reason = {});
+
 struct PrintHooks {
     // The printer choice window; true when the user chose to print.
     std::function<bool(bool hideOrientation)> choosePrinter;
@@ -27,7 +42,7 @@ struct PrintHooks {
     // True once the printing panel's cancel button was clicked.
     std::function<bool()> cancelled;
     // Shows a failure.
-    std::function<void(const QString&)> tell;
+    std::function<void(const PrintFailure&)> tell;
     // Shows a notice (an empty table).
     std::function<void(const QString&)> inform;
     // Shows / hides the printing panel over the grid.

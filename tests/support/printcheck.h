@@ -19,9 +19,13 @@ QString pdfPageText(const QString& pdf, int page);
 // The plot frame of the printed graph page (landscape A4 PDF of the print
 // service, the TS1000 layout) in the pixels of renderPdfPage.
 QRect printedPlotFrame(const QString& workFolder);
-// The plot frame of the exported picture of `widthTwips` x `heightTwips`,
-// in the picture's pixels.
+// The plot frame of the exported picture of `widthTwips` x `heightTwips`
+// (the work area's; the picture may be made taller), in its pixels.
 QRect picturePlotFrame(double widthTwips, double heightTwips);
+// The least height in pixels of an exported picture (TS1000 layout, a
+// legend of up to two rows): the plot keeps half of it, the lanes, legend
+// and margins (4955 twips) the other half: 2 x 4955 twips, 660.7 pixels.
+inline constexpr int kLeastPictureHeight = 661;
 // Pixels of the first probe's colour (red, 0x0000FF) inside and outside
 // `area`.
 std::pair<int, int> redPixels(const QImage& image, const QRect& area);

@@ -155,7 +155,7 @@ int printGraph(const PrintArgs& p) {
     hooks.choosePrinter = [](bool) { return true; };
     QStringList leftOut;
     hooks.curves = stateCurves(*st, &leftOut);
-    hooks.tell = [](const QString& t) { err() << t << Qt::endl; };
+    hooks.tell = [](const tarsel::tables::PrintFailure& f) { err() << f.text << Qt::endl; };
     tarsel::tables::PrintOutcome r;
     if (extraOnly) {
         auto page = tarsel::chart::openPrinterSurface(QPageLayout::Landscape);

@@ -8,7 +8,7 @@ namespace tarsel::tables::ui {
 PrintHooks windowPrintHooks(QWidget* parent) {
     PrintHooks h;
     h.choosePrinter = [parent](bool hide) { return print::choosePrinter(parent, hide); };
-    h.tell = [](const QString& text) { myMsg(text, 16, QStringLiteral("Tarsel 1000")); };
+    h.tell = [](const PrintFailure& f) { myMsg(f.text, f.style, f.title); };
     h.inform = [](const QString& text) { myMsg(text, 65, QStringLiteral("Info")); };
     return h;
 }

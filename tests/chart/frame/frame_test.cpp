@@ -1,6 +1,7 @@
 // The analog frame and the digital-lane strip, on the recording surface
 // with exact twip coordinates (8-point texts are 80 twips a character wide
 // and 192 high there), and on a picture for the pixels.
+#include "chart/axislayout.h"
 #include "chart/frame.h"
 #include "chart/scales.h"
 #include "chart/surface_image.h"
@@ -372,6 +373,126 @@ TEST_F(Frame, RightAxisLabelsKeepTheGapOfTheLeftAxis) {
         const double rightGap = printed(text, 1).x1 - (right + kTickLength);
         EXPECT_GT(leftGap, 0) << text.toStdString();
         EXPECT_DOUBLE_EQ(rightGap, leftGap) << text.toStdString();
+    }
+}
+
+// A recording surface that measures texts as the screen and the picture
+// do (the real fonts), so the boxes checked are the drawn ones.
+class RealMetricsRecording : public RecordingSurface {
+public:
+    using RecordingSurface::RecordingSurface;
+
+protected:
+    double measureWidth(const SurfaceFont& f, const QString& text) const override {
+        metrics_.setFontName(f.name);
+        metrics_.setFontSize(f.size);
+        metrics_.setFontBold(f.bold);
+        return metrics_.textWidth(text);
+    }
+    double measureHeight(const SurfaceFont& f) const override {
+        metrics_.setFontName(f.name);
+        metrics_.setFontSize(f.size);
+        metrics_.setFontBold(f.bold);
+        return metrics_.textHeight();
+    }
+
+private:
+    mutable ImageSurface metrics_{10, 10};
+};
+
+// Every value label and unit caption of the frame drawn on `s` with `st`
+// in (0, 0, w, h): labels clear of their ticks by the same gap on every
+// axis, never over another axis line, inside the rectangle; captions apart
+// and each over its own axis.
+void expectAxisTextsApart(RecordingSurface& s, const GraphState& st, double w, const std::string& what) {
+    SCOPED_TRACE(what);
+    const PlotGeometry& g = st.plot;
+    const int axes = std::max(1, st.numAxes);
+    std::vector<double> axisX;
+    for (int k = 0; k < axes; ++k) axisX.push_back(double(g.axisRect[k][0]));
+    const double bottom = double(g.axisRect[0][viewer::kRectY2]);
+    struct Box { double left, right; };
+    std::vector<Box> captions;
+    // Each axis' value labels: the prints in 8 points, not bold, centred
+    // on a tick's Y, in the order the frame draws them (axis by axis).
+    int axis = 0, onAxis = 0;
+    for (const SurfaceCall& c : s.calls(SurfaceCall::Print)) {
+        s.setFontName(c.font.name);
+        s.setFontSize(c.font.size);
+        s.setFontBold(c.font.bold);
+        const double width = s.textWidth(c.text), height = s.textHeight();
+        if (c.font.bold && c.colour == kBlue) {  // a unit caption
+            captions.push_back({c.x1, c.x1 + width});
+            continue;
+        }
+        const double midY = c.y1 + height / 2;
+        if (c.font.size != 8 || c.font.bold || midY > bottom + 1) continue;  // not below the time axis
+        if (onAxis == g.tickCount[axis]) {
+            ++axis;
+            onAxis = 0;
+        }
+        ASSERT_LT(axis, axes) << c.toString().toStdString();
+        ++onAxis;
+        const double x1 = axisX[axis];
+        const Box b{c.x1, c.x1 + width};
+        const double gap = axis == 0 ? (x1 - kTickLength) - b.right : b.left - (x1 + kTickLength);
+        EXPECT_GE(gap, kLabelGap - 0.5) << "axis " << axis << " label " << c.text.toStdString();
+        for (double other : axisX)
+            EXPECT_TRUE(b.right + kLabelGap - 0.5 <= other || b.left >= other)
+                << "label " << c.text.toStdString() << " of axis " << axis << " over the axis at " << other;
+        EXPECT_GE(b.left, 0) << c.text.toStdString();
+        EXPECT_LE(b.right, w) << c.text.toStdString();
+    }
+    EXPECT_EQ(axis, axes - 1);
+    ASSERT_EQ(int(captions.size()), axes);
+    for (int k = 0; k < axes; ++k) {
+        EXPECT_GE(captions[k].left, 0);
+        EXPECT_LE(captions[k].right, w);
+        if (k + 1 < axes) EXPECT_GE(captions[k + 1].left - captions[k].right, kLabelGap - 0.5) << "captions " << k;
+        // Over its own axis: a right axis' caption starts between the
+        // axis before it and the next one.
+        const double mid = (captions[k].left + captions[k].right) / 2;
+        if (k > 0) {
+            EXPECT_GT(mid, axisX[k]);
+            if (k + 1 < axes) EXPECT_LT(mid, axisX[k + 1]);
+        } else {
+            EXPECT_LT(mid, axisX[0]);
+        }
+    }
+}
+
+TEST_F(Frame, AxisLabelsAndCaptionsNeverMeetTheirNeighbours) {
+    // After an automatic fit: the humidity and energy axes of the demo
+    // plant, and wide labels on every axis.
+    test::ensureGuiApp();
+    struct Axis { const char* unit; float min, max, inc; };
+    struct Case {
+        const char* name;
+        std::vector<Axis> axes;
+        bool realFonts;
+    };
+    const Case cases[] = {
+        {"two right axes, demo units", {{"°C", -5, 35, 5}, {"%HR", 20, 100, 10}, {"kWh", 0, 2297.5f, 229.75f}}, true},
+        {"two right axes, recording metrics", {{"C", 0, 44, 4}, {"%HR", 20, 100, 10}, {"kWh", 0, 2297.5f, 229.75f}}, false},
+        {"four wide axes", {{"°C", -2297.5f, 2297.5f, 459.5f}, {"kWh(A)", -1234.56f, 1234.56f, 246.912f},
+                            {"kWh(R)", 0, 99999, 9999.9f}, {"bar", -0.25f, 0.25f, 0.05f}}, true},
+        {"four wide axes, recording metrics", {{"°C", -2297.5f, 2297.5f, 459.5f}, {"kWh(A)", -1234.56f, 1234.56f, 246.912f},
+                            {"kWh(R)", 0, 99999, 9999.9f}, {"bar", -0.25f, 0.25f, 0.05f}}, false},
+    };
+    for (const Case& c : cases) {
+        for (const double w : {12000.0, 19200.0}) {
+            st.numAxes = int(c.axes.size());
+            for (int k = 0; k < st.numAxes; ++k) {
+                st.axisUnit[k] = QString::fromUtf8(c.axes[k].unit);
+                st.axisMin[k] = c.axes[k].min;
+                st.axisMax[k] = c.axes[k].max;
+                st.axisInc[k] = c.axes[k].inc;
+            }
+            std::unique_ptr<RecordingSurface> s = c.realFonts ? std::make_unique<RealMetricsRecording>(w, 6000)
+                                                              : std::make_unique<RecordingSurface>(w, 6000);
+            plotArea(*s, st, st.plot, 0, 0, w, 6000);
+            expectAxisTextsApart(*s, st, w, std::string(c.name) + " at " + std::to_string(int(w)));
+        }
     }
 }
 

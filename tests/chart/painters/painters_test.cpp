@@ -166,6 +166,17 @@ TEST_F(Painters, DigitalBarsOnTheirLines) {
     lanes.forget();
     PintaDigi(p, st, at(1, 1), at(1, 2), 1, 0, kDrawWide, kRed, 0);
     EXPECT_EQ(lanes.lines(), (QStringList{"linewidth 2", "fill 560,140 620,150 #0000ff", "linewidth 1"}));
+
+    // A pass that drew no lane strip (the laboratory page and picture):
+    // nothing at all, neither on the lanes' surface nor on the plot.
+    lanes.forget();
+    viewer::PlotGeometry noLanes = st.plot;
+    noLanes.digitalRow = {};
+    noLanes.digitalOffset = 0;
+    for (int lane = 0; lane < 4; ++lane)
+        PintaDigi(DrawPass{plot, lanes, noLanes, false}, st, at(1, 1), at(1, 2), 1, 0, kDrawNormal, kRed, lane);
+    EXPECT_TRUE(lanes.calls().isEmpty()) << lanes.lines().join(" | ").toStdString();
+    EXPECT_TRUE(drawn(plot).isEmpty());
 }
 
 TEST(PaintersPicture, CurveColourAndGap) {

@@ -8,6 +8,7 @@
 #include "viewer/windowlayout.h"
 #include "support/chartfixture.h"
 #include "support/guiapp.h"
+#include "support/printcheck.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -69,7 +70,10 @@ TEST_F(BitmapExport, PictureSizeFromTheWorkAreaAndZoomexport) {
     EXPECT_TRUE(f.read(2) == "BM");
     f.close();
     QImageReader r(proposed);
-    EXPECT_EQ(r.size(), QSize(960, int((16200 - viewer::design::kBarraTopHeight) / 2 / 15)));
+    // Halved: 960 pixels wide; (16200 - 960) / 2 twips (508 pixels) would
+    // leave the plot a third of the picture, so the picture grows until
+    // the plot has half of it.
+    EXPECT_EQ(r.size(), QSize(960, test::kLeastPictureHeight));
 }
 
 TEST_F(BitmapExport, ProposedNames) {

@@ -5,12 +5,14 @@
 #include "chart/frame.h"
 #include "chart/graphprint.h"
 #include "chart/surface_recording.h"
+#include "chart/series/seriesfixture.h"
 #include "shell/context.h"
 #include "support/chartfixture.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
 
 #include <QSet>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tarsel::chart {
@@ -192,22 +194,62 @@ TEST_F(GraphPage, LegendListsEverySelectedProbe) {
     }
 }
 
-TEST(GraphLayout, AFullLegendTakesRowsFromThePlot) {
-    // A picture of an 800 x 600 screen: three columns of two rows; ten
-    // probes need four rows, 600 twips taken from the plot.
+TEST(GraphLayout, AFullLegendTakesRowsFromThePrintedPlot) {
+    // A page of 12000 x 8400 twips: four columns of two rows; fourteen
+    // probes need four rows, 600 twips taken from the plot (the page can't grow).
     GraphPageOptions o;
-    o.kind = GraphPageKind::Bitmap;
-    const GraphPageLayout six = graphPageLayout(12000, 8400, o, 6);
-    const GraphPageLayout ten = graphPageLayout(12000, 8400, o, 10);
-    EXPECT_EQ(six.columns, 3);
-    EXPECT_EQ(six.lastRow, 2);
-    EXPECT_EQ(ten.lastRow, 4);
-    EXPECT_EQ(ten.plotHeight, six.plotHeight - 600);
-    EXPECT_EQ(ten.laneFrame.top(), six.laneFrame.top() - 600);
-    EXPECT_EQ(ten.legendBox.top(), six.legendBox.top() - 600);
-    EXPECT_EQ(ten.legendBox.bottom(), six.legendBox.bottom());
-    EXPECT_EQ(ten.title.y(), six.title.y() - 600);
-    EXPECT_EQ(ten.cell(1, 4).y() + 150 < ten.legendBox.bottom(), true);
+    o.kind = GraphPageKind::Printed;
+    const GraphPageLayout held = graphPageLayout(12000, 8400, o, 8);
+    const GraphPageLayout more = graphPageLayout(12000, 8400, o, 14);
+    EXPECT_EQ(held.columns, 4);
+    EXPECT_EQ(held.lastRow, 2);
+    EXPECT_EQ(more.lastRow, 4);
+    EXPECT_EQ(more.height, 8400);
+    EXPECT_EQ(more.plotHeight, held.plotHeight - 600);
+    EXPECT_EQ(more.laneFrame.top(), held.laneFrame.top() - 600);
+    EXPECT_EQ(more.legendBox.top(), held.legendBox.top() - 600);
+    EXPECT_EQ(more.legendBox.bottom(), held.legendBox.bottom());
+    EXPECT_EQ(more.title.y(), held.title.y() - 600);
+    EXPECT_EQ(more.cell(1, 4).y() + 150 < more.legendBox.bottom(), true);
+}
+
+TEST_F(GraphPage, ThePictureKeepsHalfItsHeightForThePlot) {
+    // Pictures of an 800 x 600 and a 1280 x 1024 screen's work area (less
+    // the top bar): lanes and legend rows keep their height, the plot keeps
+    // at least half of the picture, and the picture grows for the rest.
+    struct Case { double w, h; int selected; bool grows; };
+    const Case cases[] = {
+        {12000, 8040, 2, true},    // 800 x 600: even a short legend leaves the plot 38%
+        {12000, 8040, 10, true},   // four legend rows: 31% before
+        {19200, 14400, 6, false},  // 1280 x 1024: room enough
+        {19200, 14400, 60, true},  // ten legend rows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.w)) + " " + std::to_string(c.selected));
+        probes(c.selected);
+        const GraphPageLayout l = graphPageLayout(c.w, c.h, currentPageOptions(GraphPageKind::Bitmap), c.selected);
+        EXPECT_EQ(l.height > c.h, c.grows);
+        EXPECT_GE(l.height, c.h);
+        EXPECT_EQ(std::fmod(l.height, 15), 0);  // whole pixels
+        EXPECT_EQ(l.laneFrame.height(), 1455);
+        RecordingSurface pic(l.width, l.height);
+        g = viewer::PlotGeometry();
+        drawGraphPage(pic, st, g, l, QStringLiteral("12345: Plant"), {}, false);
+        const double plot = double(g.axisRect[0][viewer::kRectY2] - g.axisRect[0][viewer::kRectY1]);
+        EXPECT_EQ(plot, axisHeight(l));
+        EXPECT_GE(plot / l.height, 0.5);
+        if (c.grows) EXPECT_LT(plot / l.height, 0.51);  // no taller than needed
+        // Every legend square in the legend box, below the lanes, inside the picture.
+        int squares = 0;
+        for (const SurfaceCall& sq : pic.calls(SurfaceCall::FilledBox)) {
+            if (sq.x2 - sq.x1 != 150 || sq.y2 - sq.y1 != 150) continue;
+            ++squares;
+            EXPECT_GE(sq.y1, l.laneFrame.bottom());
+            EXPECT_LE(sq.y2, l.legendBox.bottom());
+            EXPECT_LE(sq.x2, l.pageFrame.right());
+        }
+        EXPECT_EQ(squares, c.selected);
+    }
 }
 
 TEST_F(GraphPage, MinaroPrintsTheTitleAboveTheFrameAndSmallProbeTexts) {
@@ -237,6 +279,51 @@ TEST_F(GraphPage, NoLanesAreDrawnInTheLaboratoryVariant) {
     ctx().gType.clear();
     draw(GraphPageKind::Printed);
     EXPECT_GT(g.digitalOffset, 0);
+}
+
+TEST_F(GraphPage, ADigitalInputIsDrawnOnlyInItsLane) {
+    // A door contact in lane 0, open and closed by turns every hour.
+    viewer::ProbeRow door;
+    door.caption = QStringLiteral("Door");
+    door.tag = QStringLiteral("digit1");
+    door.unit = QStringLiteral("D");
+    door.colour = 0x00AA00;
+    door.laneTag = QStringLiteral("0");
+    st.probes = {door};
+    st.numProbes = 1;
+    SeriesInput in;
+    in.open = [](int, const QDateTime& from, const QDateTime&) {
+        std::vector<SeriesRow> rows;
+        for (int h = 0; h <= 24; ++h) rows.push_back(test::sample(from.toSecsSinceEpoch() + h * 3600, h % 2));
+        RowOpen o;
+        o.stream = std::make_unique<test::VectorStream>(rows);
+        return o;
+    };
+    for (const QString type : {QString(), QStringLiteral("LAB")}) {
+        for (const GraphPageKind kind : {GraphPageKind::Printed, GraphPageKind::Bitmap}) {
+            SCOPED_TRACE(type.toStdString() + (kind == GraphPageKind::Printed ? " printed" : " picture"));
+            ctx().gType = type;
+            rec.forget();
+            const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind), 1);
+            g = viewer::PlotGeometry();
+            drawGraphPage(rec, st, g, l, QStringLiteral("12345: Plant"), seriesCurves(in), kind == GraphPageKind::Printed);
+            QList<SurfaceCall> bars;
+            for (const SurfaceCall& c : rec.calls(SurfaceCall::FilledBox))
+                if (c.colour == door.colour && c.x2 - c.x1 != 150) bars << c;
+            if (!type.isEmpty()) {
+                // No lanes on the laboratory page: nothing at all for the input.
+                EXPECT_TRUE(bars.isEmpty()) << bars.value(0).toString().toStdString();
+                continue;
+            }
+            ASSERT_FALSE(bars.isEmpty());
+            for (const SurfaceCall& b : bars) {
+                EXPECT_GE(b.y1, g.digitalRow[0] - g.digitalOffset) << b.toString().toStdString();
+                EXPECT_LE(b.y2, g.digitalRow[2]) << b.toString().toStdString();
+                EXPECT_GE(b.x1, g.plotLeft);
+                EXPECT_LE(b.x2, g.plotRight);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -61,7 +61,9 @@ TEST_F(PrintCommands, ExportBmpHasTheWorkAreaSizeLessTheHeaderHalved) {
     QFile f(bmp);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(2) == "BM");
-    const int height = int((16200 - tarsel::viewer::design::kBarraTopHeight) / 2 / 15);
+    // (16200 - 960) / 2 twips would leave the plot a third of the picture:
+    // it grows until the plot has half.
+    const int height = tarsel::test::kLeastPictureHeight;
     EXPECT_EQ(QImageReader(bmp).size(), QSize(960, height));
     EXPECT_EQ(out.trimmed(), QStringLiteral("960x%1").arg(height));
     // Without --select the load's selection is drawn; with probe0 selected its
@@ -85,7 +87,9 @@ TEST_F(PrintCommands, ExportBmpHasTheWorkAreaSizeLessTheHeaderHalved) {
               0)
         << out.toStdString();
     const double screenHeight = (screen.y() + screen.height()) * 15 - tarsel::viewer::design::kBarraTopHeight;
-    EXPECT_EQ(QImageReader(bmp).size(), QSize(screen.width(), int(std::lround(screenHeight / 15)))) << out.toStdString();
+    EXPECT_EQ(QImageReader(bmp).size(),
+              QSize(screen.width(), std::max(int(std::lround(screenHeight / 15)), tarsel::test::kLeastPictureHeight)))
+        << out.toStdString();
     // A refused plant key and a missing --out write nothing.
     EXPECT_EQ(run({"export-bmp", "../x", "--data", root, "--out", app.path() + "/x.bmp"}, &out), 2);
     EXPECT_EQ(run({"export-bmp", "P1", "--data", root}, &out), 2);

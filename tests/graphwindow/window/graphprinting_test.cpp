@@ -176,8 +176,9 @@ TEST_F(GraphPrinting, TheTablePrintsInBandsUnderThePrintingPanelWhoseCancelStops
 TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
     const QString bmp = path("graph.bmp");
     runHook(window->controller().viewer().commands.ExportGraphic, window->state());
-    const int height = int((16200 - design::kBarraTopHeight) / 2 / 15);
-    ASSERT_EQ(QImageReader(bmp).size(), QSize(960, height));
+    // (16200 - 960) / 2 twips would leave the plot a third of the
+    // picture: it grows until the plot has half.
+    ASSERT_EQ(QImageReader(bmp).size(), QSize(960, test::kLeastPictureHeight));
     EXPECT_GT(test::redPixels(QImage(bmp), test::picturePlotFrame(14400, (16200 - design::kBarraTopHeight) / 2)).first,
               100);
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();

@@ -1,8 +1,10 @@
 // The graph window's print command to a PDF file: the graph page, the
 // extra page after it, the table with its bands, and the cancel paths.
 #include "chart/surface_printer.h"
+#include "support/msgrecorder.h"
 #include "shell/language.h"
 #include "tables/print/printcommandfixture.h"
+#include "tables/ui/printhooks.h"
 
 #include <QFile>
 
@@ -43,10 +45,34 @@ TEST_F(PrintCommand, CancellingTheTablePrintLeavesNoFile) {
 
 TEST_F(PrintCommand, AFailedGraphPrintAbortsTheJob) {
     print::currentPrinter().pdfFile = app.path() + "/no/such/folder/out.pdf";
-    QStringList told;
-    hooks.tell = [&](const QString& t) { told << t; };
+    QList<PrintFailure> told;
+    hooks.tell = [&](const PrintFailure& f) { told << f; };
     EXPECT_EQ(Imprimir(st, PrintView{false, true}, hooks), PrintOutcome::Failed);
-    EXPECT_EQ(told, QStringList{"Printing Error"});
+    ASSERT_EQ(told.size(), 1);
+    // The error's description in a critical box with OK only, titled
+    // "TS1000DM".
+    EXPECT_TRUE(told[0].text.startsWith("out.pdf: ")) << told[0].text.toStdString();
+    EXPECT_EQ(told[0].style, 17);
+    EXPECT_EQ(told[0].title, "TS1000DM");
+}
+
+TEST_F(PrintCommand, TheWindowShowsTheGraphPrintFailureInItsBox) {
+    auto boxes = std::make_shared<test::LineRecorder>();
+    setMessagePresenter(boxes);
+    print::currentPrinter().pdfFile = app.path() + "/no/such/folder/out.pdf";
+    hooks.tell = ui::windowPrintHooks(nullptr).tell;
+    EXPECT_EQ(Imprimir(st, PrintView{false, false}, hooks), PrintOutcome::Failed);
+    setMessagePresenter(nullptr);
+    ASSERT_EQ(boxes->boxes.size(), 1);
+    const QStringList box = boxes->boxes[0].split('|');
+    ASSERT_EQ(box.size(), 3);
+    EXPECT_EQ(box[0], "17");
+    EXPECT_EQ(box[1], "TS1000DM");
+    EXPECT_TRUE(box[2].startsWith("out.pdf: ")) << box[2].toStdString();  // the file and why it failed
+
+    // The table's failure box stays as it was.
+    EXPECT_EQ(tablePrintFailure(), (PrintFailure{"Printing Error", 16, "Tarsel 1000"}));
+    EXPECT_EQ(graphPrintFailure(" "), (PrintFailure{"Printing Error", 17, "TS1000DM"}));
 }
 
 // The table is made ready before anything is asked: an empty table (no
@@ -74,14 +100,15 @@ TEST_F(PrintCommand, AnEmptyOrFailedTableAsksNothingAndWritesNothing) {
         SCOPED_TRACE(c.what);
         for (const bool stats : {false, true}) {
             int asked = 0;
-            QStringList said, told;
+            QStringList said;
+            QList<PrintFailure> told;
             hooks.choosePrinter = [&](bool) {
                 ++asked;
                 return true;
             };
             hooks.tableGrid = [&c] { return c.grid; };
             hooks.inform = [&](const QString& t) { said << t; };
-            hooks.tell = [&](const QString& t) { told << t; };
+            hooks.tell = [&](const PrintFailure& f) { told << f; };
             const PrintOutcome r = Imprimir(st, PrintView{true, stats}, hooks);
             EXPECT_EQ(r, c.grid ? PrintOutcome::Nothing : PrintOutcome::Failed);
             EXPECT_EQ(asked, 0);
