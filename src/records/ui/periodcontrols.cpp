@@ -60,8 +60,10 @@ QFont entriesFont(QComboBox* box) {
 
 void fitEntries(QComboBox* box) { box->setFont(entriesFont(box)); }
 
-int entriesShortfall(QComboBox* box) {
-    const QFontMetrics fm(panelFont(box));
+int entriesShortfall(QComboBox* box, int pixelSize) {
+    QFont f = panelFont(box);
+    f.setPixelSize(pixelSize);
+    const QFontMetrics fm(f);
     int widest = 0;
     for (const QString& e : entries(box)) widest = qMax(widest, fm.horizontalAdvance(e));
     return qMax(0, widest - entryRoom(box));

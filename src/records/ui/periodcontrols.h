@@ -71,7 +71,7 @@ QFont entriesFont(QComboBox* box);
 // After a filter list was filled: the box takes that font.
 void fitEntries(QComboBox* box);
 // How much wider `box` must be to show every entry whole in its panel's
-// font; 0 when it is wide enough.
-int entriesShortfall(QComboBox* box);
+// font at `pixelSize`; 0 when it is wide enough.
+int entriesShortfall(QComboBox* box, int pixelSize);
 
 }  // namespace tarsel::records::ui

@@ -27,6 +27,8 @@ constexpr int kInfoLeft = 90, kInfoTop = 1530, kInfoWidth = 2520, kInfoHeight = 
 constexpr int kBottomMargin = 300;
 // The filter panel widens to at most this share of the window (percent).
 constexpr int kInfoMaxShare = 27;
+// The smallest font the panel's boxes take while the panel can widen.
+constexpr int kReadablePixels = 10;
 }  // namespace
 
 RecordWindow::RecordWindow(const QString& name, int gridTop, bool typing)
@@ -99,7 +101,8 @@ void RecordWindow::placeRefresh(int top) {
 void RecordWindow::fitFilters() {
     const QList<QComboBox*> boxes = info->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly);
     int shortfall = 0;
-    for (QComboBox* b : boxes) shortfall = qMax(shortfall, entriesShortfall(b));
+    // Widened only as far as a readable font needs: the grid keeps the rest.
+    for (QComboBox* b : boxes) shortfall = qMax(shortfall, entriesShortfall(b, kReadablePixels));
     const int widest = qMax(px(kInfoWidth), width() * kInfoMaxShare / 100);
     const int extra = qMin(shortfall, qMax(0, widest - infoWidth_));
     if (extra > 0) {

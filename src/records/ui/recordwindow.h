@@ -73,8 +73,9 @@ protected:
     void placeRefresh(int top);
     // After a filter list was filled: the filter panel widens (up to a
     // share of the window) until every entry of its lists is read whole
-    // in the panel's font, and the panel's boxes then share one font, the
-    // largest in which every box shows its entries whole.
+    // in a readable font (10 px), and the panel's boxes then share one
+    // font, the largest (the panel's at most) in which every box shows its
+    // entries whole.
     void fitFilters();
 
 private:
