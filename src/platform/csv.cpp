@@ -22,12 +22,33 @@ QString formulaGuarded(const QString& text) {
     return looksLikeFormula(text) ? QLatin1Char('\'') + text : text;
 }
 
+bool isSeparatorChar(QChar c) {
+    return c != QLatin1Char('"') && c != QLatin1Char('\r') && c != QLatin1Char('\n') && !c.isNull();
+}
+
+namespace {
+// A separator as a message shows it: line ends and NUL by name.
+QString shownSeparator(QString s) {
+    s.replace(QLatin1Char('\r'), QLatin1String("<CR>"));
+    s.replace(QLatin1Char('\n'), QLatin1String("<LF>"));
+    s.replace(QChar(), QLatin1String("<NUL>"));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+}  // namespace
+
+QString separatorProblem(const QString& list, const QString& decimal) {
+    const auto oneUsable = [](const QString& s) { return s.size() == 1 && isSeparatorChar(s.at(0)); };
+    const QString rule = QStringLiteral("must be one character other than a double quote, CR or LF");
+    if (!oneUsable(list)) return QStringLiteral("the list separator %1 %2").arg(shownSeparator(list), rule);
+    if (!oneUsable(decimal)) return QStringLiteral("the decimal separator %1 %2").arg(shownSeparator(decimal), rule);
+    if (list == decimal)
+        return QStringLiteral("the list separator %1 equals the decimal separator").arg(shownSeparator(list));
+    return {};
+}
+
 QChar usableSeparator(const QString& separator) {
-    if (separator.isEmpty()) return QLatin1Char(',');
-    const QChar c = separator.at(0);
-    if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isNull())
-        return QLatin1Char(',');
-    return c;
+    if (separator.isEmpty() || !isSeparatorChar(separator.at(0))) return QLatin1Char(',');
+    return separator.at(0);
 }
 
 QString field(const Cell& cell, QChar separator) {

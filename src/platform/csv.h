@@ -37,9 +37,19 @@ using Row = QList<Cell>;
 bool looksLikeFormula(const QString& text);
 QString formulaGuarded(const QString& text);
 
+// Whether `c` can part the fields of a CSV file: every character but the
+// double quote, CR, LF and NUL, which no CSV reader could tell from the
+// quoting and the line ends.
+bool isSeparatorChar(QChar c);
+// The one check of the list and decimal separators, wherever they are set
+// (config.ini, the control panel, a command's options) and before a view
+// export writes with them: each exactly one character that passes
+// isSeparatorChar, the two different (equal ones would split every number
+// of an export). Empty when the pair can be used, else what is wrong.
+QString separatorProblem(const QString& list, const QString& decimal);
+
 // The separator actually used: `separator`'s first character, or "," when
-// it is empty or one that no CSV reader could tell apart (a double quote,
-// CR or LF).
+// it is empty or fails isSeparatorChar.
 QChar usableSeparator(const QString& separator);
 
 // One field as it goes into the file.

@@ -86,8 +86,11 @@ bool writeAlarmsCsv(const QString& path, const QList<AlarmRow>& rows, const QStr
     QList<viewcsv::Line> lines{viewcsv::textLine(headers)};
     for (const AlarmRow& r : rows) {
         const auto when = db::parseDate(r.date);
-        lines << viewcsv::Line{when ? Field::dateOf(*when) : Field::textOf(r.date), Field::textOf(r.device),
-                               Field::textOf(r.resource), Field::textOf(r.alarmText), Field::textOf(r.beginEnd)};
+        // The recorder pads its device and probe names with blanks; the file,
+        // like the table export's captions, keeps none of them.
+        lines << viewcsv::Line{when ? Field::dateOf(*when) : Field::textOf(r.date), Field::textOf(r.device.trimmed()),
+                               Field::textOf(r.resource.trimmed()), Field::textOf(r.alarmText),
+                               Field::textOf(r.beginEnd)};
     }
     return viewcsv::writeLines(path, seps, lines, error);
 }

@@ -55,7 +55,8 @@ QStringList alarmHeaders();
 QList<int> alarmWidths();
 // The five shown cells of a row (date "yyyy/MM/dd HH:mm:ss").
 QStringList alarmCells(const AlarmRow& r);
-// Alarms.csv: the header line, then one line of five fields per row.
+// Alarms.csv: the header line, then one line of five fields per row, the
+// device and resource names without the recorder's padding blanks.
 bool writeAlarmsCsv(const QString& path, const QList<AlarmRow>& rows, const QStringList& headers,
                     const viewcsv::Separators& seps, QString* error = nullptr);
 

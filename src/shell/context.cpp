@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 
+#include "platform/csv.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "shell/general.h"
@@ -128,13 +129,12 @@ AppContext loadContext(const QString& appDirIn, const QLocale& locale) {
     if (QString v = value("constseplist"); !v.isEmpty()) c.gSepList = v;
     if (QString v = value("constsepdec"); !v.isEmpty()) c.gSepDec = v;
     if (QString v = value("constsepmil"); !v.isEmpty()) c.gSepMil = v;
-    // Equal list and decimal separators would split every number of an
-    // export into two fields: such a setting is refused.
-    if (c.gSepList.left(1) == c.gSepDec.left(1)) {
-        const QString text =
-            QStringLiteral("config.ini: the list separator \"%1\" equals the decimal separator; the defaults \"%2\" "
-                           "and \"%3\" are used")
-                .arg(c.gSepList, seps.list, seps.decimal);
+    // Separators the exports can't use (equal ones would split every number
+    // of an export into two fields; a quote or a line end no reader could
+    // tell apart) are refused: the locale's hold.
+    if (const QString problem = csv::separatorProblem(c.gSepList, c.gSepDec); !problem.isEmpty()) {
+        const QString text = QStringLiteral("config.ini: %1; the defaults \"%2\" and \"%3\" are used")
+                                 .arg(problem, seps.list, seps.decimal);
         c.gSepList = seps.list;
         c.gSepDec = seps.decimal;
         if (c.gAutoMode)

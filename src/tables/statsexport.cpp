@@ -23,8 +23,11 @@ QStringList plainHead(const QString& plantId, const QString& plantName) {
 QList<viewcsv::Line> statisticsCsvFieldLines(const viewer::StatsPanelState& p) {
     using viewcsv::Field;
     QList<viewcsv::Line> lines;
-    lines << viewcsv::Line{Field::number(QStringLiteral("Ratio:")), Field::number(p.ratio)};
-    lines << viewcsv::Line{Field::number({}), Field::textOf(p.labelMax), Field::textOf(p.labelMin),
+    // The figures (the ratio and the values) are number fields: written as
+    // the panel shows them, but for a list separator, which becomes the
+    // decimal separator (the system's decimal sign may be the list separator).
+    lines << viewcsv::Line{Field::textOf(QStringLiteral("Ratio:")), Field::number(p.ratio)};
+    lines << viewcsv::Line{Field::textOf({}), Field::textOf(p.labelMax), Field::textOf(p.labelMin),
                            Field::textOf(p.labelAvg)};
     for (const viewer::StatsPanelRow& r : p.rows)
         lines << viewcsv::Line{Field::textOf(r.name.trimmed()), Field::number(r.max), Field::number(r.min),

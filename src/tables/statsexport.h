@@ -5,9 +5,10 @@
 // captions (maximum, minimum, average, after an empty first field), then
 // one line per created panel row, hidden rows included: name, maximum,
 // minimum, average. Fields are joined by the list separator with none
-// after the last; only the probe name has the list separator replaced by
-// the decimal separator, the other texts are written as the panel shows
-// them.
+// after the last. The plant line, the probe names and the captions are text
+// fields, the ratio and the values number fields (viewcsv.h): a list
+// separator in any of them becomes the decimal separator, so the panel's
+// figures, written with the system's decimal sign, stay one field each.
 #include "chart/extrainfo.h"
 #include "tables/viewcsv.h"
 #include "viewer/statspanel.h"

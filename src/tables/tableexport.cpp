@@ -69,6 +69,11 @@ QString defaultExportName(const ExportNaming& n) {
     return joinPath(n.dataPath, QStringList{"data", n.plantId, fileNameComponent(name + QStringLiteral(".csv"))});
 }
 
+viewcsv::Field cellField(const Cell& cell, const TableTexts& texts) {
+    const bool number = cell.kind == CellKind::Number || cell.kind == CellKind::Fixed2;
+    return number ? viewcsv::Field::number(cellText(cell, texts)) : viewcsv::Field::textOf(cellText(cell, texts));
+}
+
 namespace {
 
 // The bytes of an export's cell fields. A table holds few distinct values
@@ -88,7 +93,7 @@ public:
         if (!s.used || s.key != key) {
             s.used = true;
             s.key = key;
-            s.bytes = viewcsv::fieldText(viewcsv::Field::textOf(cellText(cell, texts_)), sep_).toStdString();
+            s.bytes = viewcsv::fieldText(cellField(cell, texts_), sep_).toStdString();
         }
         return s.bytes;
     }
@@ -118,8 +123,6 @@ CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const vi
     bool ok = w.open() && w.writeTextLine(plantLine) && w.writePlainLine(QString()) &&
               w.writeLine(viewcsv::textLine(exportedCaptions(table.headers())));
     // The rows: lines made in one reused buffer and written in large blocks.
-    // Number texts too pass through the separator rule, as in the other
-    // viewers' files: a list separator becomes gSepDec.
     CellFields cells(texts, separators);
     const viewcsv::DateFields dates(separators);
     const std::string list = separators.list.toStdString();

@@ -25,6 +25,10 @@ QString fileNameComponent(const QString& name);
 // the blanks the recorder pads them with ("DISPATCH  " is "DISPATCH").
 QStringList exportedCaptions(const QStringList& captions);
 
+// A cell as an export field: a number (general form or two decimals) as a
+// number field, every other cell (NoLnk, Err, ???, on/off) as a text.
+viewcsv::Field cellField(const Cell& cell, const TableTexts& texts);
+
 struct ExportNaming {
     QString dataPath, appFolder, plantId, desktop;
     viewer::DataSource source = viewer::DataSource::Ts1000;  // gMode

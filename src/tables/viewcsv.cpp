@@ -23,6 +23,12 @@ QString oneLine(QString t) {
     return t;
 }
 
+// A list separator inside a field becomes the decimal separator.
+QString separatorReplaced(QString t, const Separators& s) {
+    if (!s.list.isEmpty() && s.list != s.decimal) t.replace(s.list, s.decimal);
+    return t;
+}
+
 // The guard looks at the text as the user gave it (a leading line break
 // would otherwise be a blank by now).
 QString guardedText(const QString& raw, QString shown) {
@@ -55,12 +61,14 @@ QString fieldText(const Field& f, const Separators& s) {
         const QString d(s.date), t(s.time);
         return f.date.toString(QStringLiteral("yyyy'%1'MM'%1'dd HH'%2'mm'%2'ss").arg(d, t));
     }
-    case Field::Number: return oneLine(f.text);
+    case Field::Number: return numberFieldText(f.text, s);
     case Field::Text: break;
     }
-    QString t = oneLine(f.text);
-    if (!s.list.isEmpty() && s.list != s.decimal) t.replace(s.list, s.decimal);
-    return guardedText(f.text, t);
+    return guardedText(f.text, separatorReplaced(oneLine(f.text), s));
+}
+
+QString numberFieldText(const QString& number, const Separators& s) {
+    return separatorReplaced(oneLine(number), s);
 }
 
 DateFields::DateFields(const Separators& s)
@@ -124,6 +132,11 @@ Writer::Writer(const QString& path, const Separators& separators) : path_(path),
 Writer::~Writer() = default;
 
 bool Writer::open() {
+    if (const QString problem = csv::separatorProblem(sep_.list, sep_.decimal); !problem.isEmpty()) {
+        error_ = problem;
+        failed_ = true;
+        return false;
+    }
     file_ = std::make_unique<userfile::UserFile>(path_);
     if (!file_->begin()) {
         error_ = file_->error();
@@ -155,7 +168,7 @@ bool Writer::writeJoinedLine(const Line& line) { return put(joinedLineText(line,
 
 bool Writer::writePlainLine(const QString& text) { return put(oneLine(text)); }
 
-bool Writer::writeTextLine(const QString& text) { return put(guardedText(text, oneLine(text))); }
+bool Writer::writeTextLine(const QString& text) { return put(fieldText(Field::textOf(text), sep_)); }
 
 bool Writer::commit() {
     if (failed_ || !file_) return false;

@@ -6,7 +6,12 @@
 //  - nothing is quoted: a list separator inside a text becomes the decimal
 //    separator, a line break (CR, LF or CR LF) becomes a blank;
 //  - a text that a spreadsheet could run as a formula gets a leading
-//    apostrophe (csv::formulaGuarded); numbers are written as they come;
+//    apostrophe (csv::formulaGuarded);
+//  - a number is its number text (with the system's decimal sign, as the
+//    view shows it) with a list separator in it turned into the decimal
+//    separator, so a figure stays one field whatever the separators;
+//  - a plant line is one text under the text rules, without a separator;
+//  - the separators pass csv::separatorProblem, or nothing is written;
 //  - dates read "yyyy/MM/dd HH:mm:ss" with the user's date and time
 //    separators in place of "/" and ":";
 //  - lines end with CR LF; the file is UTF-8 without a byte-order mark;
@@ -57,6 +62,9 @@ Line textLine(const QStringList& texts);
 
 // The text of one field under the rules above.
 QString fieldText(const Field& f, const Separators& s);
+// A number field, the one way every view export writes a figure: the number
+// text, then the list separator replaced by the decimal separator.
+QString numberFieldText(const QString& number, const Separators& s);
 // Every field followed by the list separator.
 QString lineText(const Line& line, const Separators& s);
 // The fields joined by the list separator, none after the last (the
@@ -89,8 +97,9 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // Starts the temporary file; false (and error()) when the target is a
-    // database file or can't be written.
+    // Starts the temporary file; false (and error()) when the separators
+    // fail csv::separatorProblem, the target is a database file or can't be
+    // written.
     bool open();
     // A field line.
     bool writeLine(const Line& line);
@@ -102,7 +111,8 @@ public:
     // Whole lines (each ending with CR LF) that the caller made under the
     // rules above, as UTF-8; a file of many lines passes them in large blocks.
     bool writeBytes(const char* data, qint64 size);
-    // A line of one text (a plant's name line), guarded like a text field.
+    // A line of one text field without a separator after it (a plant
+    // line): the list separator replaced and a formula guarded.
     bool writeTextLine(const QString& text);
     // Renames the file over the target; true only when every line was
     // written. Otherwise the target stays as it was.

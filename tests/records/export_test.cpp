@@ -47,6 +47,22 @@ TEST(RecordExport, AlarmsCsvGoldenBytes) {
                                         "2024.03.01 09:30:15;;;Code: 77;;\r\n"));
 }
 
+// The recorder pads its names with blanks to their fixed length: the file
+// keeps none of them, as the table export's captions keep none.
+TEST(RecordExport, AlarmsCsvDropsTheRecordersPadding) {
+    test::RecordPlant plant;
+    AlarmRow a;
+    a.date = "2024-03-01 08:00:00";
+    a.device = "TARSEL1000  ";
+    a.resource = "FREEZER   ";
+    a.alarmText = "High";
+    a.beginEnd = "Begin";
+    const QString path = plant.app().path() + "/Alarms.csv";
+    ASSERT_TRUE(writeAlarmsCsv(path, {a}, {"Date", "Device", "Resource", "Alarm", "Begin/End"}, dots()));
+    EXPECT_EQ(readAll(path), QByteArray("Date;Device;Resource;Alarm;Begin/End;\r\n"
+                                        "2024.03.01 08:00:00;TARSEL1000;FREEZER;High;Begin;\r\n"));
+}
+
 TEST(RecordExport, LegalCsvGoldenBytes) {
     test::RecordPlant plant;
     const TextLookup text = [](const QString&, const QString& k) {

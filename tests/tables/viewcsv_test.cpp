@@ -61,9 +61,25 @@ TEST(ViewCsv, TextFieldRules) {
             << c.in;
 }
 
-TEST(ViewCsv, NumbersAndDatesAreNotRewritten) {
-    EXPECT_EQ(fieldText(Field::number("-5,5"), seps(",", ".")), "-5,5");
-    EXPECT_EQ(fieldText(Field::number("=1"), seps(";", ",")), "=1");
+// A number keeps its text but for a list separator, which becomes the
+// decimal separator: a figure written with the system's decimal sign stays
+// one field when that sign is the list separator. Numbers are not guarded.
+TEST(ViewCsv, NumbersKeepTheirTextButTheListSeparator) {
+    const struct {
+        const char* number;
+        const char* list;
+        const char* dec;
+        const char* out;
+    } cases[] = {
+        {"-5,5", ",", ".", "-5.5"},  {"-5,5", ";", ".", "-5,5"}, {"6.8", ".", ",", "6,8"},
+        {"6.8", ";", ",", "6.8"},    {"1E+07", ",", ".", "1E+07"}, {"=1", ";", ",", "=1"},
+        {"66% - 34%", " ", ",", "66%,-,34%"}, {"", ";", ",", ""},
+    };
+    for (const auto& c : cases) {
+        const Separators s = seps(c.list, c.dec);
+        EXPECT_EQ(fieldText(Field::number(c.number), s), c.out) << c.number << " list " << c.list;
+        EXPECT_EQ(numberFieldText(c.number, s), c.out) << c.number << " list " << c.list;
+    }
     EXPECT_EQ(fieldText(Field::number(QString()), seps(";", ",")), "");
     const QDateTime d(QDate(2024, 3, 1), QTime(8, 0, 5), Qt::UTC);
     EXPECT_EQ(fieldText(Field::dateOf(d), seps(";", ",")), "2024/03/01 08:00:05");
@@ -151,6 +167,16 @@ TEST(ViewCsv, FailedOrRefusedWritesLeaveTheTargetAlone) {
 
     Writer missing(dir.filePath("no/such/folder/x.csv"), seps(";", ","));
     EXPECT_FALSE(missing.open() && missing.commit());
+
+    // Separators no reader could tell apart, or equal ones: nothing is written.
+    for (const Separators& bad : {seps("\"", ","), seps(";", "\""), seps("\n", ","), seps(";", ";"), seps(";;", ",")}) {
+        Writer w(old, bad);
+        EXPECT_FALSE(w.open());
+        EXPECT_FALSE(w.writeLine({Field::textOf("new")}));
+        EXPECT_FALSE(w.commit());
+        EXPECT_TRUE(w.error().contains("separator")) << w.error().toStdString();
+        EXPECT_EQ(readAll(old), QByteArray("before\r\n"));
+    }
 }
 
 }  // namespace

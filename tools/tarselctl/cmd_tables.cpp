@@ -5,6 +5,7 @@
 #include "command.h"
 #include "graphplant.h"
 
+#include "platform/csv.h"
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "shell/context.h"
@@ -64,10 +65,10 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
         return refused(QStringLiteral("plant key \"%1\"").arg(plant));
     if (!tarsel::isValidPlantKey(plant)) return refused(QStringLiteral("plant key \"%1\"").arg(plant));
     c.gPlantId = plant;
-    if (o.contains("--seplist")) c.gSepList = o["--seplist"].left(1);
-    if (o.contains("--sepdec")) c.gSepDec = o["--sepdec"].left(1);
-    if (c.gSepList.isEmpty() || c.gSepDec.isEmpty()) return refused(QStringLiteral("empty separator"));
-    if (c.gSepList == c.gSepDec) return refused(QStringLiteral("list separator equal to the decimal separator"));
+    if (o.contains("--seplist")) c.gSepList = o["--seplist"];
+    if (o.contains("--sepdec")) c.gSepDec = o["--sepdec"];
+    if (const QString problem = tarsel::csv::separatorProblem(c.gSepList, c.gSepDec); !problem.isEmpty())
+        return refused(problem);
 
     // The window's load on a controller of our own (the plant's refrigerant
     // table among it), then the probe list of the period and the chosen rows

@@ -1,5 +1,6 @@
 #include "shell/registry/controlpanel.h"
 
+#include "platform/csv.h"
 #include "platform/ini.h"
 #include "platform/qttranslations.h"
 #include "shell/context.h"
@@ -21,7 +22,7 @@ Separators localeDefaults(const QLocale& locale) {
     return {s.decimal, s.thousands, s.list};
 }
 
-bool valid(const Separators& s) { return s.dec.size() == 1 && s.list.size() == 1 && s.dec != s.list; }
+bool valid(const Separators& s) { return csv::separatorProblem(s.list, s.dec).isEmpty(); }
 
 SaveResult saveSeparators(const Separators& s) {
     if (!valid(s)) return SaveResult::Invalid;

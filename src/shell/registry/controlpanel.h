@@ -17,8 +17,9 @@ struct Separators {
 Separators current();
 // The separators of `locale` (btnGetDefaultCSV).
 Separators localeDefaults(const QLocale& locale = QLocale::system());
-// The decimal and the list separator are exactly one character each; the
-// thousands separator may be empty or longer.
+// The decimal and the list separator pass the exports' one check
+// (csv::separatorProblem: one character each, no double quote, CR or LF,
+// the two different); the thousands separator may be empty or longer.
 bool valid(const Separators& s);
 
 enum class SaveResult { Invalid, Saved, Failed };

@@ -57,6 +57,26 @@ TEST(CsvSeparator, FallsBackWhereNoReaderCouldSplit) {
     EXPECT_EQ(usableSeparator("\n"), QLatin1Char(','));
 }
 
+// The one check of a list and decimal separator pair, wherever one is set.
+TEST(CsvSeparator, PairCheck) {
+    const struct {
+        QString list, dec;
+        bool ok;
+    } cases[] = {
+        {";", ",", true},      {",", ".", true},      {"\t", ",", true},   {" ", ".", true},
+        {"|", ",", true},      {",", ",", false},     {"", ",", false},    {";", "", false},
+        {";;", ",", false},    {";", ",.", false},    {"\"", ",", false},  {";", "\"", false},
+        {"\r", ",", false},    {";", "\n", false},    {QString(QChar()), ",", false},
+    };
+    for (const auto& c : cases) {
+        const QString problem = separatorProblem(c.list, c.dec);
+        EXPECT_EQ(problem.isEmpty(), c.ok) << c.list.toStdString() << "|" << c.dec.toStdString();
+        if (!c.ok) EXPECT_TRUE(problem.contains("separator")) << problem.toStdString();
+        // The message shows a line end by name, on one line.
+        EXPECT_FALSE(problem.contains('\n') || problem.contains('\r')) << problem.toStdString();
+    }
+}
+
 TEST(CsvWriter, WritesBomAndCrLfRows) {
     QTemporaryDir d;
     const QString path = d.filePath("out.csv");

@@ -225,7 +225,8 @@ TEST_F(ContextTest, SeparatorsFromLocaleUnlessConfigured) {
 }
 
 // Equal list and decimal separators would split every exported number into
-// two fields: the setting is refused with a message and the defaults hold.
+// two fields, and a double quote no reader could tell apart: the setting is
+// refused with a message and the defaults hold.
 TEST_F(ContextTest, EqualListAndDecimalSeparatorsAreRefused) {
     auto boxes = std::make_shared<test::LineRecorder>();
     setMessagePresenter(boxes);
@@ -237,6 +238,11 @@ TEST_F(ContextTest, EqualListAndDecimalSeparatorsAreRefused) {
         {"[config]\r\nauto=0\r\nconstsepdec=,\r\nconstseplist=,\r\n", ".", ","},
         {"[config]\r\nauto=0\r\nconstsepdec=,\r\n", ".", ","},  // the US list separator
         {"[config]\r\nauto=0\r\nconstseplist=.\r\n", ".", ","},
+        // A double quote no CSV reader could tell from quoting, and a
+        // separator of two characters.
+        {"[config]\r\nauto=0\r\nconstseplist=\"\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstsepdec=\"\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstseplist=;;\r\n", ".", ","},
     };
     for (const auto& c : cases) {
         boxes->boxes.clear();

@@ -31,6 +31,13 @@ TEST_F(ControlPanel, SeparatorChecks) {
         {{",", ".", ""}, false},      // empty list separator
         {{",", ".", ";;"}, false},    // list separator of two characters
         {{",.", ".", ";"}, false},    // decimal separator of two characters
+        {{",", ".", ","}, false},     // equal separators
+        // Characters no CSV reader can tell from quoting or a line end.
+        {{",", ".", "\""}, false},
+        {{"\"", ".", ";"}, false},
+        {{",", ".", "\r"}, false},
+        {{"\n", ".", ";"}, false},
+        {{",", ".", QString(QChar())}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(valid(c.s), c.ok) << c.s.dec.toStdString() << "|" << c.s.mil.toStdString() << "|"
@@ -50,6 +57,8 @@ TEST_F(ControlPanel, RejectedSeparatorsStoreNothing) {
     ctx().gSepList = ",";
     EXPECT_EQ(saveSeparators({",", ".", ";;"}), SaveResult::Invalid);
     EXPECT_EQ(saveSeparators({"", ".", ";"}), SaveResult::Invalid);
+    EXPECT_EQ(saveSeparators({",", ".", "\""}), SaveResult::Invalid);
+    EXPECT_EQ(saveSeparators({"\n", ".", ";"}), SaveResult::Invalid);
     EXPECT_FALSE(QFile::exists(path("config.ini")));
     EXPECT_EQ(ctx().gSepList, ",");
 }

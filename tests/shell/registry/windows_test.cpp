@@ -212,6 +212,13 @@ TEST_F(Windows, ControlPanelSeparators) {
     EXPECT_TRUE(w->frameExport->isVisible());
     EXPECT_FALSE(QFile::exists(path("config.ini")));
 
+    // A double quote no CSV reader could tell from quoting: refused alike.
+    w->txtSepList->setText("\"");
+    w->btnSave->click();
+    EXPECT_EQ(presenter->texts(), (QStringList{translate("CONTROLPANEL", "100"), translate("CONTROLPANEL", "100")}));
+    EXPECT_TRUE(w->frameExport->isVisible());
+    EXPECT_FALSE(QFile::exists(path("config.ini")));
+
     w->txtSepDec->setText(".");
     w->txtSepList->setText(",");
     w->btnSave->click();

@@ -135,11 +135,17 @@ TEST_F(TableCommand, EmptyTableWritesNoFileAndRefusedArguments) {
     EXPECT_FALSE(QFileInfo::exists(file));
     for (const QStringList& bad :
          {QStringList{"--select", "../probe0"}, QStringList{"--select", "probe0", "--pf", "1-2"},
-          QStringList{"--select", "probe0", "--energy-period", "2"}}) {
+          QStringList{"--select", "probe0", "--energy-period", "2"},
+          // Separators no CSV reader can tell apart, and equal ones.
+          QStringList{"--select", "probe0", "--seplist", "\""}, QStringList{"--select", "probe0", "--sepdec", "\""},
+          QStringList{"--select", "probe0", "--seplist", "\n"}, QStringList{"--select", "probe0", "--sepdec", "\r"},
+          QStringList{"--select", "probe0", "--seplist", ";;", "--sepdec", ","},
+          QStringList{"--select", "probe0", "--seplist", ";", "--sepdec", ";"}}) {
         QStringList args{"table-csv", "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:10",
                          "--to", "2024/05/01 01:30", "--out", file};
         args << bad;
         EXPECT_EQ(run(args, &out), 2) << bad.join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file)) << bad.join(' ').toStdString();
     }
     // A database file is never a target.
     const QString mdb = app.path() + "/root/data/P1/probe0.mdb";

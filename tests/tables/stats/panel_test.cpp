@@ -193,9 +193,10 @@ TEST(StatsCsv, OpenPanel) {
                          "Probe 0;23,45;-5,2;10,0\r\n"
                          "Room, north;--;--;--\r\n"
                          "Probe 2;1E+07;0;0,5\r\n"));
-    // A value caption is never changed, even holding the separator.
+    // A figure holding the list separator (the system's decimal sign) keeps
+    // it as the decimal separator: one field per figure.
     p.rows[0].max = "23,45";
-    EXPECT_TRUE(exported(p, ",", ".").contains("Probe 0,23,45,-5,2,10,0\r\n"));
+    EXPECT_TRUE(exported(p, ",", ".").contains("Probe 0,23.45,-5.2,10.0\r\n"));
 }
 
 }  // namespace

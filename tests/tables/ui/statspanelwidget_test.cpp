@@ -164,6 +164,9 @@ TEST_F(StatsPanelWidgetTest, TheStripDragsInsideTheArea) {
 TEST_F(StatsPanelWidgetTest, RightButtonMenuExportsStatistics) {
     test::TempAppDir app;
     ctx().gLanguage = 44;
+    // The separators a loaded context always holds (an export refuses empty ones).
+    ctx().gSepList = ";";
+    ctx().gSepDec = ",";
     StatsPanelWidget w(areaWidget.get(), state);
     areaWidget->show();
     w.refresh();
