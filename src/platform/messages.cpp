@@ -62,7 +62,12 @@ public:
     }
 };
 
+// A box always has a title: the caller's, or the program's.
+QString titleOf(const QString& title) { return title.trimmed().isEmpty() ? programTitle() : title; }
+
 }  // namespace
+
+QString programTitle() { return QStringLiteral("Tarsel"); }
 
 void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter) { state().presenter = std::move(presenter); }
 
@@ -71,7 +76,8 @@ std::shared_ptr<MessagePresenter> messagePresenter() {
     return state().presenter;
 }
 
-int myMsg(const QString& text, int style, const QString& title) {
+int myMsg(const QString& text, int style, const QString& callerTitle) {
+    const QString title = titleOf(callerTitle);
     trace::messageBox(style, title, text);
     int answer = 0;
     if (autoAnswer(&answer)) return answer;
@@ -79,7 +85,8 @@ int myMsg(const QString& text, int style, const QString& title) {
     return p->message(text, style, title);
 }
 
-QString myInput(const QString& text, int style, const QString& title) {
+QString myInput(const QString& text, int style, const QString& callerTitle) {
+    const QString title = titleOf(callerTitle);
     trace::messageBox(style, title, text);
     int answer = 0;
     if (autoAnswer(&answer)) return autoInput(answer);
@@ -87,7 +94,8 @@ QString myInput(const QString& text, int style, const QString& title) {
     return p->input(text, title);
 }
 
-QString myDialog(const QString& text, int style, const QString& title, const QString& items) {
+QString myDialog(const QString& text, int style, const QString& callerTitle, const QString& items) {
+    const QString title = titleOf(callerTitle);
     trace::messageBox(style, title, text);
     int answer = 0;
     if (autoAnswer(&answer)) return autoInput(answer);
@@ -95,7 +103,8 @@ QString myDialog(const QString& text, int style, const QString& title, const QSt
     return p->choice(text, title, splitDialogItems(items));
 }
 
-int platformMessage(const QString& text, const QString& title) {
+int platformMessage(const QString& text, const QString& callerTitle) {
+    const QString title = titleOf(callerTitle);
     trace::messageBox(0, title, text);
     int answer = 0;
     if (autoAnswer(&answer)) return answer;

@@ -25,6 +25,10 @@ public:
     virtual QString choice(const QString& text, const QString& title, const QStringList& items) = 0;
 };
 
+// The program's title: the title of every box whose caller gives none
+// (an empty or blank title), and of the windows without one of their own.
+QString programTitle();
+
 void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter);
 std::shared_ptr<MessagePresenter> messagePresenter();
 

@@ -29,4 +29,27 @@ QString promptResult(int msgResult, const QString& text) {
     return text;
 }
 
+namespace {
+bool isHexDigit(QChar c) {
+    return c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+// Whether the run of hexadecimal digits from `at` in direction `step`
+// holds a decimal digit.
+bool digitGroup(const QString& text, qsizetype at, int step) {
+    bool digit = false;
+    for (qsizetype i = at; i >= 0 && i < text.size() && isHexDigit(text[i]); i += step)
+        digit = digit || text[i].isDigit();
+    return digit;
+}
+}  // namespace
+
+QString keepNumbersWhole(const QString& text) {
+    QString out = text;
+    for (qsizetype i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == QLatin1Char(' ') && digitGroup(out, i - 1, -1) && digitGroup(out, i + 1, 1))
+            out[i] = QChar(0x00A0);
+    return out;
+}
+
 }  // namespace tarsel

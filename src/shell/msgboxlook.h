@@ -26,6 +26,12 @@ BoxLook promptLook();
 inline constexpr int kLongTextLength = 100;
 inline bool textMovesUp(const QString& text) { return text.size() > kLongTextLength; }
 
+// The text as the box shows it: a number written in groups (a recorder's
+// serial "0012 3456", "00AB 12CD") is never broken at the end of a line:
+// a blank between two groups of hexadecimal digits that each hold a digit
+// becomes a no-break space.
+QString keepNumbersWhole(const QString& text);
+
 // Keep-on-top intervals: myMsg and myInput, myDialog.
 inline constexpr int kKeepOnTopMs = 2000;
 inline constexpr int kDialogKeepOnTopMs = 5000;

@@ -172,13 +172,19 @@ bool SettingsInputs::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SettingsInputs::fitCaptions() {
+    // Captions of one row ("Rejilla X" beside "Rejilla Y") share one size;
+    // bold and plain captions are fitted apart.
+    QList<QLabel*> captions[2];
     for (QLabel* l : c_.frameConfig->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (l->text().isEmpty() || !l->pixmap().isNull() || l->wordWrap() ||
             l->objectName().startsWith(QLatin1String("lblAxisUnit")))
             continue;
+        captions[l->font().bold() ? 1 : 0] << l;
+    }
+    for (int bold : {0, 1}) {
         QFont base = c_.frameConfig->font();
-        base.setBold(l->font().bold());
-        tarsel::ui::fitLabels({l}, base, kMinCaptionPixels);
+        base.setBold(bold == 1);
+        tarsel::ui::fitLabelRows(captions[bold], base, kMinCaptionPixels);
     }
 }
 

@@ -13,7 +13,7 @@ using tarsel::ui::plainLabel;
 
 }  // namespace
 
-AlarmWindow::AlarmWindow() : RecordWindow(window::kAlarms, 1575, 9330, false) {
+AlarmWindow::AlarmWindow() : RecordWindow(window::kAlarms, 1575, false) {
     setWindowTitle(tr_("ALARMS", "1"));
     lblHeader->setText(tr_("ALARMS", "1"));
 
@@ -73,7 +73,7 @@ void AlarmWindow::CalcNetworks() {
     if (!self) return;
     const NetworkList n = calcNetworks(history_, p->from, p->to);
     txtNetwork->addItems(n.dates);
-    fitEntries(txtNetwork);
+    fitFilters();
     txtNetwork->setCurrentIndex(int(n.dates.indexOf(n.current)));
     txtNetwork->setEditText(n.current);
 }
@@ -81,7 +81,7 @@ void AlarmWindow::CalcNetworks() {
 void AlarmWindow::LoadResources() {
     cmbDevices->clear();
     cmbDevices->addItems(loadResources(history_, txtNetwork->currentText()));
-    fitEntries(cmbDevices);
+    fitFilters();
     cmbDevices->setCurrentIndex(0);
     cmbDevices->setEditText(QString());
 }

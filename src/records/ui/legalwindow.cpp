@@ -12,7 +12,7 @@ namespace {
 using tarsel::ui::plainLabel;
 }  // namespace
 
-LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, 9465, true) {
+LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, true) {
     setWindowTitle(tr_("LEGAL", "1"));
     lblHeader->setText(tr_("LEGAL", "1"));
 
@@ -49,7 +49,7 @@ LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, 9465, true) {
 void LegalWindow::FillCmbType() {
     cmbType->clear();
     cmbType->addItems(auditTypeItems());
-    fitEntries(cmbType);
+    fitFilters();
     cmbType->setCurrentIndex(0);
 }
 

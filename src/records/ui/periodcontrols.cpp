@@ -29,20 +29,44 @@ void placeTwips(QWidget* w, int left, int top, int width, int height) {
 
 int filterRowTop(int row) { return kFirstFilterTop + row * kFilterRowHeight; }
 
-void fitEntries(QComboBox* box) {
+namespace {
+constexpr int kEditMargins = 2 * 2 + 1;  // a line edit's margins and its cursor
+constexpr int kMinEntryPixels = 8;
+
+// The width of the box's edit field, less a line edit's margins.
+int entryRoom(QComboBox* box) {
     QStyleOptionComboBox opt;
     opt.initFrom(box);
     opt.rect = box->rect();
     opt.editable = box->isEditable();
     opt.frame = box->hasFrame();
-    // The edit field, less a line edit's margins and its cursor.
-    constexpr int kEditMargins = 2 * 2 + 1, kMinPixels = 8;
-    const int room =
-        box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width() - kEditMargins;
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
-    const QFont base = box->parentWidget() ? box->parentWidget()->font() : box->font();
-    box->setFont(tarsel::ui::fitTexts(base, entries, QList<int>(entries.size(), room), 1, kMinPixels).font);
+    return box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width() -
+           kEditMargins;
+}
+
+QStringList entries(QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+QFont panelFont(QComboBox* box) { return box->parentWidget() ? box->parentWidget()->font() : box->font(); }
+}  // namespace
+
+QFont entriesFont(QComboBox* box) {
+    const QStringList e = entries(box);
+    return tarsel::ui::fitTexts(panelFont(box), e, QList<int>(e.size(), entryRoom(box)), 1, kMinEntryPixels).font;
+}
+
+void fitEntries(QComboBox* box) { box->setFont(entriesFont(box)); }
+
+int entriesShortfall(QComboBox* box, int pixelSize) {
+    QFont f = panelFont(box);
+    f.setPixelSize(pixelSize);
+    const QFontMetrics fm(f);
+    int widest = 0;
+    for (const QString& e : entries(box)) widest = qMax(widest, fm.horizontalAdvance(e));
+    return qMax(0, widest - entryRoom(box));
 }
 
 void placeFilterRow(int row, QLabel* caption, QWidget* box) {

@@ -65,8 +65,13 @@ inline constexpr int kFirstFilterTop = 330, kFilterRowHeight = kCaptionHeight + 
 int filterRowTop(int row);
 // The caption of row `row` and its box (none: a caption alone).
 void placeFilterRow(int row, QLabel* caption, QWidget* box);
-// After a filter list was filled: the box takes the largest font (its
-// panel's at most) in which every entry is read whole.
+// The largest font (the box's panel's at most) in which every entry of
+// `box` is read whole.
+QFont entriesFont(QComboBox* box);
+// After a filter list was filled: the box takes that font.
 void fitEntries(QComboBox* box);
+// How much wider `box` must be to show every entry whole in its panel's
+// font at `pixelSize`; 0 when it is wide enough.
+int entriesShortfall(QComboBox* box, int pixelSize);
 
 }  // namespace tarsel::records::ui

@@ -1,6 +1,7 @@
 #include "records/ui/recordwindow.h"
 
 #include "shell/print/printerselectwindow.h"
+#include "records/gridcolumns.h"
 #include "tables/tableprint.h"
 
 #include "platform/filedialog.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
 
@@ -23,10 +25,14 @@ using tarsel::ui::px;
 const QString kTitle = QStringLiteral("Tarsel 1000");
 constexpr int kInfoLeft = 90, kInfoTop = 1530, kInfoWidth = 2520, kInfoHeight = 8745;  // twips
 constexpr int kBottomMargin = 300;
+// The filter panel widens to at most this share of the window (percent).
+constexpr int kInfoMaxShare = 27;
+// The smallest font the panel's boxes take while the panel can widen.
+constexpr int kReadablePixels = 10;
 }  // namespace
 
-RecordWindow::RecordWindow(const QString& name, int gridTop, int gridWidth, bool typing)
-    : FullWindow(name, 4, ButtonBarRules{}), gridTop_(gridTop), gridWidth_(gridWidth) {
+RecordWindow::RecordWindow(const QString& name, int gridTop, bool typing)
+    : FullWindow(name, 4, ButtonBarRules{}), gridTop_(gridTop), infoWidth_(px(kInfoWidth)) {
     lblTopBack = addTopButton(kBack, tarsel::ui::Picture::Back, tr_("GENERAL", "1"), 0).caption;
     lblTopMinimize = addTopButton(kMinimise, tarsel::ui::Picture::Minimise, tr_("GENERAL", "4"), 1).caption;
     TopButton exp = addTopButton(kExport, tarsel::ui::Picture::Back, tr_("GRAPHIC", "6"), 2);
@@ -92,15 +98,50 @@ void RecordWindow::placeRefresh(int top) {
     placeTwips(lblActualiza, kFilterLeft, top + 90, kFilterWidth - 435 - 90, 285);
 }
 
+void RecordWindow::fitFilters() {
+    const QList<QComboBox*> boxes = info->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly);
+    int shortfall = 0;
+    // Widened only as far as a readable font needs: the grid keeps the rest.
+    for (QComboBox* b : boxes) shortfall = qMax(shortfall, entriesShortfall(b, kReadablePixels));
+    const int widest = qMax(px(kInfoWidth), width() * kInfoMaxShare / 100);
+    const int extra = qMin(shortfall, qMax(0, widest - infoWidth_));
+    if (extra > 0) {
+        // What starts at the panel's left widens, what stands right of it
+        // (the ".." buttons, the refresh button) moves along.
+        for (QWidget* c : info->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QRect g = c->geometry();
+            if (g.left() <= px(kFilterLeft)) g.setWidth(g.width() + extra);
+            else g.translate(extra, 0);
+            c->setGeometry(g);
+        }
+        infoWidth_ += extra;
+        layoutContent();
+    }
+    // One font for the panel's boxes: the smallest any list needs.
+    int size = info->font().pixelSize();
+    for (QComboBox* b : boxes) size = qMin(size, entriesFont(b).pixelSize());
+    QFont shared = info->font();
+    shared.setPixelSize(size);
+    for (QComboBox* b : boxes) b->setFont(shared);
+    for (QLineEdit* e : info->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) e->setFont(shared);
+}
+
 void RecordWindow::resizeEvent(QResizeEvent* e) {
     FullWindow::resizeEvent(e);
-    lblHeader->setGeometry(px(kInfoLeft), px(1125) + 2, qMin(px(9600), width() - px(kInfoLeft)), 24);
+    layoutContent();
+}
+
+void RecordWindow::layoutContent() {
+    // Everything stands right of the orange side bar.
+    const int margin = px(kInfoLeft);
+    const int start = qMax(margin, lateral()->geometry().right() + 1 + margin);
+    lblHeader->setGeometry(start, px(1125) + 2, qMin(px(9600), width() - start), 24);
     const int bottom = height() - px(kBottomMargin);
-    info->setGeometry(px(kInfoLeft), px(kInfoTop), px(kInfoWidth),
-                      qMax(0, qMin(px(kInfoHeight), bottom - px(kInfoTop))));
-    const int left = px(2610);
-    flxData->setGeometry(left, px(gridTop_), qMax(0, qMin(px(gridWidth_), width() - left - 4)),
-                         qMax(0, bottom - px(gridTop_)));
+    info->setGeometry(start, px(kInfoTop), infoWidth_, qMax(0, qMin(px(kInfoHeight), bottom - px(kInfoTop))));
+    // The grid right of the filter panel, as wide as the window leaves it.
+    const int left = info->geometry().right() + 1;
+    flxData->setGeometry(left, px(gridTop_), qMax(0, width() - left - margin), qMax(0, bottom - px(gridTop_)));
+    fitColumns();
 }
 
 void RecordWindow::MiBtn_Click(int index) {
@@ -125,17 +166,31 @@ void RecordWindow::PrintTable() {
 
 void RecordWindow::FormatTable() {
     model_->setHeaders(headers());
-    const QList<int> w = widths();
-    // Each column at least as wide as designed, and as wide as its widest
-    // text (the audit trail's old and new values, long resource names),
-    // up to a limit; the grid scrolls sideways when the texts need it.
+    // Each column needs room for its title and its widest text (the audit
+    // trail's old and new values, long resource names), up to a limit.
     const QFontMetrics fm = flxData->fontMetrics();
     constexpr int kPadding = 12, kMaxColumn = 420;
-    for (int c = 0; c < w.size(); ++c) {
-        int widest = 0;
-        for (int r = 0; r < model_->rowCount(); ++r) widest = qMax(widest, fm.horizontalAdvance(model_->cell(r, c)));
-        flxData->setColumnWidth(c, qMax(px(w[c]), qMin(kMaxColumn, widest + kPadding)));
+    neededWidths_.clear();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int widest = flxData->horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < model_->rowCount(); ++r) widest = qMax(widest, fm.horizontalAdvance(model_->cell(r, c)) + kPadding);
+        neededWidths_ << qMin(kMaxColumn, widest);
     }
+    fitColumns();
+}
+
+void RecordWindow::fitColumns() {
+    if (neededWidths_.isEmpty()) return;
+    // The grid's inner width, less the scroll bar when the rows need one.
+    const int frame = 2 * flxData->frameWidth();
+    int room = flxData->width() - frame;
+    const int rowsHeight = flxData->verticalHeader()->length();
+    if (rowsHeight > flxData->height() - frame - flxData->horizontalHeader()->sizeHint().height())
+        room -= flxData->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, flxData);
+    QList<int> designed;
+    for (int twips : widths()) designed << px(twips);
+    const QList<int> w = fitGridColumns(designed, neededWidths_, room);
+    for (int c = 0; c < w.size(); ++c) flxData->setColumnWidth(c, w[c]);
 }
 
 QString RecordWindow::plantFile(const QString& name) {

@@ -18,15 +18,17 @@ class RecordWindow : public tarsel::ui::FullWindow {
 public:
     enum Button { kBack = 0, kMinimise = 1, kExport = 2, kPrint = 3 };
 
-    // `gridTop` in twips; `typing`: the period boxes take typed text.
-    RecordWindow(const QString& name, int gridTop, int gridWidth, bool typing);
+    // `gridTop` in twips; `typing`: the period boxes take typed text. The
+    // grid takes the window's width right of the filter panel.
+    RecordWindow(const QString& name, int gridTop, bool typing);
 
     void MiBtn_Click(int index) override;
     // Button 2: asks for the file (desktop/<default name>) and writes it.
     void ExportTable();
     // Button 3: the printer choice, then the list in column bands.
     void PrintTable();
-    // The grid's five columns: titles and widths (twips).
+    // The grid's five columns: titles, and widths that share the grid's
+    // width (the designed widths where the texts fit them).
     void FormatTable();
     // The refresh button: the window's query, then FormatTable.
     void btnRefreshAll_Click();
@@ -69,11 +71,24 @@ protected:
     // The refresh button and its caption, in the filter panel at `top`
     // (twips), below the window's last filter.
     void placeRefresh(int top);
+    // After a filter list was filled: the filter panel widens (up to a
+    // share of the window) until every entry of its lists is read whole
+    // in a readable font (10 px), and the panel's boxes then share one
+    // font, the largest (the panel's at most) in which every box shows its
+    // entries whole.
+    void fitFilters();
 
 private:
+    // The title, the filter panel and the grid in the window's size.
+    void layoutContent();
+    // The column widths for the grid's present width.
+    void fitColumns();
+
     PeriodControls* period_;
     RecordModel* model_;
-    int gridTop_, gridWidth_;
+    int gridTop_;
+    int infoWidth_;
+    QList<int> neededWidths_;
 };
 
 }  // namespace tarsel::records::ui

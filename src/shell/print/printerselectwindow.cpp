@@ -23,6 +23,9 @@ PrinterSelectWindow::PrinterSelectWindow(QWidget* parent, const QStringList& ins
     setObjectName(QStringLiteral("frmPrinterSelect"));
     setModal(true);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The window manager shows the window's own heading, not the program's
+    // file name.
+    setWindowTitle(Translate("PRINTER", "1"));
 
     lblHeader = new QLabel(Translate("PRINTER", "1"), this);
     lblHeader->setTextFormat(Qt::PlainText);
@@ -49,6 +52,9 @@ PrinterSelectWindow::PrinterSelectWindow(QWidget* parent, const QStringList& ins
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnCancelConfigPrint);
     auto* layout = new QVBoxLayout(this);
+    // The window keeps the size of what it shows: a hidden orientation
+    // frame leaves no gap.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(lblHeader);
     layout->addWidget(lblPrinterName);
     layout->addWidget(PrinterList);
@@ -63,8 +69,9 @@ PrinterSelectWindow::PrinterSelectWindow(QWidget* parent, const QStringList& ins
 }
 
 void PrinterSelectWindow::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
     Frame1->setVisible(!HideOrientation);  // Form_Activate
+    layout()->activate();                  // sized to it before it is mapped
+    QDialog::showEvent(e);
     if (!e->spontaneous()) trace::windowEvent(QStringLiteral("SHOW"), objectName());
 }
 

@@ -58,8 +58,12 @@ void ControlPanelWindow::buildFrame() {
     } tiles[] = {{kExportConfig, Picture::Table, tr_("CONTROLPANEL", "4"), "lblExportConfig"},
                  {kLanguage, Picture::ControlPanel, tr_("CONTROLPANEL", "2"), "lblLanguage"},
                  {kLegal, Picture::Alarms, tr_("LEGAL", "1"), "lblLegalParameters"}};
-    const int tile = px(kTile), gap = 24, y = 70;
+    // The highlight frame of a tile goes round its picture and its whole
+    // caption (two lines at most), never through the text.
+    const int tile = px(kTile), gap = 36, y = 70, captionWidth = tile + 20, pad = 4;
     int x = (px(kFrameWidth) - 3 * tile - 2 * gap) / 2;
+    int captionHeight = 0;
+    QList<QLabel*> captions;
     for (const auto& t : tiles) {
         auto* pic = new QLabel(frame);
         pic->setPixmap(picture(t.pic, 56));
@@ -68,13 +72,19 @@ void ControlPanelWindow::buildFrame() {
         QLabel* cap = plainLabel(t.text, frame, QString::fromLatin1(t.name));
         cap->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         cap->setWordWrap(true);
-        cap->setGeometry(x - 10, y + 68, tile + 20, 34);
-        if (MiBtn* hot = buttons().button(t.index)) {
+        cap->setGeometry(x - 10, y + 68, captionWidth, 34);
+        captionHeight = qMax(captionHeight, qMin(cap->heightForWidth(captionWidth), 2 * cap->fontMetrics().lineSpacing() + 4));
+        captions << cap;
+        x += tile + gap;
+    }
+    for (int i = 0; i < 3; ++i) {
+        QLabel* cap = captions[i];
+        cap->resize(captionWidth, qMax(captionHeight, 34));
+        if (MiBtn* hot = buttons().button(tiles[i].index)) {
             hot->setParent(frame);
-            hot->setGeometry(x, y - 4, tile, 108);
+            hot->setGeometry(QRect(cap->x(), y, captionWidth, 1).united(cap->geometry()).adjusted(-pad, -pad, pad, pad));
             hot->raise();
         }
-        x += tile + gap;
     }
     // Labels without action: the backup caption and the firmware upgrade
     // (its sequence is reached by no control); MiBtn 1 to 3 (Tag "NO").
@@ -92,7 +102,7 @@ void ControlPanelWindow::buildFrame() {
     cmbLanguages->addItems(controlpanel::languageNames());
     cmbLanguages->setCurrentIndex(controlpanel::currentLanguageIndex());
     if (cmbLanguages->currentIndex() < 0) cmbLanguages->setEditText(QString());
-    cmbLanguages->setGeometry((px(kFrameWidth) - 240) / 2, y + 112, 240, 28);
+    cmbLanguages->setGeometry((px(kFrameWidth) - 240) / 2, y + 68 + qMax(captionHeight, 34) + 2 * pad + 6, 240, 28);
     cmbLanguages->hide();
 
     buildExportFrame();

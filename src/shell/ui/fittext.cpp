@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace tarsel::ui {
 namespace {
 
@@ -57,6 +59,28 @@ void fitLabels(const QList<QLabel*>& labels, const QFont& base, int minPixelSize
         const int room = l->contentsRect().width() - 2;
         l->setFont(fm.horizontalAdvance(l->text()) <= room ? base
                                                            : fitTexts(base, {l->text()}, {room}, 1, minPixelSize).font);
+    }
+}
+
+void fitLabelRows(const QList<QLabel*>& labels, const QFont& base, int minPixelSize) {
+    constexpr int kSameRow = 4;  // pixels between the tops of one row
+    QList<QList<QLabel*>> rows;
+    for (QLabel* l : labels) {
+        auto row = std::find_if(rows.begin(), rows.end(), [l](const QList<QLabel*>& r) {
+            return qAbs(r.first()->y() - l->y()) <= kSameRow;
+        });
+        if (row == rows.end()) rows.append({l});
+        else row->append(l);
+    }
+    for (const QList<QLabel*>& row : rows) {
+        QStringList texts;
+        QList<int> rooms;
+        for (QLabel* l : row) {
+            texts << l->text();
+            rooms << l->contentsRect().width() - 2;  // a pixel each side
+        }
+        const FittedTexts fitted = fitTexts(base, texts, rooms, 1, minPixelSize);
+        for (QLabel* l : row) l->setFont(fitted.font);
     }
 }
 

@@ -26,4 +26,10 @@ FittedTexts fitTexts(const QFont& base, const QStringList& texts, const QList<in
 // it does. Short unit boxes ("%HR", "kWh") use it.
 void fitLabels(const QList<QLabel*>& labels, const QFont& base, int minPixelSize);
 
+// Captions of one row share one size: each row of `labels` (those whose
+// tops lie within a few pixels of each other) takes `base` when every text
+// of the row fits on one line inside its frame, else the largest smaller
+// font (down to `minPixelSize`) in which every one of them does.
+void fitLabelRows(const QList<QLabel*>& labels, const QFont& base, int minPixelSize);
+
 }  // namespace tarsel::ui

@@ -250,12 +250,17 @@ void MainMenuWindow::layoutPanels() {
     // The top bar's wordmark: buttons 2 and 3, without action.
     buttons().button(menu::kTopLeft)->setGeometry(w - 220, 6, 200, 34);
     buttons().button(menu::kTopRight)->setGeometry(w - 220, 42, 200, 22);
-    // The panel 80 twips from the right edge, then both panels centred
-    // side by side.
-    menu2_->move(w - menu2_->width() - px(kRightMargin), menu2_->y());
-    const int left = (w - frameTarsel_->width() - menu2_->width() - px(kPanelGap)) / 2;
+    // Both panels side by side, centred between the side bar and the right
+    // edge, each at least 80 twips from them; on a narrow screen the gap
+    // between the panels gives way first (never below that margin).
+    const int side = lateral()->geometry().right() + 1;
+    const int margin = px(kRightMargin);
+    const int room = w - side - 2 * margin;
+    const int panels = frameTarsel_->width() + menu2_->width();
+    const int gap = qBound(margin, room - panels, px(kPanelGap));
+    const int left = side + margin + qMax(0, (room - panels - gap) / 2);
     frameTarsel_->move(left, (h - frameTarsel_->height()) / 2);
-    menu2_->move(left + frameTarsel_->width() + px(kPanelGap), (h - menu2_->height()) / 2);
+    menu2_->move(left + frameTarsel_->width() + gap, (h - menu2_->height()) / 2);
 }
 
 void MainMenuWindow::resizeEvent(QResizeEvent* e) {

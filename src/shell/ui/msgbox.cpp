@@ -133,7 +133,7 @@ void MsgBoxWindow::prepare(const QString& text, const QString& title, const BoxL
     SetCharset(this);
     BTNSI_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("9")));
     BTNNO_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("10")));
-    eltexto_->setText(text);
+    eltexto_->setText(keepNumbersWhole(text));
     lblTITULO_->setText(title);
     setWindowTitle(title);
     msgResult_ = kNoAnswer;

@@ -17,6 +17,8 @@
 #include "viewer/proberows.h"
 #include "graphwindow/ui/controlarrays.h"
 #include "graphwindow/ui/graphpanels.h"
+#include "graphwindow/ui/settingsinputs.h"
+#include "shell/language.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -234,6 +236,26 @@ TEST_F(Panels, SettingsPanelUnitColumnFromThePaintResult) {
     r.frame.unitBox = {"C", "-", "-", "-"};
     panels->showPaintResult(r);
     EXPECT_EQ(c.frameConfig->findChild<QLabel*>(element("lblAxisUnit", 1))->text(), "-");
+}
+
+// Captions of one row of the view settings panel share one size: in
+// Spanish "Rejilla X" is not smaller than "Rejilla Y" beside it, and both
+// are read whole.
+TEST_F(Panels, SettingsCaptionsOfOneRowShareOneSize) {
+    ctx().gLanguage = 34;
+    SettingsInputs inputs(c, viewer.state, &window);
+    auto* gridX = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisXGrid"));
+    auto* gridY = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisYGrid"));
+    ASSERT_NE(gridX, nullptr);
+    ASSERT_NE(gridY, nullptr);
+    gridX->setText(Translate(QStringLiteral("GRAPHIC"), QStringLiteral("153")));
+    gridY->setText(Translate(QStringLiteral("GRAPHIC"), QStringLiteral("154")));
+    ASSERT_EQ(gridX->text(), "Rejilla X");
+    inputs.fitCaptions();
+    EXPECT_EQ(gridX->font().pixelSize(), gridY->font().pixelSize());
+    for (QLabel* l : {gridX, gridY})
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width() - 2)
+            << l->text().toStdString();
 }
 
 // With right-hand axes the default place keeps left of them (their units

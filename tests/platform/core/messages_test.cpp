@@ -41,6 +41,41 @@ TEST(Messages, NestedBoxesGetTheirOwnAnswers) {
     setMessagePresenter(nullptr);
 }
 
+// Keeps the title each box was shown with.
+class TitlePresenter : public MessagePresenter {
+public:
+    QStringList titles;
+    int message(const QString&, int, const QString& title) override {
+        titles << title;
+        return kAnswerOk;
+    }
+    QString input(const QString&, const QString& title) override {
+        titles << title;
+        return {};
+    }
+    QString choice(const QString&, const QString& title, const QStringList&) override {
+        titles << title;
+        return {};
+    }
+};
+
+// A box whose caller gives no title (an unreadable probe file, "Delete this
+// profile?") shows the program's; a caller's own title stays.
+TEST(Messages, EveryBoxHasATitle) {
+    qunsetenv("TARSEL_AUTOANSWER");
+    auto p = std::make_shared<TitlePresenter>();
+    setMessagePresenter(p);
+    myMsg("Delete this profile?", 36, QString());
+    myMsg("probe3.mdb can't be read", 64, "  ");
+    myInput("Name?", 0, QString());
+    myDialog("Which?", 0, QString(), "A//B");
+    platformMessage("Start-up failed");
+    myMsg("Saved", 65, "Tarsel 1000");
+    setMessagePresenter(nullptr);
+    EXPECT_EQ(programTitle(), "Tarsel");
+    EXPECT_EQ(p->titles, (QStringList{"Tarsel", "Tarsel", "Tarsel", "Tarsel", "Tarsel", "Tarsel 1000"}));
+}
+
 TEST(Messages, DialogItemsStopAtTheFirstEmptyField) {
     EXPECT_EQ(splitDialogItems("A//B////C"), (QStringList{"A", "B"}));
     EXPECT_EQ(splitDialogItems(""), QStringList{});

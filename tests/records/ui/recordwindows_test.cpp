@@ -18,7 +18,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace tarsel::records::ui {
@@ -294,6 +297,55 @@ TEST_F(RecordWindows, BothWindowsFitAnEightHundredBySixHundredScreen) {
         QDir().mkpath(dir);
         w->grab().save(dir + "/" + name + "-800x600.png");
     }
+}
+
+// The list uses the window's width: at 800 and at 1280 pixels, in English
+// and in Spanish, the grid reaches the window's right margin, every column
+// shows its title and texts whole (long old and new values too) and no
+// sideways scrolling is needed; the panel and the grid stand right of the
+// orange side bar. The filter panel's boxes share one font, read whole.
+TEST_F(RecordWindows, TheAuditTrailListUsesTheWindowsWidth) {
+    plant->event("2024-03-04 12:00:00", "002|2024/03/04 11:58:07", 50);
+    const AppContext saved = ctx();
+    for (int language : {44, 34})
+        for (QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+            for (const QString& name : {window::kLegal, window::kAlarms}) {
+                ctx().gLanguage = qint16(language);
+                ctx().gWorkAreaWidth = screen.width() * 15;
+                ctx().gWorkAreaHeight = screen.height() * 15;
+                const std::string what = name.toStdString() + " " + std::to_string(language) + " " +
+                                         std::to_string(screen.width());
+                auto* w = dynamic_cast<RecordWindow*>(WindowModel::instance().show(name));
+                settle();
+                ASSERT_NE(w, nullptr);
+                ASSERT_EQ(w->size(), screen);
+                const QRect grid = w->flxData->geometry();
+                EXPECT_GE(grid.right(), screen.width() - 12) << what;
+                EXPECT_GT(w->info->geometry().left(), w->lateral()->geometry().right()) << what;
+                EXPECT_GT(w->lblHeader->geometry().left(), w->lateral()->geometry().right()) << what;
+                EXPECT_EQ(w->flxData->horizontalScrollBar()->maximum(), 0) << what;
+                int columns = 0;
+                for (int c = 0; c < w->model()->columnCount(); ++c) columns += w->flxData->columnWidth(c);
+                EXPECT_GE(columns, w->flxData->viewport()->width() - 2) << what;
+                EXPECT_EQ(test::textsCut(w).join("\n").toStdString(), "") << what;
+                // One font for the panel's boxes.
+                QSet<int> sizes;
+                for (QComboBox* b : w->info->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly))
+                    sizes << b->font().pixelSize();
+                for (QLineEdit* e : w->info->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+                    sizes << e->font().pixelSize();
+                EXPECT_EQ(sizes.size(), 1) << what;
+                EXPECT_GE(*sizes.begin(), 10) << what;
+                const QString dir = QDir(test::buildAppDir() + "/..").absolutePath() + "/screenshots";
+                QDir().mkpath(dir);
+                w->grab().save(dir + QStringLiteral("/%1-%2-%3.png").arg(name).arg(language).arg(screen.width()));
+                WindowModel::instance().reset();
+                test::resetWindowModel();
+                WindowModel::instance().registerWindow(window::kControlPanel, [] { return new PanelStandIn; });
+                registerRecordWindows();
+            }
+        }
+    ctx() = saved;
 }
 
 // Every text of both windows is read whole, on the smallest and a larger

@@ -92,6 +92,36 @@ TEST_F(PrinterChoiceTest, WindowHidesOrientationAndCancelsOnClose) {
     EXPECT_TRUE(ctx().gPrintCancelled);
 }
 
+// The window is titled with its heading (not the program's file name), and
+// with the orientation hidden the buttons follow the printer list closely,
+// as close as with the orientation shown they follow the orientation frame.
+TEST_F(PrinterChoiceTest, WindowIsTitledAndLeavesNoGapForAHiddenOrientation) {
+    regtest::ensureApp();
+    auto gapBelow = [](PrinterSelectWindow& w, QWidget* above) {
+        return w.btnPrint->geometry().top() - above->geometry().bottom();
+    };
+    int shownGap = 0, shownHeight = 0;
+    {
+        PrinterSelectWindow w(nullptr, {"Office", "Lab"});
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.windowTitle(), translate("PRINTER", "1"));
+        ASSERT_TRUE(w.Frame1->isVisible());
+        shownGap = gapBelow(w, w.Frame1);
+        shownHeight = w.height();
+        w.close();
+    }
+    PrinterSelectWindow w(nullptr, {"Office", "Lab"});
+    w.HideOrientation = true;
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), translate("PRINTER", "1"));
+    ASSERT_FALSE(w.Frame1->isVisible());
+    EXPECT_EQ(gapBelow(w, w.PrinterList), shownGap);
+    EXPECT_LE(w.height(), shownHeight - w.Frame1->sizeHint().height());
+    w.close();
+}
+
 TEST_F(PrinterChoiceTest, ChoosePrinterRunsTheModalWindow) {
     regtest::ensureApp();
     currentPrinter().name.clear();

@@ -232,6 +232,38 @@ TEST_F(Windows, ControlPanelSeparators) {
     EXPECT_FALSE(w->frameExport->isVisible());
 }
 
+// The highlight frame of each tile goes round the tile's whole caption, in
+// English and in Spanish (longer, on two lines): it never draws over the
+// text, and the frames of neighbouring tiles stay apart.
+TEST_F(Windows, ControlPanelHighlightGoesRoundItsCaption) {
+    for (int language : {44, 34}) {
+        ctx().gLanguage = qint16(language);
+        auto* w = open<ControlPanelWindow>(window::kControlPanel);
+        ASSERT_NE(w, nullptr);
+        const char* names[] = {"lblExportConfig", "lblLanguage", "lblLegalParameters"};
+        QRect before;
+        for (int i = 0; i < 3; ++i) {
+            auto* cap = w->findChild<QLabel*>(QString::fromLatin1(names[i]));
+            ASSERT_NE(cap, nullptr) << names[i];
+            MiBtn* hot = w->buttons().button(ControlPanelWindow::kExportConfig + i);
+            ASSERT_EQ(hot->parentWidget(), cap->parentWidget());
+            EXPECT_TRUE(hot->geometry().contains(cap->geometry()))
+                << language << " " << names[i] << ": frame " << hot->geometry().x() << "," << hot->geometry().width()
+                << " caption " << cap->geometry().x() << "," << cap->geometry().width();
+            EXPECT_LE(cap->heightForWidth(cap->width()), cap->height()) << language << " " << names[i];
+            if (i > 0) EXPECT_FALSE(hot->geometry().intersects(before)) << language << " " << names[i];
+            before = hot->geometry();
+        }
+        w->PintaBtn(ControlPanelWindow::kLanguage);
+        w->grab().save(screenshotDir() + QStringLiteral("/frmControlPanel-hover-%1.png").arg(language));
+        WindowModel::instance().reset();
+        settle();
+        test::resetWindowModel();
+        registerRegistryWindows();
+    }
+    ctx().gLanguage = 44;
+}
+
 TEST_F(Windows, ControlPanelLanguageTakesEffectOnLeaving) {
     app->writeFile("language/languages.lan",
                    "[LANGUAGES]\r\nNum=2\r\n1=English\r\n2=Deutsch\r\n[CODES]\r\n1=44\r\n2=49\r\n[TABLES]\r\n49=0\r\n");

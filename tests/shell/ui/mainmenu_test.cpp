@@ -85,6 +85,25 @@ TEST_F(MainMenuTest, LoadFillsTheContextAndFillsTheWorkArea) {
     EXPECT_EQ(f.top(), (768 - f.height()) / 2);
 }
 
+// On the smallest screen the panels lie right of the orange side bar,
+// inside the window and apart; on a large one they keep the designed gap.
+TEST_F(MainMenuTest, PanelsStayRightOfTheSideBar) {
+    for (QSize screen : {QSize(800, 600), QSize(1024, 768), QSize(1280, 1024)}) {
+        ctx().gWorkAreaWidth = screen.width() * 15;
+        ctx().gWorkAreaHeight = screen.height() * 15;
+        MainMenuWindow* m = showMenu();
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->size(), screen);
+        const QRect side = m->lateral()->geometry();
+        const QRect f = m->frameTarsel()->geometry();
+        const QRect p = m->menu2()->geometry();
+        EXPECT_GT(f.left(), side.right()) << screen.width();
+        EXPECT_GT(p.left(), f.right()) << screen.width();
+        EXPECT_LT(p.right(), screen.width() - 1) << screen.width();
+        if (screen.width() > 800) EXPECT_EQ(p.left(), f.right() + 1 + px(500)) << screen.width();
+    }
+}
+
 TEST_F(MainMenuTest, MissingConfigDatabaseKeepsTheMenu) {
     MainMenuWindow* m = showMenu();
     click(m, menu::kGraph);

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -47,6 +48,23 @@ TEST(MsgBoxLook, StylesGiveTheirIconAndButtons) {
     EXPECT_EQ(promptResult(kAnswerYes, "typed"), "typed");
     EXPECT_EQ(promptResult(kAnswerNo, "typed"), "");
     EXPECT_EQ(promptResult(kAnswerClosed, "typed"), "");
+}
+
+TEST(MsgBoxLook, NumbersInGroupsStayWhole) {
+    const QString nbsp(QChar(0x00A0));
+    struct Case {
+        const char* text;
+        QString shown;
+    } cases[] = {
+        {"New recorder (S/N:0012 3456)", "New recorder (S/N:0012" + nbsp + "3456)"},
+        {"Serial 00AB 12CD", "Serial 00AB" + nbsp + "12CD"},
+        {"10 20 30", "10" + nbsp + "20" + nbsp + "30"},
+        {"Nombre de 0001", "Nombre de 0001"},  // "de" holds no digit
+        {"Probe 1 unit", "Probe 1 unit"},
+        {"12 de Dec 2024", "12 de Dec 2024"},
+        {" 12 ", " 12 "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keepNumbersWhole(QString::fromLatin1(c.text)), c.shown) << c.text;
 }
 
 // Each test answers its box from the hook called once the box waits.
@@ -140,6 +158,37 @@ TEST_F(MsgBoxTest, LongTextMovesUp) {
     presenter.message(QString(150, 'x'), 1, "T");
     EXPECT_EQ(top100, px(1000));
     EXPECT_EQ(top150, px(650));
+}
+
+// The new-plant box: however the prompt falls on its lines, the recorder's
+// serial number is never broken between its two groups.
+TEST_F(MsgBoxTest, ASerialNumberIsNeverBrokenAcrossLines) {
+    const QString serial = QStringLiteral("0012 3456");
+    for (int pad = 0; pad < 40; ++pad) {
+        const QString text = QStringLiteral("Registrador nuevo. ") + QString(pad, QLatin1Char('i')) +
+                             QStringLiteral(" Nombre de la planta (S/N:") + serial + QLatin1Char(')');
+        int groupsOnLines = -1;
+        whenShown([&](MsgBoxWindow* box) {
+            QLabel* l = box->textLabel();
+            QTextLayout layout(l->text(), l->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int line = 0, first = -1, second = -1;
+            const qsizetype at = l->text().indexOf(QStringLiteral("0012"));
+            for (QTextLine tl = layout.createLine(); tl.isValid(); tl = layout.createLine(), ++line) {
+                tl.setLineWidth(l->contentsRect().width());
+                if (at >= tl.textStart() && at < tl.textStart() + tl.textLength()) first = line;
+                if (at + 5 >= tl.textStart() && at + 5 < tl.textStart() + tl.textLength()) second = line;
+            }
+            layout.endLayout();
+            groupsOnLines = first == second && first >= 0 ? 1 : 2;
+            box->yesButton()->click();
+        });
+        presenter.input(text, "Tarsel 1000");
+        EXPECT_EQ(groupsOnLines, 1) << pad;
+    }
 }
 
 TEST_F(MsgBoxTest, InputReturnsTheTypedTextOnEnterAndNothingOnNo) {
