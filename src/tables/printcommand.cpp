@@ -27,11 +27,12 @@ void tell(const PrintHooks& h, const QString& text) {
     if (h.tell) h.tell(text);
 }
 
-// "Printing Error"; for a PDF file that may not be written (a database),
-// the reason follows.
-QString printingError(const QString&) {
+// "Printing Error"; for a PDF file that may not be written (a database)
+// or was not written whole (a full disk), the reason follows.
+QString printingError(const QString& why) {
     const print::CurrentPrinter& cur = print::currentPrinter();
-    const QString refused = cur.name.isEmpty() && !cur.pdfFile.isEmpty() ? userfile::refusal(cur.pdfFile) : QString();
+    QString refused = cur.name.isEmpty() && !cur.pdfFile.isEmpty() ? userfile::refusal(cur.pdfFile) : QString();
+    if (refused.isEmpty()) refused = why;
     return refused.isEmpty() ? QStringLiteral("Printing Error") : QStringLiteral("Printing Error: ") + refused;
 }
 
@@ -92,8 +93,9 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
     if (hooks.printingPanel && grid.columnCount() >= 2) hooks.printingPanel(true);
     const TablePrintOutcome t = printTableBands(*target, grid, hooks.cancelled);
     if (hooks.printingPanel) hooks.printingPanel(false);
+    const QString tableWhy = target->error();
     target.reset();
-    if (t == TablePrintOutcome::Failed) tell(hooks, QStringLiteral("Printing Error"));
+    if (t == TablePrintOutcome::Failed) tell(hooks, printingError(tableWhy));
     if (t == TablePrintOutcome::Cancelled) return PrintOutcome::Cancelled;
     if (!view.statsShown) return t == TablePrintOutcome::Printed ? PrintOutcome::Printed : PrintOutcome::Nothing;
 

@@ -45,7 +45,9 @@ TEST_F(PrintCommand, AFailedGraphPrintAbortsTheJob) {
     QStringList told;
     hooks.tell = [&](const QString& t) { told << t; };
     EXPECT_EQ(Imprimir(st, PrintView{false, true}, hooks), PrintOutcome::Failed);
-    EXPECT_EQ(told, QStringList{"Printing Error"});
+    // The reason follows the heading.
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Printing Error: out.pdf: ")) << told[0].toStdString();
 }
 
 }  // namespace
