@@ -43,11 +43,11 @@ GraphController::GraphController() : table_(viewer_.state) {
     h.rangesFound = withView(&GraphView::showRangesFound);
 
     h.PintaGrafico = withView(&GraphView::repaintGraph);
-    h.PintaTabla = [this](GraphState& st) {
-        // A build that failed or found no Minaro database leaves the last
-        // table; the table stays due, so the next showing or export tries
-        // again.
-        if (!table_.PintaTabla()) st.tableStale = true;
+    h.PintaTabla = [this](GraphState&) {
+        // A build that failed or found no Minaro database empties the
+        // table and leaves it due, so the next showing, click, print or
+        // export tries again.
+        table_.PintaTabla();
     };
     h.LoadProfiles = withView(&GraphView::LoadProfiles);
     h.btnLeyenda_Click = withView(&GraphView::btnLeyenda_Click);

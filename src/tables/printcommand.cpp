@@ -5,6 +5,7 @@
 #include "platform/userfile.h"
 #include "shell/context.h"
 #include "shell/general.h"
+#include "shell/language.h"
 #include "shell/print/printerchoice.h"
 #include "tables/tableprint.h"
 
@@ -82,6 +83,13 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
         return r;
     }
 
+    const std::optional<Grid> built = hooks.tableGrid ? hooks.tableGrid() : std::optional<Grid>(Grid{});
+    if (!built) return PrintOutcome::Failed;
+    const Grid& grid = *built;
+    if (grid.columnCount() < 2 || grid.lastRow() < 1) {
+        if (hooks.inform) hooks.inform(Translate(QStringLiteral("GRAPHIC"), QStringLiteral("36")));
+        return PrintOutcome::Nothing;
+    }
     if (!choose(false)) return PrintOutcome::Cancelled;
     QString why;
     std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter(&why);
@@ -89,8 +97,7 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
         tell(hooks, printingError(why));
         return PrintOutcome::Failed;
     }
-    const Grid grid = hooks.tableGrid ? hooks.tableGrid() : Grid{};
-    if (hooks.printingPanel && grid.columnCount() >= 2) hooks.printingPanel(true);
+    if (hooks.printingPanel) hooks.printingPanel(true);
     const TablePrintOutcome t = printTableBands(*target, grid, hooks.cancelled);
     if (hooks.printingPanel) hooks.printingPanel(false);
     const QString tableWhy = target->error();

@@ -11,6 +11,7 @@
 #include "viewer/graphstate.h"
 
 #include <functional>
+#include <optional>
 
 namespace tarsel::tables {
 
@@ -18,14 +19,17 @@ struct PrintHooks {
     // The printer choice window; true when the user chose to print.
     std::function<bool(bool hideOrientation)> choosePrinter;
     chart::Curves curves;
-    // The table grid as the last refresh left it.
-    std::function<Grid()> tableGrid;
+    // The table grid, built first when it is due; nullopt when the build
+    // failed (the build told why).
+    std::function<std::optional<Grid>()> tableGrid;
     // The statistics panel's texts.
     std::function<chart::ExtraInfo()> extraInfo;
     // True once the printing panel's cancel button was clicked.
     std::function<bool()> cancelled;
     // Shows a failure.
     std::function<void(const QString&)> tell;
+    // Shows a notice (an empty table).
+    std::function<void(const QString&)> inform;
     // Shows / hides the printing panel over the grid.
     std::function<void(bool)> printingPanel;
 };
@@ -38,7 +42,9 @@ struct PrintView {
 enum class PrintOutcome { Nothing, Printed, Cancelled, Failed };
 
 // Imprimir. A cancelled printer choice prints nothing at all, the extra
-// page included.
+// page included. The table is made ready before the printer is chosen: a
+// failed build prints nothing, and an empty table says "No data in this
+// period" (GRAPHIC/36) instead of asking for a printer or a file.
 PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks);
 
 // The graph page (and the extra page when `withExtra`) as one landscape

@@ -37,9 +37,16 @@ bool TableView::PintaTabla() {
     if (workDbStillTooLarge(work, resetWorkDb) && message) message(workDbSizeMessage(ctx().gLanguage));
     const TableSettings s = settings(state_);
     TableBuild b = buildTable(state_, s);
-    if (b.status == TableBuild::Status::MinaroMissing) return false;
-    if (b.status == TableBuild::Status::Failed) {
-        if (message) message(buildFailureText(b));
+    if (b.status != TableBuild::Status::Built) {
+        // What the grid showed belongs to an earlier period, selection or
+        // plant: it is emptied (the grid shows its empty-table row), and
+        // the table stays due, so a print or export meets the failure
+        // again and writes nothing. A missing Minaro database says nothing.
+        if (b.status == TableBuild::Status::Failed && message) message(buildFailureText(b));
+        table_ = CrossTab{};
+        texts_ = s.texts;
+        state_.tableStale = true;
+        if (changed) changed();
         return false;
     }
     // The other probes are shown; the ones that could not be read are named.

@@ -38,8 +38,8 @@ public:
     std::function<void(const QString&)> message;
 
     // PintaTabla: rebuilds the table. False when it failed (the message was
-    // shown and the last table stays) or when a Minaro plant has no
-    // data.mdb (no message, the last table stays).
+    // shown) or when a Minaro plant has no data.mdb (no message); either
+    // way the table is emptied and stays due.
     bool PintaTabla();
     // Rebuilds only when the state says the table is stale (set at every
     // load and reload, cleared by a build).

@@ -1,6 +1,6 @@
 #include "viewer/supervisionprobes.h"
 
-#include "acquisition/decoder/lookups.h"
+#include "shell/unitnames.h"
 #include "platform/db.h"
 #include "shell/general.h"
 #include "viewer/configperiods.h"
@@ -128,7 +128,7 @@ BuildReport WNCProbes(GraphState& s, const ProbeSources& src) {
                 continue;
             }
             const int n = wncProbeCount(columnText(st, "Probes").toInt());
-            const QString unit = decoder::GetUnitName(columnText(st, "UM").toInt());
+            const QString unit = GetUnitName(columnText(st, "UM").toInt());
             for (int j = 1; j <= n && s.numProbes < kMaxProbeRows; ++j)
                 addDeviceRow(s, name + QLatin1Char('s') + QString::number(j), unit, *source, j);
         }

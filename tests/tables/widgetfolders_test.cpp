@@ -1,5 +1,6 @@
 // The view libraries below the windows run without widgets: no file of
-// src/viewer, src/chart or src/tables outside a ui folder reaches a widget
+// src/viewer, src/chart, src/tables, src/records or src/graphwindow outside a
+// ui folder reaches a widget
 // header or a header of a folder above its own, directly or through the
 // program's own headers.
 #include "support/testenv.h"
@@ -79,7 +80,7 @@ QStringList filesOf(const QString& src, const QString& folder) {
 TEST(WidgetFolders, NoViewLibraryBelowTheWindowsReachesAWidgetOrAFolderAbove) {
     const QString src = test::sourceDir() + "/src";
     Includes includes(src);
-    for (const QString folder : {"viewer", "chart", "tables"}) {
+    for (const QString folder : kViewFolders) {
         const QStringList files = filesOf(src, folder);
         ASSERT_FALSE(files.isEmpty()) << folder.toStdString();
         const qsizetype rank = kViewFolders.indexOf(folder);

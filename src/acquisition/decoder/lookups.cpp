@@ -8,12 +8,6 @@
 
 namespace tarsel::decoder {
 
-QString GetUnitName(int unitCode) {
-    const QString file = joinPath(appDir(), QStringList{QStringLiteral("drivers"), QStringLiteral("um.cfg")});
-    const QString unit = ini::read(file, QStringLiteral("UM"), QString::number(unitCode + 1));
-    return unit.isEmpty() ? QStringLiteral("C") : unit;
-}
-
 int MapFontChar(int code, const FontSelector& font) {
     const QString file = joinPath(appDir(), QStringList{QStringLiteral("language"),
                                                         QStringLiteral("font%1.lan").arg(font.table)});

@@ -1,12 +1,16 @@
 #pragma once
 // Texts and codes the decoder looks up in the data files beside the
-// program: unit names (drivers/um.cfg), the recorder's packed names with
+// program: unit names (drivers/um.cfg, shell/unitnames.h), the recorder's packed names with
 // their font table (language/font<L3>.lan) and the Network1 alarm codes of
 // each device model (drivers/driver<model>.drm).
+#include "shell/unitnames.h"
+
 #include <QString>
 #include <optional>
 
 namespace tarsel::decoder {
+
+using tarsel::GetUnitName;
 
 // The recorder's font table: its variables L3 (file) and L4 (section), read
 // when it was last connected; 0 and 0 when none was.
@@ -14,9 +18,6 @@ struct FontSelector {
     int table = 0;
     int section = 0;
 };
-
-// [UM] <unit code + 1> of drivers/um.cfg; "C" when missing or empty.
-QString GetUnitName(int unitCode);
 
 // The font table's replacement for a character code, or the code itself
 // when the file, section or key is missing or holds no number.

@@ -266,7 +266,11 @@ void AreaMouse::endDeleteDrag(bool deleted) {
 }
 
 void AreaMouse::flxData_MouseDown(int button, int shift, double, double) {
+    // The size and header toggles rebuild the table themselves; any other
+    // press builds it when a probe was selected or the period reloaded
+    // since it was built.
     if (sizeTogglePress(ctx(), button, shift)) window_->commands().toggleSize(shift);
+    else ensureTable(window_->controller().viewer());
 }
 
 QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(window_->controller().viewer().state, colour); }

@@ -54,9 +54,11 @@ void printView(QWidget* window, GraphViewer& viewer) {
         return tables::statsExtraInfo(st.statsPanel, ctx().gPlantId, GetPlantName(ctx().gPlantId));
     };
     QPointer<QTableView> grid = window ? window->findChild<QTableView*>(QStringLiteral("flxData")) : nullptr;
-    hooks.tableGrid = [grid, &viewer] {
-        // A reload with the graph shown left the table for now.
+    hooks.tableGrid = [grid, &viewer]() -> std::optional<Grid> {
+        // A reload with the graph shown left the table for now; a build
+        // that fails leaves it due (and told why): nothing is printed.
         ensureTable(viewer);
+        if (viewer.state.tableStale) return std::nullopt;
         return grid ? shownGrid(*grid) : Grid{};
     };
     if (window) printingPanel(window)->attach(hooks, grid);

@@ -95,7 +95,8 @@ void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, i
     const double h = (target.currentY() - 1000) + 120;
     letEventsRun();
 
-    double right = left + 60 + slot(grid, keyCol);
+    // The frame ends at the last column's rule: no empty strip after it.
+    double right = left + slot(grid, keyCol);
     for (int col = firstCol; col <= lastCol; ++col) right += slot(grid, col);
 
     target.setCurrentY(top);

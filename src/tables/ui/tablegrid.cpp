@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace tarsel::tables {
 
@@ -56,7 +57,14 @@ void TableGrid::AnchoTabla() {
         setColumnWidth(c, TableModel::columnWidthTwips(c) / kTwipsPerPixel);
         dates_->setColumnHidden(c, c != 0);
     }
-    if (model_->columnCount() > 0) dates_->setColumnWidth(0, columnWidth(0));
+    if (model_->columnCount() > 0) {
+        // The date column is never narrower than its caption, so the empty
+        // table's row ("No hay datos en este periodo") is read whole.
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+        const int caption = horizontalHeader()->fontMetrics().horizontalAdvance(model_->header(0)) + 2 * margin + 2;
+        if (caption > columnWidth(0)) setColumnWidth(0, caption);
+        dates_->setColumnWidth(0, columnWidth(0));
+    }
     dates_->setVisible(model_->columnCount() > 0);
     placeDateColumn();
 }

@@ -18,7 +18,8 @@ public:
     TableModel& tableModel() { return *model_; }
     // The table was rebuilt: reload the model and lay the columns out.
     void refresh();
-    // AnchoTabla: the date column 2100 twips, probe columns 1400 twips.
+    // AnchoTabla: the date column 2100 twips (wider when its caption needs
+    // it), probe columns 1400 twips.
     void AnchoTabla();
     // The view that keeps the date column in place.
     QTableView* dateColumn() const { return dates_; }

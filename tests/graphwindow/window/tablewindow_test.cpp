@@ -6,6 +6,8 @@
 
 #include "platform/filedialog.h"
 #include "shell/context.h"
+#include "shell/print/printerchoice.h"
+#include "shell/print/printerselectwindow.h"
 #include "shell/language.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
@@ -18,12 +20,18 @@
 #include "tables/ui/tablegrid.h"
 #include "viewer/period.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tarsel::viewer {
 namespace {
@@ -35,12 +43,7 @@ protected:
         app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=123\r\n");
         app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=1\r\n1=123\r\n[123]\r\nplantName=North store\r\n");
         app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=TS1000\r\nauto=0\r\nconstseplist=;\r\nconstsepdec=,\r\n");
-        using test::ConfigRow;
-        ASSERT_FALSE(test::makeConfigDb(app->path(), "123",
-                                        {{ConfigRow::Analog, "2024-03-01 00:00:00", "Room", "1", "C", true, {}},
-                                         {ConfigRow::Analog, "2024-03-01 00:00:00", "Air", "0", "C", true, {}},
-                                         {ConfigRow::Digital, "2024-03-01 00:00:00", "Door", "1", "D", true, {}}})
-                         .isEmpty());
+        ASSERT_NO_FATAL_FAILURE(listProbes("123"));
         sample("probe0", "2024-03-01 10:00:00", 4.5);
         sample("probe0", "2024-03-01 10:02:00", 999999.0);
         sample("probe1", "2024-03-01 10:01:00", -3.25);
@@ -49,10 +52,55 @@ protected:
         ctx().gWorkAreaWidth = 800 * 15;
         ctx().gWorkAreaHeight = 600 * 15;
     }
+    // The plant's configuration: the analog probes Room (probe1) and Air
+    // (probe0) and the door contact (digit1).
+    void listProbes(const QString& plant) {
+        using test::ConfigRow;
+        ASSERT_FALSE(test::makeConfigDb(app->path(), plant,
+                                        {{ConfigRow::Analog, "2024-03-01 00:00:00", "Room", "1", "C", true, {}},
+                                         {ConfigRow::Analog, "2024-03-01 00:00:00", "Air", "0", "C", true, {}},
+                                         {ConfigRow::Digital, "2024-03-01 00:00:00", "Door", "1", "D", true, {}}})
+                         .isEmpty());
+    }
+    // The table of every probe shown (three rows), then the back button.
+    void showTheTableAndGoBack() {
+        GraphWindow* g = open();
+        ASSERT_NE(g, nullptr);
+        selectAll(g->state());
+        g->MiBtn_Click(2);
+        ASSERT_EQ(rows(g->controls().flxData).size(), 3);
+        g->MiBtn_Click(0);
+        test::pump();
+    }
     void TearDown() override {
         setSaveFileHook({});
+        if (printerSaved_) print::currentPrinter() = savedPrinter_;
         ShellTest::TearDown();
     }
+    // The print button, the printer choice answered with its PDF entry
+    // (whose file the save hook names); true when the choice was shown.
+    bool printToPdf(GraphWindow* g) {
+        if (!printerSaved_) savedPrinter_ = print::currentPrinter();
+        printerSaved_ = true;
+        print::currentPrinter().name.clear();
+        print::currentPrinter().initialised = true;
+        auto shown = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [shown] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<print::PrinterSelectWindow*>(w);
+                if (!dlg || !dlg->isVisible()) continue;
+                *shown = true;
+                dlg->PrinterList->setCurrentText(print::pdfEntryText());
+                emit dlg->PrinterList->textActivated(print::pdfEntryText());
+                dlg->btnPrint->click();
+            }
+        });
+        g->MiBtn_Click(6);
+        test::pump();
+        return *shown;
+    }
+    print::CurrentPrinter savedPrinter_;
+    bool printerSaved_ = false;
     void sample(const QString& tag, const QString& date, const QVariant& value) {
         const QString file = path("data/123/" + tag + ".mdb");
         if (!QFile::exists(file)) {
@@ -160,16 +208,10 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
 }
 
 TEST_F(TableWindowTest, ANewOpeningBuildsItsOwnTableAndAFailureTriesAgain) {
-    GraphWindow* g = open();
-    ASSERT_NE(g, nullptr);
-    selectAll(g->state());
-    g->MiBtn_Click(2);
-    ASSERT_EQ(rows(g->controls().flxData).size(), 3);
-    g->MiBtn_Click(0);
-    test::pump();
+    ASSERT_NO_FATAL_FAILURE(showTheTableAndGoBack());
     // The next opening lists the probes afresh: nothing is selected, and
     // the table shown is that opening's (only its header row).
-    g = open();
+    GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->state().tableStale);
     g->MiBtn_Click(2);
@@ -188,6 +230,150 @@ TEST_F(TableWindowTest, ANewOpeningBuildsItsOwnTableAndAFailureTriesAgain) {
     EXPECT_TRUE(presenter->shown[0].contains("probe1.mdb")) << presenter->shown[0].toStdString();
     EXPECT_FALSE(g->state().tableStale);
     EXPECT_EQ(rows(grid).size(), 2);  // the times of the other probes' samples
+}
+
+// Plant 456 lists the same probes as plant 123, but none of its probe
+// files is a database. Its table, opened after plant 123's, shows the
+// failure and an empty grid, never plant 123's rows; a print or an export
+// meets the failure again and writes nothing.
+TEST_F(TableWindowTest, AnotherPlantsTableIsNeitherShownNorPrintedNorExported) {
+    app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=2\r\n1=123\r\n2=456\r\n[123]\r\nplantName=North "
+                                      "store\r\n[456]\r\nplantName=South store\r\n");
+    ASSERT_NO_FATAL_FAILURE(listProbes("456"));
+    for (const char* tag : {"probe0", "probe1", "digit1"})
+        app->writeFile(QStringLiteral("data/456/%1.mdb").arg(tag), QByteArray(4096, 'x'));
+    ASSERT_NO_FATAL_FAILURE(showTheTableAndGoBack());
+
+    app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=456\r\n");
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(ctx().gPlantId, "456");
+    ASSERT_EQ(g->state().numProbes, 3);
+    selectAll(g->state());
+    presenter->shown.clear();
+    g->MiBtn_Click(2);
+    ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
+    EXPECT_TRUE(presenter->shown[0].contains("|3051 ")) << presenter->shown[0].toStdString();
+    QTableView* grid = g->controls().flxData;
+    EXPECT_TRUE(rows(grid).isEmpty()) << rows(grid).join("\n").toStdString();
+    EXPECT_EQ(headers(grid), QStringList{tr_("GRAPHIC", "36")});
+    EXPECT_TRUE(g->state().tableStale);
+
+    // Print: the build fails again and says so; no printer or file is asked
+    // for and nothing is written.
+    int asked = 0;
+    setSaveFileHook([&](const QString&, const QString&, const QString& filter) {
+        ++asked;
+        return path(filter.contains("pdf", Qt::CaseInsensitive) ? "table.pdf" : "table.csv");
+    });
+    presenter->shown.clear();
+    EXPECT_FALSE(printToPdf(g));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFile::exists(path("table.pdf")));
+    ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
+    EXPECT_TRUE(presenter->shown[0].contains("|3051 ")) << presenter->shown[0].toStdString();
+    EXPECT_TRUE(rows(grid).isEmpty());
+
+    // Export: the same failure, then the export's own failure text.
+    presenter->shown.clear();
+    g->MiBtn_Click(5);
+    EXPECT_FALSE(QFile::exists(path("table.csv")));
+    ASSERT_FALSE(presenter->shown.isEmpty());
+    EXPECT_TRUE(presenter->shown[0].contains("|3051 ")) << presenter->shown[0].toStdString();
+    EXPECT_TRUE(presenter->shown.last().endsWith("|" + tr_("GRAPHIC", "206"))) << presenter->shown.last().toStdString();
+}
+
+// A table without rows: the print says the table's own empty text and
+// asks for no printer and no file.
+TEST_F(TableWindowTest, PrintingAnEmptyTableSaysNoDataBeforeAskingForAFile) {
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    selectAll(g->state());
+    GraphState& s = g->state();
+    s.txtFrom.tag = "2024/04/01 00:00";
+    s.txtTo.tag = "2024/04/02 00:00";
+    s.startDate = QDateTime(QDate(2024, 4, 1), QTime(0, 0), Qt::UTC);
+    s.endDate = QDateTime(QDate(2024, 4, 2), QTime(0, 0), Qt::UTC);
+    g->MiBtn_Click(2);
+    QTableView* grid = g->controls().flxData;
+    ASSERT_TRUE(rows(grid).isEmpty());
+    EXPECT_EQ(headers(grid), QStringList{tr_("GRAPHIC", "36")});
+    int asked = 0;
+    setSaveFileHook([&](const QString&, const QString&, const QString&) {
+        ++asked;
+        return path("table.pdf");
+    });
+    presenter->shown.clear();
+    EXPECT_FALSE(printToPdf(g));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFile::exists(path("table.pdf")));
+    EXPECT_EQ(presenter->shown, QStringList{"65|Info|" + tr_("GRAPHIC", "36")});
+    EXPECT_EQ(tr_("GRAPHIC", "36"), "No data in this period");
+}
+
+// The empty table's row is read whole in every language: the date column
+// grows to its caption when 2100 twips are too narrow for it.
+TEST_F(TableWindowTest, TheEmptyTablesRowIsReadWholeInSpanish) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=34\r\nmode=TS1000\r\nauto=0\r\n");
+    ctx() = loadContext(app->path());
+    ctx().gWorkAreaWidth = 800 * 15;
+    ctx().gWorkAreaHeight = 600 * 15;
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    g->MiBtn_Click(2);
+    auto* grid = qobject_cast<tables::TableGrid*>(g->controls().flxData);
+    ASSERT_NE(grid, nullptr);
+    const QString caption = tr_("GRAPHIC", "36");
+    ASSERT_EQ(caption, "No hay datos en este periodo");
+    ASSERT_EQ(headers(grid), QStringList{caption});
+    const int text = grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption);
+    ASSERT_GT(text, 140);  // wider than the date column's 2100 twips
+    EXPECT_GT(grid->columnWidth(0), text);
+    EXPECT_EQ(grid->dateColumn()->columnWidth(0), grid->columnWidth(0));
+    // A table with rows has the design's width again.
+    selectAll(g->state());
+    g->MiBtn_Click(2);
+    g->MiBtn_Click(2);
+    ASSERT_EQ(rows(grid).size(), 3);
+    EXPECT_EQ(grid->columnWidth(0), 140);
+}
+
+// A probe selected while the table is shown marks it stale; a click in
+// the grid shows it, without a reload.
+TEST_F(TableWindowTest, AClickInTheGridShowsAProbeSelectedInTableView) {
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    selectAll(s);
+    int room = -1;
+    for (int i = 0; i < s.numProbes; ++i) {
+        if (s.probes[size_t(i)].caption == "Room") room = i;
+        if (s.probes[size_t(i)].caption != "Air") s.probes[size_t(i)].colour = kWhite;
+    }
+    ASSERT_GE(room, 0);
+    g->MiBtn_Click(2);
+    QTableView* grid = g->controls().flxData;
+    ASSERT_EQ(headers(grid), (QStringList{"Date", "Air"}));
+
+    g->controller().viewer().hooks.lblColor_Click(s, room);
+    ASSERT_TRUE(s.probes[size_t(room)].selected());
+    EXPECT_TRUE(s.tableStale);
+    EXPECT_EQ(headers(grid), (QStringList{"Date", "Air"}));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_FALSE(s.tableStale);
+    EXPECT_EQ(headers(grid), (QStringList{"Date", "Air", "Room"}));
+    EXPECT_EQ(rows(grid).size(), 3);
+    // A further click builds nothing new.
+    int builds = 0;
+    const auto build = g->controller().viewer().hooks.PintaTabla;
+    g->controller().viewer().hooks.PintaTabla = [&](GraphState& st) {
+        ++builds;
+        build(st);
+    };
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_EQ(builds, 0);
 }
 
 // Scrolled to the right, the grid keeps its date column in view: a view of

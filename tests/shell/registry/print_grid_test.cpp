@@ -111,10 +111,15 @@ TEST_F(PrintGridTest, RowLayoutRulesAndFrame) {
     const Grid g = makeGrid(1);
     PrintGrid(t, g, 10, 1200, 1, 2, 0, pageNo);
     EXPECT_EQ(pageNo, 1);
-    // right = left + 60 + (2000 + 120) + 2 * (1500 + 120)
-    const double right = 10 + 60 + 2120 + 2 * 1620;
-    bool ruleFound = false, frameFound = false;
+    // The frame ends at the last column's rule, no empty strip after it:
+    // right = left + (2000 + 120) + 2 * (1500 + 120)
+    const double right = 10 + 2120 + 2 * 1620;
+    bool ruleFound = false, frameFound = false, lastColumnRule = false;
     for (const PrintOp& op : t.ops()) {
+        if (op.kind == PrintOp::Line && op.x1 == op.x2) {
+            EXPECT_LE(op.x1, right);
+            if (op.x1 == right && op.y1 == 1200) lastColumnRule = true;
+        }
         if (op.kind == PrintOp::Line && op.y1 == 1500 && op.y2 == 1500 && op.x2 == right) ruleFound = true;
         if (op.kind == PrintOp::Box && op.x1 == 10 && op.y1 == 1200 && op.x2 == right && op.y2 == 1800)
             frameFound = true;
@@ -126,6 +131,7 @@ TEST_F(PrintGridTest, RowLayoutRulesAndFrame) {
     }
     EXPECT_TRUE(ruleFound);
     EXPECT_TRUE(frameFound);
+    EXPECT_TRUE(lastColumnRule);
 }
 
 TEST_F(PrintGridTest, ColumnRunsShareOnePageCounter) {

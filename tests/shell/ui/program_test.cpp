@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tarsel::test {
@@ -55,6 +56,18 @@ protected:
             QThread::msleep(20);
         }
         return trace(n).contains(line);
+    }
+    // Whether the trace shows `seen` within `ms`, returning as soon as it
+    // does. A check that something does not happen waits for the line that
+    // would show it, well past the scaled delays it could follow.
+    bool within(int n, int ms, const std::function<bool(const QStringList&)>& seen) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (seen(trace(n))) return true;
+            QThread::msleep(20);
+        }
+        return seen(trace(n));
     }
     // Exit code of a program that ends by itself, -1 when it did not.
     static int finished(QProcess* p, int ms = 15000) {
@@ -112,10 +125,11 @@ TEST_F(ProgramTest, GxWithoutGeometryFailsOnLoadAtStepTwelve) {
 TEST_F(ProgramTest, TableSwitchOpensTheViewerInTableViewWithoutMenu) {
     QProcess* p = start(1, {"/TABLE:123"});
     ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico TABLE", 15000));
-    QThread::msleep(500);  // longer than the scaled splash delay
     EXPECT_TRUE(trace(1).contains("SHOW frmGrafico"));
-    EXPECT_FALSE(trace(1).contains("SHOW frmAcceso"));
-    EXPECT_FALSE(trace(1).contains("SHOW frmSplash"));
+    // The scaled splash delay is a few hundred milliseconds.
+    EXPECT_FALSE(within(1, 3000, [](const QStringList& l) {
+        return l.contains("SHOW frmAcceso") || l.contains("SHOW frmSplash");
+    })) << trace(1).join("\n").toStdString();
     EXPECT_EQ(p->state(), QProcess::Running);
 }
 
@@ -149,7 +163,9 @@ TEST_F(ProgramTest, NoLanguageShowsTheFirstRunWindowBeforeTheSplash) {
     app.writeFile("config.ini", "[CONFIG]\r\nauto=0\r\n");
     start(1);
     ASSERT_TRUE(waitForLine(1, "SHOW frmFirstLanguage", 15000));
-    QThread::msleep(500);  // the splash waits for the choice
+    // The splash waits for the choice: nothing else is shown or asked.
+    EXPECT_FALSE(within(1, 3000, [](const QStringList& l) { return l.size() > 1; }))
+        << trace(1).join("\n").toStdString();
     EXPECT_EQ(trace(1), QStringList{"SHOW frmFirstLanguage"});
 }
 

@@ -493,27 +493,57 @@ TEST(TableView, EmptySelectionSizeGuardModelAndWorkTable) {
               (QStringList{"2024-03-01 10:00:00|Air|4,5", "2024-03-01 10:01:00|Room|NoLnk"}));
 }
 
-TEST(TableView, AMissingMinaroDatabaseOrAFailureLeavesTheLastTable) {
+// A build that cannot read its plant never leaves the last table in view
+// (it may be another plant's, or another period's): the table is emptied,
+// the grid shows its empty-table row, and the table stays due, so a print
+// or export meets the failure again.
+TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
     Fixture f("MINARO");
     f.plant.minaroRow("Room", "2024-03-01 10:00:00", 4.5);
     addRow(f.st, probeRow("Room", "A"), "Room", "0");
     TableView view(f.st);
     QStringList messages;
+    int changes = 0;
     view.settings = [&](const viewer::GraphState&) { return f.settings; };
     view.message = [&](const QString& m) { messages << m; };
+    view.changed = [&] { ++changes; };
     view.workDbPath = f.plant.app().path() + "/none.mdb";
+    TableModel model(view);
+    const auto expectEmptiedAndDue = [&] {
+        EXPECT_EQ(changes, 1);  // the grid shows the emptied table
+        EXPECT_TRUE(f.st.tableStale);
+        EXPECT_EQ(view.table().rowCount(), 0);
+        EXPECT_EQ(view.table().columnCount(), 1);
+        model.reload();
+        EXPECT_EQ(model.rowCount(), 0);
+        EXPECT_EQ(model.columnCount(), 1);
+        EXPECT_EQ(model.header(0), "No data");
+    };
     ASSERT_TRUE(view.PintaTabla());
     ASSERT_EQ(view.table().rowCount(), 1);
-    // The plant's data.mdb is gone: no message, the table is kept.
+
+    // The plant's data.mdb is gone: no message, the table is emptied.
     ASSERT_TRUE(QFile::remove(f.plant.dataRoot() + "/database/12345/data.mdb"));
     f.st.tableStale = true;
+    changes = 0;
     EXPECT_FALSE(view.ensureTable());
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(view.table().rowCount(), 1);
-    // A table the database does not hold: the message, the table is kept.
+    expectEmptiedAndDue();
+
+    // A table the database does not hold: the message, the table is
+    // emptied, and the next use tries again.
     f.plant.minaroRow("Other", "2024-03-01 10:00:00", 1.0);
-    EXPECT_FALSE(view.PintaTabla());
-    EXPECT_EQ(messages.size(), 1);
+    changes = 0;
+    EXPECT_FALSE(view.ensureTable());
+    ASSERT_EQ(messages.size(), 1);
+    expectEmptiedAndDue();
+    EXPECT_FALSE(view.ensureTable());
+    EXPECT_EQ(messages.size(), 2);
+
+    // Readable again: the next use builds it.
+    f.plant.minaroRow("Room", "2024-03-01 10:05:00", 5.5);
+    EXPECT_TRUE(view.ensureTable());
+    EXPECT_FALSE(f.st.tableStale);
     EXPECT_EQ(view.table().rowCount(), 1);
 }
 
