@@ -58,7 +58,7 @@ QList<PlantNote> readPlantNotes(const QString& notesIni) {
     QList<PlantNote> out;
     const double v = leadingValue(ReadINI(notesIni, QStringLiteral("notes"), QStringLiteral("cont")));
     const int cont = v > 1e6 ? 1000000 : roundHalfEven(v);
-    for (int i = 1; i <= cont; ++i) {
+    for (const int i : noteNumbers(notesIni, cont)) {
         const QString sec = QString::number(i);
         const QDateTime d = parseNoteDate(ReadINI(notesIni, sec, QStringLiteral("date")));
         if (d.isValid()) out << PlantNote{d, ReadINI(notesIni, sec, QStringLiteral("note"))};

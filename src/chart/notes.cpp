@@ -1,17 +1,20 @@
 #include "chart/notes.h"
 
 #include "chart/scales.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "shell/general.h"
 #include "viewer/viewerload.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace tarsel::chart {
 
 QDateTime parseNoteDate(const QString& text) {
     const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
     static const char* dateForms[] = {"yyyy/MM/dd", "yyyy-MM-dd", "dd/MM/yyyy"};
     static const char* timeForms[] = {"", " HH:mm", " HH:mm:ss", " H:mm", " H:mm:ss"};
     for (const char* d : dateForms)
@@ -23,12 +26,24 @@ QDateTime parseNoteDate(const QString& text) {
     return DateFromText(t);
 }
 
+QList<int> noteNumbers(const QString& file, int count) {
+    QList<int> out;
+    for (const QString& name : ini::sections(file)) {
+        bool ok = false;
+        const int n = name.toInt(&ok);
+        // Only a section named by the number itself is found by the number.
+        if (ok && n >= 1 && n <= count && QString::number(n) == name && !out.contains(n)) out << n;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<Note> readNotes(const QString& file) {
     std::vector<Note> notes;
     double c = std::nearbyint(viewer::leadingValue(ReadINI(file, QStringLiteral("notes"), QStringLiteral("cont"))));
     if (!(c > 0)) return notes;
     const int count = c > 32767 ? 32767 : int(c);
-    for (int n = 1; n <= count; ++n) {
+    for (const int n : noteNumbers(file, count)) {
         const QString section = QString::number(n);
         const QDateTime d = parseNoteDate(ReadINI(file, section, QStringLiteral("date")));
         if (!d.isValid()) continue;

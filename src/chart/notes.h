@@ -30,6 +30,11 @@ std::vector<Note> readNotes(const QString& file);
 // optional time "HH:MM" or "HH:MM:SS", or any other form the date parser
 // of the current locale takes (DateFromText); invalid otherwise.
 QDateTime parseNoteDate(const QString& text);
+// The note numbers 1 to `count` that have a section in the notes file, in
+// order: the sections the file holds are walked, not every number up to
+// a `cont` that may be huge (a note without a section has no date and is
+// skipped anyway).
+QList<int> noteNumbers(const QString& file, int count);
 
 // One drawn note: tag `tagIndex` (note number - 1), where it goes, what it
 // shows. The texts are plain; the window escapes the tooltip.

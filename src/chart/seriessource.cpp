@@ -1,5 +1,7 @@
 #include "chart/seriessource.h"
 
+#include "platform/paths.h"
+
 #include "shell/context.h"
 #include "shell/language.h"
 #include "viewer/readingkind.h"
@@ -51,6 +53,14 @@ std::function<RowOpen(int, const QDateTime&, const QDateTime&)> sampleOpener(con
         // A probe whose file is not there is skipped; a missing Minaro
         // database ends the painting (the stream says Missing for it).
         if (source->kind != viewer::DataSource::Minaro && !QFileInfo(source->path).isFile()) {
+            // Something that is not a file under the probe's name is no
+            // missing file: it is named and left out.
+            if (const QString kind = notAFileKind(source->path); !kind.isEmpty()) {
+                out.status = RowOpen::Failed;
+                out.error = QFileInfo(source->path).fileName() + QStringLiteral(": ") + kind +
+                            QStringLiteral(", not a database file");
+                return out;
+            }
             out.status = RowOpen::FileMissing;
             return out;
         }

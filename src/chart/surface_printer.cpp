@@ -67,10 +67,8 @@ bool PrinterSurface::end() {
         if (painter_ && !painter_->end()) failed_ = true;
         painter_.reset();
         if (pdfFile_) {
-            if (!failed_ && drawn && !pdfFile_->commit()) {
-                error_ = pdfFile_->error();
-                failed_ = true;
-            }
+            if (!failed_ && drawn && !print::commitPdf(*pdfFile_, &error_)) failed_ = true;
+            if (failed_ && drawn && error_.isEmpty()) error_ = print::pdfFailure(*pdfFile_);
             pdfFile_->discard();
         }
     }

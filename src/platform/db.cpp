@@ -1,15 +1,19 @@
 #include "platform/db.h"
 
+#include "platform/crashpoint.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <signal.h>
 #include <unistd.h>
 
 namespace tarsel::db {
@@ -52,6 +56,24 @@ void setError(QString* error, const QString& text) {
 
 std::string nativeName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+}  // namespace
+
+int removeCopyLeftovers(const QString& dir) {
+    static const QRegularExpression kLeft(QStringLiteral("^\\.copy-([0-9]{1,10})-[0-9a-f]{16}\\.tmp$"));
+    const QDir d(dir);
+    int removed = 0;
+    for (const QString& n : d.entryList({QStringLiteral(".copy-*.tmp")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = kLeft.match(n);
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid > 0 && (pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue;
+        if (QFile::remove(d.filePath(n))) ++removed;
+    }
+    return removed;
+}
+
+namespace {
+
 // Writes a copy of `from` to a new temporary file in `dir`; its path goes
 // to `tmp`. The caller renames or removes it.
 bool writeTempCopy(const QString& from, const QString& dir, QString* tmp, QString* error) {
@@ -64,10 +86,12 @@ bool writeTempCopy(const QString& from, const QString& dir, QString* tmp, QStrin
         setError(error, QStringLiteral("Folder not found: %1").arg(dir));
         return false;
     }
+    removeCopyLeftovers(dir);
     QFile out;
     for (int attempt = 0; attempt < 20 && !out.isOpen(); ++attempt) {
-        out.setFileName(QStringLiteral("%1/.copy-%2.tmp")
+        out.setFileName(QStringLiteral("%1/.copy-%2-%3.tmp")
                             .arg(dir)
+                            .arg(::getpid())
                             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
         if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
     }
@@ -92,6 +116,7 @@ bool writeTempCopy(const QString& from, const QString& dir, QString* tmp, QStrin
     }
     out.close();
     *tmp = out.fileName();
+    crashPoint("templatecopy");
     return true;
 }
 

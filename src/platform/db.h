@@ -157,5 +157,9 @@ bool copyReplace(const QString& from, const QString& to, QString* error = nullpt
 // exists afterwards; `copied` tells whether this call made it.
 bool copyIfMissing(const QString& from, const QString& to, QString* error = nullptr,
                    bool* copied = nullptr);
+// Removes the temporary copies (".copy-<process>-<16 hex digits>.tmp") that
+// a copy into `dir` left when its process was killed; every copy calls it
+// for its folder first. Returns how many.
+int removeCopyLeftovers(const QString& dir);
 
 }  // namespace tarsel::db

@@ -1,6 +1,8 @@
 #include "platform/ini.h"
 
+#include "platform/crashpoint.h"
 #include "platform/textcodec.h"
+#include "platform/userfile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,8 +10,10 @@
 #include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace tarsel::ini {
 namespace {
@@ -130,6 +134,32 @@ const Section* findSection(const Parsed& p, const QString& section) {
 
 // ---- writing --------------------------------------------------------
 
+// Puts `bytes` in place of `file` (of the file a link leads to) through a
+// temporary file beside it, synced before the rename, so a crash leaves the
+// old file or the new one. A temporary file a killed writer left beside the
+// same file is removed first.
+bool replaceWhole(const QString& file, const QByteArray& bytes) {
+    const QFileInfo fi(file);
+    QString target = fi.isSymLink() ? fi.canonicalFilePath() : file;
+    if (target.isEmpty()) target = file;
+    userfile::removeLeftovers(target);
+    QTemporaryFile out(userfile::tempPattern(target));
+    out.setAutoRemove(false);
+    if (!out.open()) return false;
+    const QString temp = out.fileName();
+    bool ok = out.write(bytes) == bytes.size() && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    crashPoint("inisave");
+    if (ok) {
+        const QFileInfo old(target);
+        QFile::setPermissions(temp, old.exists() ? old.permissions()
+                                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        ok = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
+    }
+    if (!ok) QFile::remove(temp);
+    return ok;
+}
+
 // Edits the file's lines under the lock and saves atomically.
 template <typename Edit>
 bool modify(const QString& file, Edit edit) {
@@ -141,18 +171,12 @@ bool modify(const QString& file, Edit edit) {
     bool changed = false;
     if (!edit(lines, ex, &changed)) return false;
     if (!changed) return true;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes;
     for (const QString& l : lines) {
         bytes += l.toUtf8();
         bytes += "\r\n";
     }
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    bool ok = out.commit();
+    const bool ok = replaceWhole(file, bytes);
     cache().remove(file);
     return ok;
 }

@@ -15,6 +15,7 @@ struct State {
     std::shared_ptr<MessagePresenter> presenter;
     QString logFolder;
     QString lastError;
+    int errorCount = 0;
     int inputIndex = 0;
 };
 
@@ -130,6 +131,7 @@ void setAcquisitionLogFolder(const QString& folder) { state().logFolder = folder
 
 void logAutomaticError(const QString& text) {
     state().lastError = text;
+    ++state().errorCount;
     if (state().logFolder.isEmpty()) return;
     QFile f(state().logFolder + QStringLiteral("/acquisition.log"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
@@ -138,5 +140,7 @@ void logAutomaticError(const QString& text) {
 }
 
 QString lastAutomaticError() { return state().lastError; }
+
+int automaticErrorCount() { return state().errorCount; }
 
 }  // namespace tarsel

@@ -48,5 +48,7 @@ QStringList splitDialogItems(const QString& items);
 void setAcquisitionLogFolder(const QString& folder);
 void logAutomaticError(const QString& text);
 QString lastAutomaticError();
+// How many errors automatic runs kept so far (the same text twice counts twice).
+int automaticErrorCount();
 
 }  // namespace tarsel

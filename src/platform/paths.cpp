@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -145,6 +146,17 @@ QStringList listDir(const QString& dir, const QString& pattern, bool dirs) {
     if (!d.exists()) return {};
     QDir::Filters f = (dirs ? QDir::Dirs : QDir::Files) | QDir::NoDotAndDotDot | QDir::Hidden;
     return d.entryList(QStringList{pattern}, f, QDir::Name);
+}
+
+QString notAFileKind(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("a named pipe");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("a socket");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("a device");
+    return QStringLiteral("not a regular file");
 }
 
 }  // namespace tarsel

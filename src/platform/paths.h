@@ -38,6 +38,11 @@ QString desktopFolder();
 
 // Directory listing sorted by name; `pattern` is a wildcard matched
 // without regard to case ("*.bin"). Files only unless `dirs` is set.
+// What stands at `path` when it is there but is not a regular file ("a
+// folder", "a named pipe", "a socket", "a device"), looked at without
+// opening it (links followed); "" for a regular file or nothing at all.
+QString notAFileKind(const QString& path);
+
 QStringList listDir(const QString& dir, const QString& pattern = "*", bool dirs = false);
 
 }  // namespace tarsel

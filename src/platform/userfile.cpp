@@ -1,21 +1,65 @@
 #include "platform/userfile.h"
 
+#include "platform/crashpoint.h"
+#include "platform/paths.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarsel::userfile {
 namespace {
 
+// The longest file name the file systems take, in bytes, and the room the
+// temporary name keeps of the target's name.
+constexpr int kNameMax = 255;
+constexpr int kKeptNameBytes = 200;
+
 bool databaseName(const QString& path) { return path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive); }
 
+// The companion files SQLite keeps beside a database.
+const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// The database a companion name belongs to ("x.mdb" for "x.mdb-wal"), or "".
+QString companionOf(const QString& path) {
+    for (const char* c : kCompanions)
+        if (path.endsWith(QLatin1String(c), Qt::CaseInsensitive)) return path.left(path.size() - int(strlen(c)));
+    return {};
+}
+
+// Whether the file starts like a SQLite database, its rollback journal or
+// its write-ahead log. Only a regular file is opened, and never so that
+// the open could wait.
 bool databaseHeader(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char head[16] = {};
+    ssize_t n = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    const QByteArray h(head, n > 0 ? int(n) : 0);
+    static const QByteArray kDb("SQLite format 3\0", 16);
+    static const QByteArray kJournal("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    return h == kDb || h.startsWith(kJournal) || h.startsWith(QByteArray("\x37\x7f\x06\x82", 4)) ||
+           h.startsWith(QByteArray("\x37\x7f\x06\x83", 4));
+}
+
+bool isDatabase(const QString& path) { return databaseName(path) || databaseHeader(path); }
+
+// The companion of a database: by its name, or beside a database.
+bool isCompanion(const QString& path) {
+    const QString base = companionOf(path);
+    return !base.isEmpty() && isDatabase(base);
 }
 
 // The file a write to `path` ends in: the end of its chain of links (which
@@ -32,18 +76,70 @@ QString finalTarget(const QString& path) {
     return {};
 }
 
+// The start of `name` that fits in `bytes` bytes of UTF-8, cut between
+// characters.
+QString leadingBytes(const QString& name, int bytes) {
+    QString kept;
+    int used = 0;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype len = name[i].isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QString ch = name.mid(i, len);
+        used += int(ch.toUtf8().size());
+        if (used > bytes) break;
+        kept += ch;
+        i += len;
+    }
+    return kept;
+}
+
+QString tempPrefix(const QString& fileName) { return QLatin1Char('.') + leadingBytes(fileName, kKeptNameBytes) + QStringLiteral(".~"); }
+
+bool processAlive(qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    if (pid == ::getpid()) return true;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
 QString refusal(const QString& path) {
     if (path.isEmpty()) return QStringLiteral("no file name");
     const QString name = QFileInfo(path).fileName();
-    if (databaseName(path)) return QStringLiteral("%1: a database file is never replaced by an export").arg(name);
+    const QString database = QStringLiteral("%1: a database file is never replaced by an export").arg(name);
+    const QString companion =
+        QStringLiteral("%1: the journal or log of a database is never replaced by an export").arg(name);
+    if (databaseName(path)) return database;
+    if (isCompanion(path)) return companion;
     const QString target = finalTarget(path);
     if (target.isEmpty()) return QStringLiteral("%1: a loop of links").arg(name);
-    if (databaseName(target) || databaseHeader(target))
-        return QStringLiteral("%1: a database file is never replaced by an export").arg(name);
-    if (QFileInfo(target).isDir()) return QStringLiteral("%1: a folder").arg(name);
+    if (const QString kind = notAFileKind(target); !kind.isEmpty())
+        return kind == QLatin1String("a folder") ? QStringLiteral("%1: a folder").arg(name)
+                                                 : QStringLiteral("%1: %2, not a file").arg(name, kind);
+    if (isDatabase(target)) return database;
+    if (isCompanion(target)) return companion;
     return {};
+}
+
+QString tempPattern(const QString& target) {
+    const QFileInfo fi(target);
+    return fi.absoluteDir().filePath(tempPrefix(fi.fileName()) + QString::number(::getpid()) +
+                                     QStringLiteral("-XXXXXX"));
+}
+
+int removeLeftovers(const QString& target) {
+    const QFileInfo fi(target);
+    const QString prefix = tempPrefix(fi.fileName());
+    const QRegularExpression left(QLatin1Char('^') + QRegularExpression::escape(prefix) +
+                                  QStringLiteral("([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QDir dir = fi.absoluteDir();
+    for (const QString& n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (!n.startsWith(prefix)) continue;
+        const QRegularExpressionMatch m = left.match(n);
+        if (!m.hasMatch() || processAlive(m.captured(1).toLongLong())) continue;
+        if (QFile::remove(dir.filePath(n))) ++removed;
+    }
+    return removed;
 }
 
 UserFile::UserFile(const QString& path) : path_(path) {}
@@ -56,7 +152,8 @@ bool UserFile::begin() {
     if (!error_.isEmpty()) return false;
     finalPath_ = finalTarget(path_);
     const QFileInfo fi(finalPath_);
-    QTemporaryFile t(fi.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(fi.fileName())));
+    removeLeftovers(finalPath_);
+    QTemporaryFile t(tempPattern(finalPath_));
     t.setAutoRemove(false);
     if (!t.open()) {
         error_ = QStringLiteral("%1: %2").arg(QFileInfo(path_).fileName(), t.errorString());
@@ -77,33 +174,42 @@ bool UserFile::begin() {
     return true;
 }
 
-bool UserFile::commit() {
+bool UserFile::commit(const std::function<QString(const QString& tempPath)>& verify) {
     if (tempPath_.isEmpty()) {
         if (error_.isEmpty()) error_ = QStringLiteral("nothing written");
         return false;
     }
-    if (temp_ && temp_->isOpen()) {
-        if (!temp_->flush()) {
-            error_ = temp_->errorString();
-            discard();
-            return false;
-        }
-        temp_->close();
+    crashPoint("userfile");
+    const QString name = QFileInfo(path_).fileName();
+    const auto fail = [&](const QString& why) {
+        error_ = QStringLiteral("%1: %2").arg(name, why);
+        discard();
+        return false;
+    };
+    // Written whole: no write failed on the way, the rest reaches the file,
+    // and the system has it on the disk.
+    if (!temp_) temp_ = std::make_unique<QFile>(tempPath_);
+    if (temp_->isOpen()) {
+        if (temp_->error() != QFileDevice::NoError || !temp_->flush()) return fail(temp_->errorString());
+    } else if (!temp_->open(QIODevice::ReadWrite)) {
+        return fail(temp_->errorString());
+    }
+    if (::fsync(temp_->handle()) != 0) return fail(QString::fromLocal8Bit(strerror(errno)));
+    temp_->close();
+    if (verify) {
+        const QString why = verify(tempPath_);
+        if (!why.isEmpty()) return fail(why);
     }
     // Checked once more right before the rename: the target may have become
     // a database (or a link onto one) while the file was written.
     const QString why = refusal(path_);
     if (!why.isEmpty() || finalTarget(path_) != finalPath_) {
-        error_ = why.isEmpty() ? QStringLiteral("%1: changed while it was written").arg(QFileInfo(path_).fileName())
-                               : why;
+        error_ = why.isEmpty() ? QStringLiteral("%1: changed while it was written").arg(name) : why;
         discard();
         return false;
     }
-    if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(finalPath_).constData()) != 0) {
-        error_ = QStringLiteral("%1: %2").arg(QFileInfo(path_).fileName(), QString::fromLocal8Bit(strerror(errno)));
-        discard();
-        return false;
-    }
+    if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(finalPath_).constData()) != 0)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
     tempPath_.clear();
     temp_.reset();
     return true;

@@ -1,21 +1,39 @@
 #pragma once
 // Every file the program writes for a user (CSV exports, PDF prints,
 // pictures, the plant list export) goes through this one writer:
-//  - it never writes over a database: a name ending in ".mdb", or a file
-//    whose first bytes are a SQLite header, is refused, and so is a
-//    symbolic link that leads onto one;
+//  - it never writes over a database or its companions: a name ending in
+//    ".mdb" (or ".mdb-journal", ".mdb-wal", ".mdb-shm"), the journal or
+//    WAL file beside a database, or a file whose first bytes are a SQLite
+//    header (or a journal's or WAL's) is refused, and so is a symbolic link
+//    that leads onto one;
+//  - the target is looked at without being opened: a named pipe, a socket
+//    or a device is refused, so nothing hangs on a pipe and no device is
+//    replaced by a file;
 //  - the contents go to a temporary file beside the target, which is
-//    renamed into place only when whole; an old file is replaced whole or
-//    not at all, and a failed or cancelled write leaves no temporary file.
+//    renamed into place only when whole (written, flushed and synced); an
+//    old file is replaced whole or not at all, and a failed or cancelled
+//    write leaves no temporary file. A temporary file that a killed run
+//    left beside the same target is removed by the next write of it. The
+//    temporary name stays within the file system's 255 bytes.
 // A symbolic link to an ordinary file is kept: its target is replaced.
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tarsel::userfile {
 
 // Why `path` must not be written for a user, or "" when it may.
 QString refusal(const QString& path);
+
+// The temporary file a write of `target` uses (a pattern for
+// QTemporaryFile, "XXXXXX" standing for the random part): hidden, beside
+// the target, naming this process, its name at most 255 bytes.
+QString tempPattern(const QString& target);
+
+// Removes the temporary files beside `target` that a writer of it left
+// when its process was killed (their process is gone). Returns how many.
+int removeLeftovers(const QString& target);
 
 class UserFile {
 public:
@@ -31,8 +49,11 @@ public:
     QFile* device() { return temp_.get(); }
     // Its name, for writers that open the file themselves (the PDF printer).
     QString tempPath() const { return tempPath_; }
-    // Puts the temporary file in place of the target.
-    bool commit();
+    // Puts the temporary file in place of the target. A write of the device
+    // that failed on the way (a full disk) makes it fail; so does `verify`,
+    // when given, returning a reason why the written file is not whole
+    // (for writers that wrote the file themselves).
+    bool commit(const std::function<QString(const QString& tempPath)>& verify = {});
     // Drops the temporary file; the target stays as it was.
     void discard();
 

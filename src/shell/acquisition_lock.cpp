@@ -53,6 +53,24 @@ FileLock lockDataRoot(int& fd) {
     return FileLock::Taken;
 }
 
+// Notes in the held lock file what holds it, for the refusals of others:
+// the run, its plant and the process, one per line.
+void noteHolder(const State& s) {
+    if (s.lockFd < 0) return;
+    const QByteArray text = (s.what + QLatin1Char('\n') + s.plantKey + QLatin1Char('\n') +
+                             QString::number(::getpid()) + QLatin1Char('\n'))
+                                .toUtf8();
+    if (::ftruncate(s.lockFd, 0) != 0) return;
+    [[maybe_unused]] const ssize_t n = ::pwrite(s.lockFd, text.constData(), size_t(text.size()), 0);
+}
+
+QString describe(const QString& what, const QString& plantKey, const QString& pid) {
+    QString t = what.isEmpty() ? QStringLiteral("an acquisition run") : what;
+    if (!plantKey.isEmpty()) t += QStringLiteral(" of plant ") + plantKey;
+    if (!pid.isEmpty()) t += QStringLiteral(" (process ") + pid + QLatin1Char(')');
+    return t;
+}
+
 }  // namespace
 
 bool tryAcquire(const QString& plantKey, const QString& what) {
@@ -64,12 +82,14 @@ bool tryAcquire(const QString& plantKey, const QString& what) {
     s.plantKey = plantKey;
     s.what = what;
     s.lockFd = fd;
+    noteHolder(s);
     return true;
 }
 
 void release() {
     State& s = state();
     if (s.lockFd >= 0) {
+        [[maybe_unused]] const int cleared = ::ftruncate(s.lockFd, 0);
         ::flock(s.lockFd, LOCK_UN);
         ::close(s.lockFd);
     }
@@ -77,7 +97,9 @@ void release() {
 }
 
 void setPlantKey(const QString& plantKey) {
-    if (state().running) state().plantKey = plantKey;
+    if (!state().running) return;
+    state().plantKey = plantKey;
+    noteHolder(state());
 }
 
 bool isRunning() { return state().running; }
@@ -89,6 +111,16 @@ bool isRunningFor(const QString& plantKey) {
 }
 
 QString runningWhat() { return state().what; }
+
+QString heldBy() {
+    const State& s = state();
+    if (s.running) return describe(s.what, s.plantKey, QString());
+    QFile f(lockFilePath());
+    const QStringList lines =
+        f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(4096)).split(QLatin1Char('\n')) : QStringList();
+    if (lines.size() < 3 || lines[0].isEmpty()) return QStringLiteral("another program on this data folder");
+    return describe(lines[0], lines[1], lines[2]);
+}
 QString runningPlantKey() { return state().plantKey; }
 
 }  // namespace tarsel::acquisition

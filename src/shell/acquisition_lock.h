@@ -30,6 +30,10 @@ bool isRunning();
 bool isRunningFor(const QString& plantKey);
 // What the running run is ("" when none).
 QString runningWhat();
+// What holds the lock, for a refusal: the run of this process, or the run
+// another process noted in the data root's lock file ("block decoding of
+// plant 12345 (process 4711)").
+QString heldBy();
 QString runningPlantKey();
 
 // Holds the lock for a scope when it could be taken.

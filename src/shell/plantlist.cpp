@@ -1,15 +1,20 @@
 #include "shell/plantlist.h"
 
+#include "platform/crashpoint.h"
 #include "platform/ini.h"
+#include "platform/userfile.h"
 #include "platform/paths.h"
 #include "shell/context.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <csignal>
 #include <unistd.h>
 
 namespace tarsel {
@@ -27,17 +32,21 @@ bool hasLineBreak(const QString& text) {
 // The content goes to a temporary file first, which is then linked to its
 // final name, so no reader ever sees half a file.
 bool createNewFile(const QString& target, const QByteArray& content) {
-    const QString temp = target + QStringLiteral(".new%1").arg(::getpid());
+    QString temp;
     {
-        QFile f(temp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        if (f.write(content) != content.size() || !f.flush()) {
+        QTemporaryFile f(userfile::tempPattern(target));
+        f.setAutoRemove(false);
+        if (!f.open()) return false;
+        temp = f.fileName();
+        if (f.write(content) != content.size() || !f.flush() || ::fsync(f.handle()) != 0) {
             f.close();
             QFile::remove(temp);
             return false;
         }
         f.close();
+        QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
+    crashPoint("plantlistcreate");
     bool ok;
     const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
     if (::link(from.constData(), to.constData()) == 0) {
@@ -62,7 +71,24 @@ PlantList PlantList::current() { return PlantList(ctx().gDataPath); }
 
 bool PlantList::exists() const { return QFileInfo(file_).isFile(); }
 
+void PlantList::removeLeftovers() const {
+    userfile::removeLeftovers(file_);
+    // The names an earlier version gave its temporary file: "plants.lst.new"
+    // and the number of its process, removed once that process is gone.
+    static const QRegularExpression kOld(QStringLiteral("^plants\\.lst\\.new([0-9]{1,10})$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QDir dir = QFileInfo(file_).absoluteDir();
+    for (const QString& n : dir.entryList({QStringLiteral("plants.lst.new*")}, QDir::Files | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = kOld.match(n);
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid > 0 && (pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue;
+        QFile::remove(dir.filePath(n));
+    }
+}
+
 bool PlantList::createIfMissing(const QString& mode) {
+    removeLeftovers();
     if (mode == QLatin1String("MINARO") || QFileInfo::exists(file_)) return true;
     const QString folder = QFileInfo(file_).absolutePath();
     if (!QDir().mkpath(folder)) return false;

@@ -47,6 +47,9 @@ public:
     // data folder and writes "[GENERAL]", "numPlants=0" and an empty line.
     // An existing file is never touched. False only when creating failed.
     bool createIfMissing(const QString& mode);
+    // Removes the temporary files that a write of the list left when its
+    // process was killed. Start-up calls it (createIfMissing does).
+    void removeLeftovers() const;
 
     // numPlants as stored; 0 when missing, not a number or out of range.
     int numPlants() const;

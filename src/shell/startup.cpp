@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 
 #include "platform/paths.h"
+#include "platform/userfile.h"
 #include "platform/qttranslations.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
@@ -139,6 +140,10 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
             r.outcome = StartupResult::Outcome::SecondInstance;
             return r;
         }
+        // What a settings or plant-list save left when it was killed.
+        userfile::removeLeftovers(configIniPath());
+        userfile::removeLeftovers(defaultIniPath());
+        PlantList(c.gDataPath).removeLeftovers();
         // Steps 1 and 2: mode, flags, automatic devices, data root.
         loadStep = 1;
         loadStep = 2;

@@ -35,6 +35,13 @@ QString pdfRefusal() {
     return cur.name.isEmpty() && !cur.pdfFile.isEmpty() ? userfile::refusal(cur.pdfFile) : QString();
 }
 
+// Why a table print failed: the PDF file's refusal, else what the printer
+// said (a PDF file not written whole on a full disk, say).
+QString tableReason(const QString& why) {
+    const QString refused = pdfRefusal();
+    return refused.isEmpty() ? why : refused;
+}
+
 // A PDF file that holds the table already: the extra page's file beside
 // it ("<name>-extra.pdf"), so the table is not written over.
 QString besideTablePdf(const QString& file) {
@@ -102,14 +109,15 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
     QString why;
     std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter(&why);
     if (!target) {
-        tell(hooks, tablePrintFailure(pdfRefusal()));
+        tell(hooks, tablePrintFailure(tableReason(why)));
         return PrintOutcome::Failed;
     }
     if (hooks.printingPanel) hooks.printingPanel(true);
     const TablePrintOutcome t = printTableBands(*target, grid, hooks.cancelled);
     if (hooks.printingPanel) hooks.printingPanel(false);
+    const QString tableWhy = target->error();
     target.reset();
-    if (t == TablePrintOutcome::Failed) tell(hooks, tablePrintFailure());
+    if (t == TablePrintOutcome::Failed) tell(hooks, tablePrintFailure(tableReason(tableWhy)));
     if (t == TablePrintOutcome::Cancelled) return PrintOutcome::Cancelled;
     if (!view.statsShown) return t == TablePrintOutcome::Printed ? PrintOutcome::Printed : PrintOutcome::Nothing;
 
@@ -119,7 +127,7 @@ PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const Print
     why.clear();
     auto page = chart::openPrinterSurface(QPageLayout::Landscape, &why);
     const PrintOutcome r = page ? printExtraJob(*page, hooks) : PrintOutcome::Failed;
-    if (!page) tell(hooks, tablePrintFailure(pdfRefusal()));
+    if (!page) tell(hooks, tablePrintFailure(tableReason(why)));
     cur.pdfFile = pdf;
     return r;
 }

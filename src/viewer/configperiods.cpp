@@ -178,6 +178,9 @@ bool CalcNetworks(GraphState& s, const ProbeSources& src, const QString& remembe
             snapshots = readSnapshots(config, &error);
     }
     if (!snapshots) {
+        // The message names the file: its errors don't.
+        const QString file = QFileInfo(src.configPath()).fileName();
+        if (!error.contains(file)) error = file + QStringLiteral(": ") + error;
         myMsg(QStringLiteral("Error on: CalcNetworks 0-") + error, 16, QString());
         return false;
     }

@@ -54,11 +54,11 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
 
     // A download of this data root may write the plant's files.
     if (acquisition::isRunningFor(plant))
-        return refused(DeleteOutcome::Busy, QString(), acquisition::runningWhat());
+        return refused(DeleteOutcome::Busy, QString(), acquisition::heldBy());
     std::optional<acquisition::Guard> lock;
     if (!acquisition::isRunning()) {
         lock.emplace(plant, QStringLiteral("data deletion"));
-        if (!lock->held()) return refused(DeleteOutcome::Busy, QString(), acquisition::runningWhat());
+        if (!lock->held()) return refused(DeleteOutcome::Busy, QString(), acquisition::heldBy());
     }
 
     struct Open {

@@ -283,6 +283,8 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     };
     [&]() -> bool {
     if (!QFileInfo(source.path).isFile()) {
+        if (const QString kind = notAFileKind(source.path); !kind.isEmpty())
+            return fail(kind + QStringLiteral(", not a database file"));
         if (source.kind == DataSource::Minaro) {
             status_ = Status::Missing;
             error_ = QStringLiteral("File not found: %1").arg(source.path);

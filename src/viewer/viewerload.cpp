@@ -169,7 +169,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
                 s.plantData.hasConfig = true;
                 s.plantData.configPath = path;
             } else {
-                say(text(304));
+                say(text(304) + QLatin1Char(' ') + path);
             }
         } else {
             // Without it no probe can be listed: said once, here.

@@ -103,7 +103,7 @@ static Registrar decode("decode", kDecodeUsage, [](const QStringList& a) {
     tarsel::ctx().gDataPath = o.dataRoot;
     tarsel::acquisition::Guard lock(pos[2], QStringLiteral("block decoding"));
     if (!lock.held()) {
-        err() << "a data acquisition is running: " << tarsel::acquisition::runningWhat() << Qt::endl;
+        err() << "a data acquisition is running: " << tarsel::acquisition::heldBy() << Qt::endl;
         return 1;
     }
     const tarsel::decoder::DecodeResult r =

@@ -52,6 +52,11 @@ static Registrar deleteData(
             return r.outcome == tarsel::viewer::DeleteOutcome::Refused ? 2 : 1;
         }
         for (const auto& [file, rows] : r.deleted) out() << file << ": " << rows << "\n";
+        // A plant folder without a probe file: nothing was there to delete.
+        if (r.deleted.empty()) {
+            err() << "nothing to delete: plant " << plant << " has no probe file" << Qt::endl;
+            return 1;
+        }
         return 0;
     });
 

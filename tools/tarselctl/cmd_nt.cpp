@@ -73,14 +73,17 @@ int autoCycles(const QStringList& args) {
     const auto controller = loadController();
     tarsel::AppContext& c = tarsel::ctx();
     tarsel::autocycle::AutoCycle& cycle = controller->autoHost().cycle();
-    QString lastError = tarsel::lastAutomaticError();
+    // Every error a visit kept is printed (also the same text again), and a
+    // cycle in which a download failed ends the command non-zero.
+    const int errorsBefore = tarsel::automaticErrorCount();
+    int errorsSeen = errorsBefore;
     QObject::connect(&cycle, &tarsel::autocycle::AutoCycle::deviceVisited, &cycle,
                      [&](int row, const QString& address, const QString& port, const QString& result) {
                          out() << "row " << row << ' ' << address << (port.isEmpty() ? QString() : ' ' + port) << ": "
                                << (result.isEmpty() ? QStringLiteral("no data") : result) << Qt::endl;
-                         if (tarsel::lastAutomaticError() != lastError) {
-                             lastError = tarsel::lastAutomaticError();
-                             out() << "  error: " << lastError << Qt::endl;
+                         if (tarsel::automaticErrorCount() != errorsSeen) {
+                             errorsSeen = tarsel::automaticErrorCount();
+                             out() << "  error: " << tarsel::lastAutomaticError() << Qt::endl;
                          }
                      });
     // The cycle visits rows only while automatic download is on; the
@@ -89,7 +92,9 @@ int autoCycles(const QStringList& args) {
     for (int i = 0; i < cycles; ++i) cycle.lblFalta_Click();
     cycle.ActivarDesactivarLecturas(false);
     out() << "devices " << c.gNumAutoDevices << '\n' << "cycles " << cycle.cyclesRun() << Qt::endl;
-    return cycle.cyclesRun() == cycles ? 0 : 1;
+    const int failed = tarsel::automaticErrorCount() - errorsBefore;
+    if (failed > 0) err() << failed << " error(s) in the automatic download: see acquisition.log" << Qt::endl;
+    return cycle.cyclesRun() == cycles && failed == 0 ? 0 : 1;
 }
 
 static Registrar r1("download-nt", kDownloadUsage, downloadNt);

@@ -122,12 +122,19 @@ int printTable(const PrintArgs& p) {
     if (p.opt.contains("--from")) st->startDate = QDateTime();
     if (p.opt.contains("--to")) st->endDate = QDateTime();
     tarsel::tables::TableView& view = graph.table();
-    view.message = [](const QString& t) { err() << "message: " << t << Qt::endl; };
+    // What the table says (the probes it left out, each named) is told, and
+    // the command ends non-zero for it as table-csv does.
+    bool told = false;
+    view.message = [&told](const QString& t) {
+        err() << "message: " << t << Qt::endl;
+        told = true;
+    };
     if (!view.PintaTabla()) {
         err() << "no table for plant " << p.plant << Qt::endl;
         return 1;
     }
-    return printGrid(tarsel::tables::tableViewGrid(view), p.pdf, false);
+    const int printed = printGrid(tarsel::tables::tableViewGrid(view), p.pdf, false);
+    return printed != 0 ? printed : told ? 1 : 0;
 }
 
 // print graph (with --stats 1: the statistics panel open) and print extra.
@@ -158,8 +165,12 @@ int printGraph(const PrintArgs& p) {
     hooks.tell = [](const tarsel::tables::PrintFailure& f) { err() << f.text << Qt::endl; };
     tarsel::tables::PrintOutcome r;
     if (extraOnly) {
-        auto page = tarsel::chart::openPrinterSurface(QPageLayout::Landscape);
+        QString why;
+        auto page = tarsel::chart::openPrinterSurface(QPageLayout::Landscape, &why);
         r = page ? tarsel::tables::printExtraJob(*page, hooks) : tarsel::tables::PrintOutcome::Failed;
+        if (!page) err() << "printing failed: " << (why.isEmpty() ? p.pdf : why) << Qt::endl;
+        else if (r == tarsel::tables::PrintOutcome::Failed)
+            err() << "printing failed: " << (page->error().isEmpty() ? p.pdf : page->error()) << Qt::endl;
     } else {
         r = tarsel::tables::Imprimir(*st, tarsel::tables::PrintView{false, stats}, hooks);
     }

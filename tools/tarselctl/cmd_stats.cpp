@@ -14,7 +14,10 @@
 #include "tables/statsexport.h"
 #include "tables/statslayout.h"
 #include "tables/statsource.h"
+#include "viewer/probesources.h"
 #include "viewer/refrigerant.h"
+
+#include <QFileInfo>
 
 #include <QHash>
 
@@ -59,6 +62,11 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
     // The rows as the window lists them for the period (and the chosen
     // configuration period), the named ones selected; a probe the list
     // does not hold is refused.
+    if (const tarsel::viewer::ProbeSources src = tarsel::viewer::ProbeSources::fromContext();
+        !src.interactive() && !src.minaro() && !QFileInfo(src.configPath()).isFile()) {
+        // Without it no probe is listed: said before the probes are refused.
+        err() << "config.mdb: no such file in the folder of plant " << plant << Qt::endl;
+    }
     if (!listProbes(s, opts)) return 2;
     if (!selectProbes(s, opts["--select"], [](const tarsel::viewer::ProbeRow&, int) { return quint32(0xFF); }))
         return 2;

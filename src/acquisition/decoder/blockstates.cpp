@@ -171,7 +171,7 @@ bool readAll(const QString& path, std::map<qint64, QJsonObject>& out, QString& e
 
 void removeLeftoverTempFiles(const QString& plantFolder) {
     static const QRegularExpression kLeft(
-        QStringLiteral("^(blockstates\\.json\\.[A-Za-z0-9]{6}|\\.copy-[0-9a-f]{16}\\.tmp)$"));
+        QStringLiteral("^(blockstates\\.json\\.[A-Za-z0-9]{6}|\\.copy-([0-9]+-)?[0-9a-f]{16}\\.tmp)$"));
     const QDir dir(plantFolder);
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
         if (kLeft.match(fi.fileName()).hasMatch()) QFile::remove(fi.absoluteFilePath());

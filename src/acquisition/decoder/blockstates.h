@@ -37,7 +37,7 @@ bool saveBlockStates(const QString& plantFolder, qint64 block, const PlantState&
 QString blockStatesPath(const QString& plantFolder);
 // Removes what a run killed at the wrong moment left in the plant folder:
 // the temporary files of the block states ("blockstates.json.<6 letters>")
-// and of template copies (".copy-<16 hex digits>.tmp"). Called by a run that
+// and of template copies (".copy-[<process>-]<16 hex digits>.tmp"). Called by a run that
 // holds the acquisition lock, so no other writer owns them.
 void removeLeftoverTempFiles(const QString& plantFolder);
 

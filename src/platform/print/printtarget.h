@@ -81,6 +81,8 @@ public:
     // Whether the target can print at all (a printer that could not be
     // opened gives false; drawing is then ignored).
     virtual bool ok() const { return true; }
+    // Why the job failed or its file wasn't written, when the target knows.
+    virtual QString error() const { return {}; }
 
     // ---- metrics (also used to mirror another target's layout) -----------
     virtual double measureText(const PrintFont& f, const QString& text) const = 0;

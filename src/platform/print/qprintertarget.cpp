@@ -1,6 +1,9 @@
 #include "platform/print/qprintertarget.h"
 
+#include "platform/print/pdfcheck.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
@@ -35,6 +38,18 @@ PdfJob pdfJob(const QString& file, QPageLayout::Orientation orientation) {
     p->setPageOrientation(orientation);
     job.printer = std::move(p);
     return job;
+}
+
+QString pdfFailure(const userfile::UserFile& file) {
+    const QString why = file.tempPath().isEmpty() ? QString() : pdfFault(file.tempPath());
+    return QFileInfo(file.path()).fileName() + QStringLiteral(": ") +
+           (why.isEmpty() ? QStringLiteral("the PDF file could not be written") : why);
+}
+
+bool commitPdf(userfile::UserFile& file, QString* error) {
+    if (file.commit(pdfFault)) return true;
+    if (error) *error = file.error();
+    return false;
 }
 
 std::unique_ptr<QPrinterTarget> QPrinterTarget::pdf(const QString& file, QPageLayout::Orientation orientation) {
@@ -135,10 +150,8 @@ bool QPrinterTarget::finish(int) {
     const bool drawn = painter_.isActive();
     bool ok = (!drawn || painter_.end()) && !failed_;
     if (pdfFile_) {
-        if (ok && drawn && !pdfFile_->commit()) {
-            error_ = pdfFile_->error();
-            ok = false;
-        }
+        if (ok && drawn && !commitPdf(*pdfFile_, &error_)) ok = false;
+        if (!ok && drawn && error_.isEmpty()) error_ = pdfFailure(*pdfFile_);
         pdfFile_->discard();
     }
     return ok;

@@ -24,6 +24,13 @@ struct PdfJob {
     QString error;
 };
 PdfJob pdfJob(const QString& file, QPageLayout::Orientation orientation);
+// Puts a PDF file the printer wrote whole in place of the job's target; a
+// file the engine could not write whole (a full disk) is dropped, the old
+// file is kept and `error` says why.
+bool commitPdf(userfile::UserFile& file, QString* error);
+// Why the print engine failed on a PDF job's file ("<name>: ..."), for a
+// job the engine itself reported failed.
+QString pdfFailure(const userfile::UserFile& file);
 
 class QPrinterTarget : public PrintTarget {
 public:
@@ -42,7 +49,7 @@ public:
     double pageWidth() const override;
     bool ok() const override { return !failed_; }
     // Why the target can't be used or its file wasn't written, else "".
-    QString error() const { return error_; }
+    QString error() const override { return error_; }
     double measureText(const PrintFont& f, const QString& text) const override;
     double measureLine(const PrintFont& f) const override;
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -122,6 +123,24 @@ TEST_F(AutoPrograms, OneCycleOfTarselctlAuto) {
     EXPECT_EQ(rows("1111"), 60);
     EXPECT_EQ(rows("1234"), 75);
     EXPECT_TRUE(traceLines(trace).filter("MSG").isEmpty()) << traceLines(trace).join('\n').toStdString();
+}
+
+// A download of the cycle that fails (the plant's folder is a file, so
+// nothing can be stored) ends the command non-zero, with the error printed
+// under its row; the other recorder is downloaded all the same.
+TEST_F(AutoPrograms, AFailedDownloadEndsTarselctlAutoNonZero) {
+    app.writeFile("data/1111", "a file where the plant's folder belongs");
+    const QString trace = scratch.filePath("ctl.trace");
+    QProcess ctl;
+    ctl.setProcessEnvironment(environment(trace));
+    ctl.start(buildAppDir() + "/tarselctl", {"auto", "1"});
+    ASSERT_TRUE(ctl.waitForFinished(20000));
+    const QString out = QString::fromUtf8(ctl.readAllStandardOutput());
+    const QString err = QString::fromUtf8(ctl.readAllStandardError());
+    EXPECT_EQ(ctl.exitCode(), 1) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("row 1 05 [^\\n]*\\n  error: "))) << out.toStdString();
+    EXPECT_TRUE(err.contains("error(s) in the automatic download")) << err.toStdString();
+    EXPECT_EQ(rows("1234"), 75);
 }
 
 TEST_F(AutoPrograms, TheProgramDownloadsOnItsOwnWithinOneCycle) {

@@ -384,7 +384,7 @@ TEST_F(RingDownloadTcp, RefusedWhileAnotherAcquisitionRuns) {
     written(3);
     ASSERT_TRUE(acquisition::tryAcquire(QStringLiteral("x"), QStringLiteral("SD card")));
     EXPECT_TRUE(run().isEmpty());
-    EXPECT_EQ(presenter->texts(), QStringList{dl("311")});
+    EXPECT_EQ(presenter->texts(), QStringList{dl("311") + " (SD card of plant x)"});
     EXPECT_TRUE(sim->log().empty());
     acquisition::release();
 }

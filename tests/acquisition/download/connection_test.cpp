@@ -206,7 +206,8 @@ TEST_F(ConnectTcp, FailedRegistrationFailsTheConnect) {
 TEST_F(ConnectTcp, RefusedWhileAnotherRunHoldsTheLock) {
     ASSERT_TRUE(acquisition::tryAcquire(QString(), QStringLiteral("SD card")));
     EXPECT_TRUE(connect().isEmpty());
-    EXPECT_EQ(presenter->texts(), QStringList{dl("311")});
+    // The refusal names the run that holds the lock.
+    EXPECT_EQ(presenter->texts(), QStringList{dl("311") + " (SD card)"});
     EXPECT_TRUE(sim->log().empty());
     acquisition::release();
     // A connect in progress refuses a second one silently.

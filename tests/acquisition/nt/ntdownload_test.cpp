@@ -564,7 +564,7 @@ TEST_F(NtTest, AnotherAcquisitionRunRefusesTheDownload) {
     addRecords(0, 3);
     manualDownload();
     EXPECT_TRUE(sim->log().empty());
-    EXPECT_EQ(presenter->texts(), QStringList{dl("311")});
+    EXPECT_EQ(presenter->texts(), QStringList{dl("311") + " (SD card)"});
     EXPECT_FALSE(window.downloading);
     acquisition::release();
     manualDownload();

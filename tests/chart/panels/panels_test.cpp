@@ -1,6 +1,7 @@
 // The legend list, the coordinate legend and panel drags, the notes and the
 // components panel, and the whole repaint with its guard.
 #include "chart/components.h"
+#include "chart/extrainfo.h"
 #include "chart/graphpaint.h"
 #include "chart/surface_image.h"
 #include "chart/surface_recording.h"
@@ -145,6 +146,29 @@ TEST_F(Notes, EdgesOfThePeriodAndTheCount) {
     EXPECT_TRUE(readNotes(app.path() + "/none.ini").empty());
     write("notes", "cont", "2.5");  // halves to even
     EXPECT_EQ(readNotes(file()).size(), 2u);
+}
+
+// A huge count with few notes: the notes the file holds are read, in
+// number order; a section not named by the bare number ("07") is no note.
+TEST_F(Notes, AHugeCountReadsTheSectionsTheFileHas) {
+    write("notes", "cont", "2000000000");
+    write("7", "date", "2024/03/01 12:00");
+    write("7", "note", "seventh");
+    write("3", "date", "2024/03/01 10:00");
+    write("3", "note", "third");
+    write("07", "date", "2024/03/01 11:00");
+    write("5", "note", "no date");
+    EXPECT_EQ(noteNumbers(file(), 2000000000), (QList<int>{3, 5, 7}));
+    EXPECT_EQ(noteNumbers(file(), 6), (QList<int>{3, 5}));
+    const std::vector<Note> notes = readNotes(file());
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].number, 3);
+    EXPECT_EQ(notes[1].number, 7);
+    const QList<PlantNote> printed = readPlantNotes(file());
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0].text, "third");
+    EXPECT_EQ(printed[1].text, "seventh");
+    EXPECT_FALSE(parseNoteDate(QString()).isValid());
 }
 
 TEST_F(Notes, DatesInTheFormsOfTheLocalesDateParser) {

@@ -324,7 +324,8 @@ TEST_F(UpgradeTest, NotWhileADownloadRuns) {
     ASSERT_TRUE(download.held());
     EXPECT_EQ(run(), UpgradeResult::NotStarted);
     EXPECT_TRUE(sim->log().empty());
-    EXPECT_EQ(presenter->boxes.back().text, Translate("DEVICE", "19") + " download");
+    // The refusal names the run and its plant.
+    EXPECT_EQ(presenter->boxes.back().text, Translate("DEVICE", "19") + " download of plant 0012 3456");
 }
 
 // The simulated flash itself: NOR rules and programming mode.

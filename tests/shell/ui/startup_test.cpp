@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace tarsel {
@@ -66,6 +67,26 @@ TEST_F(StartupTest, FirstStartCreatesTheFoldersAndTheEmptyPlantList) {
     EXPECT_FALSE(graph()->isVisible());
     EXPECT_EQ(r.picture, SplashPicture::Tarsel);
     EXPECT_EQ(r.header, "Tarsel Series");
+}
+
+// A settings or plant-list save killed half-way left its temporary file:
+// the next start removes it, and only it.
+TEST_F(StartupTest, StartRemovesWhatAKilledSettingsSaveLeft) {
+    QProcess gone;
+    gone.start("true", {});
+    ASSERT_TRUE(gone.waitForStarted(10000));
+    const qint64 gonePid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    const QString dead = QString::number(gonePid);
+    app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=0\r\n");
+    const QStringList leftovers{".config.ini.~" + dead + "-a1B2c3", ".default.ini.~" + dead + "-Zz9yY8",
+                                "data/.plants.lst.~" + dead + "-qWeRt5", "data/plants.lst.new" + dead};
+    const QStringList kept{"config.ini.backup", "data/plants.lst.old", "data/.plants.lst.~1-abcdef"};
+    for (const QString& f : leftovers + kept) app->writeFile(f, "x");
+    runStartup("", hooks);
+    for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(path(f))) << f.toStdString();
+    // A user's files, and the file of a process that still runs (1), stay.
+    for (const QString& f : kept) EXPECT_TRUE(QFileInfo::exists(path(f))) << f.toStdString();
 }
 
 TEST_F(StartupTest, ExistingPlantListKeepsItsContentAndMinaroCreatesNone) {

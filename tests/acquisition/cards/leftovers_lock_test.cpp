@@ -1,0 +1,94 @@
+// What a killed card import leaves, and what a refused run says about the
+// run that holds the acquisition lock: `tarselctl ntimport` killed while it
+// copies a database template into the plant's folder, then run again; and
+// `decode`, `ntimport` and `download` refused while another process holds
+// the data root's lock.
+#include "cardsfixture.h"
+
+#include "shell/acquisition_lock.h"
+#include "shell/context.h"
+#include "support/tarselctl.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace tarsel::cards::test {
+namespace {
+
+class LeftoversAndLock : public CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        if (!QFileInfo(tarsel::test::tarselctlPath()).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
+        setConfig("dataPath", dataRoot());
+        setConfig("auto", "0");
+        setConfig("language", "44");
+    }
+    // Runs tarselctl with `crashAt` as TARSEL_CRASH_AT; whether it was
+    // killed, its exit code and its standard error.
+    bool run(const QStringList& args, const QString& crashAt, int* code, QString* errors) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TARSEL_APPDIR", app->path());
+        env.remove("TARSEL_AUTOANSWER");
+        if (!crashAt.isEmpty()) env.insert("TARSEL_CRASH_AT", crashAt);
+        p.setProcessEnvironment(env);
+        p.start(tarsel::test::tarselctlPath(), args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        *code = p.exitCode();
+        if (errors) *errors = QString::fromUtf8(p.readAllStandardError()) + QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitStatus() == QProcess::CrashExit;
+    }
+    QStringList hidden(const QString& folder) const {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name).filter(QRegularExpression("^\\."));
+    }
+};
+
+TEST_F(LeftoversAndLock, AKilledTemplateCopyIsRemovedByTheNextImport) {
+    const QString file = cardFile("0042_A.txt", ntFile({"T1: Air"}, {"01/03/2024", "12 10:30:00 4 -36 ERR"}));
+    int code = 0;
+    QString errors;
+    ASSERT_TRUE(run({"ntimport", file}, "templatecopy:2", &code, &errors)) << "not killed: " << errors.toStdString();
+    const QString folder = dataRoot() + "/data/42";
+    ASSERT_EQ(hidden(folder).size(), 1) << hidden(folder).join(' ').toStdString();
+    EXPECT_TRUE(hidden(folder).first().startsWith(".copy-"));
+
+    EXPECT_FALSE(run({"ntimport", file}, QString(), &code, &errors));
+    EXPECT_EQ(code, 0) << errors.toStdString();
+    EXPECT_EQ(hidden(folder), QStringList{}) << hidden(folder).join(' ').toStdString();
+    EXPECT_EQ(count("42", "probe0.mdb"), 1);
+}
+
+TEST_F(LeftoversAndLock, ARefusalNamesTheRunThatHoldsTheLock) {
+    // This process holds the data root's lock for a run of its own.
+    ctx().gDataPath = dataRoot();
+    QDir().mkpath(dataRoot() + "/data");
+    ASSERT_TRUE(acquisition::tryAcquire(QStringLiteral("4711"), QStringLiteral("block decoding")));
+    const QString held = QStringLiteral("block decoding of plant 4711 (process %1)").arg(QCoreApplication::applicationPid());
+    const QString file = cardFile("0042_A.txt", ntFile({"T1: Air"}, {"01/03/2024", "12 10:30:00 4 -36 ERR"}));
+    const QString image = cardFile("img.bin", QByteArray(65536, '\xff'));
+    const struct {
+        const char* name;
+        QStringList args;
+    } runs[] = {
+        {"decode", {"decode", image, dataRoot(), "4711", "3"}},
+        {"ntimport", {"ntimport", file}},
+        {"download", {"download", "127.0.0.1:9", dataRoot(), "--name=x"}},
+    };
+    for (const auto& r : runs) {
+        int code = 0;
+        QString errors;
+        EXPECT_FALSE(run(r.args, QString(), &code, &errors)) << r.name;
+        EXPECT_NE(code, 0) << r.name;
+        EXPECT_TRUE(errors.contains(held)) << r.name << ": " << errors.toStdString();
+    }
+    acquisition::release();
+}
+
+}  // namespace
+}  // namespace tarsel::cards::test
