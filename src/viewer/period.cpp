@@ -14,17 +14,6 @@ namespace {
 
 using period::tagDate;
 
-// Resets the reload state when it ends or is skipped.
-struct ReloadGuard {
-    explicit ReloadGuard(GraphState& s) : s_(s) { s_.reloading = true; }
-    ~ReloadGuard() { s_.reloading = false; }
-    GraphState& s_;
-};
-
-void run(const std::function<void(GraphState&)>& hook, GraphState& s) {
-    if (hook) hook(s);
-}
-
 }  // namespace
 
 QString customQuickSelText() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("29")); }
@@ -39,8 +28,7 @@ period::PickerValues openPicker(GraphState& s, bool end) {
 
 void markPending(GraphState& s) { s.refreshPending = true; }
 
-bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picked) {
-    GraphState& s = v.state;
+bool applyPickedDate(GraphState& s, bool end, const period::PickerValues& picked) {
     const auto d = period::pickedDate(picked);
     if (d) {
         (end ? s.txtTo : s.txtFrom).set(*d);
@@ -52,19 +40,24 @@ bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picke
         }
     }
     markPending(s);
-    if (s.plantData.dataSource == DataSource::Minaro) {
-        run(v.hooks.CalcNetworksMinaro, s);
-        run(v.hooks.GUIProbes, s);
-    } else if (isRecorderSource(s.plantData.dataSource) && s.plantData.hasConfig) {
-        // Without a configuration database there are no periods to list.
-        run(v.hooks.CalcNetworks, s);
-        run(v.hooks.GUIProbes, s);
-    }
     return d.has_value();
 }
 
-void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
-    GraphState& s = v.state;
+PeriodListing listingAfterPick(const GraphState& s) {
+    if (s.plantData.dataSource == DataSource::Minaro) return PeriodListing::MinaroNetworks;
+    // Without a configuration database there are no periods to list.
+    if (isRecorderSource(s.plantData.dataSource) && s.plantData.hasConfig) return PeriodListing::ConfigPeriods;
+    return PeriodListing::None;
+}
+
+PeriodListing listingAfterQuickSelection(const GraphState& s) {
+    if (s.plantData.dataSource == DataSource::Minaro) return PeriodListing::MinaroNetworks;
+    if (isRecorderSource(s.plantData.dataSource) && s.plantData.dataSource != DataSource::Krvt && s.plantData.hasConfig)
+        return PeriodListing::ConfigPeriods;
+    return PeriodListing::None;
+}
+
+void cmbQuickSel_Click(GraphState& s, const QString& text) {
     s.quickSel = text;
     s.openPf();
     s.continuityPending = true;
@@ -78,13 +71,6 @@ void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
         }
     } else {
         period::applyQuickRange(text, now(), s.txtFrom, s.txtTo);
-    }
-    if (s.plantData.dataSource == DataSource::Minaro) {
-        run(v.hooks.CalcNetworksMinaro, s);
-        run(v.hooks.CalculaPosicionesDigitales, s);
-    } else if (isRecorderSource(s.plantData.dataSource) && s.plantData.dataSource != DataSource::Krvt && s.plantData.hasConfig) {
-        run(v.hooks.CalcNetworks, s);
-        run(v.hooks.CalculaPosicionesDigitales, s);
     }
     markPending(s);
     s.openPf();
@@ -113,39 +99,15 @@ void widenToWholeDays(GraphState& s) {
     if (to) s.txtTo.setDayEnd(*to);
 }
 
-bool btnRefreshAll_Click(GraphViewer& v) {
-    GraphState& s = v.state;
+bool reloadAllowed(const GraphState& s) {
     // Not inside a reload, nor inside the wait of a read (a timer tick).
-    if (s.reloading || s.readsRunning > 0) return false;
-    ReloadGuard guard(s);
+    return !s.reloading && s.readsRunning == 0;
+}
+
+void beginReload(GraphState& s, bool energySelected) {
     s.view.statsShown = false;
-    runHook(v.commands.clearReadouts, s);
-    if (v.hooks.countEnergy && v.hooks.countEnergy(s) > 0) widenToWholeDays(s);
+    if (energySelected) widenToWholeDays(s);
     CargaOrderby(s);
-    run(v.hooks.PintaGrafico, s);
-    // The table is built from the work database only when it is shown,
-    // exported or printed.
-    s.tableStale = true;
-    if (s.viewMode == ViewMode::Table) ensureTable(v);
-    s.refreshPending = false;
-    if (s.continuityPending) checkContinuity(v);
-    return true;
-}
-
-void checkContinuity(GraphViewer& v) {
-    if (CheckDataContinuity(v.state, v.state.drawnPf) && v.hooks.rangesFound) v.hooks.rangesFound(v.state);
-}
-
-void ensureTable(GraphViewer& v) {
-    if (!v.state.tableStale) return;
-    v.state.tableStale = false;
-    run(v.hooks.PintaTabla, v.state);
-}
-
-void btnRefresh_Click(GraphViewer& v) {
-    v.state.view.autoScale = true;
-    if (v.state.refreshPending) btnRefreshAll_Click(v);
-    AutoAjuste(v);
 }
 
 bool btnRefresh_MouseDown(GraphState& s, int button, int shift) {
@@ -157,17 +119,13 @@ bool btnRefresh_MouseDown(GraphState& s, int button, int shift) {
 
 QString refreshCaption(const GraphState& s) { return s.autoRefresh ? QStringLiteral("refresh") : QString(); }
 
-void btnRange_Click(GraphViewer& v, int index) {
-    GraphState& s = v.state;
+void selectRange(GraphState& s, int index) {
     if (index <= 0 || index > 3) {
         s.openPf();
     } else {
         s.pfFrom = s.rangeBreaks[index - 1];
         s.pfTo = s.rangeBreaks[index] == 0 ? kPfOpenTo : s.rangeBreaks[index];
     }
-    btnRefreshAll_Click(v);
 }
-
-bool timer_refresh_Timer(GraphViewer& v) { return btnRefreshAll_Click(v); }
 
 }  // namespace tarsel::viewer

@@ -5,7 +5,7 @@
 // in the load's order. The window takes part through LoadUi at the steps
 // that touch its controls; tarselctl runs the same load with none.
 #include "shell/context.h"
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
 
 #include <QRect>
 #include <QString>
@@ -94,13 +94,45 @@ struct LoadReport {
     bool plantRefused = false;     // the plant key failed the check: nothing opened
 };
 
-// Form_Load on the viewer's state with the process's command line and the
-// application context.
-LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui);
-inline LoadReport FormLoad(GraphViewer& viewer) {
-    LoadUi none;
-    return FormLoad(viewer, none);
-}
+// Form_Load is run by the graph window's controller
+// (GraphController::load), which calls these steps in order and, between
+// them, the parts above the viewer: the readouts emptied before
+// loadSettings; the profile list after it; the probe list loadCaption
+// names; the default period, the repaint, the /DEV rows and the single
+// probe clicked, each with its reload; loadFinish last.
+
+// What the load's steps hand on to the later ones.
+struct LoadRun {
+    LoadReport report;
+    QString plantDir;      // the plant's folder; empty when the key was refused
+    QString gas;           // the plant's refrigerant ([INFO] gas)
+    bool noProbe = false;  // the builder left the list empty
+    void say(const QString& m);  // a message for the user, each once
+};
+
+// Steps 1 to 20: the state reset, the command line, the plant key and its
+// configuration database, the fixed filters, the order list, geometry,
+// texts, axes, and the plant's refrigerant table.
+LoadRun loadSettings(GraphState& s, LoadUi& ui);
+
+// The probe list builder of the load, by data-source mode.
+enum class LoadList { None, Supervisor, Recorder };
+// Steps 22 to 27: the plant caption; the probe list emptied, and which
+// builder fills it.
+LoadList loadCaption(GraphState& s, const LoadRun& run, LoadUi& ui);
+// Steps 28 and 29: after the build (a list left empty keeps the
+// selector's template row).
+void loadListBuilt(GraphState& s, LoadRun& run, LoadUi& ui);
+// Step 32: the rows whose caption matches the /DEV name (none for an
+// empty name).
+std::vector<int> deviceRows(const GraphState& s, const QString& device);
+// Step 33: a list of one probe shows it at once. An empty list (no
+// config.mdb, Minaro before a period is chosen) selects nothing, and a
+// probe /DEV selected already stays selected (a second click would take it
+// off again).
+bool showsOnlyProbe(const GraphState& s, const LoadRun& run);
+// Steps 34 to 36: the button bar and the laboratory's automatic range.
+void loadFinish(GraphState& s, LoadUi& ui);
 
 // The text shown when the work database could not be opened.
 QString workDatabaseUnavailableText();

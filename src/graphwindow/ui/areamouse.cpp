@@ -147,7 +147,7 @@ bool AreaMouse::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
-    GraphState& st = window_->controller().viewer().state;
+    GraphState& st = window_->controller().state();
     const PressOutcome out = areaMouseDown(st, ctx(), button, shift, x, y);
     if (out.sizeToggle) {
         window_->commands().toggleSize(shift);
@@ -182,7 +182,7 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
 }
 
 void AreaMouse::showReadout(double x, double y) {
-    GraphState& st = window_->controller().viewer().state;
+    GraphState& st = window_->controller().state();
     const viewer::Readout r = readoutAt(st, x, y);
     for (int i = 0; i < 4; ++i) setCaption(coord.y[i], r.coordY[i]);
     setCaption(coord.x, r.coordX);
@@ -212,7 +212,7 @@ void AreaMouse::showTooltip(double x, double y) {
 void AreaMouse::Area_MouseMove(int, int shift, double x, double y) {
     if (ctx().gType == QLatin1String("LAB")) showTooltip(x, y);
     showReadout(x, y);
-    const GraphState& st = window_->controller().viewer().state;
+    const GraphState& st = window_->controller().state();
     if (overlay->bandShown())
         if (const auto band = moveSelectionRect(st, shift, x)) overlay->setBand(*band);
     window_->PintaBtn(kNoButton);
@@ -225,12 +225,13 @@ void AreaMouse::hideMeasure() {
 }
 
 void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
-    GraphViewer& v = window_->controller().viewer();
+    GraphController& controller = window_->controller();
+    GraphState& st = controller.state();
     overlay->setBandShown(false);
-    const ReleaseOutcome out = areaMouseUp(v.state, shift, x);
+    const ReleaseOutcome out = areaMouseUp(st, shift, x);
     hideMeasure();
     if (out.action == ReleaseAction::Zoom) {
-        AutoAjuste(v);
+        controller.fitAxes();
         window_->periodPanel().showAxisTexts();
         return;
     }
@@ -242,7 +243,7 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
         if (!self) return;
         if (answer == kAnswerYes) {
             // The plant the window shows, whatever the context names now.
-            const DeleteResult r = DeleteData(ctx().gDataPath, v.state.plantData.plantId, out.span.from, out.span.to);
+            const DeleteResult r = DeleteData(ctx().gDataPath, st.plantData.plantId, out.span.from, out.span.to);
             if (r.outcome == DeleteOutcome::Done) {
                 deleted = true;
             } else {
@@ -255,7 +256,7 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
 }
 
 void AreaMouse::endDeleteDrag(bool deleted) {
-    GraphState& st = window_->controller().viewer().state;
+    GraphState& st = window_->controller().state();
     window_->commands().leaveDeleteMode();
     // The stored rows changed: the redraw reloads them all (table and
     // continuity included).
@@ -271,9 +272,9 @@ void AreaMouse::flxData_MouseDown(int button, int shift, double, double) {
     // press builds it when a probe was selected or the period reloaded
     // since it was built.
     if (sizeTogglePress(ctx(), button, shift)) window_->commands().toggleSize(shift);
-    else ensureTable(window_->controller().viewer());
+    else window_->controller().ensureTable();
 }
 
-QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(window_->controller().viewer().state, colour); }
+QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(window_->controller().state(), colour); }
 
 }  // namespace tarsel::viewer::ui

@@ -2,7 +2,7 @@
 
 #include "platform/messages.h"
 #include "shell/language.h"
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 #include "viewer/profiles.h"
 #include "graphwindow/ui/controlarrays.h"
 
@@ -16,8 +16,8 @@ QString text(const char* section, const char* key) {
 }
 }  // namespace
 
-ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
-    : QObject(window), viewer_(viewer), c_(c) {
+ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c, GraphController& controller)
+    : QObject(window), controller_(controller), c_(c) {
     c_.txtProfile->setEditable(true);
     c_.txtProfile->setInsertPolicy(QComboBox::NoInsert);
     c_.txtProfile->lineEdit()->setValidator(
@@ -25,7 +25,7 @@ ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c, GraphViewer& viewe
     // The box's text, typed or chosen, is the profile that saving, the
     // components and the exports work on.
     connect(c_.txtProfile, &QComboBox::currentTextChanged, this,
-            [this](const QString& text) { setProfileName(viewer_.state, text); });
+            [this](const QString& text) { setProfileName(controller_.state(), text); });
     connect(c_.txtProfile, &QComboBox::textActivated, this, &ProfilePanel::txtProfile_Click);
     connect(c_.btnCancelProfile, &QToolButton::clicked, this, &ProfilePanel::btnCancelProfile_Click);
 }
@@ -40,7 +40,7 @@ void ProfilePanel::LoadProfiles() {
 
 void ProfilePanel::txtProfile_Click(const QString& entry) {
     if (filling_) return;
-    if (chooseProfile(viewer_, currentProfileFile(), entry)) emit applied();
+    if (controller_.applyProfile(currentProfileFile(), entry)) emit applied();
 }
 
 void ProfilePanel::save() {
@@ -49,7 +49,7 @@ void ProfilePanel::save() {
         myMsg(text("GRAPHIC", "200"), 1, text("GENERAL", "5"));
         return;
     }
-    GraphState& st = viewer_.state;
+    GraphState& st = controller_.state();
     ProfileControls pc;
     pc.refText = {st.view.refValue[0] != 0 ? QString::number(st.view.refValue[0]) : QString(),
                   st.view.refValue[1] != 0 ? QString::number(st.view.refValue[1]) : QString()};
