@@ -85,35 +85,24 @@ void GraphController::reloadAndLegend() {
 
 bool GraphController::pickDate(bool end, const period::PickerValues& picked) {
     const bool taken = applyPickedDate(state_, end, picked);
-    switch (listingAfterPick(state_)) {
-    case PeriodListing::MinaroNetworks:
-        listMinaroNetworks();
-        buildProbeList();
-        break;
-    case PeriodListing::ConfigPeriods:
-        listNetworks();
-        buildProbeList();
-        break;
-    case PeriodListing::None: break;
-    }
+    // The probe list is built for the new period.
+    listAgain(listingAfterPick(state_), &GraphController::buildProbeList);
     showPeriod();
     return taken;
 }
 
 void GraphController::applyQuickSelection(const QString& text) {
     cmbQuickSel_Click(state_, text);
-    switch (listingAfterQuickSelection(state_)) {
-    case PeriodListing::MinaroNetworks:
-        listMinaroNetworks();
-        placeDigitalLanes();
-        break;
-    case PeriodListing::ConfigPeriods:
-        listNetworks();
-        placeDigitalLanes();
-        break;
-    case PeriodListing::None: break;
-    }
+    // The lanes are numbered again for the list.
+    listAgain(listingAfterQuickSelection(state_), &GraphController::placeDigitalLanes);
     showPeriod();
+}
+
+void GraphController::listAgain(PeriodListing listing, void (GraphController::*then)()) {
+    if (listing == PeriodListing::None) return;
+    if (listing == PeriodListing::MinaroNetworks) listMinaroNetworks();
+    else listNetworks();
+    (this->*then)();
 }
 
 void GraphController::chooseNetwork(const QString& entry) {

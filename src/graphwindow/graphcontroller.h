@@ -15,6 +15,7 @@
 #include "shell/periodtext.h"
 #include "tables/tableview.h"
 #include "viewer/axissettings.h"
+#include "viewer/period.h"
 #include "viewer/graphstate.h"
 #include "viewer/probesources.h"
 #include "viewer/profiles.h"
@@ -139,6 +140,9 @@ public:
 
 private:
     void buildProbeList();
+    // The lists of `listing`, then `then` (the probe list built, or the
+    // lanes placed).
+    void listAgain(PeriodListing listing, void (GraphController::*then)());
     // After each list build: the selection taken back from the selection
     // string, the digital lanes placed.
     void afterListBuild();
