@@ -1,9 +1,11 @@
 #pragma once
 // The load of the graph window (Form_Load) without its widgets: the command
-// line, the settings files, the plant's configuration database, the probe
-// list build, the default period, the first painting and the preselection,
-// in the load's order. The window takes part through LoadUi at the steps
-// that touch its controls; tarselctl runs the same load with none.
+// line, the settings files, the plant's configuration database, the plant
+// caption and which probe list builder runs, the preselection rules, in the
+// load's order. The graph window's controller runs these steps with the
+// probe list build, the default period, the first painting and the clicks
+// between them. The window takes part through LoadUi at the steps that
+// touch its controls; tarselctl runs the same load with none.
 #include "shell/context.h"
 #include "viewer/graphstate.h"
 

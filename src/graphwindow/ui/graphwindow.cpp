@@ -118,7 +118,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller)
 }
 
 GraphWindow::~GraphWindow() {
-    // The controller outlives the window: the table's hooks come back.
+    // The controller outlives the window: the table's window callbacks go.
     tables::TableView& table = controller_.table();
     table.pacing.wait = {};
     table.busy = {};
