@@ -24,7 +24,7 @@ QStringList seriesMessages(const SeriesReport& report) {
 }
 
 void keepDrawn(viewer::GraphState& st, const SeriesReport& series) {
-    st.drawnPf = series.pf;
+    st.period.setDrawnPf(series.pf);
     st.plot.dataMax = series.dataMax;
     st.plot.dataMin = series.dataMin;
 }

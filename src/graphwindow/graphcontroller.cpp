@@ -27,19 +27,14 @@ GraphController::GraphController() : table_(viewer_.state) {
         else chart::lblColor_Click(s, row, chart::SelectionEnv::fromContext(), false);
     });
 
-    // The period: each step ends with the boxes showing the state.
-    h.GetDefault = [this](GraphState&) {
-        viewer::GetDefault(viewer_);
+    // The period tells this controller of each change, and the view shows
+    // it: no step has to remember to show the period after it ran.
+    viewer_.state.period.setListener([this] {
         if (view_) view_->showPeriod();
-    };
-    h.applyQuickSelection = [this](GraphState&, const QString& text) {
-        cmbQuickSel_Click(viewer_, text);
-        if (view_) view_->showPeriod();
-    };
-    h.btnRefreshAll_Click = [this](GraphState&) {
-        viewer::btnRefreshAll_Click(viewer_);
-        if (view_) view_->showPeriod();
-    };
+    });
+    h.GetDefault = [this](GraphState&) { viewer::GetDefault(viewer_); };
+    h.applyQuickSelection = [this](GraphState&, const QString& text) { cmbQuickSel_Click(viewer_, text); };
+    h.btnRefreshAll_Click = [this](GraphState&) { viewer::btnRefreshAll_Click(viewer_); };
     h.rangesFound = withView(&GraphView::showRangesFound);
 
     h.PintaGrafico = withView(&GraphView::repaintGraph);

@@ -120,10 +120,10 @@ std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s) {
         if (!t) return std::nullopt;
         return wholeMinute(*t);
     };
-    const std::optional<QDateTime> from = pick(s.startDate, s.txtFrom.tag);
-    const std::optional<QDateTime> to = pick(s.endDate, s.txtTo.tag);
+    const std::optional<QDateTime> from = pick(s.period.startDate(), s.period.from().tag);
+    const std::optional<QDateTime> to = pick(s.period.endDate(), s.period.to().tag);
     if (!from || !to) return std::nullopt;
-    return StatsPeriod{*from, *to, s.pfFrom, s.pfTo};
+    return StatsPeriod{*from, *to, s.period.pfFrom(), s.period.pfTo()};
 }
 
 bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,

@@ -43,7 +43,7 @@ void installProbeModel(GraphViewer& v, ListRebuildSteps steps) {
     hooks.CalcNetworks = around(steps, [&v](GraphState& s) {
         const ProbeSources src = ProbeSources::fromContext();
         const QString kept =
-            keepsNetworkChoice(s.quickSel, !s.view.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
+            keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
         if (CalcNetworks(s, src, kept)) GUIProbes(s, src, listHooks(v));
     });
     hooks.CalcNetworksMinaro = around(steps, [&v](GraphState& s) {

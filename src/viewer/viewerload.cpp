@@ -275,7 +275,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     // Step 35: the laboratory's automatic range.
     const QString calc = config("CalcIniDate");
     if (!calc.isEmpty()) {
-        s.quickSelText = calc;
+        s.period.setQuickSelText(calc);
         s.setup.quickSelList << kAutoLabEntry;
     }
     step(35);

@@ -86,9 +86,9 @@ bool saveDemoProfile(const QString& dataRoot, const tarsel::demo::DemoSpan& span
         if (tag.startsWith(QLatin1String("digit"))) tarsel::chart::paleta_Click(st, i, kMaroon, env);
         if (tag.startsWith(QLatin1String("device"))) tarsel::chart::paleta_Click(st, i, kDarkGreen, env);
     }
-    st.quickSel = tarsel::Translate(QStringLiteral("GRAPHIC"), QStringLiteral("26"));
-    st.txtFrom.set(span.end.addDays(-1));
-    st.txtTo.set(span.end);
+    st.period.setQuickSel(tarsel::Translate(QStringLiteral("GRAPHIC"), QStringLiteral("26")));
+    st.period.setFrom(tarsel::period::PeriodBox::of(span.end.addDays(-1)));
+    st.period.setTo(tarsel::period::PeriodBox::of(span.end));
     setAxis(st, 0, -30, 30, 5);
     setAxis(st, 1, 0, 100, 10);
     const double low = std::floor(rec.meterFirst / 250) * 250;

@@ -119,8 +119,12 @@ int printTable(const PrintArgs& p) {
     if (!loadGraph(p.opt, graph, &code)) return code;
     tarsel::viewer::GraphState* st = &graph.state();
     // The period of the options, not one the load left.
-    if (p.opt.contains("--from")) st->startDate = QDateTime();
-    if (p.opt.contains("--to")) st->endDate = QDateTime();
+    {
+        tarsel::viewer::DrawnPeriod drawn = st->period.drawn();
+        if (p.opt.contains("--from")) drawn.start = QDateTime();
+        if (p.opt.contains("--to")) drawn.end = QDateTime();
+        st->period.setDrawn(drawn);
+    }
     tarsel::tables::TableView& view = graph.table();
     // What the table says (the probes it left out, each named) is told, and
     // the command ends non-zero for it as table-csv does.

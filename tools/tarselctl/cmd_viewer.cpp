@@ -23,13 +23,13 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     out() << "gGraphSize=" << s.window.graphSize << "\n";
     out() << "numProbes=" << s.numProbes << "\n";
     out() << "xAxisOrigin=" << s.view.xAxisOrigin << "\n";
-    out() << "txtFrom=" << s.txtFrom.tag << "\n";
-    out() << "txtTo=" << s.txtTo.tag << "\n";
-    out() << "pfFrom=" << s.pfFrom << "\n";
-    out() << "pfTo=" << s.pfTo << "\n";
-    out() << "continuityPending=" << flag(s.continuityPending) << "\n";
+    out() << "txtFrom=" << s.period.from().tag << "\n";
+    out() << "txtTo=" << s.period.to().tag << "\n";
+    out() << "pfFrom=" << s.period.pfFrom() << "\n";
+    out() << "pfTo=" << s.period.pfTo() << "\n";
+    out() << "continuityPending=" << flag(s.period.continuityPending()) << "\n";
     out() << "zoomMode=" << flag(s.zoomMode) << "\n";
-    out() << "zoomFromText=" << s.zoomFromText << "\n";
+    out() << "zoomFromText=" << s.period.zoomFromText() << "\n";
     out() << "dbConfig=" << (s.plantData.hasConfig ? s.plantData.configPath : QString()) << "\n";
     out() << "fixedFilterCount=" << s.plantData.fixedFilterCount << "\n";
     for (int i = 0; i < s.plantData.fixedFilters.size(); ++i) out() << "fixedFilters(" << i + 1 << ")=" << s.plantData.fixedFilters[i] << "\n";
@@ -42,7 +42,7 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     }
     out() << "xDivisions=" << s.view.xDivisions << "\n";
     out() << "drawState=" << s.drawState << "\n";
-    out() << "quickSelText=" << s.quickSelText << "\n";
+    out() << "quickSelText=" << s.period.quickSelText() << "\n";
 }
 
 static Registrar viewerLoad(

@@ -67,9 +67,13 @@ bool checkViewerOptions(const QHash<QString, QString>& opt) {
 }
 
 void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt) {
-    if (opt.contains("--from")) st.txtFrom.setTagKeepingText(opt["--from"]);
-    if (opt.contains("--to")) st.txtTo.setTagKeepingText(opt["--to"]);
-    if (opt.contains("--pf")) pfLimits(opt["--pf"], st.pfFrom, st.pfTo);
+    if (opt.contains("--from")) st.period.setFrom(st.period.from().withTag(opt["--from"]));
+    if (opt.contains("--to")) st.period.setTo(st.period.to().withTag(opt["--to"]));
+    if (opt.contains("--pf")) {
+        qint64 from = st.period.pfFrom(), to = st.period.pfTo();
+        pfLimits(opt["--pf"], from, to);
+        st.period.setPf(from, to);
+    }
     if (opt.contains("--energy-period")) st.energyPeriod = opt["--energy-period"].toInt();
 }
 

@@ -154,7 +154,7 @@ TEST_F(Panels, LegendButtonsAndLegendSwatchClick) {
     LegendList& l = panels->legendList();
     EXPECT_FALSE(l.lblSondaLeyenda(0)->isHidden());
     EXPECT_EQ(l.lblSondaLeyenda(0)->text(), "Door");
-    EXPECT_TRUE(viewer.state.refreshPending);
+    EXPECT_TRUE(viewer.state.period.refreshPending());
 
     c.btnLeyenda->click();
     EXPECT_TRUE(c.OuterPict->isHidden());

@@ -109,8 +109,8 @@ TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) 
     test::pump();
     EXPECT_EQ(selected(s), kAllTen);
     EXPECT_EQ(s.probes[8].laneTag, "0");  // DOOR, the one digital input, in lane 0
-    EXPECT_EQ(s.txtFrom.tag, "2026/03/09 12:00");
-    EXPECT_EQ(s.txtTo.tag, "2026/03/10 12:00");
+    EXPECT_EQ(s.period.from().tag, "2026/03/09 12:00");
+    EXPECT_EQ(s.period.to().tag, "2026/03/10 12:00");
     // The curves are on the picture: COLD ROOM1 and FREEZER in their colours.
     const QImage area = g->painter().areaImage();
     ASSERT_FALSE(area.isNull());

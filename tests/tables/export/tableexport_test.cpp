@@ -40,8 +40,8 @@ struct Table {
     TableSettings settings;
     Table() {
         settings.source = plant.settings();
-        st.startDate = *db::parseDate("2022-09-22 00:00:00");
-        st.endDate = *db::parseDate("2022-09-23 00:00:00");
+        { auto drawn = st.period.drawn(); drawn.start = *db::parseDate("2022-09-22 00:00:00"); st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.end = *db::parseDate("2022-09-23 00:00:00"); st.period.setDrawn(drawn); }
     }
     CrossTab build(const QString& decimal) {
         settings.texts = texts(decimal);

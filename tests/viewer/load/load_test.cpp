@@ -159,24 +159,24 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     makePlant("P1");
     ctx().gPlantId = "P1";
     // Values left from an earlier opening that the load resets.
-    viewer.state.pfFrom = 7;
+    viewer.state.period.setPf(7, viewer.state.period.pfTo());
     viewer.state.view.xAxisOrigin = 3;
-    viewer.state.zoomFromText = "2024/01/01 00:00:00";
+    viewer.state.period.setZoomRange("2024/01/01 00:00:00", viewer.state.period.zoomToText());
     viewer.state.drawState = 99;
     viewer.state.plantData.orderList = "000|old|";
     viewer.state.viewMode = ViewMode::Table;  // not reset by the load
     const LoadReport r = FormLoad(viewer);
     const GraphState& s = viewer.state;
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join("; ").toStdString();
-    EXPECT_EQ(s.pfFrom, 0);
-    EXPECT_EQ(s.pfTo, 999999999);
+    EXPECT_EQ(s.period.pfFrom(), 0);
+    EXPECT_EQ(s.period.pfTo(), 999999999);
     EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_EQ(s.view.coordLegendOn, 2);
     EXPECT_EQ(s.view.xDivisions, 13);
     EXPECT_EQ(s.drawState, 1);
-    EXPECT_TRUE(s.continuityPending);
+    EXPECT_TRUE(s.period.continuityPending());
     EXPECT_FALSE(s.zoomMode);
-    EXPECT_EQ(s.zoomFromText, "");
+    EXPECT_EQ(s.period.zoomFromText(), "");
     EXPECT_EQ(s.plantData.orderList, "");
     EXPECT_EQ(s.viewMode, ViewMode::Table);
     for (int k = 0; k < kMaxAxes; ++k) {
@@ -257,7 +257,7 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_TRUE(s.setup.moveFormEnabled);
     EXPECT_TRUE(s.setup.componentsEnabled);
     EXPECT_TRUE(s.setup.deleteEnabled);
-    EXPECT_EQ(s.quickSelText, "TODAY");
+    EXPECT_EQ(s.period.quickSelText(), "TODAY");
     ASSERT_EQ(s.setup.quickSelList.size(), 6);
     EXPECT_EQ(s.setup.quickSelList.last(), "6-Auto Lab");
     EXPECT_EQ(s.setup.plantCaption, "P1:Cold room <b>1</b>");
