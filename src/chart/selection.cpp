@@ -58,10 +58,10 @@ bool inUse(const GraphState& st, quint32 colour) {
 
 }  // namespace
 
-SelectionEnv SelectionEnv::fromContext() {
+SelectionEnv SelectionEnv::fromState(const viewer::GraphState& state) {
     const AppContext& c = ctx();
     SelectionEnv e;
-    static_cast<viewer::SampleSettings&>(e) = viewer::SampleSettings::fromContext();
+    static_cast<viewer::SampleSettings&>(e) = viewer::SampleSettings::fromState(state);
     e.type = c.gType;
     e.appPath = appDir();
     e.energyEnabled = c.gEnergyEnabled;

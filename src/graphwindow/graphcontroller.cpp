@@ -24,7 +24,7 @@ GraphController::GraphController() : table_(viewer_.state) {
                                                 [this] { if (view_) view_->listRebuilt(); }});
     chart::installSelectionHooks(h, [this](GraphState& s, int row) {
         if (view_) view_->swatchClicked(row);
-        else chart::lblColor_Click(s, row, chart::SelectionEnv::fromContext(), false);
+        else chart::lblColor_Click(s, row, chart::SelectionEnv::fromState(s), false);
     });
 
     // The period tells this controller of each change, and the view shows
@@ -57,15 +57,15 @@ GraphController::GraphController() : table_(viewer_.state) {
     c.Statistics = [this](GraphState& st) {
         // Without a window only the state's panel is toggled and computed.
         if (view_) view_->Statistics();
-        else tables::Statistics(st, tables::StatsOptions::fromContext());
+        else tables::Statistics(st, tables::StatsOptions::fromState(st));
     };
     c.ExportTable = withView(&GraphView::ExportTable);
     c.ExportGraphic = withView(&GraphView::ExportGraphic);
     c.Imprimir = withView(&GraphView::Imprimir);
 }
 
-LoadReport GraphController::load(LoadUi& ui) { return FormLoad(viewer_, ui); }
+LoadReport GraphController::load(const LoadPlant& plant, LoadUi& ui) { return FormLoad(viewer_, plant, ui); }
 
-LoadReport GraphController::load() { return FormLoad(viewer_); }
+LoadReport GraphController::load(const LoadPlant& plant) { return FormLoad(viewer_, plant); }
 
 }  // namespace tarsel::viewer

@@ -64,9 +64,9 @@ public:
         if (view_ == view) view_ = nullptr;
     }
 
-    // The load (Form_Load), with the window's part of it.
-    LoadReport load(LoadUi& ui);
-    LoadReport load();
+    // The load (Form_Load) of `plant`, with the window's part of it.
+    LoadReport load(const LoadPlant& plant, LoadUi& ui);
+    LoadReport load(const LoadPlant& plant);
 
 private:
     GraphViewer viewer_;

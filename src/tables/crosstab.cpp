@@ -183,7 +183,7 @@ std::optional<std::pair<QDateTime, QDateTime>> tablePeriod(const viewer::GraphSt
 TableSettings TableSettings::fromContext(const viewer::GraphState& state) {
     const AppContext& c = ctx();
     TableSettings t;
-    t.source = viewer::SampleSettings::fromContext();
+    t.source = viewer::SampleSettings::fromState(state);
     t.longNames = c.gLongNames;
     t.energyEnabled = c.gEnergyEnabled;
     // Numbers read as the statistics show them: the system's decimal sign

@@ -105,9 +105,9 @@ void ratioLine(viewer::StatsPanelState& panel, const StatsOptions& o, const Stat
 
 }  // namespace
 
-StatsOptions StatsOptions::fromContext() {
+StatsOptions StatsOptions::fromState(const viewer::GraphState& state) {
     StatsOptions o;
-    static_cast<viewer::SampleSettings&>(o) = viewer::SampleSettings::fromContext();
+    static_cast<viewer::SampleSettings&>(o) = viewer::SampleSettings::fromState(state);
     o.type = ctx().gType;
     o.decimal = systemDecimal();
     return o;

@@ -77,8 +77,10 @@ struct WindowFlags {
 // load sets them (resetForLoad/resetViewSettings stay the one place a load
 // resets).
 struct PlantData {
-    QString plantId;                        // plant viewed (copy of gPlantId at load)
-    DataSource dataSource = DataSource::Ts1000;  // gMode, read at load
+    // The plant viewed and its data source, as the window's opener gave them
+    // to the load (LoadPlant): every part of the window reads them here.
+    QString plantId;
+    DataSource dataSource = DataSource::Ts1000;
     bool hasConfig = false;                 // dbConfig: the plant's config.mdb is usable
     QString configPath;                     // its path (opened per read, never held open)
     int fixedFilterCount = 0;

@@ -46,9 +46,8 @@ QString profileFile(const QString& appFolder, const QString& dataRoot, DataSourc
     return joinPath(dataRoot, {area, plant, QStringLiteral("profile.ini")});
 }
 
-QString currentProfileFile() {
-    const AppContext& c = ctx();
-    return profileFile(appDir(), c.gDataPath, dataSourceOf(c.gMode), c.gPlantId);
+QString currentProfileFile(const GraphState& st) {
+    return profileFile(appDir(), ctx().gDataPath, st.plantData.dataSource, st.plantData.plantId);
 }
 
 QString defaultProfileEntry() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("34")); }

@@ -54,7 +54,7 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
 
     // The window's repaint on pictures of its surfaces' sizes; its messages
     // (probes whose file is missing, a failed read) go to stderr.
-    const tarsel::chart::AreaSizes sizes = tarsel::chart::windowAreaSizes(width, height);
+    const tarsel::chart::AreaSizes sizes = tarsel::chart::windowAreaSizes(width, height, st->plantData.dataSource);
     tarsel::chart::GraphPaintInput in = tarsel::chart::screenPaintInput(*st);
     in.message = [](const QString& t) { err() << "message: " << t << Qt::endl; };
     const tarsel::chart::GraphPictures painted = tarsel::chart::paintPictures(

@@ -155,7 +155,7 @@ int printGraph(const PrintArgs& p) {
         tarsel::tables::translateStatsCaptions(st->statsPanel);
         st->view.statsShown = true;
         const tarsel::tables::StatsRun run =
-            tarsel::tables::computeStatistics(*st, tarsel::tables::StatsOptions::fromContext());
+            tarsel::tables::computeStatistics(*st, tarsel::tables::StatsOptions::fromState(*st));
         for (const QString& e : run.errors) err() << e << Qt::endl;
         const auto info = tarsel::tables::statsExtraInfo(st->statsPanel, p.plant, tarsel::GetPlantName(p.plant));
         hooks.extraInfo = [info] { return info; };
@@ -171,7 +171,7 @@ int printGraph(const PrintArgs& p) {
     if (extraOnly) {
         QString why;
         auto page = tarsel::chart::openPrinterSurface(QPageLayout::Landscape, &why);
-        r = page ? tarsel::tables::printExtraJob(*page, hooks) : tarsel::tables::PrintOutcome::Failed;
+        r = page ? tarsel::tables::printExtraJob(*page, st->plantData.plantId, hooks) : tarsel::tables::PrintOutcome::Failed;
         if (!page) err() << "printing failed: " << (why.isEmpty() ? p.pdf : why) << Qt::endl;
         else if (r == tarsel::tables::PrintOutcome::Failed)
             err() << "printing failed: " << (page->error().isEmpty() ? p.pdf : page->error()) << Qt::endl;

@@ -17,7 +17,9 @@ QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 // The fields the load sets, one name=value per line.
 void printLoadedState(const tarsel::viewer::GraphState& s) {
     const tarsel::AppContext& c = tarsel::ctx();
-    out() << "gPlantId=" << c.gPlantId << "\n";
+    // The plant the load opened (the state's), under the name the output
+    // has always used.
+    out() << "gPlantId=" << s.plantData.plantId << "\n";
     out() << "gCmdDevice=" << c.gCmdDevice << "\n";
     out() << "gDataPath=" << c.gDataPath << "\n";
     out() << "gGraphSize=" << s.window.graphSize << "\n";
@@ -63,8 +65,11 @@ static Registrar viewerLoad(
         if (!data.isEmpty()) c.gDataPath = QFileInfo(data).absoluteFilePath();
         c.gPlantId = plant;
         tarsel::setCommandLine(line);
+        // The command line's settings, as the program's start-up applies
+        // them before it opens the viewer.
+        tarsel::applyViewerStart(tarsel::viewerStart(line), c);
         tarsel::viewer::GraphController graph;
-        const tarsel::viewer::LoadReport r = graph.load();
+        const tarsel::viewer::LoadReport r = graph.load({c.gPlantId, tarsel::viewer::dataSourceOf(c.gMode)});
         for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
         printLoadedState(graph.state());
         return r.plantRefused ? 1 : 0;

@@ -228,6 +228,7 @@ TEST_F(Selection, HooksReachTheSelection) {
     const QString savedPath = ctx().gDataPath, savedPlant = ctx().gPlantId;
     ctx().gDataPath = app.path();
     ctx().gPlantId = "P1";
+    st.plantData.plantId = "P1";  // as the load sets it
     const int d = add("Door", "digit0", "D"), e = add("E", "probe1", "kWh");
     hooks.lblColor_Click(st, d);
     EXPECT_EQ(st.probes[d].colour, 0x0000FFu);
@@ -258,6 +259,7 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     installSelectionHooks(v.hooks);
     v.commands.GetSelectionFromMemory = [](GraphState& st) { GetSelectionFromMemory(st); };
     v.state = GraphState();
+    v.state.plantData.plantId = plant.plant();  // as the load sets it
     v.state.plantData.hasConfig = true;
     v.hooks.CalcularSondas(v.state);
 

@@ -264,6 +264,7 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
     t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
     addRow(t.st, probeRow("Air", "probe0"));
     t.st.view.profileName = "Weekly";
+    t.st.plantData.plantId = "12345";  // as the load sets it
     t.plant.app().writeFile("phases.ini", "[phases]\r\nnum=2\r\n1=Start\r\n2=End\r\n");
     AppContext saved = ctx();
     ctx().gDataPath = t.plant.dataRoot();

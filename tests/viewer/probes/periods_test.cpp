@@ -138,6 +138,7 @@ TEST_F(CalcNetworksTest, AProfileKeepsItsConfigurationPeriod) {
     ctx().gMode = "TS1000";
     viewer::GraphViewer v;
     viewer::installProbeModel(v);
+    v.state.plantData.plantId = kProbePlant;  // as the load sets it
     v.state.plantData.hasConfig = true;
     const QString file = app->path() + "/profile.ini";
     app->writeFile("profile.ini",
