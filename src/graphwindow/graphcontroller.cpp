@@ -24,29 +24,35 @@ ProbeListHooks GraphController::listHooks() {
     return hooks;
 }
 
-GraphController::GraphController() : table_(state_) {}
+GraphController::GraphController() : table_(state_) {
+    // The period tells this controller of each change, and the view shows
+    // it: no command has to remember to show the period after it ran.
+    state_.period.setListener([this] {
+        if (view_) view_->showPeriod();
+    });
+}
 
 // ---- the load ---------------------------------------------------------------------
 
-LoadReport GraphController::load() {
+LoadReport GraphController::load(const LoadPlant& plant) {
     LoadUi none;
-    return load(none);
+    return load(plant, none);
 }
 
-LoadReport GraphController::load(LoadUi& ui) {
+LoadReport GraphController::load(const LoadPlant& plant, LoadUi& ui) {
     GraphState& s = state_;
     // The values under the mouse belong to the graph drawn before.
     if (view_) view_->clearReadouts();
-    LoadRun run = loadSettings(s, ui);
+    LoadRun run = loadSettings(s, plant, ui);
     // Step 21: the list of view profiles.
     if (view_) view_->LoadProfiles();
     switch (loadCaption(s, run, ui)) {
     case LoadList::Supervisor:
-        reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromContext()));
+        reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromState(s)));
         break;
     case LoadList::Recorder: {
         listNetworks();
-        reportSkipped(CalcularSondas(s, ProbeSources::fromContext(), listHooks()));
+        reportSkipped(CalcularSondas(s, ProbeSources::fromState(s), listHooks()));
         break;
     }
     case LoadList::None: break;
@@ -54,7 +60,6 @@ LoadReport GraphController::load(LoadUi& ui) {
     loadListBuilt(s, run, ui);
     // Steps 30 and 31: the default period and the first painting.
     for (const QString& entry : GetDefault(s)) applyQuickSelection(entry);
-    showPeriod();
     repaint();
     // Step 32: the probe named by /DEV, over the last day.
     if (!ctx().gCmdDevice.trimmed().isEmpty()) {
@@ -87,7 +92,6 @@ bool GraphController::pickDate(bool end, const period::PickerValues& picked) {
     const bool taken = applyPickedDate(state_, end, picked);
     // The probe list is built for the new period.
     listAgain(listingAfterPick(state_), &GraphController::buildProbeList);
-    showPeriod();
     return taken;
 }
 
@@ -95,7 +99,6 @@ void GraphController::applyQuickSelection(const QString& text) {
     cmbQuickSel_Click(state_, text);
     // The lanes are numbered again for the list.
     listAgain(listingAfterQuickSelection(state_), &GraphController::placeDigitalLanes);
-    showPeriod();
 }
 
 void GraphController::listAgain(PeriodListing listing, void (GraphController::*then)()) {
@@ -108,7 +111,6 @@ void GraphController::listAgain(PeriodListing listing, void (GraphController::*t
 void GraphController::chooseNetwork(const QString& entry) {
     state_.networkText = entry;
     buildProbeList();
-    showPeriod();
 }
 
 bool GraphController::reloadAll() {
@@ -122,15 +124,14 @@ bool GraphController::reloadAll() {
     // exported or printed.
     s.tableStale = true;
     if (s.viewMode == ViewMode::Table) ensureTable();
-    s.refreshPending = false;
-    if (s.continuityPending) checkContinuity();
-    showPeriod();
+    s.period.setRefreshPending(false);
+    if (s.period.continuityPending()) checkContinuity();
     return true;
 }
 
 void GraphController::redraw() {
     state_.view.autoScale = true;
-    if (state_.refreshPending) reloadAll();
+    if (state_.period.refreshPending()) reloadAll();
     fitAxes();
 }
 
@@ -156,11 +157,8 @@ void GraphController::fitAxes() {
 }
 
 void GraphController::checkContinuity() {
-    if (CheckDataContinuity(state_, state_.drawnPf) && view_) view_->showRangesFound();
-}
-
-void GraphController::showPeriod() {
-    if (view_) view_->showPeriod();
+    const PfRange drawn = state_.period.drawnPf();
+    if (CheckDataContinuity(state_, drawn) && view_) view_->showRangesFound();
 }
 
 // ---- profiles -----------------------------------------------------------------------
@@ -174,7 +172,7 @@ std::optional<ProfileValues> GraphController::applyProfile(const QString& file, 
 void GraphController::applyProfileTail() {
     GraphState& st = state_;
     if (!isRecorderSource(st.plantData.dataSource)) takeSelection();
-    applyQuickSelection(st.quickSel);
+    applyQuickSelection(st.period.quickSel());
     placeDigitalLanes();
     repaint();
     // The table is built when it is shown.
@@ -183,17 +181,15 @@ void GraphController::applyProfileTail() {
     if (view_) view_->pintaLeyendaCOOR();
     checkContinuity();
     if (view_) view_->PintaComponentes();
-    st.refreshPending = false;
-    showPeriod();
+    st.period.setRefreshPending(false);
 }
 
 // ---- probes ---------------------------------------------------------------------------
 
 void GraphController::swatchClick(int row) {
     const bool paletteOpen = view_ && view_->paletteOpen();
-    const chart::ColorClick r = chart::lblColor_Click(state_, row, chart::SelectionEnv::fromContext(), paletteOpen);
+    const chart::ColorClick r = chart::lblColor_Click(state_, row, chart::SelectionEnv::fromState(state_), paletteOpen);
     if (view_) view_->selectionChanged(r.energyButtons);
-    showPeriod();
 }
 
 void GraphController::rebuildProbeList() { buildProbeList(); }
@@ -203,9 +199,9 @@ int GraphController::countEnergy() const { return chart::countEnergy(state_); }
 void GraphController::listNetworks() {
     GraphState& s = state_;
     if (view_) view_->listRebuilding();
-    const ProbeSources src = ProbeSources::fromContext();
+    const ProbeSources src = ProbeSources::fromState(s);
     const QString kept =
-        keepsNetworkChoice(s.quickSel, !s.view.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
+        keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
     if (CalcNetworks(s, src, kept)) {
         GUIProbes(s, src, listHooks());
     }
@@ -215,7 +211,7 @@ void GraphController::listNetworks() {
 void GraphController::listMinaroNetworks() {
     GraphState& s = state_;
     if (view_) view_->listRebuilding();
-    const ProbeSources src = ProbeSources::fromContext();
+    const ProbeSources src = ProbeSources::fromState(s);
     if (CalcNetworksMinaro(s, src)) {
         GUIProbes(s, src, listHooks());
     }
@@ -224,7 +220,7 @@ void GraphController::listMinaroNetworks() {
 
 void GraphController::buildProbeList() {
     if (view_) view_->listRebuilding();
-    GUIProbes(state_, ProbeSources::fromContext(), listHooks());
+    GUIProbes(state_, ProbeSources::fromState(state_), listHooks());
     if (view_) view_->listRebuilt();
 }
 
@@ -257,7 +253,7 @@ void GraphController::ensureTable() {
 void GraphController::statistics() {
     // Without a window only the state's panel is toggled and computed.
     if (view_) view_->Statistics();
-    else tables::Statistics(state_, tables::StatsOptions::fromContext());
+    else tables::Statistics(state_, tables::StatsOptions::fromState(state_));
 }
 
 void GraphController::exportView(bool tableShown) {

@@ -38,7 +38,8 @@ public:
     virtual void listRebuilt() = 0;
     // The selector shows the state's selection again.
     virtual void showSelection() = 0;
-    // The period boxes show the state again.
+    // The period changed (the period model tells the controller, which
+    // tells the view): the period boxes show the state again.
     virtual void showPeriod() = 0;
     // The continuity check found breaks: tell the user, blink the marker.
     virtual void showRangesFound() = 0;
@@ -76,9 +77,9 @@ public:
     }
 
     // ---- the load ---------------------------------------------------------------
-    // Form_Load with the window's part of it (LoadUi's steps).
-    LoadReport load(LoadUi& ui);
-    LoadReport load();
+    // Form_Load of `plant` with the window's part of it (LoadUi's steps).
+    LoadReport load(const LoadPlant& plant, LoadUi& ui);
+    LoadReport load(const LoadPlant& plant);
 
     // ---- the period -------------------------------------------------------------
     // btnOkCalendar_Click: the picked date, then the configuration periods
@@ -150,7 +151,6 @@ private:
     void takeSelection();
     void placeDigitalLanes();
     void checkContinuity();
-    void showPeriod();
     // The tail of a profile choice.
     void applyProfileTail();
     void clickRow(int row, LoadReport& report);

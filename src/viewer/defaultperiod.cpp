@@ -19,8 +19,10 @@ void readBox(const char* key, const QDateTime& fallback, PeriodBox& box) {
 
 QStringList GetDefault(GraphState& s) {
     const QDateTime n = db::naive(now());
-    readBox("TableFrom", n.addDays(-1), s.txtFrom);
-    readBox("TableTo", n, s.txtTo);
+    PeriodBox from = s.period.from(), to = s.period.to();
+    readBox("TableFrom", n.addDays(-1), from);
+    readBox("TableTo", n, to);
+    s.period.setBoxes(from, to);
     const QString quick = ReadINI(defaultIniPath(), kSection, QStringLiteral("QuickSel"));
     QStringList entries;
     if (quick.isEmpty()) return entries;
@@ -31,9 +33,9 @@ QStringList GetDefault(GraphState& s) {
 
 bool SaveDefault(const GraphState& s) {
     const QString file = defaultIniPath();
-    bool ok = ini::write(file, kSection, QStringLiteral("TableFROM"), s.txtFrom.tag);
-    ok = ini::write(file, kSection, QStringLiteral("TableTO"), s.txtTo.tag) && ok;
-    return ini::write(file, kSection, QStringLiteral("QuickSel"), s.quickSel.left(1)) && ok;
+    bool ok = ini::write(file, kSection, QStringLiteral("TableFROM"), s.period.from().tag);
+    ok = ini::write(file, kSection, QStringLiteral("TableTO"), s.period.to().tag) && ok;
+    return ini::write(file, kSection, QStringLiteral("QuickSel"), s.period.quickSel().left(1)) && ok;
 }
 
 }  // namespace tarsel::viewer

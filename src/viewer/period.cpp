@@ -19,25 +19,27 @@ using period::tagDate;
 QString customQuickSelText() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("29")); }
 
 period::PickerValues openPicker(GraphState& s, bool end) {
-    s.openPf();
-    s.continuityPending = true;
-    const PeriodBox& box = end ? s.txtTo : s.txtFrom;
+    s.period.openPf();
+    s.period.setContinuityPending(true);
+    const PeriodBox& box = end ? s.period.to() : s.period.from();
     const auto shown = shownDate(box);
     return period::pickerStart(shown ? period::tagText(*shown) : box.tag, now());
 }
 
-void markPending(GraphState& s) { s.refreshPending = true; }
+void markPending(GraphState& s) { s.period.setRefreshPending(true); }
 
 bool applyPickedDate(GraphState& s, bool end, const period::PickerValues& picked) {
     const auto d = period::pickedDate(picked);
     if (d) {
-        (end ? s.txtTo : s.txtFrom).set(*d);
-        s.quickSel = customQuickSelText();
-        const auto from = tagDate(s.txtFrom.tag), to = tagDate(s.txtTo.tag);
+        PeriodBox fromBox = s.period.from(), toBox = s.period.to();
+        (end ? toBox : fromBox).set(*d);
+        const auto from = tagDate(fromBox.tag), to = tagDate(toBox.tag);
         if (from && to && *from >= *to) {
-            if (end) s.txtFrom.set(to->addDays(-1));
-            else s.txtTo.set(from->addDays(1));
+            if (end) fromBox.set(to->addDays(-1));
+            else toBox.set(from->addDays(1));
         }
+        s.period.setBoxes(fromBox, toBox);
+        s.period.setQuickSel(customQuickSelText());
     }
     markPending(s);
     return d.has_value();
@@ -58,22 +60,25 @@ PeriodListing listingAfterQuickSelection(const GraphState& s) {
 }
 
 void cmbQuickSel_Click(GraphState& s, const QString& text) {
-    s.quickSel = text;
-    s.openPf();
-    s.continuityPending = true;
+    s.period.setQuickSel(text);
+    s.period.openPf();
+    s.period.setContinuityPending(true);
     if (text.startsWith(QLatin1Char('6'))) {
         const QString tag = s.probes.empty() ? QString() : s.probes.front().tag;
         BuscaFechas(s, tag);
-        const auto from = tagDate(s.dateFromText), to = tagDate(s.dateToText);
-        if (!s.dateFromText.isEmpty() && !s.dateToText.isEmpty() && from && to) {
-            s.txtFrom.set(*from);
-            s.txtTo.set(*to);
+        const auto from = tagDate(s.period.dateFromText()), to = tagDate(s.period.dateToText());
+        if (!s.period.dateFromText().isEmpty() && !s.period.dateToText().isEmpty() && from && to) {
+            PeriodBox fromBox, toBox;
+            fromBox.set(*from);
+            toBox.set(*to);
+            s.period.setBoxes(fromBox, toBox);
         }
     } else {
-        period::applyQuickRange(text, now(), s.txtFrom, s.txtTo);
+        PeriodBox fromBox = s.period.from(), toBox = s.period.to();
+        if (period::applyQuickRange(text, now(), fromBox, toBox)) s.period.setBoxes(fromBox, toBox);
     }
     markPending(s);
-    s.openPf();
+    s.period.openPf();
 }
 
 std::optional<QDateTime> shownDate(const PeriodBox& box) {
@@ -93,10 +98,12 @@ std::optional<QDate> shownEndDay(const PeriodBox& box) {
 }
 
 void widenToWholeDays(GraphState& s) {
-    const auto from = tagDate(s.txtFrom.tag);
-    const auto to = shownEndDay(s.txtTo);
-    if (from) s.txtFrom.set(QDateTime(from->date(), QTime(0, 0), Qt::UTC));
-    if (to) s.txtTo.setDayEnd(*to);
+    const auto from = tagDate(s.period.from().tag);
+    const auto to = shownEndDay(s.period.to());
+    PeriodBox fromBox = s.period.from(), toBox = s.period.to();
+    if (from) fromBox.set(QDateTime(from->date(), QTime(0, 0), Qt::UTC));
+    if (to) toBox.setDayEnd(*to);
+    s.period.setBoxes(fromBox, toBox);
 }
 
 bool reloadAllowed(const GraphState& s) {
@@ -113,18 +120,18 @@ void beginReload(GraphState& s, bool energySelected) {
 bool btnRefresh_MouseDown(GraphState& s, int button, int shift) {
     if (button != 2) return false;
     s.view.autoScale = shift != 2;
-    s.autoRefresh = !s.autoRefresh;
+    s.period.setAutoRefresh(!s.period.autoRefresh());
     return true;
 }
 
-QString refreshCaption(const GraphState& s) { return s.autoRefresh ? QStringLiteral("refresh") : QString(); }
+QString refreshCaption(const GraphState& s) { return s.period.autoRefresh() ? QStringLiteral("refresh") : QString(); }
 
 void selectRange(GraphState& s, int index) {
     if (index <= 0 || index > 3) {
-        s.openPf();
+        s.period.openPf();
     } else {
-        s.pfFrom = s.rangeBreaks[index - 1];
-        s.pfTo = s.rangeBreaks[index] == 0 ? kPfOpenTo : s.rangeBreaks[index];
+        const auto& breaks = s.period.rangeBreaks();
+        s.period.setPf(breaks[index - 1], breaks[index] == 0 ? kPfOpenTo : breaks[index]);
     }
 }
 

@@ -53,7 +53,7 @@ PeriodListing listingAfterQuickSelection(const GraphState& s);
 
 // ---- quick selection, reload, redraw -----------------------------------------
 
-// cmbQuickSel_Click with the box's text `text` (kept in s.quickSel): the
+// cmbQuickSel_Click with the box's text `text` (kept in s.period.quickSel()): the
 // boxes for the entry, the range opened, the reload pending. The
 // controller lists the periods again (listingAfterQuickSelection).
 void cmbQuickSel_Click(GraphState& s, const QString& text);

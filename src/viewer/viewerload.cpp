@@ -108,22 +108,12 @@ QRect screenSizeRect(const QString& mode, const AppContext& c) {
     return QRect(c.gGXLeft, c.gGXTop, c.gGXWidth, c.gGXHeight);
 }
 
-QStringList ImportedPlant(const QString& line) {
-    QStringList messages;
-    if (line.isEmpty()) return messages;
-    const ViewerCommand cmd = parseViewerCommand(line);
-    AppContext& c = ctx();
-    if (cmd.device) c.gCmdDevice = *cmd.device;
-    c.gPlantId = cmd.plant;
-    if (cmd.dataPath) {
-        const QString root = normalizeSeparators(resolvePath(normalizeSeparators(*cmd.dataPath)));
-        if (QFileInfo(root).isDir()) {
-            c.gDataPath = root;
-        } else {
-            messages << text(301) + QLatin1Char(' ') + *cmd.dataPath;
-        }
-    }
-    return messages;
+ImportedCommand ImportedPlant(const QString& line) {
+    const ViewerStart start = viewerStart(line);
+    ImportedCommand r;
+    r.plant = start.plant;
+    if (start.missingPath) r.messages << text(301) + QLatin1Char(' ') + *start.missingPath;
+    return r;
 }
 
 QString workDatabaseUnavailableText() { return text(305); }
@@ -144,15 +134,15 @@ void LoadRun::say(const QString& m) {
     if (!report.messages.contains(m)) report.messages << m;
 }
 
-LoadRun loadSettings(GraphState& s, LoadUi& ui) {
-    AppContext& c = ctx();
+LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
+    const AppContext& c = ctx();
     LoadRun run;
     auto step = [&ui](int n) { atStep(ui, n); };
     const QString app = appDir();
 
     // Steps 1 to 5.
     s.resetForLoad();
-    s.plantData.dataSource = dataSourceOf(c.gMode);
+    s.plantData.dataSource = plant.source;
     s.setup.searchBoxShown = s.plantData.dataSource == DataSource::Minaro;
     step(2);
     step(3);
@@ -162,8 +152,9 @@ LoadRun loadSettings(GraphState& s, LoadUi& ui) {
     if (ui.windowHandle)
         ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("HWND"), QString::number(ui.windowHandle()));
     // Steps 8 and 9.
-    for (const QString& m : ImportedPlant(commandLine())) run.say(m);
-    s.plantData.plantId = c.gPlantId;
+    const ImportedCommand imported = ImportedPlant(commandLine());
+    for (const QString& m : imported.messages) run.say(m);
+    s.plantData.plantId = imported.plant.value_or(plant.plantId);
     run.report.plantRefused =
         !isValidPlantKey(s.plantData.plantId) || plantFolder(c.gDataPath, s.plantData.plantId).isEmpty();
     if (run.report.plantRefused) run.say(text(300) + QLatin1Char(' ') + s.plantData.plantId);
@@ -265,7 +256,7 @@ bool showsOnlyProbe(const GraphState& s, const LoadRun& run) {
 }
 
 void loadFinish(GraphState& s, LoadUi& ui) {
-    AppContext& c = ctx();
+    const AppContext& c = ctx();
     // Step 34: the button bar.
     s.setup.maximizeLabEnabled = configValue("maximizalab") == QLatin1String("1");
     s.setup.deleteEnabled = c.gAllowDelete;
@@ -275,7 +266,7 @@ void loadFinish(GraphState& s, LoadUi& ui) {
     // Step 35: the laboratory's automatic range.
     const QString calc = configValue("CalcIniDate");
     if (!calc.isEmpty()) {
-        s.quickSelText = calc;
+        s.period.setQuickSelText(calc);
         s.setup.quickSelList << kAutoLabEntry;
     }
     atStep(ui, 35);

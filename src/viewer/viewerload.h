@@ -68,13 +68,26 @@ QRect screenSizeRect(const QString& mode, const AppContext& c);
 
 // ---- command line ----------------------------------------------------------
 
-// ImportedPlant: from the process's command line (nothing when it is
-// empty) the plant into gPlantId, the /DEV probe into gCmdDevice and the
-// /PATH: data root into gDataPath when it names an existing folder.
-// Returns the messages for the user (a /PATH: folder that does not exist).
-QStringList ImportedPlant(const QString& commandLine);
+// ImportedPlant: the plant a command line names (nullopt for an empty line:
+// the opener's plant stands) and the messages for the user (a /PATH: folder
+// that does not exist). It writes nothing: the start-up applies the line's
+// settings to the program (applyViewerStart).
+struct ImportedCommand {
+    std::optional<QString> plant;
+    QStringList messages;
+};
+ImportedCommand ImportedPlant(const QString& commandLine);
 
 // ---- the load ----------------------------------------------------------------
+
+// The plant the window opens on and its data source, as the opener knows
+// them (the shell: its current plant and mode). The load copies them into
+// the state's plantData, which every later reader of the window takes them
+// from; a plant on the process's command line takes the place of plantId.
+struct LoadPlant {
+    QString plantId;
+    DataSource source = DataSource::Ts1000;
+};
 
 // The window's part of the load. `atStep(n)` runs at the load's steps that
 // touch controls, after the state of that step is set: 2 (search box),
@@ -112,10 +125,11 @@ struct LoadRun {
     void say(const QString& m);  // a message for the user, each once
 };
 
-// Steps 1 to 20: the state reset, the command line, the plant key and its
+// Steps 1 to 20 for `plant` (a plant on the process's command line takes
+// the place of its key): the state reset, the command line, the plant key and its
 // configuration database, the fixed filters, the order list, geometry,
 // texts, axes, and the plant's refrigerant table.
-LoadRun loadSettings(GraphState& s, LoadUi& ui);
+LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui);
 
 // The probe list builder of the load, by data-source mode.
 enum class LoadList { None, Supervisor, Recorder };

@@ -3,8 +3,9 @@
 namespace tarsel::test {
 
 QString shownPeriod(const viewer::GraphState& s) {
-    return QStringList{s.txtFrom.text, s.txtFrom.tag, s.txtTo.text, s.txtTo.tag, s.quickSel,
-                       s.refreshPending ? QStringLiteral("pending") : QStringLiteral("drawn")}
+    const viewer::PeriodModel& p = s.period;
+    return QStringList{p.from().text, p.from().tag, p.to().text, p.to().tag, p.quickSel(),
+                       p.refreshPending() ? QStringLiteral("pending") : QStringLiteral("drawn")}
         .join(QLatin1Char('|'));
 }
 

@@ -81,7 +81,7 @@ void GraphPanels::lblColorLeyenda_Click(const QString& tag) {
 void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
     GraphState& st = state_;
     if ((keys & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
-        chart::recolourAll(st, chart::SelectionEnv::fromContext());
+        chart::recolourAll(st, chart::SelectionEnv::fromState(st));
         selector_.showRows();
         return;
     }
@@ -100,12 +100,12 @@ void GraphPanels::lblSonda_MouseDown(int row, Qt::MouseButton button) {
     if (row < 0 || row >= int(st.probes.size())) return;
     ProbeRow& probe = st.probes[row];
     probe.visibilityFlag = !probe.visibilityFlag;
-    chart::writeVisibilityFlag(chart::SelectionEnv::fromContext(), probe.caption, probe.visibilityFlag);
+    chart::writeVisibilityFlag(chart::SelectionEnv::fromState(st), probe.caption, probe.visibilityFlag);
     selector_.showRows();
 }
 
 void GraphPanels::paleta_Click(int row, int swatch) {
-    chart::paleta_Click(state_, row, swatch, chart::SelectionEnv::fromContext());
+    chart::paleta_Click(state_, row, swatch, chart::SelectionEnv::fromState(state_));
     selector_.showRows();
 }
 

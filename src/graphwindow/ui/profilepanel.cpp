@@ -33,14 +33,14 @@ ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c, GraphController& c
 void ProfilePanel::LoadProfiles() {
     filling_ = true;
     c_.txtProfile->clear();
-    c_.txtProfile->addItems(profileEntries(currentProfileFile()));
+    c_.txtProfile->addItems(profileEntries(currentProfileFile(controller_.state())));
     c_.txtProfile->setCurrentIndex(c_.txtProfile->count() - 1);
     filling_ = false;
 }
 
 void ProfilePanel::txtProfile_Click(const QString& entry) {
     if (filling_) return;
-    if (controller_.applyProfile(currentProfileFile(), entry)) emit applied();
+    if (controller_.applyProfile(currentProfileFile(controller_.state()), entry)) emit applied();
 }
 
 void ProfilePanel::save() {
@@ -55,7 +55,7 @@ void ProfilePanel::save() {
                   st.view.refValue[1] != 0 ? QString::number(st.view.refValue[1]) : QString()};
     pc.legendLeft = c_.Leyenda ? twipsOfPx(c_.Leyenda->x()) : 0;
     pc.legendTop = c_.Leyenda ? twipsOfPx(c_.Leyenda->y()) : 0;
-    if (!saveProfile(currentProfileFile(), name, st, pc)) return;
+    if (!saveProfile(currentProfileFile(controller_.state()), name, st, pc)) return;
     myMsg(text("GRAPHIC", "201"), 65, text("GENERAL", "5"));
     LoadProfiles();
     c_.txtProfile->setEditText(name);
@@ -65,7 +65,7 @@ void ProfilePanel::btnCancelProfile_Click() {
     const QString name = c_.txtProfile->currentText();
     if (name == defaultProfileEntry()) return;
     if (myMsg(text("GRAPHIC", "203"), 36, QString()) != 6) return;
-    if (!deleteProfile(currentProfileFile(), name)) myMsg(QStringLiteral("Error on: btnCancelProfile"), 16, QString());
+    if (!deleteProfile(currentProfileFile(controller_.state()), name)) myMsg(QStringLiteral("Error on: btnCancelProfile"), 16, QString());
     LoadProfiles();
 }
 

@@ -64,8 +64,8 @@ TEST_F(Selection, FirstFreeCandidateColour) {
     EXPECT_EQ(st.probes[a].colour, kWhite);
     lblColor_Click(st, c, env, false);
     EXPECT_EQ(st.probes[c].colour, 0x0000FFu);
-    EXPECT_TRUE(st.refreshPending);
-    EXPECT_TRUE(st.continuityPending);
+    EXPECT_TRUE(st.period.refreshPending());
+    EXPECT_TRUE(st.period.continuityPending());
 }
 
 TEST_F(Selection, AllFortyEightInUseGivesThePlusOneColours) {
@@ -90,7 +90,7 @@ TEST_F(Selection, MissingFileSelectsNothing) {
     EXPECT_EQ(st.probes[a].colour, kWhite);
     ASSERT_EQ(recorder->boxes.size(), 1);
     EXPECT_TRUE(recorder->boxes[0].startsWith("65|Tarsel 1000|"));
-    EXPECT_TRUE(st.refreshPending);
+    EXPECT_TRUE(st.period.refreshPending());
 
     // A derived probe tests its pressure probe's file; a tag that would
     // leave the plant folder is never found.
@@ -104,11 +104,11 @@ TEST_F(Selection, MissingFileSelectsNothing) {
 
 TEST_F(Selection, PaletteOpenChangesOnlyTheStaleMarks) {
     const int a = add("A", "probe0");
-    st.pfFrom = 5;
+    st.period.setPf(5, st.period.pfTo());
     EXPECT_FALSE(lblColor_Click(st, a, env, true).changed);
     EXPECT_EQ(st.probes[a].colour, kWhite);
-    EXPECT_FALSE(st.pfLimited());
-    EXPECT_TRUE(st.refreshPending);
+    EXPECT_FALSE(st.period.pfLimited());
+    EXPECT_TRUE(st.period.refreshPending());
 }
 
 TEST_F(Selection, SelectionStringRoundTrip) {
@@ -232,6 +232,7 @@ TEST_F(Selection, TheControllerReachesTheSelection) {
     const QString savedPath = ctx().gDataPath, savedPlant = ctx().gPlantId;
     ctx().gDataPath = app.path();
     ctx().gPlantId = "P1";
+    st.plantData.plantId = "P1";  // as the load sets it
     const int d = add("Door", "digit0", "D"), e = add("E", "probe1", "kWh");
     c.state = st;
     c.controller.swatchClick(d);
@@ -261,8 +262,9 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     ctx().gPlantId = plant.plant();
     ctx().gMode = "TS1000";
     v.state = GraphState();
+    v.state.plantData.plantId = plant.plant();  // as the load sets it
     v.state.plantData.hasConfig = true;
-    viewer::CalcularSondas(v.state, viewer::ProbeSources::fromContext());
+    viewer::CalcularSondas(v.state, viewer::ProbeSources::fromState(v.state));
 
     ASSERT_EQ(v.state.numProbes, 10);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;
@@ -273,8 +275,8 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     // The list rebuilt without the restore (the probe model alone) leaves
     // the rows unselected.
     viewer::chooseProfile(v.state, file, test::kDemoProfile);
-    viewer::cmbQuickSel_Click(v.state, v.state.quickSel);
-    const viewer::ProbeSources src = viewer::ProbeSources::fromContext();
+    viewer::cmbQuickSel_Click(v.state, v.state.period.quickSel());
+    const viewer::ProbeSources src = viewer::ProbeSources::fromState(v.state);
     ASSERT_TRUE(viewer::CalcNetworks(v.state, src, v.state.networkText));
     ASSERT_TRUE(viewer::GUIProbes(v.state, src));
     for (int i = 1; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;

@@ -14,6 +14,7 @@
 #include "support/probefixtures.h"
 #include "support/recordingview.h"
 #include "support/sampleplant.h"
+#include "support/shellplant.h"
 #include "support/testenv.h"
 #include "viewer/period.h"
 #include "viewer/profiles.h"
@@ -87,13 +88,13 @@ public:
     // The loaded plant, every probe off, the period 1 March 08:00 to 11:30,
     // the table built and current, nothing told yet.
     void loaded() {
-        c.controller.load();
+        c.controller.load(test::shellPlant());
         ASSERT_EQ(c.state.numProbes, 4) << boxes->texts().join("\n").toStdString();
         for (ProbeRow& p : c.state.probes) p.colour = kWhite;
-        c.state.txtFrom.set(at(1, 8, 0));
-        c.state.txtTo.set(at(1, 11, 30));
+        c.state.period.setFrom(tarsel::period::PeriodBox::of(at(1, 8, 0)));
+        c.state.period.setTo(tarsel::period::PeriodBox::of(at(1, 11, 30)));
         c.state.tableStale = false;
-        c.state.refreshPending = false;
+        c.state.period.setRefreshPending(false);
         view.clear();
     }
 
@@ -109,7 +110,8 @@ struct Command {
     const char* name;
     std::function<void(ControllerTest&)> before;   // after loaded()
     std::function<void(ControllerTest&)> run;
-    QStringList told;                              // view calls, in this order (others may lie between)
+    QStringList told;                              // view calls, in this order (others may lie between);
+                                                   // showPeriod is checked for every command below
     std::optional<bool> stale;                     // the table due afterwards
     std::optional<bool> pending;                   // the reload pending afterwards
     std::function<void(ControllerTest&)> check;    // further facts of the state
@@ -126,29 +128,29 @@ bool inOrder(const QStringList& told, const QStringList& calls) {
 TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
     GraphController& g = c.controller;
     const auto nothing = [](ControllerTest&) {};
-    const QStringList reload{"clearReadouts", "repaintGraph", "showPeriod"};
+    const QStringList reload{"clearReadouts", "repaintGraph"};
     const std::vector<Command> commands = {
-        {"load", nothing, [](ControllerTest& t) { t.c.controller.load(); },
-         {"clearReadouts", "LoadProfiles", "listRebuilding", "showSelection", "listRebuilt", "showPeriod", "repaintGraph"},
+        {"load", nothing, [](ControllerTest& t) { t.c.controller.load(test::shellPlant()); },
+         {"clearReadouts", "LoadProfiles", "listRebuilding", "showSelection", "listRebuilt", "repaintGraph"},
          std::nullopt, std::nullopt,
          [](ControllerTest& t) {
              EXPECT_EQ(t.c.state.numProbes, 4);
              EXPECT_EQ(t.c.state.setup.plantCaption, "123:North store");
          }},
         {"quick selection", nothing, [](ControllerTest& t) { t.c.controller.applyQuickSelection("2- Last day"); },
-         {"listRebuilding", "showSelection", "listRebuilt", "showPeriod"}, std::nullopt, true,
+         {"listRebuilding", "showSelection", "listRebuilt"}, std::nullopt, true,
          [](ControllerTest& t) {
-             EXPECT_EQ(t.c.state.txtFrom.tag, "2024/02/29 12:00");
-             EXPECT_EQ(t.c.state.quickSel, "2- Last day");
+             EXPECT_EQ(t.c.state.period.from().tag, "2024/02/29 12:00");
+             EXPECT_EQ(t.c.state.period.quickSel(), "2- Last day");
          }},
         {"date picked", nothing,
          [](ControllerTest& t) { t.c.controller.pickDate(true, {"01", "03", "2024", "11", "45"}); },
-         {"listRebuilding", "showSelection", "listRebuilt", "listRebuilding", "showSelection", "listRebuilt", "showPeriod"},
-         std::nullopt, true, [](ControllerTest& t) { EXPECT_EQ(t.c.state.txtTo.tag, "2024/03/01 11:45"); }},
+         {"listRebuilding", "showSelection", "listRebuilt", "listRebuilding", "showSelection", "listRebuilt"},
+         std::nullopt, true, [](ControllerTest& t) { EXPECT_EQ(t.c.state.period.to().tag, "2024/03/01 11:45"); }},
         {"date refused", nothing,
-         [](ControllerTest& t) { t.c.controller.pickDate(false, {"30", "02", "2024", "11", "45"}); }, {"showPeriod"},
-         std::nullopt, true, [](ControllerTest& t) { EXPECT_EQ(t.c.state.txtFrom.tag, "2024/03/01 08:00"); }},
-        {"reload", [](ControllerTest& t) { t.c.state.refreshPending = true; },
+         [](ControllerTest& t) { t.c.controller.pickDate(false, {"30", "02", "2024", "11", "45"}); }, {},
+         std::nullopt, true, [](ControllerTest& t) { EXPECT_EQ(t.c.state.period.from().tag, "2024/03/01 08:00"); }},
+        {"reload", [](ControllerTest& t) { t.c.state.period.setRefreshPending(true); },
          [](ControllerTest& t) { EXPECT_TRUE(t.c.controller.reloadAll()); }, reload, true, false,
          [](ControllerTest& t) { EXPECT_FALSE(t.c.state.reloading); }},
         {"reload with the table shown", [](ControllerTest& t) { t.c.state.viewMode = ViewMode::Table; },
@@ -165,29 +167,29 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
          [](ControllerTest& t) {
              // The reload over whole days: the boxes show them.
              EXPECT_TRUE(t.c.state.energyBarMode);
-             EXPECT_EQ(t.c.state.txtFrom.tag, "2024/03/01 00:00");
-             EXPECT_EQ(t.c.state.txtTo.tag, "2024/03/02 00:00");
+             EXPECT_EQ(t.c.state.period.from().tag, "2024/03/01 00:00");
+             EXPECT_EQ(t.c.state.period.to().tag, "2024/03/02 00:00");
          }},
         {"energy probe reload", [](ControllerTest& t) { t.select("Meter"); },
          [](ControllerTest& t) { t.c.controller.reloadAll(); }, reload, true, false,
-         [](ControllerTest& t) { EXPECT_EQ(t.c.state.txtFrom.tag, "2024/03/01 00:00"); }},
+         [](ControllerTest& t) { EXPECT_EQ(t.c.state.period.from().tag, "2024/03/01 00:00"); }},
         {"range button 2",
          [](ControllerTest& t) {
-             t.c.state.rangeBreaks = {0, 120, 480, 0, 0};
-             t.c.state.continuityPending = false;  // checked already: the stretch stays
+             t.c.state.period.setRanges({0, 120, 480, 0, 0}, t.c.state.period.rangeVisible());
+             t.c.state.period.setContinuityPending(false);  // checked already: the stretch stays
          },
          [](ControllerTest& t) { t.c.controller.rangeButton(2); }, reload, true, false,
          [](ControllerTest& t) {
-             EXPECT_EQ(t.c.state.pfFrom, 120);
-             EXPECT_EQ(t.c.state.pfTo, 480);
+             EXPECT_EQ(t.c.state.period.pfFrom(), 120);
+             EXPECT_EQ(t.c.state.period.pfTo(), 480);
          }},
-        {"range button 0", [](ControllerTest& t) { t.c.state.pfFrom = 120; },
+        {"range button 0", [](ControllerTest& t) { t.c.state.period.setPf(120, t.c.state.period.pfTo()); },
          [](ControllerTest& t) { t.c.controller.rangeButton(0); }, reload, true, false,
-         [](ControllerTest& t) { EXPECT_FALSE(t.c.state.pfLimited()); }},
+         [](ControllerTest& t) { EXPECT_FALSE(t.c.state.period.pfLimited()); }},
         {"timer tick", nothing, [](ControllerTest& t) { EXPECT_TRUE(t.c.controller.timerTick()); }, reload, true, false,
          nothing},
-        {"redraw with a reload pending", [](ControllerTest& t) { t.c.state.refreshPending = true; },
-         [](ControllerTest& t) { t.c.controller.redraw(); }, {"clearReadouts", "repaintGraph", "showPeriod", "repaintGraph"},
+        {"redraw with a reload pending", [](ControllerTest& t) { t.c.state.period.setRefreshPending(true); },
+         [](ControllerTest& t) { t.c.controller.redraw(); }, {"clearReadouts", "repaintGraph", "repaintGraph"},
          true, false, [](ControllerTest& t) { EXPECT_TRUE(t.c.state.view.autoScale); }},
         {"axes fitted (end of a zoom drag)", nothing, [](ControllerTest& t) { t.c.controller.fitAxes(); },
          {"repaintGraph"}, false, false, nothing},
@@ -207,23 +209,23 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
          [](ControllerTest& t) {
              EXPECT_TRUE(t.c.controller.applyProfile(t.app->path() + "/data/123/profile.ini", "Night"));
          },
-         {"repaintGraph", "pintaLeyendaCOOR", "PintaComponentes", "showPeriod"}, true, false,
+         {"repaintGraph", "pintaLeyendaCOOR", "PintaComponentes"}, true, false,
          [](ControllerTest& t) {
-             EXPECT_EQ(t.c.state.txtFrom.tag, "2024/03/01 02:00");
+             EXPECT_EQ(t.c.state.period.from().tag, "2024/03/01 02:00");
              EXPECT_EQ(t.c.state.view.profileName, "Night");
          }},
         {"default profile", nothing,
          [](ControllerTest& t) { EXPECT_TRUE(t.c.controller.applyProfile(QString(), defaultProfileEntry())); },
-         {"repaintGraph", "pintaLeyendaCOOR", "PintaComponentes", "showPeriod"}, true, false, nothing},
-        {"probe selected", nothing, [](ControllerTest& t) { t.select("Room"); }, {"selectionChanged", "showPeriod"}, true,
+         {"repaintGraph", "pintaLeyendaCOOR", "PintaComponentes"}, true, false, nothing},
+        {"probe selected", nothing, [](ControllerTest& t) { t.select("Room"); }, {"selectionChanged"}, true,
          true, [](ControllerTest& t) { EXPECT_TRUE(t.c.state.probes[size_t(t.row("Room"))].selected()); }},
         {"energy probe selected", nothing, [](ControllerTest& t) { t.select("Meter"); },
-         {"selectionChanged energy", "showPeriod"}, true, true, nothing},
+         {"selectionChanged energy"}, true, true, nothing},
         {"probe deselected", [](ControllerTest& t) { t.c.state.probes[size_t(t.row("Air"))].colour = 255; },
-         [](ControllerTest& t) { t.c.controller.swatchClick(t.row("Air")); }, {"selectionChanged", "showPeriod"}, true,
+         [](ControllerTest& t) { t.c.controller.swatchClick(t.row("Air")); }, {"selectionChanged"}, true,
          true, [](ControllerTest& t) { EXPECT_FALSE(t.c.state.probes[size_t(t.row("Air"))].selected()); }},
         {"swatch click with the palette open", [](ControllerTest& t) { t.view.palette = true; },
-         [](ControllerTest& t) { t.c.controller.swatchClick(t.row("Room")); }, {"selectionChanged", "showPeriod"}, true,
+         [](ControllerTest& t) { t.c.controller.swatchClick(t.row("Room")); }, {"selectionChanged"}, true,
          true,
          [](ControllerTest& t) {
              EXPECT_FALSE(t.c.state.probes[size_t(t.row("Room"))].selected());
@@ -231,7 +233,7 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
          }},
         {"configuration period chosen", nothing,
          [](ControllerTest& t) { t.c.controller.chooseNetwork(t.c.state.networkText); },
-         {"listRebuilding", "showSelection", "listRebuilt", "showPeriod"}, false, false,
+         {"listRebuilding", "showSelection", "listRebuilt"}, false, false,
          [](ControllerTest& t) { EXPECT_EQ(t.c.state.numProbes, 4); }},
         {"search rebuild", nothing, [](ControllerTest& t) { t.c.controller.rebuildProbeList(); },
          {"listRebuilding", "showSelection", "listRebuilt"}, false, false, nothing},
@@ -258,7 +260,7 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         if (!view.periodsShown.isEmpty()) EXPECT_EQ(view.periodsShown.last(), after);
         EXPECT_TRUE(inOrder(cmd.told, view.calls)) << view.calls.join(", ").toStdString();
         if (cmd.stale) EXPECT_EQ(c.state.tableStale, *cmd.stale);
-        if (cmd.pending) EXPECT_EQ(c.state.refreshPending, *cmd.pending);
+        if (cmd.pending) EXPECT_EQ(c.state.period.refreshPending(), *cmd.pending);
         if (cmd.check) cmd.check(*this);
     }
     g.detach(&view);
@@ -269,8 +271,8 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
 TEST_F(ControllerTest, AProbeSelectedAfterTheTableWasBuiltIsInTheNextTable) {
     ASSERT_NO_FATAL_FAILURE(loaded());
     GraphController& g = c.controller;
-    c.state.txtFrom.set(at(1, 0, 0));
-    c.state.txtTo.set(at(2, 0, 0));
+    c.state.period.setFrom(tarsel::period::PeriodBox::of(at(1, 0, 0)));
+    c.state.period.setTo(tarsel::period::PeriodBox::of(at(2, 0, 0)));
     select("Air");
     g.reloadAll();
     c.state.viewMode = ViewMode::Table;
