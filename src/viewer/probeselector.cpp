@@ -34,8 +34,6 @@ bool txtNetwork_Click(GraphState& s, const ProbeSources& src, const QString& ent
 
 void EliminaSelectorSondas(GraphState& s) {
     if (s.probes.size() > 1) s.probes.resize(1);
-    if (s.probeSource.size() > 1) s.probeSource.resize(1);
-    if (s.probeColumn.size() > 1) s.probeColumn.resize(1);
     s.numProbes = std::min<int>(s.numProbes, int(s.probes.size()));
 }
 

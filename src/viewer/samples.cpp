@@ -94,8 +94,8 @@ std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphSt
     };
     if (!isValidPlantKey(s.plantId)) return refuse(QStringLiteral("Invalid plant key \"%1\"").arg(s.plantId));
     if (row < 0 || row >= int(state.probes.size())) return refuse(QStringLiteral("No probe row %1").arg(row));
-    const QString source = row < int(state.probeSource.size()) ? state.probeSource[row] : QString();
-    const QString column = row < int(state.probeColumn.size()) ? state.probeColumn[row] : QString();
+    const QString& source = state.probes[row].source;
+    const QString& column = state.probes[row].column;
     SampleSource out;
     out.kind = s.source;
     if (isSupervisionClient(s.source)) {

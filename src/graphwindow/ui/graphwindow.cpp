@@ -19,7 +19,9 @@
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/windowmodel.h"
+#include "tables/statsource.h"
 #include "tables/tableexport.h"
+#include "tables/ui/statspanelwidget.h"
 #include "viewer/defaultperiod.h"
 #include "viewer/period.h"
 #include "viewer/viewerload.h"
@@ -63,9 +65,15 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller)
     connect(bar_, &tarsel::ui::ButtonBar::clicked, this, &GraphWindow::MiBtn_Click);
     period_ = new ui::PeriodPanel(this, c_, controller_.viewer());
     profiles_ = new ui::ProfilePanel(this, c_, controller_.viewer());
-    stats_ = new ui::StatsView(this, c_, state());
+    stats_ = new ui::StatsView(
+        this, c_, state().statsPanel, state().view,
+        new tables::ui::StatsPanelWidget(c_.imgEstad, state(), tables::ui::StatsPanelWidget::Placement::FillsParent),
+        [this](const tables::StatsOptions& o) {
+            viewer::ReadingScope reading(state().readsRunning);
+            return tables::computeStatistics(state(), o);
+        });
     commands_ = new ui::ButtonCommands(this, c_, controller_.viewer(), *bar_, *period_, [this] { ScreenAdjust(); });
-    settings_ = new ui::SettingsInputs(c_, state(), this);
+    settings_ = new ui::SettingsInputs(c_, state().view, this);
     filterFit_ = new ui::FilterFit(c_, this);
     // A profile sets the period, the axes and the settings panel: every box
     // shows the state again, so a zoom or a delete saves what is shown.
@@ -157,7 +165,7 @@ void GraphWindow::showRangesFound() { period_->showRangesFound(); }
 void GraphWindow::swatchClicked(int row) { panels_->lblColor_Click(row); }
 void GraphWindow::LoadProfiles() { profiles_->LoadProfiles(); }
 void GraphWindow::btnLeyenda_Click() { panels_->legendList().btnLeyenda_Click(); }
-void GraphWindow::pintaLeyendaCOOR() { panels_->coordLegend().pintaLeyendaCOOR(); }
+void GraphWindow::pintaLeyendaCOOR() { panels_->coordLegend().pintaLeyendaCOOR(ui::LegendRoom::of(state())); }
 void GraphWindow::clearReadouts() { panels_->coordLegend().clearReadouts(); }
 void GraphWindow::PintaComponentes() { panels_->PintaComponentes(); }
 void GraphWindow::Statistics() { stats_->Statistics(); }

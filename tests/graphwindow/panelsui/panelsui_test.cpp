@@ -18,6 +18,7 @@
 #include "graphwindow/ui/controlarrays.h"
 #include "graphwindow/ui/graphpanels.h"
 #include "graphwindow/ui/settingsinputs.h"
+#include "graphwindow/ui/statsview.h"
 #include "shell/language.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QTextDocument>
 #include <memory>
+#include <type_traits>
 #include <gtest/gtest.h>
 
 namespace tarsel::viewer::ui {
@@ -53,6 +55,31 @@ void drag(QWidget* w, QPoint at, int dx, int dy, int steps) {
     release(w, at);
 }
 QColor background(const QWidget* w) { return w->palette().color(QPalette::Window); }
+
+// Each panel is built from the group of the window's state it reads and
+// writes; none of them can be handed the whole state.
+TEST(PanelGroups, EachPanelTakesOnlyItsGroup) {
+    using tables::ui::StatsPanelWidget;
+    struct Case {
+        const char* panel;
+        bool takesGroup, takesWholeState;
+    } cases[] = {
+        {"SettingsInputs", std::is_constructible_v<SettingsInputs, GraphControls&, ViewSettings&, QObject*>,
+         std::is_constructible_v<SettingsInputs, GraphControls&, GraphState&, QObject*>},
+        {"CoordLegend", std::is_constructible_v<CoordLegend, ViewSettings&, MouseState&, const GraphControls&, QObject*>,
+         std::is_constructible_v<CoordLegend, GraphState&, const GraphControls&, QObject*>},
+        {"ComponentsView", std::is_constructible_v<ComponentsView, MouseState&, QFrame*, QWidget*, QObject*>,
+         std::is_constructible_v<ComponentsView, GraphState&, QFrame*, QWidget*, QObject*>},
+        {"StatsView",
+         std::is_constructible_v<StatsView, QWidget*, GraphControls&, StatsPanelState&, ViewSettings&, StatsPanelWidget*,
+                                 StatsView::Run>,
+         std::is_constructible_v<StatsView, QWidget*, GraphControls&, GraphState&>},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.takesGroup) << c.panel;
+        EXPECT_FALSE(c.takesWholeState) << c.panel;
+    }
+}
 
 // The window's controls laid out for 800 x 600, the selector and the panels.
 class Panels : public ::testing::Test {
@@ -243,7 +270,7 @@ TEST_F(Panels, SettingsPanelUnitColumnFromThePaintResult) {
 // are read whole.
 TEST_F(Panels, SettingsCaptionsOfOneRowShareOneSize) {
     ctx().gLanguage = 34;
-    SettingsInputs inputs(c, viewer.state, &window);
+    SettingsInputs inputs(c, viewer.state.view, &window);
     auto* gridX = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisXGrid"));
     auto* gridY = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisYGrid"));
     ASSERT_NE(gridX, nullptr);
