@@ -40,10 +40,14 @@ void EliminaSelectorSondas(GraphState& s) {
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 ScrollSetup SetScrollBar(const GraphState& s, double outerHeightMm) {
+    return SetScrollBar(s.probes, s.numProbes, outerHeightMm);
+}
+
+ScrollSetup SetScrollBar(const std::vector<ProbeRow>& probes, int numProbes, double outerHeightMm) {
     ScrollSetup out;
-    if (s.numProbes < 1 || s.numProbes > int(s.probes.size())) return out;
+    if (numProbes < 1 || numProbes > int(probes.size())) return out;
     out.apply = true;
-    out.innerHeight = s.probes[s.numProbes - 1].topMm + kNameHeightMm + kRowGapMm;
+    out.innerHeight = probes[numProbes - 1].topMm + kNameHeightMm + kRowGapMm;
     if (out.innerHeight <= outerHeightMm) {
         out.resetTop = true;
         return out;

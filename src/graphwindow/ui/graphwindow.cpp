@@ -83,12 +83,12 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller)
         settings_->showState();
     });
     selector_ = new ui::ProbeSelectorView(
-        state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
+        ui::SelectorState::of(state()), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
                                       c_.lblColor0, c_.txtSearch, c_.frameRegenerando},
         this);
     // Enter in the search box rebuilds the list as a period change does:
     // the selection taken back, the digital lanes, the scroll set-up.
-    selector_->rebuild = [this](GraphState& s) { runHook(controller_.viewer().hooks.GUIProbes, s); };
+    selector_->rebuild = [this] { runHook(controller_.viewer().hooks.GUIProbes, state()); };
     painter_ = new ui::GraphPainter(state(), c_.Area, c_.Area2, this);
     painter_->notice = [this](bool on) { showRegenerating(on); };
     // The table's rebuild (shown, exported or printed) under the wait
@@ -117,7 +117,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller)
     });
     connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
-    mouse_ = new ui::AreaMouse(this, c_);
+    mouse_ = new ui::AreaMouse(this, c_, controller_.viewer(), *commands_, *period_, panels_->coordLegend(), *bar_);
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();

@@ -74,6 +74,9 @@ TEST(PanelGroups, EachPanelTakesOnlyItsGroup) {
          std::is_constructible_v<StatsView, QWidget*, GraphControls&, StatsPanelState&, ViewSettings&, StatsPanelWidget*,
                                  StatsView::Run>,
          std::is_constructible_v<StatsView, QWidget*, GraphControls&, GraphState&>},
+        {"ProbeSelectorView",
+         std::is_constructible_v<ProbeSelectorView, const SelectorState&, const SelectorControls&, QObject*>,
+         std::is_constructible_v<ProbeSelectorView, GraphState&, const SelectorControls&, QObject*>},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.takesGroup) << c.panel;
@@ -95,7 +98,7 @@ protected:
         window.resize(800, 600);
         c = buildGraphControls(&window, table);
         placeGraphControls(c, ScreenAdjust({800 * 15, 600 * 15, QString(), dataSourceOf(ctx().gMode), false}), &window, {});
-        selector = new ProbeSelectorView(viewer.state, {c.OuterPict, c.InnerPict, c.vbar, c.lblSonda0, c.lblTipo0,
+        selector = new ProbeSelectorView(SelectorState::of(viewer.state), {c.OuterPict, c.InnerPict, c.vbar, c.lblSonda0, c.lblTipo0,
                                                         c.lblColor0, c.txtSearch, nullptr},
                                          &window);
         panels = new GraphPanels(&window, c, *selector, viewer);
