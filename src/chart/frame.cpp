@@ -28,10 +28,10 @@ DrawnPeriod drawnPeriod(const viewer::GraphState& st) {
         const QDateTime d = periodTextToDate(text);
         return d.isValid() ? d : kept;
     };
-    const bool zoomed = !st.zoomFromText.isEmpty();
+    const bool zoomed = !st.period.zoomFromText().isEmpty();
     DrawnPeriod p;
-    p.start = take(zoomed ? st.zoomFromText : st.txtFrom.tag, st.startDate);
-    p.end = take(zoomed ? st.zoomToText : st.txtTo.tag, st.endDate);
+    p.start = take(zoomed ? st.period.zoomFromText() : st.period.from().tag, st.period.startDate());
+    p.end = take(zoomed ? st.period.zoomToText() : st.period.to().tag, st.period.endDate());
     p.spanDays = double(p.start.msecsTo(p.end)) / 86400000.0;
     p.axisEnd = p.end <= p.start ? p.start.addSecs(1) : p.end;
     p.spanMinutes = double(p.start.msecsTo(p.axisEnd)) / 60000.0;
@@ -135,10 +135,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
 
     // The period and the time axis.
     const TimeAxisPlan plan = planTimeAxis(period.spanDays, st.view.xStepMinutes, st.view.xDivisions);
-    st.startDate = period.start;
-    st.endDate = period.axisEnd;
-    st.spanDays = period.spanDays;
-    st.spanMinutes = period.spanMinutes;
+    st.period.setDrawn({period.start, period.axisEnd, period.spanDays, period.spanMinutes});
 
     g.plotWidth = double(g.plotRight - g.plotLeft);
     target.setDashStyle(DashStyle::Solid);
@@ -171,7 +168,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
     for (int i = 0; i < g.labelCount; ++i) {
         const double lx = double(g.plotLeft) + double(i) * double(g.labelSpacing);
         target.line(lx, g.plotBottom, lx, g.plotBottom + 75, kBlack);
-        const TimeLabel tl = timeLabel(st.startDate, i, plan.stepMinutes, plan.seconds, st.view.xAxisOrigin);
+        const TimeLabel tl = timeLabel(st.period.startDate(), i, plan.stepMinutes, plan.seconds, st.view.xAxisOrigin);
         if (!spacedLabels || topRow.fits(target, tl.top, lx))
             label(target, tl.top, 8, false, kBlack, lx, g.plotBottom + 225, kAlignCentreBoth);
         if ((i == 0 || tl.bottom != lastBottom) && (!spacedLabels || bottomRow.fits(target, tl.bottom, lx))) {

@@ -28,10 +28,10 @@ using Curves = std::function<void(const DrawPass& pass, viewer::GraphState& st)>
 // left out), so a print or picture can tell them.
 Curves seriesCurves(SeriesInput in, std::function<void(const SeriesReport&)> report = {});
 
-// "<plant key>: <plant name>" of the plant being viewed.
-QString graphPageTitle();
-// The layout options of the current mode and type (ctx()).
-GraphPageOptions currentPageOptions(GraphPageKind kind);
+// "<plant key>: <plant name>" of the plant the window views.
+QString graphPageTitle(const viewer::GraphState& st);
+// The layout options of the window's data source and the program's type.
+GraphPageOptions currentPageOptions(GraphPageKind kind, viewer::DataSource source);
 
 // Frames, title and legend of the page on `s` (its scale is the page),
 // then `curves` (when set) with `printing` lines. `g` receives the pass's

@@ -63,9 +63,9 @@ std::optional<NoteMark> PintaNota(Surface& target, const viewer::GraphState& st,
                                   const Note& note) {
     target.setDashStyle(DashStyle::Dotted);
     target.setLineWidth(1);
-    if (!(st.spanMinutes != 0)) return std::nullopt;
-    const float m = float(double(st.startDate.msecsTo(note.date)) / 60000.0);
-    const double xd = double(g.plotLeft) + std::fabs(g.plotWidth / st.spanMinutes) * double(m);
+    if (!(st.period.spanMinutes() != 0)) return std::nullopt;
+    const float m = float(double(st.period.startDate().msecsTo(note.date)) / 60000.0);
+    const double xd = double(g.plotLeft) + std::fabs(g.plotWidth / st.period.spanMinutes()) * double(m);
     if (!std::isfinite(xd) || std::fabs(xd) > 2147483647.0) return std::nullopt;
     const long x = roundEven(xd);
     if (x < g.plotLeft || x > g.plotRight) return std::nullopt;

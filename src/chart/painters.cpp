@@ -17,8 +17,8 @@ bool mapSegment(const DrawPass& pass, const viewer::GraphState& st, const QDateT
     const viewer::PlotGeometry& g = pass.geometry;
     const int k = axisForUnit(st.axisUnit, unit);
     if (k < 0) return false;
-    s.x1 = timeToX(g, st.spanMinutes, st.startDate, date1);
-    s.x2 = timeToX(g, st.spanMinutes, st.startDate, date2);
+    s.x1 = timeToX(g, st.period.spanMinutes(), st.period.startDate(), date1);
+    s.x2 = timeToX(g, st.period.spanMinutes(), st.period.startDate(), date2);
     s.y1 = valueToY(g, from, st.axisMin[k], g.axisSpan[k], st.view.axisOffset[k]);
     s.y2 = valueToY(g, to, st.axisMin[k], g.axisSpan[k], st.view.axisOffset[k]);
     return true;
@@ -112,8 +112,8 @@ void PintaDigi(const DrawPass& pass, const viewer::GraphState& st, const QDateTi
         t.setLineWidth(2);
     else if (mode == kDrawNormal)
         t.setLineWidth(1);
-    const long x1 = laneTimeToX(g, st.spanMinutes, st.startDate, date1);
-    const long x2 = laneTimeToX(g, st.spanMinutes, st.startDate, date2);
+    const long x1 = laneTimeToX(g, st.period.spanMinutes(), st.period.startDate(), date1);
+    const long x2 = laneTimeToX(g, st.period.spanMinutes(), st.period.startDate(), date2);
     const double row = value1 == 0 ? g.digitalRow[3 * lane + 2] : g.digitalRow[3 * lane + 1];
     const long y1 = roundEven(row - 10) - g.digitalOffset;
     t.filledBox(x1, y1, x2, y1 + 10, colour);

@@ -135,7 +135,9 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
     // The rows are read over the time axis the frame drew.
     const DrawnPeriod period = drawnPeriod(st);
     const QDateTime queryFrom = period.start, queryTo = period.axisEnd;
-    st.endDate = period.end;
+    viewer::DrawnPeriod drawn = st.period.drawn();
+    drawn.end = period.end;
+    st.period.setDrawn(drawn);
 
     // Every curve and reference line stays inside the plot (the digital
     // lanes lift the clip for themselves).
@@ -196,7 +198,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
         const int lane = laneOk ? laneNumber : 0;
         const RowRules rules{energy, derived, minaro, &in.toDegrees};
 
-        Mapper map{g, g.plotWidth / st.spanMinutes, startMs, double(g.axisRect[0][viewer::kRectY2]), 0, 0, 0};
+        Mapper map{g, g.plotWidth / st.period.spanMinutes(), startMs, double(g.axisRect[0][viewer::kRectY2]), 0, 0, 0};
         if (axis >= 0) {
             map.perValue = g.plotHeight / double(g.axisSpan[axis]);
             map.axisMin = double(st.axisMin[axis]);

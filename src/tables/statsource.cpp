@@ -116,9 +116,9 @@ StatsInput gatherStatsInput(const viewer::GraphState& s, const StatsOptions& o) 
 
 }  // namespace
 
-StatsOptions StatsOptions::fromContext() {
+StatsOptions StatsOptions::fromState(const viewer::GraphState& state) {
     StatsOptions o;
-    static_cast<viewer::SampleSettings&>(o) = viewer::SampleSettings::fromContext();
+    static_cast<viewer::SampleSettings&>(o) = viewer::SampleSettings::fromState(state);
     o.type = ctx().gType;
     o.decimal = systemDecimal();
     return o;
@@ -131,10 +131,10 @@ std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s) {
         if (!t) return std::nullopt;
         return wholeMinute(*t);
     };
-    const std::optional<QDateTime> from = pick(s.startDate, s.txtFrom.tag);
-    const std::optional<QDateTime> to = pick(s.endDate, s.txtTo.tag);
+    const std::optional<QDateTime> from = pick(s.period.startDate(), s.period.from().tag);
+    const std::optional<QDateTime> to = pick(s.period.endDate(), s.period.to().tag);
     if (!from || !to) return std::nullopt;
-    return StatsPeriod{*from, *to, s.pfFrom, s.pfTo};
+    return StatsPeriod{*from, *to, s.period.pfFrom(), s.period.pfTo()};
 }
 
 StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {

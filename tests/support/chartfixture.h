@@ -13,8 +13,8 @@ inline viewer::GraphState oneDayOneAxis() {
     st.axisMin[0] = 0;
     st.axisMax[0] = 44;
     st.axisInc[0] = 4;
-    st.txtFrom.tag = "2024/03/01 00:00";
-    st.txtTo.tag = "2024/03/02 00:00";
+    st.period.setFrom({st.period.from().text, "2024/03/01 00:00"});
+    st.period.setTo({st.period.to().text, "2024/03/02 00:00"});
     return st;
 }
 

@@ -264,7 +264,7 @@ void AreaMouse::endDeleteDrag(bool deleted) {
     // continuity included).
     if (deleted) {
         markPending(st);
-        st.continuityPending = true;
+        st.period.setContinuityPending(true);
     }
     period_.btnRefresh_Click();
 }

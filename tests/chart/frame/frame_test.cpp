@@ -35,8 +35,8 @@ protected:
     void TearDown() override { setMessagePresenter(nullptr); }
 
     void period(const QString& from, const QString& to) {
-        st.txtFrom.tag = from;
-        st.txtTo.tag = to;
+        st.period.setFrom({st.period.from().text, from});
+        st.period.setTo({st.period.to().text, to});
     }
     FrameResult draw(double w = 10000, double h = 5700) { return plotArea(rec, st, st.plot, 0, 0, w, h); }
 
@@ -76,8 +76,8 @@ TEST_F(Frame, OneDayGeometryAxesAndLabels) {
         EXPECT_DOUBLE_EQ(g.plotWidth, 8900);
         EXPECT_DOUBLE_EQ(g.plotHeight, 4400);
         EXPECT_EQ(g.axisRect[0], (std::array<long, 4>{500, 500, 700, 5100}));
-        EXPECT_DOUBLE_EQ(st.spanDays, 1);
-        EXPECT_DOUBLE_EQ(st.spanMinutes, 1440);
+        EXPECT_DOUBLE_EQ(st.period.spanDays(), 1);
+        EXPECT_DOUBLE_EQ(st.period.spanMinutes(), 1440);
         EXPECT_EQ(g.labelCount, 25);
         EXPECT_EQ(g.labelSpacing, 371);  // 8900 / 24
         EXPECT_DOUBLE_EQ(g.stepMinutes, 60);
@@ -200,14 +200,14 @@ TEST_F(Frame, LabelCountsByPeriod) {
 TEST_F(Frame, EmptyAndReversedPeriodsLastOneSecond) {
     period("2024/03/01 10:00", "2024/03/01 10:00");
     draw();
-    EXPECT_EQ(st.endDate, st.startDate.addSecs(1));
-    EXPECT_DOUBLE_EQ(st.spanMinutes, 1.0 / 60);
+    EXPECT_EQ(st.period.endDate(), st.period.startDate().addSecs(1));
+    EXPECT_DOUBLE_EQ(st.period.spanMinutes(), 1.0 / 60);
     EXPECT_TRUE(rec.texts().contains("10:00:36"));  // label 12: 12 x 3 s
 
     rec.forget();
     period("2024/03/02 10:00", "2024/03/01 10:00");
     draw();
-    EXPECT_EQ(st.endDate, st.startDate.addSecs(1));
+    EXPECT_EQ(st.period.endDate(), st.period.startDate().addSecs(1));
     EXPECT_LT(st.plot.labelCount, 0);
     EXPECT_TRUE(rec.texts().filter(QRegularExpression("^\\d\\d:\\d\\d")).isEmpty());
     for (const SurfaceCall& c : linesIn(kGridGrey)) EXPECT_EQ(c.y1, c.y2);  // no vertical grid line
@@ -230,11 +230,11 @@ TEST_F(Frame, ElapsedTimeLabelsAndNoAxisInUse) {
 }
 
 TEST_F(Frame, ZoomTextsWinOverThePeriod) {
-    st.zoomFromText = "2024/03/01 06:00:00";
-    st.zoomToText = "2024/03/01 12:00:30";
+    st.period.setZoomRange("2024/03/01 06:00:00", st.period.zoomToText());
+    st.period.setZoomRange(st.period.zoomFromText(), "2024/03/01 12:00:30");
     draw();
-    EXPECT_EQ(st.startDate, QDateTime(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC));
-    EXPECT_EQ(st.endDate, QDateTime(QDate(2024, 3, 1), QTime(12, 0, 30), Qt::UTC));
+    EXPECT_EQ(st.period.startDate(), QDateTime(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC));
+    EXPECT_EQ(st.period.endDate(), QDateTime(QDate(2024, 3, 1), QTime(12, 0, 30), Qt::UTC));
 }
 
 // The period both the frame and the curve painter draw: the zoom over the
@@ -258,11 +258,11 @@ TEST(DrawnPeriod, TakesTheShownPeriodAndStretchesTheAxisOfAnEmptyOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + c.zoomFrom);
         GraphState st;
-        st.endDate = kept;
-        st.txtFrom.tag = c.from;
-        st.txtTo.tag = c.to;
-        st.zoomFromText = c.zoomFrom;
-        st.zoomToText = c.zoomTo;
+        { auto drawn = st.period.drawn(); drawn.end = kept; st.period.setDrawn(drawn); }
+        st.period.setFrom({st.period.from().text, c.from});
+        st.period.setTo({st.period.to().text, c.to});
+        st.period.setZoomRange(c.zoomFrom, st.period.zoomToText());
+        st.period.setZoomRange(st.period.zoomFromText(), c.zoomTo);
         const DrawnPeriod p = drawnPeriod(st);
         EXPECT_EQ(p.start, c.start);
         EXPECT_EQ(p.end, c.end);

@@ -112,7 +112,7 @@ protected:
         st.numProbes = total;
     }
     void draw(GraphPageKind kind) {
-        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind));
+        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind, viewer::dataSourceOf(ctx().gMode)));
         g = viewer::PlotGeometry();
         drawGraphPage(rec, st, g, l, QStringLiteral("12345: Plant"), {}, kind == GraphPageKind::Printed);
     }
@@ -174,7 +174,7 @@ TEST_F(GraphPage, LegendListsEverySelectedProbe) {
         ctx().gType = c.type;
         rec.forget();
         probes(c.selected, c.selected + 3);
-        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(c.kind), c.selected);
+        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(c.kind, viewer::dataSourceOf(ctx().gMode)), c.selected);
         g = viewer::PlotGeometry();
         drawGraphPage(rec, st, g, l, QStringLiteral("12345: Plant"), {}, c.kind == GraphPageKind::Printed);
         const QList<SurfaceCall> squares = legendSquares();
@@ -190,7 +190,7 @@ TEST_F(GraphPage, LegendListsEverySelectedProbe) {
         if (c.type.isEmpty()) {
             for (const SurfaceCall& sq : squares) EXPECT_LE(sq.y2, l.legendBox.bottom());
         }
-        EXPECT_GE(l.plotHeight, graphPageLayout(kW, kH, currentPageOptions(c.kind)).plotHeight / 2);
+        EXPECT_GE(l.plotHeight, graphPageLayout(kW, kH, currentPageOptions(c.kind, viewer::dataSourceOf(ctx().gMode))).plotHeight / 2);
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(GraphPage, ThePictureKeepsHalfItsHeightForThePlot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.w)) + " " + std::to_string(c.selected));
         probes(c.selected);
-        const GraphPageLayout l = graphPageLayout(c.w, c.h, currentPageOptions(GraphPageKind::Bitmap), c.selected);
+        const GraphPageLayout l = graphPageLayout(c.w, c.h, currentPageOptions(GraphPageKind::Bitmap, viewer::dataSourceOf(ctx().gMode)), c.selected);
         EXPECT_EQ(l.height > c.h, c.grows);
         EXPECT_GE(l.height, c.h);
         EXPECT_EQ(std::fmod(l.height, 15), 0);  // whole pixels
@@ -304,7 +304,7 @@ TEST_F(GraphPage, ADigitalInputIsDrawnOnlyInItsLane) {
             SCOPED_TRACE(type.toStdString() + (kind == GraphPageKind::Printed ? " printed" : " picture"));
             ctx().gType = type;
             rec.forget();
-            const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind), 1);
+            const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind, viewer::dataSourceOf(ctx().gMode)), 1);
             g = viewer::PlotGeometry();
             drawGraphPage(rec, st, g, l, QStringLiteral("12345: Plant"), seriesCurves(in), kind == GraphPageKind::Printed);
             QList<SurfaceCall> bars;

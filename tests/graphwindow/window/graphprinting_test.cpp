@@ -88,10 +88,10 @@ protected:
         // The period of the data and the selection; the axis units as the
         // screen's repaint leaves them.
         GraphState& st = window->state();
-        st.txtFrom.tag = "2024/05/01 00:00";
-        st.txtTo.tag = "2024/05/02 00:00";
-        st.startDate = QDateTime();
-        st.endDate = QDateTime();
+        st.period.setFrom({st.period.from().text, "2024/05/01 00:00"});
+        st.period.setTo({st.period.to().text, "2024/05/02 00:00"});
+        { auto drawn = st.period.drawn(); drawn.start = QDateTime(); st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.end = QDateTime(); st.period.setDrawn(drawn); }
         ASSERT_GE(st.numProbes, 8);
         for (auto& row : st.probes) row.colour = kWhite;
         for (int i = 0; i < st.numProbes; ++i)
