@@ -68,7 +68,11 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     stats_ = new ui::StatsView(
         this, c_, state().statsPanel, state().view,
         new tables::ui::StatsPanelWidget(c_.imgEstad, state(), tables::ui::StatsPanelWidget::Placement::FillsParent),
-        [this](const tables::StatsOptions& o) {
+        [this](double areaWidth, double areaHeight, const ReadPacing& pacing) {
+            tables::StatsOptions o = tables::StatsOptions::fromState(state());
+            o.areaWidth = areaWidth;
+            o.areaHeight = areaHeight;
+            o.pacing = pacing;
             viewer::ReadingScope reading(state().readsRunning);
             return tables::computeStatistics(state(), o);
         });

@@ -50,20 +50,18 @@ void StatsView::Statistics() {
         QApplication::restoreOverrideCursor();
         return;
     }
-    tables::StatsOptions o = tables::StatsOptions::fromState(s);
-    o.areaWidth = c_.Area->width() * tarsel::ui::kTwipsPerPixel;
-    o.areaHeight = c_.Area->height() * tarsel::ui::kTwipsPerPixel;
     // Between slices of rows the window repaints (clicks and keys wait for
     // the end); a window closed meanwhile ends the run.
-    o.pacing = pacing;
-    o.pacing.since = monotonicMs();
-    o.pacing.wait = [alive] {
+    viewer::ReadPacing slices = pacing;
+    slices.since = monotonicMs();
+    slices.wait = [alive] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return bool(alive);
     };
     tables::translateStatsCaptions(stats_);
     view_.statsShown = true;
-    const tables::StatsRun run = run_(o);
+    const tables::StatsRun run = run_(c_.Area->width() * tarsel::ui::kTwipsPerPixel,
+                                      c_.Area->height() * tarsel::ui::kTwipsPerPixel, slices);
     if (!alive || run.abandoned) {
         QApplication::restoreOverrideCursor();
         return;

@@ -19,10 +19,12 @@ namespace tarsel::viewer::ui {
 class StatsView : public QObject {
     Q_OBJECT
 public:
-    // The run reads the rows and fills `panel` (the window's: it reads the
-    // period and the selection); `view` holds whether the panel shows;
-    // `widget` shows `panel` in the controls' imgEstad frame.
-    using Run = std::function<tables::StatsRun(const tables::StatsOptions&)>;
+    // The run reads the rows and fills `panel` for a chart area of the
+    // given size (twips), waiting between slices as `pacing` says (the
+    // window's: it reads the plant, the period and the selection); `view`
+    // holds whether the panel shows; `widget` shows `panel` in the
+    // controls' imgEstad frame.
+    using Run = std::function<tables::StatsRun(double areaWidth, double areaHeight, const viewer::ReadPacing& pacing)>;
     StatsView(QWidget* window, GraphControls& c, StatsPanelState& panel, ViewSettings& view,
               tables::ui::StatsPanelWidget* widget, Run run);
 
