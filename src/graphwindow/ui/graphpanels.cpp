@@ -16,11 +16,11 @@ namespace tarsel::viewer::ui {
 GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphViewer& viewer)
     : QObject(window), window_(window), c_(c), selector_(selector), viewer_(viewer) {
     legend_ = new LegendList(c_, this);
-    coord_ = new CoordLegend(viewer_.state, c_, this);
+    coord_ = new CoordLegend(viewer_.state.view, viewer_.state.mouse, c_, this);
     notes_ = new NoteLabels(c_.Area, this);
     palette_ = new PaletteWindow(c_.LaPaleta, this);
     palette_->setLaboratory(ctx().gType == QLatin1String("LAB"));
-    components_ = new ComponentsView(viewer_.state, c_.picComponentes, c_.Area, this);
+    components_ = new ComponentsView(viewer_.state.mouse, c_.picComponentes, c_.Area, this);
 
     connect(legend_, &LegendList::swatchClicked, this, &GraphPanels::lblColorLeyenda_Click);
     connect(palette_, &PaletteWindow::picked, this, &GraphPanels::paleta_Click);
@@ -57,7 +57,7 @@ void GraphPanels::showPaintResult(const chart::GraphPaintResult& r) {
     legend_->PintaLeyenda(r.legend);
     notes_->PintaNotas(r.notes);
     if (viewer_.state.view.coordLegendOn != 0)
-        coord_->pintaLeyendaCOOR();
+        coord_->pintaLeyendaCOOR(LegendRoom::of(viewer_.state));
     else
         coord_->hide();
 }
