@@ -29,9 +29,14 @@ QString SondasPorColor(const std::vector<LegendRow>& shown, quint32 colour) {
 
 CoordLegendPlace pintaLeyendaCOOR(const viewer::GraphState& st, double areaWidth, PanelBox legend,
                                   PanelBox iniPoint, PanelBox meter) {
-    if (st.view.legendX != 0 && st.view.legendY != 0) {
-        legend.top = st.view.legendY;
-        legend.left = st.view.legendX;
+    return pintaLeyendaCOOR(st.view, areaWidth, legend, iniPoint, meter);
+}
+
+CoordLegendPlace pintaLeyendaCOOR(const viewer::ViewSettings& view, double areaWidth, PanelBox legend,
+                                  PanelBox iniPoint, PanelBox meter) {
+    if (view.legendX != 0 && view.legendY != 0) {
+        legend.top = view.legendY;
+        legend.left = view.legendX;
     } else {
         legend.top = 60;
         legend.left = areaWidth - legend.width - 60;
@@ -65,34 +70,41 @@ void panelMouseDown(viewer::MouseState& m, Panel p, double x, double y) {
 
 std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x, double y, PanelBox panel,
                                        double areaWidth, double areaHeight) {
+    const std::optional<PanelBox> moved = panelMouseMove(st.mouse, p, x, y, panel, areaWidth, areaHeight);
+    if (moved && p == Panel::CoordLegend) {
+        st.view.legendX = moved->left;
+        st.view.legendY = moved->top;
+    }
+    return moved;
+}
+
+std::optional<PanelBox> panelMouseMove(viewer::MouseState& m, Panel p, double x, double y, PanelBox panel,
+                                       double areaWidth, double areaHeight) {
     double nx = 0, ny = 0;
     if (p == Panel::CoordLegend) {
-        if (!st.mouse.legendDragging) return std::nullopt;
-        nx = panel.left - (st.mouse.legendDragX - x);
-        ny = panel.top - (st.mouse.legendDragY - y);
+        if (!m.legendDragging) return std::nullopt;
+        nx = panel.left - (m.legendDragX - x);
+        ny = panel.top - (m.legendDragY - y);
     } else {
-        if (!(p == Panel::Statistics ? st.mouse.statsDragging : st.mouse.componentsDragging)) return std::nullopt;
+        if (!(p == Panel::Statistics ? m.statsDragging : m.componentsDragging)) return std::nullopt;
         // The statistics panel reports millimetres.
         const double k = p == Panel::Statistics ? viewer::kTwipsPerMm : 1.0;
-        nx = panel.left - (st.mouse.panelDragX * k - x * k);
-        ny = panel.top - (st.mouse.panelDragY * k - y * k);
+        nx = panel.left - (m.panelDragX * k - x * k);
+        ny = panel.top - (m.panelDragY * k - y * k);
     }
     if (nx >= areaWidth - panel.width || ny >= areaHeight - panel.height || nx < 10 || ny < 10) {
         nx = panel.left;
         ny = panel.top;
     }
     switch (p) {
-    case Panel::CoordLegend:
-        st.view.legendX = nx;
-        st.view.legendY = ny;
-        break;
+    case Panel::CoordLegend: break;
     case Panel::Statistics:
-        st.mouse.statsPanelX = nx;
-        st.mouse.statsPanelY = ny;
+        m.statsPanelX = nx;
+        m.statsPanelY = ny;
         break;
     case Panel::Components:
-        st.mouse.componentsPanelX = nx;
-        st.mouse.componentsPanelY = ny;
+        m.componentsPanelX = nx;
+        m.componentsPanelY = ny;
         break;
     }
     panel.left = nx;

@@ -52,6 +52,8 @@ struct CoordLegendPlace {
 };
 CoordLegendPlace pintaLeyendaCOOR(const viewer::GraphState& st, double areaWidth, PanelBox legend,
                                   PanelBox iniPoint, PanelBox meter);
+CoordLegendPlace pintaLeyendaCOOR(const viewer::ViewSettings& view, double areaWidth, PanelBox legend,
+                                  PanelBox iniPoint, PanelBox meter);
 // Leyenda_DblClick: back to the default place at the next placing.
 void Leyenda_DblClick(viewer::ViewSettings& view);
 
@@ -64,6 +66,11 @@ void panelMouseDown(viewer::MouseState& m, Panel p, double x, double y);
 // move that would put the panel less than 10 twips from the area's left or
 // top, or past its right or bottom, keeps it where it is.
 std::optional<PanelBox> panelMouseMove(viewer::GraphState& st, Panel p, double x, double y, PanelBox panel,
+                                       double areaWidth, double areaHeight);
+// The same on the mouse state alone: the statistics and components panels'
+// places are written there; the coordinate legend's new place is only
+// returned (its caller keeps it in the view settings).
+std::optional<PanelBox> panelMouseMove(viewer::MouseState& m, Panel p, double x, double y, PanelBox panel,
                                        double areaWidth, double areaHeight);
 void panelMouseUp(viewer::MouseState& m, Panel p);
 

@@ -73,7 +73,7 @@ QString probeDataFile(const SelectionEnv& env, const GraphState& st, int row) {
     if (env.source == viewer::DataSource::Minaro) return {};
     if (!isValidPlantKey(env.plantId)) return missing;
     if (viewer::isSupervisionClient(env.source)) {
-        const QString src = row < int(st.probeSource.size()) ? st.probeSource[row] : QString();
+        const QString& src = st.probes[row].source;
         if (!plainComponent(src)) return missing;
         if (env.source == viewer::DataSource::Zhq)
             return joinPath(env.clientPath, QStringList{"CLIENT", env.plantId, "MDB", src + ".mdb"});

@@ -22,12 +22,17 @@ void translateStatsCaptions(viewer::StatsPanelState& panel) {
 }
 
 void rebuildStatsRows(viewer::GraphState& state, double areaWidth, double areaHeight) {
-    viewer::StatsPanelState& p = state.statsPanel;
+    std::vector<viewer::ProbeRow> selected;
+    for (const int i : state.selectedRows()) selected.push_back(state.probes[size_t(i)]);
+    layoutStatsRows(state.statsPanel, selected, areaWidth, areaHeight);
+}
+
+void layoutStatsRows(viewer::StatsPanelState& p, const std::vector<viewer::ProbeRow>& selected, double areaWidth,
+                     double areaHeight) {
     if (p.rows.empty()) p.rows.emplace_back();
     for (viewer::StatsPanelRow& row : p.rows) row.visible = false;
     size_t r = 0;
-    for (const int i : state.selectedRows()) {
-        const viewer::ProbeRow& probe = state.probes[size_t(i)];
+    for (const viewer::ProbeRow& probe : selected) {
         if (r >= p.rows.size()) {
             viewer::StatsPanelRow copy = p.rows.front();
             copy.visible = false;
@@ -53,6 +58,38 @@ void rebuildStatsRows(viewer::GraphState& state, double areaWidth, double areaHe
     }
     p.left = (areaWidth - p.width) / 2;
     p.top = (areaHeight - p.height) / 2;
+}
+
+namespace {
+
+void writeFigures(viewer::StatsPanelState& p, size_t k, const ProbeFigures& f) {
+    viewer::StatsPanelRow& row = p.rows[k];
+    row.max = f.max;
+    row.min = f.min;
+    row.avg = f.avg;
+    row.last = f.last;
+    row.dif = f.dif;
+    if (f.mkt) row.mkt = *f.mkt;
+    if (f.statMax) p.statMax[k] = *f.statMax;
+    if (f.statMin) p.statMin[k] = *f.statMin;
+    if (f.statAvg) p.statAvg[k] = *f.statAvg;
+    if (f.statLast) p.statLast[k] = *f.statLast;
+}
+
+}  // namespace
+
+void showStatsResult(viewer::StatsPanelState& panel, const StatsResult& result, double areaWidth,
+                     double areaHeight, const QString& decimal) {
+    panel.gas = result.gas;
+    layoutStatsRows(panel, result.selected, areaWidth, areaHeight);
+    for (std::vector<float>* v : {&panel.statMax, &panel.statMin, &panel.statAvg, &panel.statLast})
+        v->resize(panel.rows.size());
+    for (size_t k = 0; k < result.figures.size(); ++k) writeFigures(panel, k, result.figures[k]);
+    panel.superVisible = result.laboratory;
+    supermedia(panel, decimal);
+    if (result.ratio == StatsResult::Ratio::Unchanged) return;
+    panel.ratioVisible = result.ratio == StatsResult::Ratio::Shown;
+    if (panel.ratioVisible) panel.ratio = result.ratioText;
 }
 
 void supermedia(viewer::StatsPanelState& panel, const QString& decimal) {

@@ -2,10 +2,12 @@
 // The statistics panel's own rules, without widgets: the row rebuild for a
 // selection (PintaEstad), the row inclusion clicks and the average of
 // averages (Supermedia), and the drag inside the chart area.
+#include "tables/statistics.h"
 #include "viewer/graphstate.h"
 #include "viewer/windowlayout.h"
 
 #include <optional>
+#include <vector>
 
 namespace tarsel::tables {
 
@@ -27,6 +29,24 @@ void translateStatsCaptions(viewer::StatsPanelState& panel);
 // the area: then the widget scrolls the rows); unchanged with no probe
 // selected. Finally the panel is centred in the chart area (twips).
 void rebuildStatsRows(viewer::GraphState& state, double areaWidth, double areaHeight);
+// The same for the selected rows `selected` (selector order).
+void layoutStatsRows(viewer::StatsPanelState& panel, const std::vector<viewer::ProbeRow>& selected,
+                     double areaWidth, double areaHeight);
+
+// What one statistics run found, for the panel: the selected rows and
+// each one's figures, and the ratio line of the plant's internal probe.
+struct StatsResult {
+    QString gas;                              // the plant's refrigerant name
+    std::vector<viewer::ProbeRow> selected;   // selector order
+    std::vector<ProbeFigures> figures;        // one per selected row
+    bool laboratory = false;                  // the laboratory's average-of-averages line shows
+    enum class Ratio { Unchanged, Hidden, Shown } ratio = Ratio::Unchanged;  // Unchanged: no period
+    QString ratioText;                        // when Shown
+};
+// The whole result into the panel: the gas, the rows laid out (PintaEstad),
+// every row's figures, the ratio line and the average of averages.
+void showStatsResult(viewer::StatsPanelState& panel, const StatsResult& result, double areaWidth,
+                     double areaHeight, const QString& decimal);
 
 // lblAvgEstad_Click / lblLastEstad_Click: toggles the row's inclusion
 // (decided on its average cell; both cells set together), then recomputes

@@ -55,31 +55,14 @@ QDateTime wholeMinute(const QDateTime& d) {
     return QDateTime(d.date(), QTime(t.hour(), t.minute()), d.timeSpec() == Qt::LocalTime ? Qt::UTC : d.timeSpec());
 }
 
-void writeFigures(viewer::StatsPanelState& p, size_t k, const ProbeFigures& f) {
-    viewer::StatsPanelRow& row = p.rows[k];
-    row.max = f.max;
-    row.min = f.min;
-    row.avg = f.avg;
-    row.last = f.last;
-    row.dif = f.dif;
-    if (f.mkt) row.mkt = *f.mkt;
-    if (f.statMax) p.statMax[k] = *f.statMax;
-    if (f.statMin) p.statMin[k] = *f.statMin;
-    if (f.statAvg) p.statAvg[k] = *f.statAvg;
-    if (f.statLast) p.statLast[k] = *f.statLast;
-}
-
-// The ratio line of the plant's internal probe.
-void ratioLine(viewer::StatsPanelState& panel, const StatsOptions& o, const StatsPeriod& period, StatsRun& run) {
-    panel.ratioVisible = true;
+// The ratio line of the plant's internal probe, into `result`.
+void ratioLine(StatsResult& result, const StatsOptions& o, const StatsPeriod& period, viewer::ReadPacer& pacer,
+               StatsRun& run) {
+    result.ratio = StatsResult::Ratio::Hidden;
     const QString info = joinPath(o.dataPath, QStringList{"data", o.plantId, "info.ini"});
     const QString tag = ReadINI(info, QStringLiteral("INFO"), QStringLiteral("sondaintDb")).trimmed();
-    if (tag.isEmpty()) {
-        panel.ratioVisible = false;
-        return;
-    }
+    if (tag.isEmpty()) return;
     if (!isProbeFileTag(tag)) {
-        panel.ratioVisible = false;
         run.ratioRefused = true;
         return;
     }
@@ -89,18 +72,46 @@ void ratioLine(viewer::StatsPanelState& panel, const StatsOptions& o, const Stat
     viewer::SampleSource file;
     file.kind = DataSource::Ts1000;
     file.path = joinPath(o.dataPath, QStringList{"data", o.plantId, tag + QStringLiteral(".mdb")});
-    viewer::ReadPacer pacer(o.pacing);
     bool abandoned = false;
+    result.ratio = StatsResult::Ratio::Shown;
     if (!readRows(file, period, pacer, [&](const StatRow& r) { counter.add(r); }, &error, &abandoned)) {
         if (abandoned) {
             run.abandoned = true;
             return;
         }
-        panel.ratio = QStringLiteral("--");
+        result.ratioText = QStringLiteral("--");
         run.errors << QStringLiteral("%1: %2").arg(tag, error);
         return;
     }
-    panel.ratio = ratioText(counter.above, counter.atOrBelow);
+    result.ratioText = ratioText(counter.above, counter.atOrBelow);
+}
+
+// What a run takes from the window's state, all of it before the first
+// row is read: the period, the selected rows with the place of their rows
+// (or why it can't be read), the refrigerant.
+struct StatsInput {
+    std::optional<StatsPeriod> period;
+    struct Probe {
+        viewer::ProbeRow row;
+        std::optional<viewer::SampleSource> source;
+        QString error;  // when `source` is missing
+    };
+    std::vector<Probe> probes;
+    QString gas;
+    GasConverter toDegrees;  // for the derived "(*)" rows
+};
+
+StatsInput gatherStatsInput(const viewer::GraphState& s, const StatsOptions& o) {
+    StatsInput in;
+    in.period = statsPeriod(s);
+    in.gas = s.plantData.gasName;
+    in.toDegrees = o.toDegrees ? o.toDegrees : GasConverter(viewer::gasConversion(s));
+    for (const int i : s.selectedRows()) {
+        StatsInput::Probe p{s.probes[size_t(i)], std::nullopt, QStringLiteral("No period is set")};
+        if (in.period) p.source = viewer::locateSamples(o, s, i, &p.error);
+        in.probes.push_back(std::move(p));
+    }
+    return in;
 }
 
 }  // namespace
@@ -126,59 +137,44 @@ std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s) {
     return StatsPeriod{*from, *to, s.period.pfFrom(), s.period.pfTo()};
 }
 
-bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
-                     ProbeAccumulator& acc, QString* error) {
-    viewer::ReadPacer pacer(o.pacing);
-    return accumulateProbe(s, row, o, period, acc, error, pacer, nullptr);
-}
-
-bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
-                     ProbeAccumulator& acc, QString* error, viewer::ReadPacer& pacer, bool* abandoned) {
-    const std::optional<viewer::SampleSource> source = viewer::locateSamples(o, s, row, error);
-    if (!source) return false;
-    return readRows(*source, period, pacer, [&](const StatRow& r) { acc.add(r); }, error, abandoned);
-}
-
 StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
+    // The state read once, then the rows, then the panel written once: a
+    // run the window's wait ends leaves the panel as it was.
+    const StatsInput in = gatherStatsInput(s, o);
     StatsRun run;
-    viewer::StatsPanelState& panel = s.statsPanel;
-    panel.gas = s.plantData.gasName;
-    rebuildStatsRows(s, o.areaWidth, o.areaHeight);
-    for (std::vector<float>* v : {&panel.statMax, &panel.statMin, &panel.statAvg, &panel.statLast})
-        v->resize(panel.rows.size());
-    const std::optional<StatsPeriod> period = statsPeriod(s);
+    StatsResult result;
+    result.gas = in.gas;
+    result.laboratory = o.type == QLatin1String("LAB");
     const bool recorderTags = viewer::isRecorderSource(o.source);
     FigureOptions figureOptions;
-    figureOptions.laboratory = o.type == QLatin1String("LAB");
+    figureOptions.laboratory = result.laboratory;
     figureOptions.source = o.source;
     figureOptions.decimal = o.decimal;
-    size_t k = 0;
     viewer::ReadPacer pacer(o.pacing);
-    for (const int i : s.selectedRows()) {
-        const viewer::ProbeRow& probe = s.probes[size_t(i)];
-        const bool derived = recorderTags && viewer::isDerivedTag(probe.tag);
-        GasConverter gas;
-        if (derived)
-            gas = o.toDegrees ? o.toDegrees : [&s](float pressure) { return viewer::Bar2Grados(s, pressure); };
-        ProbeAccumulator acc(o.source, std::move(gas));
-        QString error = QStringLiteral("No period is set");
+    for (const StatsInput::Probe& probe : in.probes) {
+        const bool derived = recorderTags && viewer::isDerivedTag(probe.row.tag);
+        ProbeAccumulator acc(o.source, derived ? in.toDegrees : GasConverter());
+        QString error = probe.error;
         bool abandoned = false;
-        if (!period || !accumulateProbe(s, i, o, *period, acc, &error, pacer, &abandoned)) {
+        if (!probe.source ||
+            !readRows(*probe.source, *in.period, pacer, [&](const StatRow& r) { acc.add(r); }, &error, &abandoned)) {
             // The window went away during a wait: its state is left alone.
             if (abandoned) {
                 run.abandoned = true;
                 return run;
             }
-            run.errors << QStringLiteral("%1: %2").arg(probe.caption, error);
+            run.errors << QStringLiteral("%1: %2").arg(probe.row.caption, error);
             acc = ProbeAccumulator(o.source);  // shows "--"
         }
-        writeFigures(panel, k, figuresOf(acc, figureOptions));
-        ++k;
+        result.selected.push_back(probe.row);
+        result.figures.push_back(figuresOf(acc, figureOptions));
     }
-    panel.superVisible = figureOptions.laboratory;
-    supermedia(panel, o.decimal);
-    if (period)
-        ratioLine(panel, o, *period, run);
+    if (in.period) {
+        viewer::ReadPacer ratioPacer(o.pacing);
+        ratioLine(result, o, *in.period, ratioPacer, run);
+        if (run.abandoned) return run;
+    }
+    showStatsResult(s.statsPanel, result, o.areaWidth, o.areaHeight, o.decimal);
     return run;
 }
 

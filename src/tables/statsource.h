@@ -50,7 +50,10 @@ struct StatsRun {
     bool abandoned = false;     // a wait between slices said stop: the run ended there
 };
 
-// The opening run of Statistics: fills s.statsPanel (the caller shows it).
+// The opening run of Statistics: reads what it needs of `s` first (the
+// period, the selected rows and where their rows are, the refrigerant),
+// then the rows, and fills s.statsPanel at the end (the caller shows it).
+// A run a wait ended leaves s.statsPanel as it was.
 StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o);
 
 // Statistics: closes the panel when it is open; otherwise opens it and
@@ -59,14 +62,5 @@ StatsRun Statistics(viewer::GraphState& s, const StatsOptions& o);
 // The messages of a run: the probes that could not be read, then the
 // refused internal probe (GRAPHIC/931); "" when there is nothing to say.
 QString statsRunMessage(const StatsRun& run);
-
-// The accumulated rows of selector row `row` for the period; false and
-// `error` when its source can't be read.
-bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
-                     ProbeAccumulator& acc, QString* error);
-// The same, its rows read in the slices of `pacer`; `abandoned` is set when
-// a wait said stop.
-bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,
-                     ProbeAccumulator& acc, QString* error, viewer::ReadPacer& pacer, bool* abandoned);
 
 }  // namespace tarsel::tables

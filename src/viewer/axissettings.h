@@ -63,6 +63,7 @@ bool CalcMaxMinDifTemp(GraphState& s);
 bool AutoAjuste(GraphState& s);
 
 // chkDataPoints_Click, chkRef1_Click, chkRef2_Click: the settings changed.
-inline void settingsChanged(GraphState& s) { s.view.viewModified = true; }
+inline void settingsChanged(ViewSettings& v) { v.viewModified = true; }
+inline void settingsChanged(GraphState& s) { settingsChanged(s.view); }
 
 }  // namespace tarsel::viewer

@@ -44,6 +44,11 @@ struct ProbeRow {
     quint32 unitColour = 0;   // text colour of the unit by the probe's type
     quint32 colour = kWhite;  // curve colour; white = not selected
     QString laneTag;          // digital lane number as text ("" = none)
+    // Where a supervision product's row is read: the Minaro table or the
+    // ZHQ/WNC device database, and the device's column number; "" for
+    // recorder rows.
+    QString source;
+    QString column;
     bool visibilityFlag = false;  // shown bold: its visibility flag was set on (until the list is rebuilt)
     bool visible = true;
     // Position inside the selector's inner panel, millimetres (the rows
@@ -158,8 +163,6 @@ struct GraphState {
     // ---- probe list ------------------------------------------------------
     int numProbes = 0;                      // rows 0..numProbes-1 form the current list
     std::vector<ProbeRow> probes;           // the selector rows (size >= numProbes)
-    std::vector<QString> probeSource;       // per row, supervision-product modes
-    std::vector<QString> probeColumn;
     QString selectionString;
     QString networkText;                    // the chosen configuration period "yyyy/mm/dd HH:MM:SS"
     QStringList networks;                   // the listed configuration periods

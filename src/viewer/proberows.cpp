@@ -32,12 +32,13 @@ ProbeRow& placeRow(GraphState& s, int k) {
         r.visible = false;
         s.probes.push_back(r);
     }
-    if (int(s.probeSource.size()) < int(s.probes.size())) s.probeSource.resize(s.probes.size());
-    if (int(s.probeColumn.size()) < int(s.probes.size())) s.probeColumn.resize(s.probes.size());
     ProbeRow& row = s.probes[k];
     if (k > 0) row.topMm = s.probes[k - 1].topMm + kNameHeightMm + kRowGapMm;
     row.visible = true;
     row.visibilityFlag = false;
+    // A reused row keeps no other list's place to read from.
+    row.source.clear();
+    row.column.clear();
     return row;
 }
 

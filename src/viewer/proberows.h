@@ -33,7 +33,6 @@ ProbeRow designRow();
 
 // Row k of the list, created from the design row when missing (an existing
 // row is reused), placed under row k-1 (row 0 keeps its place) and shown.
-// probeSource/probeColumn grow with the rows.
 ProbeRow& placeRow(GraphState& s, int k);
 // The start of a rebuild: rows above 0 hidden with empty names and white
 // swatches (kept, so their indexes stay); numProbes 0.

@@ -34,18 +34,20 @@ bool txtNetwork_Click(GraphState& s, const ProbeSources& src, const QString& ent
 
 void EliminaSelectorSondas(GraphState& s) {
     if (s.probes.size() > 1) s.probes.resize(1);
-    if (s.probeSource.size() > 1) s.probeSource.resize(1);
-    if (s.probeColumn.size() > 1) s.probeColumn.resize(1);
     s.numProbes = std::min<int>(s.numProbes, int(s.probes.size()));
 }
 
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 ScrollSetup SetScrollBar(const GraphState& s, double outerHeightMm) {
+    return SetScrollBar(s.probes, s.numProbes, outerHeightMm);
+}
+
+ScrollSetup SetScrollBar(const std::vector<ProbeRow>& probes, int numProbes, double outerHeightMm) {
     ScrollSetup out;
-    if (s.numProbes < 1 || s.numProbes > int(s.probes.size())) return out;
+    if (numProbes < 1 || numProbes > int(probes.size())) return out;
     out.apply = true;
-    out.innerHeight = s.probes[s.numProbes - 1].topMm + kNameHeightMm + kRowGapMm;
+    out.innerHeight = probes[numProbes - 1].topMm + kNameHeightMm + kRowGapMm;
     if (out.innerHeight <= outerHeightMm) {
         out.resetTop = true;
         return out;

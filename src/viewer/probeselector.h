@@ -36,6 +36,8 @@ struct ScrollSetup {
     int maximum = 0, smallStep = 5, largeStep = 5;
 };
 ScrollSetup SetScrollBar(const GraphState& s, double outerHeightMm);
+// The same for rows `probes`, of which 0..numProbes-1 form the list.
+ScrollSetup SetScrollBar(const std::vector<ProbeRow>& probes, int numProbes, double outerHeightMm);
 // vbar_Change / vbar_Scroll: the inner panel's Top for a scroll value.
 inline int innerTopForScroll(int value) { return -qint16(value); }
 

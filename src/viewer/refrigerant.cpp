@@ -69,15 +69,29 @@ void CargaGas(GraphState& s, const QString& gas) {
     s.plantData.gasTable = std::move(table);
 }
 
-std::optional<float> Bar2Grados(const GraphState& s, float pressure) {
+namespace {
+
+std::optional<float> convert(const std::vector<float>& table, int scale, int offset, float pressure) {
     if (pressure == kNotRecorded || pressure == kNotRecorded2) return pressure;
-    if (s.plantData.gasTable.empty() || !std::isfinite(pressure)) return std::nullopt;
-    const float x = float(s.plantData.gasScale) * pressure - float(s.plantData.gasOffset);
+    if (table.empty() || !std::isfinite(pressure)) return std::nullopt;
+    const float x = float(scale) * pressure - float(offset);
     // The integer part toward zero: a pressure less than a step below -1
     // still takes the -1 step; a whole step or more below it has no value.
     const double index = std::trunc(sevenDigits(double(x)));
-    if (index < 0 || index >= double(s.plantData.gasTable.size())) return std::nullopt;
-    return s.plantData.gasTable[std::size_t(index)];
+    if (index < 0 || index >= double(table.size())) return std::nullopt;
+    return table[std::size_t(index)];
+}
+
+}  // namespace
+
+std::optional<float> Bar2Grados(const GraphState& s, float pressure) {
+    return convert(s.plantData.gasTable, s.plantData.gasScale, s.plantData.gasOffset, pressure);
+}
+
+std::function<std::optional<float>(float)> gasConversion(const GraphState& s) {
+    return [table = s.plantData.gasTable, scale = s.plantData.gasScale, offset = s.plantData.gasOffset](float p) {
+        return convert(table, scale, offset, p);
+    };
 }
 
 }  // namespace tarsel::viewer

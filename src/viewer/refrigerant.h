@@ -7,6 +7,7 @@
 #include "viewer/graphstate.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tarsel::viewer {
@@ -28,5 +29,8 @@ void CargaGas(GraphState& s, const QString& gas);
 // integer part taken toward zero, so one less than a step below -1 takes
 // the -1 step.
 std::optional<float> Bar2Grados(const GraphState& s, float pressure);
+// The same conversion with its own copy of the loaded table, for a run that
+// reads the state once and then works on what it took.
+std::function<std::optional<float>(float)> gasConversion(const GraphState& s);
 
 }  // namespace tarsel::viewer

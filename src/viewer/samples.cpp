@@ -92,10 +92,14 @@ std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphSt
         if (error) *error = why;
         return std::nullopt;
     };
+    // The row's own names are checked first, then the paths made of them.
+    const ProbeRow* probe = row >= 0 && row < int(state.probes.size()) ? &state.probes[row] : nullptr;
+    const QString tag = probe ? fileTag(probe->tag) : QString();
+    const bool recorderTag = isRecorderTag(tag);
     if (!isValidPlantKey(s.plantId)) return refuse(QStringLiteral("Invalid plant key \"%1\"").arg(s.plantId));
-    if (row < 0 || row >= int(state.probes.size())) return refuse(QStringLiteral("No probe row %1").arg(row));
-    const QString source = row < int(state.probeSource.size()) ? state.probeSource[row] : QString();
-    const QString column = row < int(state.probeColumn.size()) ? state.probeColumn[row] : QString();
+    if (!probe) return refuse(QStringLiteral("No probe row %1").arg(row));
+    const QString& source = probe->source;
+    const QString& column = probe->column;
     SampleSource out;
     out.kind = s.source;
     if (isSupervisionClient(s.source)) {
@@ -111,8 +115,7 @@ std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphSt
         out.table = source;
         out.path = joinPath(s.dataPath, QStringList{"database", s.plantId, "data.mdb"});
     } else {
-        const QString tag = fileTag(state.probes[row].tag);
-        if (!isRecorderTag(tag)) return refuse(QStringLiteral("Invalid probe tag \"%1\"").arg(state.probes[row].tag));
+        if (!recorderTag) return refuse(QStringLiteral("Invalid probe tag \"%1\"").arg(probe->tag));
         out.path = joinPath(s.dataPath, QStringList{"data", s.plantId, tag + ".mdb"});
     }
     return out;

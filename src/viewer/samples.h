@@ -53,8 +53,7 @@ bool isRecorderTag(const QString& tag);
 // Whether a row's tag marks a derived "(*)" temperature.
 inline bool isDerivedTag(const QString& tag) { return tag.startsWith(QLatin1String("(*)")); }
 
-// The source of probe row `row` of `state` (its tag, probeSource and
-// probeColumn); nullopt with `error` when a name is refused.
+// The source of probe row `row` of `state` (its tag, source and column); nullopt with `error` when a name is refused.
 std::optional<SampleSource> locateSamples(const SampleSettings& settings, const GraphState& state, int row,
                                           QString* error);
 

@@ -24,8 +24,8 @@ void addDeviceRow(GraphState& s, const QString& caption, const QString& unit, co
     row.unit = unit;
     row.unitColour = unitTypeColour(unit);
     row.laneTag.clear();
-    s.probeSource[s.numProbes] = source;
-    s.probeColumn[s.numProbes] = QString::number(j);
+    row.source = source;
+    row.column = QString::number(j);
     ++s.numProbes;
 }
 
@@ -209,8 +209,8 @@ BuildReport CalcularSondasMinaro(GraphState& s, const ProbeSources& src) {
             row.unit = analog ? columnText(st, "measurementunit") : QStringLiteral("D");
             row.unitColour = analog ? kTypeBlue : kTypeRed;
             row.laneTag.clear();
-            s.probeSource[k] = *table;
-            s.probeColumn[k] = QStringLiteral("0");
+            row.source = *table;
+            row.column = QStringLiteral("0");
             ++s.numProbes;
         }
     } catch (const std::exception&) {

@@ -93,8 +93,8 @@ viewer::ProbeRow probeRow(const QString& caption, const QString& tag, const QStr
 
 void addRow(viewer::GraphState& st, const viewer::ProbeRow& row, const QString& source, const QString& column) {
     st.probes.push_back(row);
-    st.probeSource.push_back(source);
-    st.probeColumn.push_back(column);
+    st.probes.back().source = source;
+    st.probes.back().column = column;
     st.numProbes = int(st.probes.size());
 }
 

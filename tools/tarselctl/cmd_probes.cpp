@@ -84,9 +84,7 @@ static Registrar probes("probes", kUsage, [](const QStringList& a) {
     for (int i = 0; i < s.numProbes && i < int(s.probes.size()); ++i) {
         const auto& r = s.probes[i];
         if (!r.visible) continue;
-        const QString source = i < int(s.probeSource.size()) ? s.probeSource[i] : QString();
-        const QString column = i < int(s.probeColumn.size()) ? s.probeColumn[i] : QString();
-        out() << i << "|" << r.caption << "|" << r.unit << "|" << r.tag << "|" << source << "|" << column << "\n";
+        out() << i << "|" << r.caption << "|" << r.unit << "|" << r.tag << "|" << r.source << "|" << r.column << "\n";
     }
     return 0;
 });

@@ -141,8 +141,8 @@ int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
     for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
         const tarsel::viewer::ProbeRow& r = st.probes[size_t(i)];
         if (!r.visible) continue;
-        const QString source = i < int(st.probeSource.size()) ? st.probeSource[size_t(i)] : QString();
-        const QString column = i < int(st.probeColumn.size()) ? st.probeColumn[size_t(i)] : QString();
+        const QString& source = r.source;
+        const QString& column = r.column;
         if (r.tag.compare(item, Qt::CaseInsensitive) == 0 || r.caption == item ||
             (!source.isEmpty() && (source == item || source + QLatin1Char(':') + column == item)))
             return i;

@@ -2,8 +2,9 @@
 
 #include "graphwindow/ui/buttoncommands.h"
 #include "graphwindow/ui/controlarrays.h"
-#include "graphwindow/ui/graphpanels.h"
-#include "graphwindow/ui/graphwindow.h"
+#include "graphwindow/ui/periodpanel.h"
+#include "shell/ui/buttonbar.h"
+#include "graphwindow/graphcontroller.h"
 
 #include "platform/messages.h"
 #include "shell/buttonbar.h"
@@ -98,7 +99,10 @@ void AreaOverlay::draw(QPainter& p) const {
 
 // ---- the handlers -------------------------------------------------------------
 
-AreaMouse::AreaMouse(GraphWindow* window, GraphControls& c) : QObject(window), window_(window), c_(c) {
+AreaMouse::AreaMouse(QWidget* window, GraphControls& c, GraphController& controller, ButtonCommands& commands,
+                     PeriodPanel& period, CoordLegend& legend, tarsel::ui::ButtonBar& bar)
+    : QObject(window), window_(window), c_(c), controller_(controller), commands_(commands), period_(period), legend_(legend),
+      bar_(bar) {
     setObjectName(QStringLiteral("AreaMouse"));
     Surface* area = c.Area;
     overlay = std::make_unique<AreaOverlay>(area);
@@ -110,7 +114,6 @@ AreaMouse::AreaMouse(GraphWindow* window, GraphControls& c) : QObject(window), w
         return quint32(qRed(c)) | quint32(qGreen(c)) << 8 | quint32(qBlue(c)) << 16;
     };
 
-    const CoordLegend& legend = window->panels().coordLegend();
     coord = legend.Leyenda();
     start = legend.frameIniPoint();
     diff = legend.frameMeter();
@@ -147,10 +150,10 @@ bool AreaMouse::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
-    GraphState& st = window_->controller().state();
+    GraphState& st = controller_.state();
     const PressOutcome out = areaMouseDown(st, ctx(), button, shift, x, y);
     if (out.sizeToggle) {
-        window_->commands().toggleSize(shift);
+        commands_.toggleSize(shift);
         return;
     }
     if (out.measuring) {
@@ -171,7 +174,7 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
         } else {
             setCaption(diff.x, QStringLiteral(" - "));
         }
-        window_->panels().coordLegend().fitReadout();
+        legend_.fitReadout();
     }
     overlay->setBand(QRectF(overlay->band().topLeft(), QSizeF(0, overlay->band().height())));
     if (!out.selecting) return;
@@ -182,14 +185,14 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
 }
 
 void AreaMouse::showReadout(double x, double y) {
-    GraphState& st = window_->controller().state();
+    GraphState& st = controller_.state();
     const viewer::Readout r = readoutAt(st, x, y);
     for (int i = 0; i < 4; ++i) setCaption(coord.y[i], r.coordY[i]);
     setCaption(coord.x, r.coordX);
     overlay->setLine(QLineF(overlay->line().p1(), QPointF(x, y)));
     for (int i = 0; i < 4 && i < st.numAxes; ++i) setCaption(diff.y[i], r.diffY[i]);
     setCaption(diff.x, r.diffX);
-    window_->panels().coordLegend().fitReadout();
+    legend_.fitReadout();
 }
 
 void AreaMouse::showTooltip(double x, double y) {
@@ -212,10 +215,10 @@ void AreaMouse::showTooltip(double x, double y) {
 void AreaMouse::Area_MouseMove(int, int shift, double x, double y) {
     if (ctx().gType == QLatin1String("LAB")) showTooltip(x, y);
     showReadout(x, y);
-    const GraphState& st = window_->controller().state();
+    const GraphState& st = controller_.state();
     if (overlay->bandShown())
         if (const auto band = moveSelectionRect(st, shift, x)) overlay->setBand(*band);
-    window_->PintaBtn(kNoButton);
+    bar_.pintaBtn(kNoButton);
 }
 
 void AreaMouse::hideMeasure() {
@@ -225,14 +228,13 @@ void AreaMouse::hideMeasure() {
 }
 
 void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
-    GraphController& controller = window_->controller();
-    GraphState& st = controller.state();
+    GraphState& st = controller_.state();
     overlay->setBandShown(false);
     const ReleaseOutcome out = areaMouseUp(st, shift, x);
     hideMeasure();
     if (out.action == ReleaseAction::Zoom) {
-        controller.fitAxes();
-        window_->periodPanel().showAxisTexts();
+        controller_.fitAxes();
+        period_.showAxisTexts();
         return;
     }
     if (out.action != ReleaseAction::Delete && out.action != ReleaseAction::EndDelete) return;
@@ -256,25 +258,25 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
 }
 
 void AreaMouse::endDeleteDrag(bool deleted) {
-    GraphState& st = window_->controller().state();
-    window_->commands().leaveDeleteMode();
+    GraphState& st = controller_.state();
+    commands_.leaveDeleteMode();
     // The stored rows changed: the redraw reloads them all (table and
     // continuity included).
     if (deleted) {
         markPending(st);
         st.period.setContinuityPending(true);
     }
-    window_->periodPanel().btnRefresh_Click();
+    period_.btnRefresh_Click();
 }
 
 void AreaMouse::flxData_MouseDown(int button, int shift, double, double) {
     // The size and header toggles rebuild the table themselves; any other
     // press builds it when a probe was selected or the period reloaded
     // since it was built.
-    if (sizeTogglePress(ctx(), button, shift)) window_->commands().toggleSize(shift);
-    else window_->controller().ensureTable();
+    if (sizeTogglePress(ctx(), button, shift)) commands_.toggleSize(shift);
+    else controller_.ensureTable();
 }
 
-QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(window_->controller().state(), colour); }
+QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(controller_.state(), colour); }
 
 }  // namespace tarsel::viewer::ui

@@ -19,9 +19,13 @@
 #include <functional>
 #include <memory>
 
-namespace tarsel::viewer { class GraphWindow; }
+namespace tarsel::ui { class ButtonBar; }
+namespace tarsel::viewer { class GraphController; }
 
 namespace tarsel::viewer::ui {
+
+class ButtonCommands;
+class PeriodPanel;
 
 // The measuring line `medidor` and the selection band `lblZoom(0)`, in
 // twips of the surface, drawn as one of its overlays: a change repaints
@@ -51,7 +55,12 @@ private:
 class AreaMouse : public QObject {
     Q_OBJECT
 public:
-    AreaMouse(GraphWindow* window, GraphControls& c);
+    // The mouse on the graph runs the zoom, the delete drag and the table
+    // build (`viewer`), the size toggle and the end of delete mode
+    // (`commands`), shows the axes and reloads (`period`), writes the
+    // readouts of `legend` and clears the bar's highlight (`bar`).
+    AreaMouse(QWidget* window, GraphControls& c, GraphController& controller, ButtonCommands& commands, PeriodPanel& period,
+              CoordLegend& legend, tarsel::ui::ButtonBar& bar);
 
     // The handlers, with the platform's arguments: Button 1 left, 2 right,
     // 4 middle; Shift 1 Shift, 2 Ctrl, 4 Alt (as a sum); X and Y twips.
@@ -82,8 +91,13 @@ private:
     void endDeleteDrag(bool deleted);
     void hideMeasure();
 
-    GraphWindow* window_;
+    QWidget* window_;
     GraphControls& c_;
+    GraphController& controller_;
+    ButtonCommands& commands_;
+    PeriodPanel& period_;
+    CoordLegend& legend_;
+    tarsel::ui::ButtonBar& bar_;
 };
 
 }  // namespace tarsel::viewer::ui

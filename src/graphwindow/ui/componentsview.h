@@ -24,7 +24,7 @@ namespace tarsel::viewer::ui {
 class ComponentsView : public QObject {
     Q_OBJECT
 public:
-    ComponentsView(GraphState& state, QFrame* panel, QWidget* area, QObject* parent = nullptr);
+    ComponentsView(MouseState& mouse, QFrame* panel, QWidget* area, QObject* parent = nullptr);
 
     // BorraComponentes: row 0's texts emptied, every other row removed.
     void BorraComponentes();
@@ -58,7 +58,7 @@ private:
     struct Row {
         QPointer<QLineEdit> name, value, remark;
     };
-    GraphState& s_;
+    MouseState& mouse_;
     QFrame* panel_;
     QWidget* area_;
     QLabel* header_;

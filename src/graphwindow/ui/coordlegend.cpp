@@ -52,8 +52,8 @@ chart::PanelBox boxOf(const QWidget* w) {
 
 }  // namespace
 
-CoordLegend::CoordLegend(GraphState& state, const GraphControls& c, QObject* parent)
-    : QObject(parent), s_(state), c_(c) {
+CoordLegend::CoordLegend(ViewSettings& view, MouseState& mouse, const GraphControls& c, QObject* parent)
+    : QObject(parent), view_(view), mouse_(mouse), c_(c) {
     c_.Leyenda->setGeometry(boxPx({480, 1200, kWidth, kLegendHeight}));
     legend_ = buildReadout(c_.Leyenda, QStringLiteral("COORDX"), QStringLiteral("COORDY"), 0xE0E0E0);
     auto frame = [this](const QString& name, const chart::PanelBox& b) {
@@ -94,15 +94,16 @@ void CoordLegend::fitReadout() {
         tarsel::ui::fitLabels({r->x, r->y[0], r->y[1], r->y[2], r->y[3]}, r->frame->font(), kMinReadoutPixels);
 }
 
-void CoordLegend::pintaLeyendaCOOR() {
-    const chart::CoordLegendPlace p = chart::pintaLeyendaCOOR(s_, twipsOfPx(c_.Area->width()), boxOf(c_.Leyenda),
+void CoordLegend::pintaLeyendaCOOR(const LegendRoom& room) {
+    room_ = room;
+    const chart::CoordLegendPlace p = chart::pintaLeyendaCOOR(view_, twipsOfPx(c_.Area->width()), boxOf(c_.Leyenda),
                                                               boxOf(iniPoint_.frame), boxOf(meter_.frame));
     QRect r = boxPx(p.legend);
     // At its default place the legend stays left of the right-hand axes,
     // whose units and top values would be hidden under it.
-    const bool defaultPlace = s_.view.legendX == 0 || s_.view.legendY == 0;
-    if (defaultPlace && s_.numAxes > 1 && s_.plot.plotRight > 0)
-        r.moveRight(std::min(r.right(), pxOfTwips(double(s_.plot.plotRight) - kAxisGap) - 1));
+    const bool defaultPlace = view_.legendX == 0 || view_.legendY == 0;
+    if (defaultPlace && room.axes > 1 && room.plotRight > 0)
+        r.moveRight(std::min(r.right(), pxOfTwips(room.plotRight - kAxisGap) - 1));
     // Kept inside the area, whatever place was chosen on another screen.
     r.moveLeft(std::max(0, std::min(r.left(), c_.Area->width() - r.width())));
     r.moveTop(std::max(0, std::min(r.top(), c_.Area->height() - r.height())));
@@ -119,8 +120,8 @@ void CoordLegend::placeFrames() {
 }
 
 void CoordLegend::Leyenda_DblClick() {
-    chart::Leyenda_DblClick(s_.view);
-    pintaLeyendaCOOR();
+    chart::Leyenda_DblClick(view_);
+    pintaLeyendaCOOR(room_);
 }
 
 void CoordLegend::hide() { c_.Leyenda->hide(); }
@@ -137,7 +138,7 @@ bool CoordLegend::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto [x, y] = at();
-        chart::panelMouseDown(s_.mouse, chart::Panel::CoordLegend, x, y);
+        chart::panelMouseDown(mouse_, chart::Panel::CoordLegend, x, y);
         return true;
     }
     case QEvent::MouseMove: {
@@ -145,16 +146,18 @@ bool CoordLegend::eventFilter(QObject* watched, QEvent* event) {
         legend_.x->clear();
         for (QLabel* l : legend_.y) l->clear();
         const auto [x, y] = at();
-        const auto moved = chart::panelMouseMove(s_, chart::Panel::CoordLegend, x, y, boxOf(c_.Leyenda),
+        const auto moved = chart::panelMouseMove(mouse_, chart::Panel::CoordLegend, x, y, boxOf(c_.Leyenda),
                                                  twipsOfPx(c_.Area->width()), twipsOfPx(c_.Area->height()));
         if (moved) {
+            view_.legendX = moved->left;
+            view_.legendY = moved->top;
             c_.Leyenda->move(pxOfTwips(moved->left), pxOfTwips(moved->top));
             placeFrames();
         }
         return true;
     }
     case QEvent::MouseButtonRelease:
-        chart::panelMouseUp(s_.mouse, chart::Panel::CoordLegend);
+        chart::panelMouseUp(mouse_, chart::Panel::CoordLegend);
         return true;
     case QEvent::MouseButtonDblClick:
         Leyenda_DblClick();

@@ -23,18 +23,28 @@ struct Readout {
     std::array<QLabel*, 4> y{};
 };
 
+// What the last drawing leaves the legend to keep clear of: the number of
+// Y axes and the right end of the time axis (twips; 0 = not drawn yet).
+struct LegendRoom {
+    int axes = 1;
+    double plotRight = 0;
+    static LegendRoom of(const GraphState& s) { return {s.numAxes, double(s.plot.plotRight)}; }
+};
+
 class CoordLegend : public QObject {
     Q_OBJECT
 public:
-    CoordLegend(GraphState& state, const GraphControls& c, QObject* parent = nullptr);
+    // `view` holds the legend's place, `mouse` its drag.
+    CoordLegend(ViewSettings& view, MouseState& mouse, const GraphControls& c, QObject* parent = nullptr);
 
     // AjustaVentanaValores applied: width, fourth column, label font.
     void applyLayout(const chart::ValuePanelLayout& layout);
     // pintaLeyendaCOOR: the legend at legendX/legendY (both non-zero) or
     // 60 twips in from the area's top right corner, the frames above and
     // below it; shown. A place outside the area (a profile saved on a
-    // larger screen) shows it at the nearest place inside.
-    void pintaLeyendaCOOR();
+    // larger screen) shows it at the nearest place inside. `room`: the
+    // drawing it is placed over (kept for the next double-click).
+    void pintaLeyendaCOOR(const LegendRoom& room);
     // Leyenda_DblClick: back to the default place.
     void Leyenda_DblClick();
     // Hidden at a repaint while the coordinate legend is off.
@@ -54,7 +64,9 @@ protected:
 
 private:
     void placeFrames();
-    GraphState& s_;
+    ViewSettings& view_;
+    MouseState& mouse_;
+    LegendRoom room_;
     const GraphControls& c_;
     Readout legend_, iniPoint_, meter_;
 };

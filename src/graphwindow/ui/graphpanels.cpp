@@ -16,11 +16,11 @@ namespace tarsel::viewer::ui {
 GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphState& state)
     : QObject(window), window_(window), c_(c), selector_(selector), state_(state) {
     legend_ = new LegendList(c_, this);
-    coord_ = new CoordLegend(state_, c_, this);
+    coord_ = new CoordLegend(state_.view, state_.mouse, c_, this);
     notes_ = new NoteLabels(c_.Area, this);
     palette_ = new PaletteWindow(c_.LaPaleta, this);
     palette_->setLaboratory(ctx().gType == QLatin1String("LAB"));
-    components_ = new ComponentsView(state_, c_.picComponentes, c_.Area, this);
+    components_ = new ComponentsView(state_.mouse, c_.picComponentes, c_.Area, this);
 
     connect(legend_, &LegendList::swatchClicked, this, &GraphPanels::lblColorLeyenda_Click);
     connect(palette_, &PaletteWindow::picked, this, &GraphPanels::paleta_Click);
@@ -57,7 +57,7 @@ void GraphPanels::showPaintResult(const chart::GraphPaintResult& r) {
     legend_->PintaLeyenda(r.legend);
     notes_->PintaNotas(r.notes);
     if (state_.view.coordLegendOn != 0)
-        coord_->pintaLeyendaCOOR();
+        coord_->pintaLeyendaCOOR(LegendRoom::of(state_));
     else
         coord_->hide();
 }

@@ -18,8 +18,11 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/charset.h"
+#include "shell/ui/windowmodel.h"
+#include "tables/statsource.h"
 #include "tables/tableexport.h"
+#include "tables/ui/statspanelwidget.h"
 #include "viewer/defaultperiod.h"
 #include "viewer/period.h"
 #include "viewer/viewerload.h"
@@ -63,9 +66,19 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     connect(bar_, &tarsel::ui::ButtonBar::clicked, this, &GraphWindow::MiBtn_Click);
     period_ = new ui::PeriodPanel(this, c_, controller_);
     profiles_ = new ui::ProfilePanel(this, c_, controller_);
-    stats_ = new ui::StatsView(this, c_, state());
+    stats_ = new ui::StatsView(
+        this, c_, state().statsPanel, state().view,
+        new tables::ui::StatsPanelWidget(c_.imgEstad, state(), tables::ui::StatsPanelWidget::Placement::FillsParent),
+        [this](double areaWidth, double areaHeight, const ReadPacing& pacing) {
+            tables::StatsOptions o = tables::StatsOptions::fromState(state());
+            o.areaWidth = areaWidth;
+            o.areaHeight = areaHeight;
+            o.pacing = pacing;
+            viewer::ReadingScope reading(state().readsRunning);
+            return tables::computeStatistics(state(), o);
+        });
     commands_ = new ui::ButtonCommands(this, c_, controller_, *bar_, *period_, [this] { ScreenAdjust(); });
-    settings_ = new ui::SettingsInputs(c_, state(), this);
+    settings_ = new ui::SettingsInputs(c_, state().view, this);
     filterFit_ = new ui::FilterFit(c_, this);
     // A profile sets the period, the axes and the settings panel: every box
     // shows the state again, so a zoom or a delete saves what is shown.
@@ -75,12 +88,12 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
         settings_->showState();
     });
     selector_ = new ui::ProbeSelectorView(
-        state(), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
+        ui::SelectorState::of(state()), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
                                       c_.lblColor0, c_.txtSearch, c_.frameRegenerando},
         this);
     // Enter in the search box rebuilds the list as a period change does:
     // the selection taken back, the digital lanes, the scroll set-up.
-    selector_->rebuild = [this](GraphState&) { controller_.rebuildProbeList(); };
+    selector_->rebuild = [this] { controller_.rebuildProbeList(); };
     painter_ = new ui::GraphPainter(state(), c_.Area, c_.Area2, this);
     painter_->notice = [this](bool on) { showRegenerating(on); };
     // The table's rebuild (shown, exported or printed) under the wait
@@ -110,7 +123,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     });
     connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
-    mouse_ = new ui::AreaMouse(this, c_);
+    mouse_ = new ui::AreaMouse(this, c_, controller_, *commands_, *period_, panels_->coordLegend(), *bar_);
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();
@@ -159,7 +172,7 @@ bool GraphWindow::paletteOpen() const { return panels_->paletteOpen(); }
 void GraphWindow::selectionChanged(bool energyButtons) { panels_->showSelectionChange(energyButtons); }
 void GraphWindow::LoadProfiles() { profiles_->LoadProfiles(); }
 void GraphWindow::btnLeyenda_Click() { panels_->legendList().btnLeyenda_Click(); }
-void GraphWindow::pintaLeyendaCOOR() { panels_->coordLegend().pintaLeyendaCOOR(); }
+void GraphWindow::pintaLeyendaCOOR() { panels_->coordLegend().pintaLeyendaCOOR(ui::LegendRoom::of(state())); }
 void GraphWindow::clearReadouts() { panels_->coordLegend().clearReadouts(); }
 void GraphWindow::PintaComponentes() { panels_->PintaComponentes(); }
 void GraphWindow::Statistics() { stats_->Statistics(); }

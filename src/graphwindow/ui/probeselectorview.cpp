@@ -20,7 +20,7 @@ namespace {
 constexpr int kMinUnitPixels = 7;
 }  // namespace
 
-ProbeSelectorView::ProbeSelectorView(GraphState& state, const SelectorControls& controls, QObject* parent)
+ProbeSelectorView::ProbeSelectorView(const SelectorState& state, const SelectorControls& controls, QObject* parent)
     : QObject(parent), s_(state), c_(controls) {
     rows_.push_back({c_.lblSonda0, c_.lblTipo0, c_.lblColor0});
     unitFont_ = c_.lblTipo0->font();
@@ -99,7 +99,7 @@ void ProbeSelectorView::showRows() {
 void ProbeSelectorView::SetScrollBar() {
     if (settingUp_) return;  // its own resizes come back here
     settingUp_ = true;
-    const ScrollSetup setup = viewer::SetScrollBar(s_, mmOfPx(c_.OuterPict->height()));
+    const ScrollSetup setup = viewer::SetScrollBar(s_.probes, s_.numProbes, mmOfPx(c_.OuterPict->height()));
     if (!setup.apply) {
         // Without rows there is nothing to scroll.
         if (s_.probes.empty()) {
@@ -142,7 +142,7 @@ void ProbeSelectorView::showRegenerating(bool on) {
 void ProbeSelectorView::searchEntered() {
     s_.searchText = c_.txtSearch->text();
     showRegenerating(true);
-    if (rebuild) rebuild(s_);
+    if (rebuild) rebuild();
     showRows();
     showRegenerating(false);
     c_.txtSearch->setFocus();

@@ -30,10 +30,19 @@ struct SelectorControls {
     QWidget* frameRegenerando = nullptr;  // may be null
 };
 
+// The part of the window's state the selector shows and writes: the
+// rows, how many of them form the current list, and the search box's text.
+struct SelectorState {
+    const std::vector<ProbeRow>& probes;
+    const int& numProbes;
+    QString& searchText;
+    static SelectorState of(GraphState& s) { return {s.probes, s.numProbes, s.searchText}; }
+};
+
 class ProbeSelectorView : public QObject {
     Q_OBJECT
 public:
-    ProbeSelectorView(GraphState& state, const SelectorControls& controls, QObject* parent = nullptr);
+    ProbeSelectorView(const SelectorState& state, const SelectorControls& controls, QObject* parent = nullptr);
 
     // Shows rows 0..probes.size()-1 as the state holds them (names, type
     // texts and colours, tooltips, visibility, tops in millimetres); label
@@ -54,7 +63,7 @@ public:
     // The rebuild that Enter in the search box runs: the window's own list
     // rebuild (GUIProbes with the selection taken back, the digital lanes
     // and the scroll set-up). Nothing is rebuilt while it is empty.
-    std::function<void(GraphState&)> rebuild;
+    std::function<void()> rebuild;
 
     enum class RowPart { None, Name, Type, Swatch };
 
@@ -75,7 +84,7 @@ private:
     void ensureRows(int count);
     void searchEntered();
 
-    GraphState& s_;
+    SelectorState s_;
     SelectorControls c_;
     std::vector<Row> rows_;
     QFont unitFont_;  // the unit column's design font; a unit too wide for it is shown smaller

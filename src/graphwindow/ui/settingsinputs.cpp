@@ -36,21 +36,21 @@ bool isLab() { return ctx().gType == QLatin1String("LAB"); }
 
 }  // namespace
 
-SettingsInputs::SettingsInputs(GraphControls& c, GraphState& state, QObject* parent)
-    : QObject(parent), state_(state), c_(c) {
+SettingsInputs::SettingsInputs(GraphControls& c, ViewSettings& view, QObject* parent)
+    : QObject(parent), view_(view), c_(c) {
     QFrame* f = c.frameConfig;
     // Reference values beside their check boxes.
     auto ref = [&](const char* name, const char* caption, int x) {
         if (auto* l = f->findChild<QLabel*>(QString::fromLatin1(caption))) l->resize(x - l->x() - 4, l->height());
         auto* box = make(new QLineEdit, f, QString::fromLatin1(name), QRect(x, 212, 52, 22));
         box->setMaxLength(12);
-        connect(box, &QLineEdit::textEdited, this, [this] { settingsChanged(state_); });
+        connect(box, &QLineEdit::textEdited, this, [this] { settingsChanged(view_); });
         return box;
     };
     Ref1 = ref("Ref1", "lblRef1", 112);
     Ref2 = ref("Ref2", "lblref2", 274);
     auto refValue = [this](int k, const QString& text) {
-        state_.view.refValue[k] = text.trimmed().isEmpty() ? 0.f : float(localeNumber(text));
+        view_.refValue[k] = text.trimmed().isEmpty() ? 0.f : float(localeNumber(text));
     };
     connect(Ref1, &QLineEdit::textChanged, this, [refValue](const QString& t) { refValue(0, t); });
     connect(Ref2, &QLineEdit::textChanged, this, [refValue](const QString& t) { refValue(1, t); });
@@ -86,7 +86,7 @@ SettingsInputs::SettingsInputs(GraphControls& c, GraphState& state, QObject* par
         txtRestar[k]->installEventFilter(this);
         txtRestar[k]->hide();
         connect(txtRestar[k], &QLineEdit::textChanged, this, [this, k](const QString& t) {
-            state_.view.axisOffset[k] = t.trimmed().isEmpty() ? 0.f : float(commaNumber(t));
+            view_.axisOffset[k] = t.trimmed().isEmpty() ? 0.f : float(commaNumber(t));
         });
         if (auto* l = f->findChild<QLabel*>(element("lblAxisY", k))) {
             l->installEventFilter(this);
@@ -101,21 +101,21 @@ SettingsInputs::SettingsInputs(GraphControls& c, GraphState& state, QObject* par
 }
 
 void SettingsInputs::showState() {
-    const GraphState& s = state_;
+    const ViewSettings& v = view_;
     auto refText = [](float v) { return v != 0 ? localeText(v) : QString(); };
     // Only a value that differs: a box being typed in keeps its text.
-    if (localeNumber(Ref1->text()) != s.view.refValue[0]) Ref1->setText(refText(s.view.refValue[0]));
-    if (localeNumber(Ref2->text()) != s.view.refValue[1]) Ref2->setText(refText(s.view.refValue[1]));
-    txtAxisXGrid->setText(s.view.xGrid ? QStringLiteral("X") : QString());
-    txtAxisYgrid->setText(s.view.yGrid ? QStringLiteral("X") : QString());
+    if (localeNumber(Ref1->text()) != v.refValue[0]) Ref1->setText(refText(v.refValue[0]));
+    if (localeNumber(Ref2->text()) != v.refValue[1]) Ref2->setText(refText(v.refValue[1]));
+    txtAxisXGrid->setText(v.xGrid ? QStringLiteral("X") : QString());
+    txtAxisYgrid->setText(v.yGrid ? QStringLiteral("X") : QString());
 }
 
 void SettingsInputs::gridClick(QLabel* grid) {
     grid->setText(toggledGrid(grid->text()));
     const bool on = grid->text() == QLatin1String("X");
-    if (grid == txtAxisXGrid) state_.view.xGrid = on;
-    else state_.view.yGrid = on;
-    settingsChanged(state_);
+    if (grid == txtAxisXGrid) view_.xGrid = on;
+    else view_.yGrid = on;
+    settingsChanged(view_);
 }
 
 void SettingsInputs::lblAxisY_Click() {
@@ -133,7 +133,7 @@ void SettingsInputs::Image3_MouseDown(int shift) {
         myMsg(QStringLiteral("Error on: Image3_mousedown"), 16, QString());
         return;
     }
-    state_.view.xAxisOrigin = *origin;
+    view_.xAxisOrigin = *origin;
 }
 
 bool SettingsInputs::eventFilter(QObject* watched, QEvent* event) {
@@ -164,7 +164,7 @@ bool SettingsInputs::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (box == c_.txtAxisYMin[k] || box == c_.txtAxisYMax[k] || box == c_.txtAxisYInc[k]) {
-            settingsChanged(state_);
+            settingsChanged(view_);
             return !axisKeyAccepted(box->text(), typed);
         }
     }

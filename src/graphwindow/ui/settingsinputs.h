@@ -18,8 +18,8 @@ class PeriodPanel;
 class SettingsInputs : public QObject {
     Q_OBJECT
 public:
-    SettingsInputs(GraphControls& c, GraphState& state, QObject* parent);
-    // The state's reference values, grids and offsets on the controls.
+    SettingsInputs(GraphControls& c, ViewSettings& view, QObject* parent);
+    // The view's reference values and grids on the controls.
     void showState();
     // Image3_MouseDown (Shift: 1 Shift, 2 Ctrl, 4 Alt).
     void Image3_MouseDown(int shift);
@@ -38,7 +38,7 @@ protected:
 
 private:
     void gridClick(QLabel* grid);
-    GraphState& state_;
+    ViewSettings& view_;
     GraphControls& c_;
 };
 

@@ -13,12 +13,11 @@
 
 namespace tarsel::viewer::ui {
 
-StatsView::StatsView(QWidget* window, GraphControls& c, GraphState& state)
-    : QObject(window), state_(state), window_(window), c_(c) {
+StatsView::StatsView(QWidget* window, GraphControls& c, StatsPanelState& panel, ViewSettings& view,
+                     tables::ui::StatsPanelWidget* widget, Run run)
+    : QObject(window), stats_(panel), view_(view), run_(std::move(run)), window_(window), c_(c), panel_(widget) {
     setObjectName(QStringLiteral("statsView"));
-    panel_ = new tables::ui::StatsPanelWidget(c_.imgEstad, state_,
-                                              tables::ui::StatsPanelWidget::Placement::FillsParent);
-    tables::translateStatsCaptions(state_.statsPanel);
+    tables::translateStatsCaptions(stats_);
     panel_->refresh();
     c_.imgEstad->installEventFilter(this);
     window_->installEventFilter(this);
@@ -27,17 +26,16 @@ StatsView::StatsView(QWidget* window, GraphControls& c, GraphState& state)
 bool StatsView::eventFilter(QObject* watched, QEvent* event) {
     // Only an explicit hide: the frame also hears of its window hiding.
     if (watched == c_.imgEstad && event->type() == QEvent::Hide && c_.imgEstad->isHidden())
-        state_.view.statsShown = false;
+        view_.statsShown = false;
     // The window put away (back to the menu): the next opening starts closed.
     if (watched == window_ && event->type() == QEvent::Hide && window_->isHidden()) c_.imgEstad->hide();
     return QObject::eventFilter(watched, event);
 }
 
 void StatsView::Statistics() {
-    GraphState& s = state_;
-    if (c_.imgEstad->isHidden()) s.view.statsShown = false;
-    if (s.view.statsShown) {
-        s.view.statsShown = false;
+    if (c_.imgEstad->isHidden()) view_.statsShown = false;
+    if (view_.statsShown) {
+        view_.statsShown = false;
         c_.imgEstad->hide();
         return;
     }
@@ -52,24 +50,18 @@ void StatsView::Statistics() {
         QApplication::restoreOverrideCursor();
         return;
     }
-    tables::StatsOptions o = tables::StatsOptions::fromState(s);
-    o.areaWidth = c_.Area->width() * tarsel::ui::kTwipsPerPixel;
-    o.areaHeight = c_.Area->height() * tarsel::ui::kTwipsPerPixel;
     // Between slices of rows the window repaints (clicks and keys wait for
     // the end); a window closed meanwhile ends the run.
-    o.pacing = pacing;
-    o.pacing.since = monotonicMs();
-    o.pacing.wait = [alive] {
+    viewer::ReadPacing slices = pacing;
+    slices.since = monotonicMs();
+    slices.wait = [alive] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return bool(alive);
     };
-    tables::translateStatsCaptions(s.statsPanel);
-    s.view.statsShown = true;
-    tables::StatsRun run;
-    {
-        viewer::ReadingScope reading(s.readsRunning);
-        run = tables::computeStatistics(s, o);
-    }
+    tables::translateStatsCaptions(stats_);
+    view_.statsShown = true;
+    const tables::StatsRun run = run_(c_.Area->width() * tarsel::ui::kTwipsPerPixel,
+                                      c_.Area->height() * tarsel::ui::kTwipsPerPixel, slices);
     if (!alive || run.abandoned) {
         QApplication::restoreOverrideCursor();
         return;

@@ -5,10 +5,12 @@
 // figures, the panel's rules and its export live in src/tables; this file
 // only plugs them into the window.
 #include "graphwindow/ui/graphcontrols.h"
+#include "tables/statsource.h"
 #include "viewer/graphstate.h"
 #include "viewer/readpacing.h"
 
 #include <QObject>
+#include <functional>
 
 namespace tarsel::tables::ui { class StatsPanelWidget; }
 
@@ -17,7 +19,14 @@ namespace tarsel::viewer::ui {
 class StatsView : public QObject {
     Q_OBJECT
 public:
-    StatsView(QWidget* window, GraphControls& c, GraphState& state);
+    // The run reads the rows and fills `panel` for a chart area of the
+    // given size (twips), waiting between slices as `pacing` says (the
+    // window's: it reads the plant, the period and the selection); `view`
+    // holds whether the panel shows; `widget` shows `panel` in the
+    // controls' imgEstad frame.
+    using Run = std::function<tables::StatsRun(double areaWidth, double areaHeight, const viewer::ReadPacing& pacing)>;
+    StatsView(QWidget* window, GraphControls& c, StatsPanelState& panel, ViewSettings& view,
+              tables::ui::StatsPanelWidget* widget, Run run);
 
     // Statistics: closes the panel when it is open (also when another part
     // hid the frame, as a zoom drag does); otherwise shows the busy notice,
@@ -38,7 +47,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    GraphState& state_;
+    StatsPanelState& stats_;
+    ViewSettings& view_;
+    Run run_;
     QWidget* window_;
     GraphControls& c_;
     tables::ui::StatsPanelWidget* panel_;

@@ -19,6 +19,7 @@
 #include "graphwindow/ui/controlarrays.h"
 #include "graphwindow/ui/graphpanels.h"
 #include "graphwindow/ui/settingsinputs.h"
+#include "graphwindow/ui/statsview.h"
 #include "shell/language.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QTextDocument>
 #include <memory>
+#include <type_traits>
 #include <gtest/gtest.h>
 
 namespace tarsel::viewer::ui {
@@ -55,6 +57,34 @@ void drag(QWidget* w, QPoint at, int dx, int dy, int steps) {
 }
 QColor background(const QWidget* w) { return w->palette().color(QPalette::Window); }
 
+// Each panel is built from the group of the window's state it reads and
+// writes; none of them can be handed the whole state.
+TEST(PanelGroups, EachPanelTakesOnlyItsGroup) {
+    using tables::ui::StatsPanelWidget;
+    struct Case {
+        const char* panel;
+        bool takesGroup, takesWholeState;
+    } cases[] = {
+        {"SettingsInputs", std::is_constructible_v<SettingsInputs, GraphControls&, ViewSettings&, QObject*>,
+         std::is_constructible_v<SettingsInputs, GraphControls&, GraphState&, QObject*>},
+        {"CoordLegend", std::is_constructible_v<CoordLegend, ViewSettings&, MouseState&, const GraphControls&, QObject*>,
+         std::is_constructible_v<CoordLegend, GraphState&, const GraphControls&, QObject*>},
+        {"ComponentsView", std::is_constructible_v<ComponentsView, MouseState&, QFrame*, QWidget*, QObject*>,
+         std::is_constructible_v<ComponentsView, GraphState&, QFrame*, QWidget*, QObject*>},
+        {"StatsView",
+         std::is_constructible_v<StatsView, QWidget*, GraphControls&, StatsPanelState&, ViewSettings&, StatsPanelWidget*,
+                                 StatsView::Run>,
+         std::is_constructible_v<StatsView, QWidget*, GraphControls&, GraphState&>},
+        {"ProbeSelectorView",
+         std::is_constructible_v<ProbeSelectorView, const SelectorState&, const SelectorControls&, QObject*>,
+         std::is_constructible_v<ProbeSelectorView, GraphState&, const SelectorControls&, QObject*>},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.takesGroup) << c.panel;
+        EXPECT_FALSE(c.takesWholeState) << c.panel;
+    }
+}
+
 // The window's controls laid out for 800 x 600, the selector and the panels.
 class Panels : public ::testing::Test {
 protected:
@@ -70,7 +100,7 @@ protected:
         window.resize(800, 600);
         c = buildGraphControls(&window, table);
         placeGraphControls(c, ScreenAdjust({800 * 15, 600 * 15, QString(), dataSourceOf(ctx().gMode), false}), &window, {});
-        selector = new ProbeSelectorView(controller.state(), {c.OuterPict, c.InnerPict, c.vbar, c.lblSonda0, c.lblTipo0,
+        selector = new ProbeSelectorView(SelectorState::of(controller.state()), {c.OuterPict, c.InnerPict, c.vbar, c.lblSonda0, c.lblTipo0,
                                                         c.lblColor0, c.txtSearch, nullptr},
                                          &window);
         panels = new GraphPanels(&window, c, *selector, controller.state());
@@ -254,7 +284,7 @@ TEST_F(Panels, SettingsPanelUnitColumnFromThePaintResult) {
 // are read whole.
 TEST_F(Panels, SettingsCaptionsOfOneRowShareOneSize) {
     ctx().gLanguage = 34;
-    SettingsInputs inputs(c, controller.state(), &window);
+    SettingsInputs inputs(c, controller.state().view, &window);
     auto* gridX = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisXGrid"));
     auto* gridY = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisYGrid"));
     ASSERT_NE(gridX, nullptr);

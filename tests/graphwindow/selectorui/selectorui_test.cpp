@@ -53,7 +53,7 @@ void fill(viewer::GraphState& s, int rows) {
 TEST(SelectorPanel, RowsScrollAndShorterLists) {
     Panel p;
     viewer::GraphState s;
-    viewer::ui::ProbeSelectorView view(s, p.controls());
+    viewer::ui::ProbeSelectorView view(viewer::ui::SelectorState::of(s), p.controls());
     fill(s, 20);
     s.probes[3].colour = 0x00FF00;
     view.showRows();
@@ -91,7 +91,7 @@ TEST(SelectorPanel, RowsScrollAndShorterLists) {
 TEST(SelectorPanel, TheListIsSizedAgainWhenItsBoxChangesSize) {
     Panel p;
     viewer::GraphState s;
-    viewer::ui::ProbeSelectorView view(s, p.controls());
+    viewer::ui::ProbeSelectorView view(viewer::ui::SelectorState::of(s), p.controls());
     p.outer.show();
     fill(s, 20);
     view.showRows();
@@ -129,7 +129,7 @@ TEST(SelectorPanel, TheListIsSizedAgainWhenItsBoxChangesSize) {
 TEST(SelectorPanel, NoListShowsNoTemplateRowAndNoBar) {
     Panel p;
     viewer::GraphState s;
-    viewer::ui::ProbeSelectorView view(s, p.controls());
+    viewer::ui::ProbeSelectorView view(viewer::ui::SelectorState::of(s), p.controls());
     p.outer.show();
     s.probes.clear();
     s.numProbes = 1;  // the load's count for the template row
@@ -149,11 +149,11 @@ TEST(SelectorPanel, SearchEnterAndSwatchClick) {
     Panel p;
     viewer::GraphState s;
     fill(s, 3);
-    viewer::ui::ProbeSelectorView view(s, p.controls());
+    viewer::ui::ProbeSelectorView view(viewer::ui::SelectorState::of(s), p.controls());
     QString searched;
-    view.rebuild = [&](viewer::GraphState& st) {
-        searched = st.searchText;
-        fill(st, 1);
+    view.rebuild = [&] {
+        searched = s.searchText;
+        fill(s, 1);
     };
     view.showRows();
     p.outer.show();

@@ -332,9 +332,9 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(s.numProbes, 2);
     auto search = g->selector().rebuild;
-    g->selector().rebuild = [&](GraphState& st) {
+    g->selector().rebuild = [&] {
         shownDuringBuild << notice->isVisible();
-        search(st);
+        search();
     };
     g->controls().txtSearch->setText("Tank 2");
     emit g->controls().txtSearch->returnPressed();

@@ -58,6 +58,38 @@ protected:
     void info(const QByteArray& text) { app.writeFile("root/data/P1/info.ini", text); }
 };
 
+// The run reads what it needs of the state first and writes the panel at
+// the end: a run whose wait says stop (the window went away in the middle
+// of the second probe) leaves the panel as it was, rows and captions alike.
+TEST_F(StatsRunTest, ARunAWaitEndsLeavesThePanelAsItWas) {
+    const std::vector<std::tuple<const char*, double, qint64>> rows = {
+        {"2024-05-01 13:00:00", 20, 1}, {"2024-05-01 13:10:00", 21, 2}, {"2024-05-01 13:20:00", 22, 3}};
+    probeFile(0, rows);
+    probeFile(1, rows);
+    select({"probe0", "probe1"});
+    const viewer::StatsPanelState before = s.statsPanel;
+    int waits = 0;
+    o.pacing.sliceRows = 2;
+    o.pacing.wait = [&waits] { return ++waits < 2; };
+    const StatsRun run = computeStatistics(s, o);
+    EXPECT_TRUE(run.abandoned);
+    EXPECT_EQ(waits, 2);
+    const viewer::StatsPanelState& p = s.statsPanel;
+    ASSERT_EQ(p.rows.size(), before.rows.size());
+    EXPECT_EQ(p.rows[0].name, before.rows[0].name);
+    EXPECT_EQ(p.rows[0].max, before.rows[0].max);
+    EXPECT_EQ(p.rows[0].visible, before.rows[0].visible);
+    EXPECT_EQ(p.gas, before.gas);
+    EXPECT_EQ(p.avgSuper, before.avgSuper);
+
+    // Run whole, the same state fills both rows.
+    o.pacing.wait = {};
+    EXPECT_FALSE(computeStatistics(s, o).abandoned);
+    ASSERT_EQ(p.rows.size(), 2u);
+    EXPECT_EQ(p.rows[1].name, "probe1");
+    EXPECT_EQ(p.rows[1].max, "22");
+}
+
 // A row whose date can't be read (an impossible date, a time that is no
 // time) counts nowhere, as the graph and the table leave it out.
 TEST_F(StatsRunTest, RowsWithAnUnreadableDateAreSkipped) {

@@ -245,7 +245,7 @@ TEST(TableSources, MinaroTableMustExistAndAMissingFileEndsQuietly) {
     addRow(f.st, probeRow("Room", "A"), "Room", "0");
     EXPECT_EQ(f.build().status, TableBuild::Status::MinaroMissing);
     f.plant.minaroRow("Other", "2024-03-01 10:00:00", 1.0);
-    f.st.probeSource[0] = "Other\"; DROP TABLE \"Other";
+    f.st.probes[0].source = "Other\"; DROP TABLE \"Other";
     const TableBuild b = f.build();
     EXPECT_EQ(b.status, TableBuild::Status::Failed);
     EXPECT_TRUE(b.error.contains("No table")) << b.error.toStdString();
@@ -593,8 +593,6 @@ TEST(TableView, AFailedRefreshShowsTheErrorNumberAndDescription) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         f.st.probes.clear();
-        f.st.probeSource.clear();
-        f.st.probeColumn.clear();
         addRow(f.st, probeRow("X", c.tag));
         TableView view(f.st);
         QStringList messages;

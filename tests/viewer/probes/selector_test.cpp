@@ -46,11 +46,11 @@ TEST(SelectorScroll, SetUp) {
 
 TEST(SelectorRows, RemovalKeepsRowZero) {
     auto st = listEndingAt(100, 2501);
-    st.probeSource.resize(2501);
-    st.probeColumn.resize(2501);
+    st.probes[0].source = "dev01_02";
+    st.probes[1].source = "dev01_03";
     viewer::EliminaSelectorSondas(st);
     EXPECT_EQ(st.probes.size(), 1u);
-    EXPECT_EQ(st.probeSource.size(), 1u);
+    EXPECT_EQ(st.probes[0].source, "dev01_02");
     EXPECT_LE(st.numProbes, 1);
 }
 

@@ -13,7 +13,7 @@ protected:
     QStringList rows() const {
         QStringList out;
         for (int i = 0; i < s.numProbes; ++i)
-            out << s.probes[i].caption + "|" + s.probes[i].unit + "|" + s.probeSource[i] + "|" + s.probeColumn[i];
+            out << s.probes[i].caption + "|" + s.probes[i].unit + "|" + s.probes[i].source + "|" + s.probes[i].column;
         return out;
     }
 };
@@ -147,7 +147,7 @@ TEST_F(MinaroTest, SearchAndFixedFilters) {
     EXPECT_FALSE(s.probes[0].visible);
     EXPECT_TRUE(s.probes[3].visible);
     EXPECT_EQ(s.probes[3].topMm, 6);
-    EXPECT_EQ(s.probeSource[3], "r04");
+    EXPECT_EQ(s.probes[3].source, "r04");
     // Another key goes into the text unchanged.
     EXPECT_EQ(viewer::txtSearch_KeyPress(s, src, 'a'), 'a');
 }
