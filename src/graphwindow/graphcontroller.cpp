@@ -1,71 +1,269 @@
 #include "graphwindow/graphcontroller.h"
 
-#include "chart/charthooks.h"
 #include "chart/selection.h"
+#include "chart/series.h"
+#include "chart/units.h"
+#include "shell/context.h"
 #include "tables/statsource.h"
+#include "viewer/configperiods.h"
+#include "viewer/continuity.h"
 #include "viewer/defaultperiod.h"
 #include "viewer/period.h"
-#include "viewer/probehooks.h"
+#include "viewer/probeselector.h"
+#include "viewer/supervisionprobes.h"
+#include "viewer/viewmodes.h"
 
 namespace tarsel::viewer {
 
-GraphController::GraphController() : table_(viewer_.state) {
-    LoadHooks& h = viewer_.hooks;
-    CommandHooks& c = viewer_.commands;
-    // Each hook below captures this controller, which neither moves nor
-    // copies; a step of the window runs only while one is attached.
-    const auto withView = [this](void (GraphView::*step)()) {
-        return [this, step](GraphState&) {
-            if (view_) (view_->*step)();
-        };
-    };
-
-    installProbeModel(viewer_, ListRebuildSteps{[this] { if (view_) view_->listRebuilding(); },
-                                                [this] { if (view_) view_->listRebuilt(); }});
-    chart::installSelectionHooks(h, [this](GraphState& s, int row) {
-        if (view_) view_->swatchClicked(row);
-        else chart::lblColor_Click(s, row, chart::SelectionEnv::fromState(s), false);
-    });
-
-    // The period tells this controller of each change, and the view shows
-    // it: no step has to remember to show the period after it ran.
-    viewer_.state.period.setListener([this] {
-        if (view_) view_->showPeriod();
-    });
-    h.GetDefault = [this](GraphState&) { viewer::GetDefault(viewer_); };
-    h.applyQuickSelection = [this](GraphState&, const QString& text) { cmbQuickSel_Click(viewer_, text); };
-    h.btnRefreshAll_Click = [this](GraphState&) { viewer::btnRefreshAll_Click(viewer_); };
-    h.rangesFound = withView(&GraphView::showRangesFound);
-
-    h.PintaGrafico = withView(&GraphView::repaintGraph);
-    h.PintaTabla = [this](GraphState&) {
-        // A build that failed or found no Minaro database empties the
-        // table and leaves it due, so the next showing, click, print or
-        // export tries again.
-        table_.PintaTabla();
-    };
-    h.LoadProfiles = withView(&GraphView::LoadProfiles);
-    h.btnLeyenda_Click = withView(&GraphView::btnLeyenda_Click);
-
-    c.GetSelectionFromMemory = [this](GraphState& st) {
-        chart::GetSelectionFromMemory(st);
-        if (view_) view_->showSelection();
-    };
-    c.pintaLeyendaCOOR = withView(&GraphView::pintaLeyendaCOOR);
-    c.clearReadouts = withView(&GraphView::clearReadouts);
-    c.PintaComponentes = withView(&GraphView::PintaComponentes);
-    c.Statistics = [this](GraphState& st) {
-        // Without a window only the state's panel is toggled and computed.
-        if (view_) view_->Statistics();
-        else tables::Statistics(st, tables::StatsOptions::fromState(st));
-    };
-    c.ExportTable = withView(&GraphView::ExportTable);
-    c.ExportGraphic = withView(&GraphView::ExportGraphic);
-    c.Imprimir = withView(&GraphView::Imprimir);
+// What runs inside each list build: the date range of the first analog
+// row, then (afterListBuild) the selection taken back and the lanes placed.
+ProbeListHooks GraphController::listHooks() {
+    ProbeListHooks hooks;
+    hooks.firstAnalogRow = [](GraphState& st, const QString& tag) { BuscaFechas(st, tag); };
+    hooks.afterBuild = [this](GraphState&) { afterListBuild(); };
+    return hooks;
 }
 
-LoadReport GraphController::load(const LoadPlant& plant, LoadUi& ui) { return FormLoad(viewer_, plant, ui); }
+GraphController::GraphController() : table_(state_) {
+    // The period tells this controller of each change, and the view shows
+    // it: no command has to remember to show the period after it ran.
+    state_.period.setListener([this] {
+        if (view_) view_->showPeriod();
+    });
+}
 
-LoadReport GraphController::load(const LoadPlant& plant) { return FormLoad(viewer_, plant); }
+// ---- the load ---------------------------------------------------------------------
+
+LoadReport GraphController::load(const LoadPlant& plant) {
+    LoadUi none;
+    return load(plant, none);
+}
+
+LoadReport GraphController::load(const LoadPlant& plant, LoadUi& ui) {
+    GraphState& s = state_;
+    // The values under the mouse belong to the graph drawn before.
+    if (view_) view_->clearReadouts();
+    LoadRun run = loadSettings(s, plant, ui);
+    // Step 21: the list of view profiles.
+    if (view_) view_->LoadProfiles();
+    switch (loadCaption(s, run, ui)) {
+    case LoadList::Supervisor:
+        reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromState(s)));
+        break;
+    case LoadList::Recorder: {
+        listNetworks();
+        reportSkipped(CalcularSondas(s, ProbeSources::fromState(s), listHooks()));
+        break;
+    }
+    case LoadList::None: break;
+    }
+    loadListBuilt(s, run, ui);
+    // Steps 30 and 31: the default period and the first painting.
+    for (const QString& entry : GetDefault(s)) applyQuickSelection(entry);
+    repaint();
+    // Step 32: the probe named by /DEV, over the last day.
+    if (!ctx().gCmdDevice.trimmed().isEmpty()) {
+        applyQuickSelection(QStringLiteral("2-Ultimo dia"));
+        for (int row : deviceRows(s, ctx().gCmdDevice)) clickRow(row, run.report);
+        reloadAndLegend();
+    }
+    // Step 33: a list of one probe shows it at once.
+    if (showsOnlyProbe(s, run)) {
+        clickRow(0, run.report);
+        reloadAndLegend();
+    }
+    loadFinish(s, ui);
+    return run.report;
+}
+
+void GraphController::clickRow(int row, LoadReport& report) {
+    report.clickedRows.push_back(row);
+    swatchClick(row);
+}
+
+void GraphController::reloadAndLegend() {
+    reloadAll();
+    if (view_) view_->btnLeyenda_Click();
+}
+
+// ---- the period -------------------------------------------------------------------
+
+bool GraphController::pickDate(bool end, const period::PickerValues& picked) {
+    const bool taken = applyPickedDate(state_, end, picked);
+    // The probe list is built for the new period.
+    listAgain(listingAfterPick(state_), &GraphController::buildProbeList);
+    return taken;
+}
+
+void GraphController::applyQuickSelection(const QString& text) {
+    cmbQuickSel_Click(state_, text);
+    // The lanes are numbered again for the list.
+    listAgain(listingAfterQuickSelection(state_), &GraphController::placeDigitalLanes);
+}
+
+void GraphController::listAgain(PeriodListing listing, void (GraphController::*then)()) {
+    if (listing == PeriodListing::None) return;
+    if (listing == PeriodListing::MinaroNetworks) listMinaroNetworks();
+    else listNetworks();
+    (this->*then)();
+}
+
+void GraphController::chooseNetwork(const QString& entry) {
+    state_.networkText = entry;
+    buildProbeList();
+}
+
+bool GraphController::reloadAll() {
+    GraphState& s = state_;
+    if (!reloadAllowed(s)) return false;
+    ReloadGuard guard(s);
+    if (view_) view_->clearReadouts();
+    beginReload(s, countEnergy() > 0);
+    repaint();
+    // The table is built from the work database only when it is shown,
+    // exported or printed.
+    s.tableStale = true;
+    if (s.viewMode == ViewMode::Table) ensureTable();
+    s.period.setRefreshPending(false);
+    if (s.period.continuityPending()) checkContinuity();
+    return true;
+}
+
+void GraphController::redraw() {
+    state_.view.autoScale = true;
+    if (state_.period.refreshPending()) reloadAll();
+    fitAxes();
+}
+
+void GraphController::rangeButton(int index) {
+    selectRange(state_, index);
+    reloadAll();
+}
+
+bool GraphController::timerTick() { return reloadAll(); }
+
+void GraphController::switchEnergyMode() {
+    chart::btnModeEner_Click(state_);
+    reloadAll();
+}
+
+void GraphController::closeSettings(const SettingsTexts& texts) {
+    if (btnCerrar_Click(state_, texts)) reloadAll();
+    btnCerrar_Done(state_, texts);
+}
+
+void GraphController::fitAxes() {
+    if (AutoAjuste(state_)) repaint();
+}
+
+void GraphController::checkContinuity() {
+    const PfRange drawn = state_.period.drawnPf();
+    if (CheckDataContinuity(state_, drawn) && view_) view_->showRangesFound();
+}
+
+// ---- profiles -----------------------------------------------------------------------
+
+std::optional<ProfileValues> GraphController::applyProfile(const QString& file, const QString& entry) {
+    std::optional<ProfileValues> values = chooseProfile(state_, file, entry);
+    if (values) applyProfileTail();
+    return values;
+}
+
+void GraphController::applyProfileTail() {
+    GraphState& st = state_;
+    if (!isRecorderSource(st.plantData.dataSource)) takeSelection();
+    applyQuickSelection(st.period.quickSel());
+    placeDigitalLanes();
+    repaint();
+    // The table is built when it is shown.
+    st.tableStale = true;
+    if (st.viewMode == ViewMode::Table) ensureTable();
+    if (view_) view_->pintaLeyendaCOOR();
+    checkContinuity();
+    if (view_) view_->PintaComponentes();
+    st.period.setRefreshPending(false);
+}
+
+// ---- probes ---------------------------------------------------------------------------
+
+void GraphController::swatchClick(int row) {
+    const bool paletteOpen = view_ && view_->paletteOpen();
+    const chart::ColorClick r = chart::lblColor_Click(state_, row, chart::SelectionEnv::fromState(state_), paletteOpen);
+    if (view_) view_->selectionChanged(r.energyButtons);
+}
+
+void GraphController::rebuildProbeList() { buildProbeList(); }
+
+int GraphController::countEnergy() const { return chart::countEnergy(state_); }
+
+void GraphController::listNetworks() {
+    GraphState& s = state_;
+    if (view_) view_->listRebuilding();
+    const ProbeSources src = ProbeSources::fromState(s);
+    const QString kept =
+        keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
+    if (CalcNetworks(s, src, kept)) {
+        GUIProbes(s, src, listHooks());
+    }
+    if (view_) view_->listRebuilt();
+}
+
+void GraphController::listMinaroNetworks() {
+    GraphState& s = state_;
+    if (view_) view_->listRebuilding();
+    const ProbeSources src = ProbeSources::fromState(s);
+    if (CalcNetworksMinaro(s, src)) {
+        GUIProbes(s, src, listHooks());
+    }
+    if (view_) view_->listRebuilt();
+}
+
+void GraphController::buildProbeList() {
+    if (view_) view_->listRebuilding();
+    GUIProbes(state_, ProbeSources::fromState(state_), listHooks());
+    if (view_) view_->listRebuilt();
+}
+
+void GraphController::afterListBuild() {
+    takeSelection();
+    placeDigitalLanes();
+}
+
+void GraphController::takeSelection() {
+    chart::GetSelectionFromMemory(state_);
+    if (view_) view_->showSelection();
+}
+
+void GraphController::placeDigitalLanes() { chart::CalculaPosicionesDigitales(state_, state_.plantData.dataSource); }
+
+// ---- the views --------------------------------------------------------------------------
+
+void GraphController::repaint() {
+    if (view_) view_->repaintGraph();
+}
+
+void GraphController::rebuildTable() { table_.PintaTabla(); }
+
+void GraphController::ensureTable() {
+    if (!state_.tableStale) return;
+    state_.tableStale = false;
+    rebuildTable();
+}
+
+void GraphController::statistics() {
+    // Without a window only the state's panel is toggled and computed.
+    if (view_) view_->Statistics();
+    else tables::Statistics(state_, tables::StatsOptions::fromState(state_));
+}
+
+void GraphController::exportView(bool tableShown) {
+    if (!view_) return;
+    if (tableShown) view_->ExportTable();
+    else view_->ExportGraphic();
+}
+
+void GraphController::print() {
+    if (view_) view_->Imprimir();
+}
 
 }  // namespace tarsel::viewer

@@ -1,22 +1,32 @@
 #pragma once
 // The graph window's controller: the one owner of the window's state and of
-// the objects that act on it (the load's steps, the table view). It holds
-// no widget. The window shows it and attaches itself as the controller's
-// view for as long as it lives; tarselctl builds the same controller with
-// no view at all.
+// the objects that act on it (the table view), and the commands of the
+// window. It holds no widget. The window shows it and attaches itself as the
+// controller's view for as long as it lives; tarselctl builds the same
+// controller with no view at all.
 //
-// Every step of the viewer's hook tables is set here, once, in the
-// constructor: the probe model, the period defaults, the selection, the
-// table view, and the steps only a window can carry out (repaint, panels,
-// statistics, printing, export), which reach the attached view or, with
-// none, do what a headless run can.
+// Each command is a sequence of direct calls: the viewer's steps on the
+// state (viewer/period.h, viewer/viewerload.h, viewer/profiles.h, the probe
+// model), the chart's selection rules, the table view, and what only a
+// window can do through the attached GraphView (repaint, panels, dialogs).
+// With no view attached a command does what a headless run can (the
+// chart's swatch click with the palette closed, the statistics computed on
+// the state, nothing to repaint).
+#include "shell/periodtext.h"
 #include "tables/tableview.h"
-#include "viewer/graphviewer.h"
+#include "viewer/axissettings.h"
+#include "viewer/period.h"
+#include "viewer/graphstate.h"
+#include "viewer/probesources.h"
+#include "viewer/profiles.h"
 #include "viewer/viewerload.h"
+
+#include <optional>
 
 namespace tarsel::viewer {
 
-// What the controller asks of the window that shows its state.
+// What the controller asks of the window that shows its state. The window
+// is its one implementation; a test records the calls.
 class GraphView {
 public:
     virtual ~GraphView() = default;
@@ -33,8 +43,11 @@ public:
     virtual void showPeriod() = 0;
     // The continuity check found breaks: tell the user, blink the marker.
     virtual void showRangesFound() = 0;
-    // A click on the colour swatch of selector row `row`.
-    virtual void swatchClicked(int row) = 0;
+    // Whether the colour palette is open (a swatch click then only closes
+    // it); a swatch click's outcome shown: the selector's rows, the legend
+    // and the energy buttons (shown when `energyButtons`).
+    virtual bool paletteOpen() const = 0;
+    virtual void selectionChanged(bool energyButtons) = 0;
     virtual void LoadProfiles() = 0;
     virtual void btnLeyenda_Click() = 0;
     virtual void pintaLeyendaCOOR() = 0;
@@ -53,9 +66,8 @@ public:
     GraphController(const GraphController&) = delete;
     GraphController& operator=(const GraphController&) = delete;
 
-    GraphViewer& viewer() { return viewer_; }
-    GraphState& state() { return viewer_.state; }
-    const GraphState& state() const { return viewer_.state; }
+    GraphState& state() { return state_; }
+    const GraphState& state() const { return state_; }
     tables::TableView& table() { return table_; }
 
     // The window showing the state; detach() with the same view forgets it.
@@ -64,12 +76,87 @@ public:
         if (view_ == view) view_ = nullptr;
     }
 
-    // The load (Form_Load) of `plant`, with the window's part of it.
+    // ---- the load ---------------------------------------------------------------
+    // Form_Load of `plant` with the window's part of it (LoadUi's steps).
     LoadReport load(const LoadPlant& plant, LoadUi& ui);
     LoadReport load(const LoadPlant& plant);
 
+    // ---- the period -------------------------------------------------------------
+    // btnOkCalendar_Click: the picked date, then the configuration periods
+    // listed again for it. Returns whether a date was taken.
+    bool pickDate(bool end, const period::PickerValues& picked);
+    // cmbQuickSel_Click: the quick selection `text`, then the periods listed.
+    void applyQuickSelection(const QString& text);
+    // The configuration period box: the entry chosen, the probe list rebuilt
+    // for it.
+    void chooseNetwork(const QString& entry);
+    // btnRefreshAll_Click: the full reload. False when skipped (one runs).
+    bool reloadAll();
+    // btnRefresh_Click: the redraw with fitted axes (a pending reload first).
+    void redraw();
+    // btnRange_Click(index): 0 the whole period, 1..3 one stretch; reload.
+    void rangeButton(int index);
+    // timer_refresh_Timer: the full reload, skipped while one runs.
+    bool timerTick();
+    // btnModeEner_Click: the energy display switched, then the reload.
+    void switchEnergyMode();
+    // btnCerrar_Click of the view settings panel (the reload when a setting
+    // changed).
+    void closeSettings(const SettingsTexts& texts);
+    // AutoAjuste: the axes fitted to the data, the graph repainted.
+    void fitAxes();
+
+    // ---- profiles ---------------------------------------------------------------
+    // txtProfile_Click: applies `entry` of `file` and runs the tail of a
+    // profile choice. nullopt when nothing was applied (help mode).
+    std::optional<ProfileValues> applyProfile(const QString& file, const QString& entry);
+
+    // ---- probes -----------------------------------------------------------------
+    // lblColor_Click: a click on the swatch of selector row `row`.
+    void swatchClick(int row);
+    // GUIProbes: the probe list rebuilt for the configuration period (the
+    // search box's Enter), the selection taken back.
+    void rebuildProbeList();
+    // The selected energy probes.
+    int countEnergy() const;
+    // The lists a change of the period asks for, each between the view's
+    // notice and its rows: the recorder's configuration periods, a Minaro
+    // site's networks, each with the probe list built for the period.
+    void listNetworks();
+    void listMinaroNetworks();
+
+    // ---- the views --------------------------------------------------------------
+    // PintaGrafico: the graph painted again (by the view; nothing without).
+    void repaint();
+    // PintaTabla: the table built now. A build that failed or found no
+    // Minaro database empties the table and leaves it due.
+    void rebuildTable();
+    // The table view about to be shown, exported or printed: built when a
+    // reload or a selection made it stale.
+    void ensureTable();
+    // The button bar: statistics, export of the view shown, print.
+    void statistics();
+    void exportView(bool tableShown);
+    void print();
+
 private:
-    GraphViewer viewer_;
+    void buildProbeList();
+    // The lists of `listing`, then `then` (the probe list built, or the
+    // lanes placed).
+    void listAgain(PeriodListing listing, void (GraphController::*then)());
+    // After each list build: the selection taken back from the selection
+    // string, the digital lanes placed.
+    void afterListBuild();
+    ProbeListHooks listHooks();
+    void takeSelection();
+    void placeDigitalLanes();
+    void checkContinuity();
+    // The tail of a profile choice.
+    void applyProfileTail();
+    void clickRow(int row, LoadReport& report);
+    void reloadAndLegend();
+
+    GraphState state_;
     tables::TableView table_;
     GraphView* view_ = nullptr;
 };

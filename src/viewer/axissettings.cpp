@@ -77,8 +77,7 @@ float BuscaCercano(float x) {
     return float(std::nearbyint(double(x)));
 }
 
-void btnCerrar_Click(GraphViewer& v, const SettingsTexts& t) {
-    GraphState& s = v.state;
+bool btnCerrar_Click(GraphState& s, const SettingsTexts& t) {
     const double step = commaNumber(t.xStep);
     if (step <= 0) s.view.xStepMinutes = 0;
     else if (const auto n = smallInt(step)) s.view.xStepMinutes = *n;
@@ -102,8 +101,12 @@ void btnCerrar_Click(GraphViewer& v, const SettingsTexts& t) {
         }
         if (refused) myMsg(overflowText("CalcMaxMinDifTemp"), 65, QString());
         CalcMaxMinDifTemp(s);
-        btnRefreshAll_Click(v);
+        return true;
     }
+    return false;
+}
+
+void btnCerrar_Done(GraphState& s, const SettingsTexts& t) {
     if (const auto n = smallInt(leadingValue(t.orderBy))) s.plantData.orderBy = *n;
     s.view.viewModified = false;
 }
@@ -130,8 +133,7 @@ bool CalcMaxMinDifTemp(GraphState& s) {
     return true;
 }
 
-void AutoAjuste(GraphViewer& v) {
-    GraphState& s = v.state;
+bool AutoAjuste(GraphState& s) {
     if (s.view.autoScale) {
         for (int k = 0; k < kMaxAxes; ++k) {
             if (!(s.plot.dataMax[k] > kNoData)) continue;
@@ -145,14 +147,14 @@ void AutoAjuste(GraphViewer& v) {
                 // The boxes and the increment are taken; the range stays.
                 s.setAxis(k, s.axisMin[k], s.axisMax[k], margin, std::move(t));
                 myMsg(overflowText("AutoAjuste"), 65, QString());
-                return;
+                return false;
             }
             t.max = localeText(mn + *n * double(margin), 1);
             const float top = float(localeNumber(t.max));
             s.setAxis(k, float(mn), top, margin, std::move(t));
         }
     }
-    if (v.hooks.PintaGrafico) v.hooks.PintaGrafico(s);
+    return true;
 }
 
 }  // namespace tarsel::viewer

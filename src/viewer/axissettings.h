@@ -9,7 +9,7 @@
 // checks read a comma as a decimal point and take the leading number
 // (commaNumber); the axes take the user's notation (localeNumber). Texts
 // written back are in the user's notation.
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
 
 #include <QString>
 
@@ -38,12 +38,17 @@ struct SettingsTexts {
 
 // btnCerrar_Click: takes the X step and the order list number on every
 // close; when a setting changed, the title and the checked axis texts are
-// applied (CalcMaxMinDifTemp) and the graph is reloaded. An axis whose
+// applied (CalcMaxMinDifTemp) and the graph is reloaded (the graph
+// window's controller runs the reload when this returns true, then
+// btnCerrar_Done). An axis whose
 // texts are not numbers, whose maximum is not above its minimum, whose
 // span is smaller than its increment, whose increment is negative or would
 // give more than 32767 steps gets -50, 50 and 5. An X step or order number
 // beyond the 16-bit range is refused (the previous value stays).
-void btnCerrar_Click(GraphViewer& v, const SettingsTexts& t);
+bool btnCerrar_Click(GraphState& s, const SettingsTexts& t);
+// The close's last step, after the reload: the order list number taken, the
+// change of the settings done.
+void btnCerrar_Done(GraphState& s, const SettingsTexts& t);
 
 // CalcMaxMinDifTemp: each axis's increment (1 for 0) and minimum from its
 // texts, its maximum raised to a whole number of increments above the
@@ -53,8 +58,9 @@ bool CalcMaxMinDifTemp(GraphState& s);
 
 // AutoAjuste: with autoScale set, every axis that received data is fitted
 // to it (a tenth of its range on both sides, rounded by BuscaCercano, the
-// increment that margin); then the graph is repainted.
-void AutoAjuste(GraphViewer& v);
+// increment that margin). True when the graph is to be repainted (the
+// controller's redraw does it); false after an axis's overflow message.
+bool AutoAjuste(GraphState& s);
 
 // chkDataPoints_Click, chkRef1_Click, chkRef2_Click: the settings changed.
 inline void settingsChanged(ViewSettings& v) { v.viewModified = true; }

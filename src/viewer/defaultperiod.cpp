@@ -17,19 +17,18 @@ void readBox(const char* key, const QDateTime& fallback, PeriodBox& box) {
 }
 }  // namespace
 
-void GetDefault(GraphViewer& v) {
-    GraphState& s = v.state;
+QStringList GetDefault(GraphState& s) {
     const QDateTime n = db::naive(now());
     PeriodBox from = s.period.from(), to = s.period.to();
     readBox("TableFrom", n.addDays(-1), from);
     readBox("TableTo", n, to);
     s.period.setBoxes(from, to);
     const QString quick = ReadINI(defaultIniPath(), kSection, QStringLiteral("QuickSel"));
-    if (quick.isEmpty()) return;
-    for (const QString& entry : s.setup.quickSelList) {
-        if (entry.left(1) != quick) continue;
-        cmbQuickSel_Click(v, entry);
-    }
+    QStringList entries;
+    if (quick.isEmpty()) return entries;
+    for (const QString& entry : s.setup.quickSelList)
+        if (entry.left(1) == quick) entries << entry;
+    return entries;
 }
 
 bool SaveDefault(const GraphState& s) {

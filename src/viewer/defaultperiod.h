@@ -2,15 +2,17 @@
 // The default period: the period and quick selection on screen when the
 // user last went back to the main menu, kept in default.ini [DEFAULT]
 // (TableFrom, TableTo, QuickSel) and offered at the next opening.
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
+
+#include <QStringList>
 
 namespace tarsel::viewer {
 
 // GetDefault: the two period boxes from TableFrom and TableTo (now minus a
-// day and now when missing or not a date), then every quick-selection
-// entry whose first character is QuickSel applied in list order, the
-// last one winning.
-void GetDefault(GraphViewer& v);
+// day and now when missing or not a date). Returns every quick-selection
+// entry whose first character is QuickSel, in list order: the graph
+// window's controller applies each, the last one winning.
+QStringList GetDefault(GraphState& s);
 // SaveDefault: the two tags and the first character of the quick-selection
 // text. False when default.ini could not be written.
 bool SaveDefault(const GraphState& s);

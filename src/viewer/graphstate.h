@@ -5,7 +5,7 @@
 //
 // It outlives the widget: unloading the window keeps every field; the load
 // sets its own start values again (see resetForLoad()). The process holds
-// one of them for the one graph window (see viewer/graphviewer.h).
+// one of them for the one graph window, owned by the window's controller.
 //
 // Dates are naive wall-clock values (QDateTime with the Qt::UTC spec, as the
 // database helpers make them), so no time-zone rule shifts them. Positions

@@ -14,17 +14,6 @@ namespace {
 
 using period::tagDate;
 
-// Resets the reload state when it ends or is skipped.
-struct ReloadGuard {
-    explicit ReloadGuard(GraphState& s) : s_(s) { s_.reloading = true; }
-    ~ReloadGuard() { s_.reloading = false; }
-    GraphState& s_;
-};
-
-void run(const std::function<void(GraphState&)>& hook, GraphState& s) {
-    if (hook) hook(s);
-}
-
 }  // namespace
 
 QString customQuickSelText() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("29")); }
@@ -39,8 +28,7 @@ period::PickerValues openPicker(GraphState& s, bool end) {
 
 void markPending(GraphState& s) { s.period.setRefreshPending(true); }
 
-bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picked) {
-    GraphState& s = v.state;
+bool applyPickedDate(GraphState& s, bool end, const period::PickerValues& picked) {
     const auto d = period::pickedDate(picked);
     if (d) {
         PeriodBox fromBox = s.period.from(), toBox = s.period.to();
@@ -54,19 +42,24 @@ bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picke
         s.period.setQuickSel(customQuickSelText());
     }
     markPending(s);
-    if (s.plantData.dataSource == DataSource::Minaro) {
-        run(v.hooks.CalcNetworksMinaro, s);
-        run(v.hooks.GUIProbes, s);
-    } else if (isRecorderSource(s.plantData.dataSource) && s.plantData.hasConfig) {
-        // Without a configuration database there are no periods to list.
-        run(v.hooks.CalcNetworks, s);
-        run(v.hooks.GUIProbes, s);
-    }
     return d.has_value();
 }
 
-void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
-    GraphState& s = v.state;
+PeriodListing listingAfterPick(const GraphState& s) {
+    if (s.plantData.dataSource == DataSource::Minaro) return PeriodListing::MinaroNetworks;
+    // Without a configuration database there are no periods to list.
+    if (isRecorderSource(s.plantData.dataSource) && s.plantData.hasConfig) return PeriodListing::ConfigPeriods;
+    return PeriodListing::None;
+}
+
+PeriodListing listingAfterQuickSelection(const GraphState& s) {
+    if (s.plantData.dataSource == DataSource::Minaro) return PeriodListing::MinaroNetworks;
+    if (isRecorderSource(s.plantData.dataSource) && s.plantData.dataSource != DataSource::Krvt && s.plantData.hasConfig)
+        return PeriodListing::ConfigPeriods;
+    return PeriodListing::None;
+}
+
+void cmbQuickSel_Click(GraphState& s, const QString& text) {
     s.period.setQuickSel(text);
     s.period.openPf();
     s.period.setContinuityPending(true);
@@ -83,13 +76,6 @@ void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
     } else {
         PeriodBox fromBox = s.period.from(), toBox = s.period.to();
         if (period::applyQuickRange(text, now(), fromBox, toBox)) s.period.setBoxes(fromBox, toBox);
-    }
-    if (s.plantData.dataSource == DataSource::Minaro) {
-        run(v.hooks.CalcNetworksMinaro, s);
-        run(v.hooks.CalculaPosicionesDigitales, s);
-    } else if (isRecorderSource(s.plantData.dataSource) && s.plantData.dataSource != DataSource::Krvt && s.plantData.hasConfig) {
-        run(v.hooks.CalcNetworks, s);
-        run(v.hooks.CalculaPosicionesDigitales, s);
     }
     markPending(s);
     s.period.openPf();
@@ -120,40 +106,15 @@ void widenToWholeDays(GraphState& s) {
     s.period.setBoxes(fromBox, toBox);
 }
 
-bool btnRefreshAll_Click(GraphViewer& v) {
-    GraphState& s = v.state;
+bool reloadAllowed(const GraphState& s) {
     // Not inside a reload, nor inside the wait of a read (a timer tick).
-    if (s.reloading || s.readsRunning > 0) return false;
-    ReloadGuard guard(s);
+    return !s.reloading && s.readsRunning == 0;
+}
+
+void beginReload(GraphState& s, bool energySelected) {
     s.view.statsShown = false;
-    runHook(v.commands.clearReadouts, s);
-    if (v.hooks.countEnergy && v.hooks.countEnergy(s) > 0) widenToWholeDays(s);
+    if (energySelected) widenToWholeDays(s);
     CargaOrderby(s);
-    run(v.hooks.PintaGrafico, s);
-    // The table is built from the work database only when it is shown,
-    // exported or printed.
-    s.tableStale = true;
-    if (s.viewMode == ViewMode::Table) ensureTable(v);
-    s.period.setRefreshPending(false);
-    if (s.period.continuityPending()) checkContinuity(v);
-    return true;
-}
-
-void checkContinuity(GraphViewer& v) {
-    const PfRange drawn = v.state.period.drawnPf();
-    if (CheckDataContinuity(v.state, drawn) && v.hooks.rangesFound) v.hooks.rangesFound(v.state);
-}
-
-void ensureTable(GraphViewer& v) {
-    if (!v.state.tableStale) return;
-    v.state.tableStale = false;
-    run(v.hooks.PintaTabla, v.state);
-}
-
-void btnRefresh_Click(GraphViewer& v) {
-    v.state.view.autoScale = true;
-    if (v.state.period.refreshPending()) btnRefreshAll_Click(v);
-    AutoAjuste(v);
 }
 
 bool btnRefresh_MouseDown(GraphState& s, int button, int shift) {
@@ -165,17 +126,13 @@ bool btnRefresh_MouseDown(GraphState& s, int button, int shift) {
 
 QString refreshCaption(const GraphState& s) { return s.period.autoRefresh() ? QStringLiteral("refresh") : QString(); }
 
-void btnRange_Click(GraphViewer& v, int index) {
-    GraphState& s = v.state;
+void selectRange(GraphState& s, int index) {
     if (index <= 0 || index > 3) {
         s.period.openPf();
     } else {
         const auto& breaks = s.period.rangeBreaks();
         s.period.setPf(breaks[index - 1], breaks[index] == 0 ? kPfOpenTo : breaks[index]);
     }
-    btnRefreshAll_Click(v);
 }
-
-bool timer_refresh_Timer(GraphViewer& v) { return btnRefreshAll_Click(v); }
 
 }  // namespace tarsel::viewer

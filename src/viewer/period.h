@@ -9,7 +9,7 @@
 // pending (refreshPending), which the window shows as the highlighted
 // full-reload button with the redraw and range buttons disabled.
 #include "shell/periodtext.h"
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
 
 #include <QDateTime>
 #include <optional>
@@ -37,37 +37,55 @@ period::PickerValues openPicker(GraphState& s, bool end);
 // btnOkCalendar_Click: applies the five picker texts to the start (end =
 // false) or the end box. Start >= end moves the other box by one day. An
 // impossible date (30 February) changes no box. Either way the reload is
-// pending and the configuration periods are listed again for the new period
-// (when the plant has a configuration database). Returns whether a date
-// was taken.
-bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picked);
+// pending. Returns whether a date was taken. The graph window's controller
+// then lists the configuration periods again for the new period
+// (listingAfterPick).
+bool applyPickedDate(GraphState& s, bool end, const period::PickerValues& picked);
+
+// What a change of the period lists again: a Minaro site's networks, the
+// recorder's configuration periods (only with a configuration database), or
+// nothing.
+enum class PeriodListing { None, MinaroNetworks, ConfigPeriods };
+// After a picked date (every recorder source).
+PeriodListing listingAfterPick(const GraphState& s);
+// After a quick selection (not in the KRVT mode).
+PeriodListing listingAfterQuickSelection(const GraphState& s);
 
 // ---- quick selection, reload, redraw -----------------------------------------
 
-// cmbQuickSel_Click with the box's text `text` (kept in s.period.quickSel()).
-void cmbQuickSel_Click(GraphViewer& v, const QString& text);
+// cmbQuickSel_Click with the box's text `text` (kept in s.period.quickSel()): the
+// boxes for the entry, the range opened, the reload pending. The
+// controller lists the periods again (listingAfterQuickSelection).
+void cmbQuickSel_Click(GraphState& s, const QString& text);
 
 // Marks the reload as pending (the state the window shows).
 void markPending(GraphState& s);
 
-// btnRefreshAll_Click: the full reload. Widens the period to whole days
-// when an energy probe is selected, rebuilds the order list, repaints the
-// graph, marks the table view stale (built when the table is shown) or
-// rebuilds it when the table is the view shown, ends the pending state
-// and runs the continuity check when one is due. A reload asked for while
-// one runs is skipped. Returns false when it was skipped.
-bool btnRefreshAll_Click(GraphViewer& v);
+// The full reload (btnRefreshAll_Click) is run by the graph window's
+// controller: it widens the period to whole days when an energy probe is
+// selected, rebuilds the order list, repaints the graph, marks the table
+// view stale (built when the table is shown) or rebuilds it when the table
+// is the view shown, ends the pending state and runs the continuity check
+// when one is due. A reload asked for while one runs is skipped. These are
+// its steps on the state.
 
-// CheckDataContinuity with its outcome shown: breaks found give the
-// window's notice and blinking marker (rangesFound).
-void checkContinuity(GraphViewer& v);
+// Whether a reload may start: none runs, and no read is waiting (a timer
+// tick during one is skipped).
+bool reloadAllowed(const GraphState& s);
+// Marks the state as reloading for the guard's life.
+class ReloadGuard {
+public:
+    explicit ReloadGuard(GraphState& s) : s_(s) { s_.reloading = true; }
+    ~ReloadGuard() { s_.reloading = false; }
+    ReloadGuard(const ReloadGuard&) = delete;
+    ReloadGuard& operator=(const ReloadGuard&) = delete;
 
-// The table view about to be shown, exported or printed: builds it when a
-// reload made it stale.
-void ensureTable(GraphViewer& v);
-
-// btnRefresh_Click: the redraw with fitted axes (a pending reload first).
-void btnRefresh_Click(GraphViewer& v);
+private:
+    GraphState& s_;
+};
+// The reload's first steps: the statistics panel closed, the period
+// widened to whole days with an energy probe selected, the order list.
+void beginReload(GraphState& s, bool energySelected);
 
 // btnRefresh_MouseDown: the right button (2) toggles the automatic reload;
 // Ctrl (shift 2) switches the axis fitting off, otherwise on. Returns
@@ -77,12 +95,8 @@ bool btnRefresh_MouseDown(GraphState& s, int button, int shift);
 QString refreshCaption(const GraphState& s);
 
 // btnRange_Click(index): 0 the whole period, 1..3 one stretch between
-// breaks; then the full reload.
-void btnRange_Click(GraphViewer& v, int index);
-
-// timer_refresh_Timer: the full reload, skipped while one runs.
-bool timer_refresh_Timer(GraphViewer& v);
-
+// breaks (the controller then reloads).
+void selectRange(GraphState& s, int index);
 
 // ---- energy widening (exposed for its test) ----------------------------------
 

@@ -224,38 +224,21 @@ bool deleteProfile(const QString& file, const QString& name) {
     return false;
 }
 
-void applyProfileTail(GraphViewer& v) {
-    GraphState& st = v.state;
-    if (!isRecorderSource(st.plantData.dataSource))
-        runHook(v.commands.GetSelectionFromMemory, st);
-    cmbQuickSel_Click(v, st.period.quickSel());
-    if (v.hooks.CalculaPosicionesDigitales) v.hooks.CalculaPosicionesDigitales(st);
-    if (v.hooks.PintaGrafico) v.hooks.PintaGrafico(st);
-    // The table is built when it is shown.
-    st.tableStale = true;
-    if (st.viewMode == ViewMode::Table) ensureTable(v);
-    runHook(v.commands.pintaLeyendaCOOR, st);
-    checkContinuity(v);
-    runHook(v.commands.PintaComponentes, st);
-    st.period.setRefreshPending(false);
-}
-
-std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry) {
-    if (v.state.window.helpMode) return std::nullopt;
+std::optional<ProfileValues> chooseProfile(GraphState& st, const QString& file, const QString& entry) {
+    if (st.window.helpMode) return std::nullopt;
     // Named before the tail: the configuration period's listing keeps a
     // profile's choice.
-    setProfileName(v.state, entry);
+    setProfileName(st, entry);
     ProfileValues values;
     if (entry == defaultProfileEntry()) {
-        applyDefaultProfile(v.state);
-        values.quickSel = v.state.period.quickSel();  // the default entry keeps the quick selection
+        applyDefaultProfile(st);
+        values.quickSel = st.period.quickSel();  // the default entry keeps the quick selection
     } else {
         values = readProfile(file, entry, ctx().gSepDec);
-        applyProfileValues(v.state, values);
+        applyProfileValues(st, values);
         // Queued events run once before the selection is taken over.
         QCoreApplication::processEvents();
     }
-    applyProfileTail(v);
     return values;
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 // View profiles: named snapshots of what the graph window shows, one INI
 // section per profile in one file per plant. The list of profiles, reading
-// and checking a profile, applying it to the window state (with the tail
-// that recomputes and repaints through the viewer's hooks), saving the
+// and checking a profile, applying it to the window state (the tail that
+// recomputes and repaints is the graph window controller's), saving the
 // current view and deleting a profile. The window only shows the result.
 //
 // Every value read from a profile is checked: a date, a number or a name
 // that can't be read keeps the window's current value. A profile without a
 // period ("from" and "to" both missing, such as the VISIBILITY_PROBES
 // section the selector writes) keeps the current period and selection.
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
 
 #include <QString>
 #include <QStringList>
@@ -95,15 +95,14 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
 // be replaced (it is then as it was).
 bool deleteProfile(const QString& file, const QString& name);
 
-// The tail of a profile choice: the Minaro/ZHQ/WNC selection restore, the
-// quick selection, lane numbers, repaint of graph and table, legend place,
-// continuity check, components panel, then the refresh flags cleared.
-void applyProfileTail(GraphViewer& v);
-
 // txtProfile_Click without the widgets: applies `entry` (a stored profile
-// or the default entry) and runs the tail. Nothing happens in help mode.
-// Returns the values read (for the controls) or nullopt when
-// nothing was applied.
-std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry);
+// or the default entry) to the state. Nothing happens in help mode.
+// Returns the values read (for the controls) or nullopt when nothing was
+// applied. The graph window's controller then runs the tail of a profile
+// choice (GraphController::applyProfile): the Minaro/ZHQ/WNC selection
+// restore, the quick selection, lane numbers, repaint of graph and table,
+// legend place, continuity check, components panel, then the refresh flags
+// cleared.
+std::optional<ProfileValues> chooseProfile(GraphState& st, const QString& file, const QString& entry);
 
 }  // namespace tarsel::viewer

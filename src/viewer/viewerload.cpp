@@ -6,6 +6,7 @@
 #include "shell/commandline.h"
 #include "shell/general.h"
 #include "shell/language.h"
+#include "viewer/refrigerant.h"
 #include "viewer/viewerdb.h"
 #include "viewer/windowtexts.h"
 
@@ -117,25 +118,31 @@ ImportedCommand ImportedPlant(const QString& line) {
 
 QString workDatabaseUnavailableText() { return text(305); }
 
-LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant, LoadUi& ui) {
-    GraphState& s = viewer.state;
-    const LoadHooks& h = viewer.hooks;
+namespace {
+
+void atStep(LoadUi& ui, int n) {
+    if (ui.atStep) ui.atStep(n);
+}
+
+QString configValue(const char* key) {
+    return ReadINI(configIniPath(), QStringLiteral("CONFIG"), QString::fromLatin1(key));
+}
+
+}  // namespace
+
+void LoadRun::say(const QString& m) {
+    if (!report.messages.contains(m)) report.messages << m;
+}
+
+LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
     const AppContext& c = ctx();
-    LoadReport r;
-    auto step = [&ui](int n) {
-        if (ui.atStep) ui.atStep(n);
-    };
-    auto say = [&r](const QString& m) {
-        if (!r.messages.contains(m)) r.messages << m;
-    };
+    LoadRun run;
+    auto step = [&ui](int n) { atStep(ui, n); };
     const QString app = appDir();
-    const QString cfg = configIniPath();
-    auto config = [&cfg](const char* key) { return ReadINI(cfg, QStringLiteral("CONFIG"), QString::fromLatin1(key)); };
 
     // Steps 1 to 5.
     s.resetForLoad();
     s.plantData.dataSource = plant.source;
-    runHook(viewer.commands.clearReadouts, s);
     s.setup.searchBoxShown = s.plantData.dataSource == DataSource::Minaro;
     step(2);
     step(3);
@@ -146,32 +153,33 @@ LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant, LoadUi& ui) {
         ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("HWND"), QString::number(ui.windowHandle()));
     // Steps 8 and 9.
     const ImportedCommand imported = ImportedPlant(commandLine());
-    for (const QString& m : imported.messages) say(m);
+    for (const QString& m : imported.messages) run.say(m);
     s.plantData.plantId = imported.plant.value_or(plant.plantId);
-    r.plantRefused = !isValidPlantKey(s.plantData.plantId) || plantFolder(c.gDataPath, s.plantData.plantId).isEmpty();
-    if (r.plantRefused) say(text(300) + QLatin1Char(' ') + s.plantData.plantId);
-    const QString plantDir = r.plantRefused ? QString() : plantFolder(c.gDataPath, s.plantData.plantId);
+    run.report.plantRefused =
+        !isValidPlantKey(s.plantData.plantId) || plantFolder(c.gDataPath, s.plantData.plantId).isEmpty();
+    if (run.report.plantRefused) run.say(text(300) + QLatin1Char(' ') + s.plantData.plantId);
+    run.plantDir = run.report.plantRefused ? QString() : plantFolder(c.gDataPath, s.plantData.plantId);
 
     // Step 10: the configuration database, read per query and never held.
-    if (isRecorderSource(s.plantData.dataSource) && !r.plantRefused) {
-        const QString path = joinPath(plantDir, QStringLiteral("config.mdb"));
+    if (isRecorderSource(s.plantData.dataSource) && !run.report.plantRefused) {
+        const QString path = joinPath(run.plantDir, QStringLiteral("config.mdb"));
         if (FileExists(path)) {
             if (PlantReader::canOpen(path)) {
                 s.plantData.hasConfig = true;
                 s.plantData.configPath = path;
             } else {
-                say(text(304) + QLatin1Char(' ') + path);
+                run.say(text(304) + QLatin1Char(' ') + path);
             }
         } else {
             // Without it no probe can be listed: said once, here.
-            say(QStringLiteral("config.mdb: no such file in the folder of plant %1").arg(s.plantData.plantId));
+            run.say(QStringLiteral("config.mdb: no such file in the folder of plant %1").arg(s.plantData.plantId));
         }
     }
     // Step 11: fixed filters.
     const FixedFilterList filters = readFixedFilters(joinPath(app, QStringLiteral("fixedfiltres.ini")));
     s.plantData.fixedFilters = filters.entries;
     s.plantData.fixedFilterCount = int(filters.entries.size());
-    if (filters.cut) say(text(303));
+    if (filters.cut) run.say(text(303));
     // Step 12: the default order list.
     const QString orderFile = joinPath(app, QStringLiteral("Orderby.ini"));
     if (FileExists(orderFile)) s.plantData.orderList = buildOrderList(readOrderFile(orderFile));
@@ -186,8 +194,8 @@ LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant, LoadUi& ui) {
     // Steps 16 to 18: coordinate legend and axes.
     s.view.coordLegendOn = 2;
     AxisSetting axis;
-    const AxisSettingResult ar = parseAxisSetting(config("axis"), c.gSepDec, &axis);
-    if (ar == AxisSettingResult::Invalid) say(text(302));
+    const AxisSettingResult ar = parseAxisSetting(configValue("axis"), c.gSepDec, &axis);
+    if (ar == AxisSettingResult::Invalid) run.say(text(302));
     s.resetAxes(axis.min, axis.max, axis.inc, {axis.minText, axis.maxText, axis.incText});
     step(17);
     // Step 19.
@@ -195,17 +203,20 @@ LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant, LoadUi& ui) {
     s.drawState = 1;
     step(19);
     // Step 20: the plant's refrigerant.
-    const QString gas = r.plantRefused ? QString()
-                                       : ReadINI(joinPath(plantDir, QStringLiteral("info.ini")), QStringLiteral("INFO"),
-                                                 QStringLiteral("gas"));
-    if (!gas.isEmpty() && h.CargaGas) h.CargaGas(s, gas);
-    // Step 21.
-    if (h.LoadProfiles) h.LoadProfiles(s);
+    run.gas = run.report.plantRefused ? QString()
+                                      : ReadINI(joinPath(run.plantDir, QStringLiteral("info.ini")), QStringLiteral("INFO"),
+                                                QStringLiteral("gas"));
+    if (!run.gas.isEmpty()) CargaGas(s, run.gas);
+    return run;
+}
+
+LoadList loadCaption(GraphState& s, const LoadRun& run, LoadUi& ui) {
     // Steps 22 and 23: the plant caption.
-    s.setup.plantCaption = r.plantRefused ? QString() : s.plantData.plantId + QLatin1Char(':') + GetPlantName(s.plantData.plantId);
-    if (!r.plantRefused && isSupervisionClient(s.plantData.dataSource) && gas.isEmpty()) {
+    const bool refused = run.report.plantRefused;
+    s.setup.plantCaption = refused ? QString() : s.plantData.plantId + QLatin1Char(':') + GetPlantName(s.plantData.plantId);
+    if (!refused && isSupervisionClient(s.plantData.dataSource) && run.gas.isEmpty()) {
         for (const char* key : {"pathNames", "pathNames2"}) {
-            const QString folder = config(key);
+            const QString folder = configValue(key);
             if (folder.isEmpty()) continue;
             const QString name = ReadINI(joinPath(normalizeSeparators(folder), QStringLiteral("CONTROLZHQ.INI")),
                                          QStringLiteral("PLANTS"), s.plantData.plantId);
@@ -213,65 +224,53 @@ LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant, LoadUi& ui) {
             if (!name.isEmpty()) break;
         }
     }
-    step(22);
-    step(24);
-    step(25);
+    atStep(ui, 22);
+    atStep(ui, 24);
+    atStep(ui, 25);
     // Steps 26 and 27: the probe list for the data-source mode.
     s.probes.clear();
-    if (!r.plantRefused) {
-        if (isSupervisionClient(s.plantData.dataSource)) {
-            if (h.CalcularSondasInteractive) h.CalcularSondasInteractive(s);
-        } else if (s.plantData.dataSource != DataSource::Minaro && s.plantData.hasConfig) {
-            if (h.CalcNetworks) h.CalcNetworks(s);
-            if (h.CalcularSondas) h.CalcularSondas(s);
-        }
-    }
+    if (refused) return LoadList::None;
+    if (isSupervisionClient(s.plantData.dataSource)) return LoadList::Supervisor;
+    if (s.plantData.dataSource != DataSource::Minaro && s.plantData.hasConfig) return LoadList::Recorder;
+    return LoadList::None;
+}
+
+void loadListBuilt(GraphState& s, LoadRun& run, LoadUi& ui) {
     // A list the builder left empty holds only the selector's template row.
-    const bool noProbe = s.numProbes == 0;
+    run.noProbe = s.numProbes == 0;
     if (s.numProbes == 0) s.numProbes = 1;
-    step(28);
-    step(29);
-    // Steps 30 and 31.
-    if (h.GetDefault) h.GetDefault(s);
-    if (h.PintaGrafico) h.PintaGrafico(s);
-    auto click = [&](int row) {
-        r.clickedRows.push_back(row);
-        if (h.lblColor_Click) h.lblColor_Click(s, row);
-    };
-    auto reloadAndLegend = [&] {
-        if (h.btnRefreshAll_Click) h.btnRefreshAll_Click(s);
-        if (h.btnLeyenda_Click) h.btnLeyenda_Click(s);
-    };
-    // Step 32: the probe named by /DEV.
-    if (!c.gCmdDevice.trimmed().isEmpty()) {
-        if (h.applyQuickSelection) h.applyQuickSelection(s, QStringLiteral("2-Ultimo dia"));
-        for (int i = 0; i < int(s.probes.size()); ++i)
-            if (deviceMatches(s.probes[i].caption, c.gCmdDevice)) click(i);
-        reloadAndLegend();
-    }
-    // Step 33: a list of one probe shows it at once. An empty list (no
-    // config.mdb, Minaro before a period is chosen) selects nothing, and a
-    // probe /DEV selected already stays selected (a second click would
-    // take it off again).
-    if (s.probes.size() == 1 && !noProbe && !s.probes.front().selected()) {
-        click(0);
-        reloadAndLegend();
-    }
+    atStep(ui, 28);
+    atStep(ui, 29);
+}
+
+std::vector<int> deviceRows(const GraphState& s, const QString& device) {
+    std::vector<int> rows;
+    if (device.trimmed().isEmpty()) return rows;
+    for (int i = 0; i < int(s.probes.size()); ++i)
+        if (deviceMatches(s.probes[size_t(i)].caption, device)) rows.push_back(i);
+    return rows;
+}
+
+bool showsOnlyProbe(const GraphState& s, const LoadRun& run) {
+    return s.probes.size() == 1 && !run.noProbe && !s.probes.front().selected();
+}
+
+void loadFinish(GraphState& s, LoadUi& ui) {
+    const AppContext& c = ctx();
     // Step 34: the button bar.
-    s.setup.maximizeLabEnabled = config("maximizalab") == QLatin1String("1");
+    s.setup.maximizeLabEnabled = configValue("maximizalab") == QLatin1String("1");
     s.setup.deleteEnabled = c.gAllowDelete;
     s.setup.componentsEnabled = FileExists(joinPath(c.gDataPath, QStringList{QStringLiteral("data"), QStringLiteral("components.ini")}));
-    s.setup.moveFormEnabled = config("moveform") == QLatin1String("1");
-    step(34);
+    s.setup.moveFormEnabled = configValue("moveform") == QLatin1String("1");
+    atStep(ui, 34);
     // Step 35: the laboratory's automatic range.
-    const QString calc = config("CalcIniDate");
+    const QString calc = configValue("CalcIniDate");
     if (!calc.isEmpty()) {
         s.period.setQuickSelText(calc);
         s.setup.quickSelList << kAutoLabEntry;
     }
-    step(35);
-    step(36);
-    return r;
+    atStep(ui, 35);
+    atStep(ui, 36);
 }
 
 }  // namespace tarsel::viewer

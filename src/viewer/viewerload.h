@@ -1,11 +1,13 @@
 #pragma once
 // The load of the graph window (Form_Load) without its widgets: the command
-// line, the settings files, the plant's configuration database, the probe
-// list build, the default period, the first painting and the preselection,
-// in the load's order. The window takes part through LoadUi at the steps
-// that touch its controls; tarselctl runs the same load with none.
+// line, the settings files, the plant's configuration database, the plant
+// caption and which probe list builder runs, the preselection rules, in the
+// load's order. The graph window's controller runs these steps with the
+// probe list build, the default period, the first painting and the clicks
+// between them. The window takes part through LoadUi at the steps that
+// touch its controls; tarselctl runs the same load with none.
 #include "shell/context.h"
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
 
 #include <QRect>
 #include <QString>
@@ -107,13 +109,46 @@ struct LoadReport {
     bool plantRefused = false;     // the plant key failed the check: nothing opened
 };
 
-// Form_Load on the viewer's state for `plant`, with the process's command
-// line and the program's settings. It writes no application setting.
-LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant, LoadUi& ui);
-inline LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant) {
-    LoadUi none;
-    return FormLoad(viewer, plant, none);
-}
+// Form_Load is run by the graph window's controller
+// (GraphController::load), which calls these steps in order and, between
+// them, the parts above the viewer: the readouts emptied before
+// loadSettings; the profile list after it; the probe list loadCaption
+// names; the default period, the repaint, the /DEV rows and the single
+// probe clicked, each with its reload; loadFinish last.
+
+// What the load's steps hand on to the later ones.
+struct LoadRun {
+    LoadReport report;
+    QString plantDir;      // the plant's folder; empty when the key was refused
+    QString gas;           // the plant's refrigerant ([INFO] gas)
+    bool noProbe = false;  // the builder left the list empty
+    void say(const QString& m);  // a message for the user, each once
+};
+
+// Steps 1 to 20 for `plant` (a plant on the process's command line takes
+// the place of its key): the state reset, the command line, the plant key and its
+// configuration database, the fixed filters, the order list, geometry,
+// texts, axes, and the plant's refrigerant table.
+LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui);
+
+// The probe list builder of the load, by data-source mode.
+enum class LoadList { None, Supervisor, Recorder };
+// Steps 22 to 27: the plant caption; the probe list emptied, and which
+// builder fills it.
+LoadList loadCaption(GraphState& s, const LoadRun& run, LoadUi& ui);
+// Steps 28 and 29: after the build (a list left empty keeps the
+// selector's template row).
+void loadListBuilt(GraphState& s, LoadRun& run, LoadUi& ui);
+// Step 32: the rows whose caption matches the /DEV name (none for an
+// empty name).
+std::vector<int> deviceRows(const GraphState& s, const QString& device);
+// Step 33: a list of one probe shows it at once. An empty list (no
+// config.mdb, Minaro before a period is chosen) selects nothing, and a
+// probe /DEV selected already stays selected (a second click would take it
+// off again).
+bool showsOnlyProbe(const GraphState& s, const LoadRun& run);
+// Steps 34 to 36: the button bar and the laboratory's automatic range.
+void loadFinish(GraphState& s, LoadUi& ui);
 
 // The text shown when the work database could not be opened.
 QString workDatabaseUnavailableText();

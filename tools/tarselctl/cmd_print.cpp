@@ -26,7 +26,7 @@
 #include "tables/statsource.h"
 #include "tables/tableprint.h"
 #include "tables/tableview.h"
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
 #include "viewer/viewerload.h"
 #include "viewer/windowlayout.h"
 

@@ -4,7 +4,7 @@
 #include "graphwindow/ui/controlarrays.h"
 #include "graphwindow/ui/periodpanel.h"
 #include "shell/ui/buttonbar.h"
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 
 #include "platform/messages.h"
 #include "shell/buttonbar.h"
@@ -99,9 +99,9 @@ void AreaOverlay::draw(QPainter& p) const {
 
 // ---- the handlers -------------------------------------------------------------
 
-AreaMouse::AreaMouse(QWidget* window, GraphControls& c, GraphViewer& viewer, ButtonCommands& commands,
+AreaMouse::AreaMouse(QWidget* window, GraphControls& c, GraphController& controller, ButtonCommands& commands,
                      PeriodPanel& period, CoordLegend& legend, tarsel::ui::ButtonBar& bar)
-    : QObject(window), window_(window), c_(c), viewer_(viewer), commands_(commands), period_(period), legend_(legend),
+    : QObject(window), window_(window), c_(c), controller_(controller), commands_(commands), period_(period), legend_(legend),
       bar_(bar) {
     setObjectName(QStringLiteral("AreaMouse"));
     Surface* area = c.Area;
@@ -150,7 +150,7 @@ bool AreaMouse::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
-    GraphState& st = viewer_.state;
+    GraphState& st = controller_.state();
     const PressOutcome out = areaMouseDown(st, ctx(), button, shift, x, y);
     if (out.sizeToggle) {
         commands_.toggleSize(shift);
@@ -185,7 +185,7 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
 }
 
 void AreaMouse::showReadout(double x, double y) {
-    GraphState& st = viewer_.state;
+    GraphState& st = controller_.state();
     const viewer::Readout r = readoutAt(st, x, y);
     for (int i = 0; i < 4; ++i) setCaption(coord.y[i], r.coordY[i]);
     setCaption(coord.x, r.coordX);
@@ -215,7 +215,7 @@ void AreaMouse::showTooltip(double x, double y) {
 void AreaMouse::Area_MouseMove(int, int shift, double x, double y) {
     if (ctx().gType == QLatin1String("LAB")) showTooltip(x, y);
     showReadout(x, y);
-    const GraphState& st = viewer_.state;
+    const GraphState& st = controller_.state();
     if (overlay->bandShown())
         if (const auto band = moveSelectionRect(st, shift, x)) overlay->setBand(*band);
     bar_.pintaBtn(kNoButton);
@@ -228,12 +228,12 @@ void AreaMouse::hideMeasure() {
 }
 
 void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
-    GraphViewer& v = viewer_;
+    GraphState& st = controller_.state();
     overlay->setBandShown(false);
-    const ReleaseOutcome out = areaMouseUp(v.state, shift, x);
+    const ReleaseOutcome out = areaMouseUp(st, shift, x);
     hideMeasure();
     if (out.action == ReleaseAction::Zoom) {
-        AutoAjuste(v);
+        controller_.fitAxes();
         period_.showAxisTexts();
         return;
     }
@@ -245,7 +245,7 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
         if (!self) return;
         if (answer == kAnswerYes) {
             // The plant the window shows, whatever the context names now.
-            const DeleteResult r = DeleteData(ctx().gDataPath, v.state.plantData.plantId, out.span.from, out.span.to);
+            const DeleteResult r = DeleteData(ctx().gDataPath, st.plantData.plantId, out.span.from, out.span.to);
             if (r.outcome == DeleteOutcome::Done) {
                 deleted = true;
             } else {
@@ -258,7 +258,7 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
 }
 
 void AreaMouse::endDeleteDrag(bool deleted) {
-    GraphState& st = viewer_.state;
+    GraphState& st = controller_.state();
     commands_.leaveDeleteMode();
     // The stored rows changed: the redraw reloads them all (table and
     // continuity included).
@@ -274,9 +274,9 @@ void AreaMouse::flxData_MouseDown(int button, int shift, double, double) {
     // press builds it when a probe was selected or the period reloaded
     // since it was built.
     if (sizeTogglePress(ctx(), button, shift)) commands_.toggleSize(shift);
-    else ensureTable(viewer_);
+    else controller_.ensureTable();
 }
 
-QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(viewer_.state, colour); }
+QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(controller_.state(), colour); }
 
 }  // namespace tarsel::viewer::ui

@@ -20,7 +20,7 @@
 #include <memory>
 
 namespace tarsel::ui { class ButtonBar; }
-namespace tarsel::viewer { struct GraphViewer; }
+namespace tarsel::viewer { class GraphController; }
 
 namespace tarsel::viewer::ui {
 
@@ -59,7 +59,7 @@ public:
     // build (`viewer`), the size toggle and the end of delete mode
     // (`commands`), shows the axes and reloads (`period`), writes the
     // readouts of `legend` and clears the bar's highlight (`bar`).
-    AreaMouse(QWidget* window, GraphControls& c, GraphViewer& viewer, ButtonCommands& commands, PeriodPanel& period,
+    AreaMouse(QWidget* window, GraphControls& c, GraphController& controller, ButtonCommands& commands, PeriodPanel& period,
               CoordLegend& legend, tarsel::ui::ButtonBar& bar);
 
     // The handlers, with the platform's arguments: Button 1 left, 2 right,
@@ -93,7 +93,7 @@ private:
 
     QWidget* window_;
     GraphControls& c_;
-    GraphViewer& viewer_;
+    GraphController& controller_;
     ButtonCommands& commands_;
     PeriodPanel& period_;
     CoordLegend& legend_;

@@ -5,7 +5,7 @@
 #include "shell/language.h"
 #include "shell/ui/tarselwindow.h"
 #include "shell/ui/windowmodel.h"
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 #include "graphwindow/ui/periodpanel.h"
 #include "viewer/viewmodes.h"
 #include "viewer/windowcommands.h"
@@ -40,9 +40,9 @@ int buttonNumber(Qt::MouseButton b) { return b == Qt::RightButton ? 2 : b == Qt:
 
 }  // namespace
 
-ButtonCommands::ButtonCommands(QWidget* window, GraphControls& c, GraphViewer& viewer, tarsel::ui::ButtonBar& bar,
+ButtonCommands::ButtonCommands(QWidget* window, GraphControls& c, GraphController& controller, tarsel::ui::ButtonBar& bar,
                                PeriodPanel& period, std::function<void()> screenAdjust)
-    : QObject(window), viewer_(viewer), window_(window), c_(c), bar_(bar), period_(period),
+    : QObject(window), controller_(controller), window_(window), c_(c), bar_(bar), period_(period),
       screenAdjust_(std::move(screenAdjust)) {
     Timer_lab = new QTimer(this);
     Timer_lab->setObjectName(QStringLiteral("Timer_lab"));
@@ -87,7 +87,7 @@ bool ButtonCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ButtonCommands::MiBtn_MouseDown(int index, int button, double x, double y) {
-    GraphState& st = viewer_.state;
+    GraphState& st = controller_.state();
     if (index == 0 && button == 2) {
         WindowModel::instance().endProgram(QStringLiteral("close button, right click"), 0);
         return;
@@ -100,30 +100,30 @@ void ButtonCommands::MiBtn_MouseDown(int index, int button, double x, double y) 
 }
 
 void ButtonCommands::MiBtn_MouseMove(int index, double x, double y) {
-    const GraphState& st = viewer_.state;
+    const GraphState& st = controller_.state();
     if (index != 14 || !st.mouse.windowDragActive) return;
     window_->move(window_->x() - toPx(st.mouse.windowDragX - x), window_->y() - toPx(st.mouse.windowDragY - y));
 }
 
 void ButtonCommands::MiBtn_MouseUp(int index) {
-    if (index == 14) viewer_.state.mouse.windowDragActive = false;
+    if (index == 14) controller_.state().mouse.windowDragActive = false;
 }
 
 void ButtonCommands::MiBtn_Click(int index) {
-    GraphViewer& v = viewer_;
+    GraphState& st = controller_.state();
     const bool tableShown = !c_.flxData->isHidden();
     switch (index) {
     case 3: legendToggle(); return;
-    case 5: runHook(tableShown ? v.commands.ExportTable : v.commands.ExportGraphic, v.state); return;
-    case 6: runHook(v.commands.Imprimir, v.state); return;
+    case 5: controller_.exportView(tableShown); return;
+    case 6: controller_.print(); return;
     case 7:
-        if (zoomAllowed(v.state, tableShown)) Zoom();
+        if (zoomAllowed(st, tableShown)) Zoom();
         return;
     case 8: MaximizaLaboratorio(); return;
     case 10: helpToggle(); return;
-    case 11: runHook(v.commands.Statistics, v.state); return;
+    case 11: controller_.statistics(); return;
     case 12:
-        if (deleteAllowed(v.state, ctx().gAllowDelete)) AskDeleteData();
+        if (deleteAllowed(st, ctx().gAllowDelete)) AskDeleteData();
         return;
     default: return;
     }
@@ -140,7 +140,7 @@ void ButtonCommands::legendToggle() {
 
 void ButtonCommands::helpToggle() {
     QLabel* icon = c_.top[10].picture;
-    if (toggleHelpMode(viewer_.state.window)) {
+    if (toggleHelpMode(controller_.state().window)) {
         myMsg(QStringLiteral("Seleccione el elemento del que desea ayuda"), 65, QStringLiteral("Ayuda Online"));
         window_->setCursor(Qt::WhatsThisCursor);
         icon->setFrameShape(QFrame::Box);
@@ -151,16 +151,12 @@ void ButtonCommands::helpToggle() {
 }
 
 void ButtonCommands::repaint() {
-    GraphViewer& v = viewer_;
-    if (v.state.viewMode == viewer::ViewMode::Table) {
-        if (v.hooks.PintaTabla) v.hooks.PintaTabla(v.state);
-    } else if (v.hooks.PintaGrafico) {
-        v.hooks.PintaGrafico(v.state);
-    }
+    if (controller_.state().viewMode == viewer::ViewMode::Table) controller_.rebuildTable();
+    else controller_.repaint();
 }
 
 void ButtonCommands::Zoom() {
-    GraphState& st = viewer_.state;
+    GraphState& st = controller_.state();
     period_.takeAxisTexts();
     if (viewer::Zoom(st)) {
         imgZoomMode->show();
@@ -173,11 +169,11 @@ void ButtonCommands::Zoom() {
     imgZoomMode->hide();
     period_.showAxisTexts();
     EnablePanel();
-    if (viewer_.hooks.PintaGrafico) viewer_.hooks.PintaGrafico(st);
+    controller_.repaint();
 }
 
 void ButtonCommands::AskDeleteData() {
-    GraphState& st = viewer_.state;
+    GraphState& st = controller_.state();
     period_.takeAxisTexts();
     if (viewer::AskDeleteData(st)) {
         lockFor(lblDeleteOn, Qt::SizeHorCursor);
@@ -200,7 +196,7 @@ void ButtonCommands::leaveDeleteMode() {
     EnablePanel();
     c_.Area->unsetCursor();
     lblDeleteOn->hide();
-    endDeleteMode(viewer_.state);
+    endDeleteMode(controller_.state());
     period_.showState();
 }
 
@@ -253,7 +249,7 @@ void ButtonCommands::Timer_lab_Timer() {
 
 void ButtonCommands::toggleSize(int shift) {
     AppContext& c = ctx();
-    WindowFlags& w = viewer_.state.window;
+    WindowFlags& w = controller_.state().window;
     switch (viewer::toggleSize(w, c, shift)) {
     case SizeToggle::Resized: {
         const QRect r = toggledGeometry(w, c);

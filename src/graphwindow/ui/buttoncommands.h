@@ -6,10 +6,10 @@
 // click ends the program) and of the drag handle; the locking of the
 // selection panel, the settings frame's filling, and the size toggle of a
 // window started with a /GX geometry. The rules are those of
-// viewer/windowcommands.h; other parts of the viewer are reached through
-// the command hooks.
+// viewer/windowcommands.h; the other parts (export, print, statistics,
+// repaint, table) are the controller's commands.
 #include "shell/ui/buttonbar.h"
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 #include "viewer/labsignal.h"
 #include "graphwindow/ui/graphcontrols.h"
 
@@ -25,7 +25,7 @@ class ButtonCommands : public QObject {
     Q_OBJECT
 public:
     // `screenAdjust` lays the window out again for its size.
-    ButtonCommands(QWidget* window, GraphControls& c, GraphViewer& viewer, tarsel::ui::ButtonBar& bar,
+    ButtonCommands(QWidget* window, GraphControls& c, GraphController& controller, tarsel::ui::ButtonBar& bar,
                    PeriodPanel& period, std::function<void()> screenAdjust);
 
     // Elements 3, 5, 6, 7, 8, 10, 11 and 12 of the bar.
@@ -69,7 +69,7 @@ private:
     void lockFor(QLabel* marker, Qt::CursorShape pointer);
     void repaint();
 
-    GraphViewer& viewer_;
+    GraphController& controller_;
     QWidget* window_;
     GraphControls& c_;
     tarsel::ui::ButtonBar& bar_;

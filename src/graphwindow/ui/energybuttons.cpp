@@ -23,8 +23,8 @@ QToolButton* makeButton(QWidget* area, const QString& name) {
 
 }  // namespace
 
-EnergyButtons::EnergyButtons(QWidget* area, QWidget* area2, GraphViewer& viewer, QObject* parent)
-    : QObject(parent), area_(area), area2_(area2), viewer_(viewer) {
+EnergyButtons::EnergyButtons(QWidget* area, QWidget* area2, GraphController& controller, QObject* parent)
+    : QObject(parent), area_(area), area2_(area2), controller_(controller) {
     QWidget* window = area->parentWidget();
     inc_ = makeButton(window, QStringLiteral("btnIncEner"));
     mode_ = makeButton(window, QStringLiteral("btnModeEner"));
@@ -50,19 +50,17 @@ void EnergyButtons::setShown(bool energy) {
 }
 
 void EnergyButtons::update() {
-    const auto& count = viewer_.hooks.countEnergy;
-    setShown(count && count(viewer_.state) >= 1);
+    setShown(controller_.countEnergy() >= 1);
 }
 
 void EnergyButtons::btnIncEner_Click() {
     // The new period applies at the next repaint.
-    inc_->setText(chart::btnIncEner_Click(viewer_.state));
+    inc_->setText(chart::btnIncEner_Click(controller_.state()));
 }
 
 void EnergyButtons::btnModeEner_Click() {
-    chart::btnModeEner_Click(viewer_.state);
+    controller_.switchEnergyMode();
     showCaptions();
-    if (viewer_.hooks.btnRefreshAll_Click) viewer_.hooks.btnRefreshAll_Click(viewer_.state);
 }
 
 bool EnergyButtons::eventFilter(QObject* watched, QEvent* e) {
@@ -93,7 +91,7 @@ void EnergyButtons::place() {
 }
 
 void EnergyButtons::showCaptions() {
-    const GraphState& st = viewer_.state;
+    const GraphState& st = controller_.state();
     inc_->setText(QString::number(st.energyPeriod));
     inc_->setToolTip(tr_("GRAPHIC", "940"));
     // The mode button shows the mode a click switches to.

@@ -8,7 +8,7 @@
 // while at least one energy probe is selected (checked after every repaint
 // and selection click) and the graph is shown: the table view's grid takes
 // the graph's place, and they would float over it.
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +21,7 @@ namespace tarsel::viewer::ui {
 class EnergyButtons : public QObject {
     Q_OBJECT
 public:
-    EnergyButtons(QWidget* area, QWidget* area2, GraphViewer& viewer, QObject* parent = nullptr);
+    EnergyButtons(QWidget* area, QWidget* area2, GraphController& controller, QObject* parent = nullptr);
 
     // Shows the buttons when `energy` (a selected energy probe), else hides
     // them.
@@ -43,7 +43,7 @@ private:
     void showCaptions();
 
     QPointer<QWidget> area_, area2_;
-    GraphViewer& viewer_;
+    GraphController& controller_;
     QToolButton* inc_;
     QToolButton* mode_;
     bool energy_ = false;  // a selected energy probe, as last told

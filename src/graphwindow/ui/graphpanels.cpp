@@ -13,14 +13,14 @@
 
 namespace tarsel::viewer::ui {
 
-GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphViewer& viewer)
-    : QObject(window), window_(window), c_(c), selector_(selector), viewer_(viewer) {
+GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphState& state)
+    : QObject(window), window_(window), c_(c), selector_(selector), state_(state) {
     legend_ = new LegendList(c_, this);
-    coord_ = new CoordLegend(viewer_.state.view, viewer_.state.mouse, c_, this);
+    coord_ = new CoordLegend(state_.view, state_.mouse, c_, this);
     notes_ = new NoteLabels(c_.Area, this);
     palette_ = new PaletteWindow(c_.LaPaleta, this);
     palette_->setLaboratory(ctx().gType == QLatin1String("LAB"));
-    components_ = new ComponentsView(viewer_.state.mouse, c_.picComponentes, c_.Area, this);
+    components_ = new ComponentsView(state_.mouse, c_.picComponentes, c_.Area, this);
 
     connect(legend_, &LegendList::swatchClicked, this, &GraphPanels::lblColorLeyenda_Click);
     connect(palette_, &PaletteWindow::picked, this, &GraphPanels::paleta_Click);
@@ -56,18 +56,20 @@ void GraphPanels::showPaintResult(const chart::GraphPaintResult& r) {
     coord_->applyLayout(r.valuePanel);
     legend_->PintaLeyenda(r.legend);
     notes_->PintaNotas(r.notes);
-    if (viewer_.state.view.coordLegendOn != 0)
-        coord_->pintaLeyendaCOOR(LegendRoom::of(viewer_.state));
+    if (state_.view.coordLegendOn != 0)
+        coord_->pintaLeyendaCOOR(LegendRoom::of(state_));
     else
         coord_->hide();
 }
 
-void GraphPanels::lblColor_Click(int row) {
-    GraphState& st = viewer_.state;
-    const chart::ColorClick r = chart::lblColor_Click(st, row, chart::SelectionEnv::fromState(st), palette_->isOpen());
+void GraphPanels::lblColor_Click(int row) { emit swatchClicked(row); }
+
+bool GraphPanels::paletteOpen() const { return palette_->isOpen(); }
+
+void GraphPanels::showSelectionChange(bool energy) {
     selector_.showRows();
     PintaLeyenda();
-    emit selectionChanged(r.energyButtons);
+    emit selectionChanged(energy);
 }
 
 void GraphPanels::lblColorLeyenda_Click(const QString& tag) {
@@ -77,7 +79,7 @@ void GraphPanels::lblColorLeyenda_Click(const QString& tag) {
 }
 
 void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
-    GraphState& st = viewer_.state;
+    GraphState& st = state_;
     if ((keys & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
         chart::recolourAll(st, chart::SelectionEnv::fromState(st));
         selector_.showRows();
@@ -94,7 +96,7 @@ void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::Keyboa
 
 void GraphPanels::lblSonda_MouseDown(int row, Qt::MouseButton button) {
     if (button != Qt::RightButton || !ctx().gResourcesControl) return;
-    GraphState& st = viewer_.state;
+    GraphState& st = state_;
     if (row < 0 || row >= int(st.probes.size())) return;
     ProbeRow& probe = st.probes[row];
     probe.visibilityFlag = !probe.visibilityFlag;
@@ -103,20 +105,20 @@ void GraphPanels::lblSonda_MouseDown(int row, Qt::MouseButton button) {
 }
 
 void GraphPanels::paleta_Click(int row, int swatch) {
-    chart::paleta_Click(viewer_.state, row, swatch, chart::SelectionEnv::fromState(viewer_.state));
+    chart::paleta_Click(state_, row, swatch, chart::SelectionEnv::fromState(state_));
     selector_.showRows();
 }
 
-void GraphPanels::PintaLeyenda() { legend_->PintaLeyenda(chart::PintaLeyenda(viewer_.state)); }
+void GraphPanels::PintaLeyenda() { legend_->PintaLeyenda(chart::PintaLeyenda(state_)); }
 
 void GraphPanels::PintaComponentes() {
-    const GraphState& st = viewer_.state;
+    const GraphState& st = state_;
     components_->PintaComponentes(chart::PintaComponentes(ctx().gDataPath, st.plantData.plantId, c_.txtProfile->currentText(),
                                                           twipsOfPx(c_.Area->width()), twipsOfPx(c_.Area->height())));
 }
 
 void GraphPanels::btnSalvaComp_Click() {
-    if (viewer::btnSalvaComp_Click(components_->rows(), viewer_.state.plantData.plantId, c_.txtProfile->currentText()))
+    if (viewer::btnSalvaComp_Click(components_->rows(), state_.plantData.plantId, c_.txtProfile->currentText()))
         components_->markUnsaved(false);
 }
 

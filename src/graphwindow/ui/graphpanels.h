@@ -10,7 +10,7 @@
 // components.h); this only applies them to the widgets.
 #include "chart/graphpaint.h"
 #include "chart/selection.h"
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
 #include "graphwindow/ui/componentsview.h"
 #include "graphwindow/ui/coordlegend.h"
 #include "graphwindow/ui/graphcontrols.h"
@@ -26,14 +26,20 @@ namespace tarsel::viewer::ui {
 class GraphPanels : public QObject {
     Q_OBJECT
 public:
-    GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphViewer& viewer);
+    GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphState& state);
 
     // What one repaint of the graph leaves for the widgets: the legend rows
     // and the value panel's layout, the note tags, the coordinate legend
     // placed (or hidden while it is off).
     void showPaintResult(const chart::GraphPaintResult& r);
 
+    // A swatch clicked (in the selector or the legend): asks the
+    // controller's swatch click (swatchClicked); its outcome comes back to
+    // showSelectionChange.
     void lblColor_Click(int row);
+    void showSelectionChange(bool energy);
+    // The colour palette is open: a swatch click only closes it.
+    bool paletteOpen() const;
     void lblColorLeyenda_Click(const QString& tag);
     void lblColor_MouseDown(int row, Qt::MouseButton button, Qt::KeyboardModifiers keys);
     void lblSonda_MouseDown(int row, Qt::MouseButton button);
@@ -50,6 +56,7 @@ public:
     ComponentsView& components() { return *components_; }
 
 signals:
+    void swatchClicked(int row);
     // A click changed the selection or marked the view stale; `energy`:
     // the energy buttons show.
     void selectionChanged(bool energy);
@@ -61,7 +68,7 @@ private:
     QWidget* window_;
     GraphControls& c_;
     ProbeSelectorView& selector_;
-    GraphViewer& viewer_;
+    GraphState& state_;
     LegendList* legend_;
     CoordLegend* coord_;
     NoteLabels* notes_;

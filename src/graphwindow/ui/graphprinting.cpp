@@ -12,7 +12,6 @@
 #include "tables/ui/printingpanel.h"
 #include "tables/statsexport.h"
 #include "tables/tableprint.h"
-#include "viewer/graphviewer.h"
 #include "viewer/period.h"
 #include "viewer/viewmodes.h"
 
@@ -45,8 +44,8 @@ tables::ui::PrintingPanel* printingPanel(QWidget* window) {
 
 }  // namespace
 
-void printView(QWidget* window, GraphViewer& viewer) {
-    GraphState& st = viewer.state;
+void printView(QWidget* window, GraphController& controller) {
+    GraphState& st = controller.state();
     tables::PrintHooks hooks = tables::ui::windowPrintHooks(window);
     auto leftOut = std::make_shared<QStringList>();
     hooks.curves = stateCurves(st, leftOut);
@@ -54,11 +53,11 @@ void printView(QWidget* window, GraphViewer& viewer) {
         return tables::statsExtraInfo(st.statsPanel, st.plantData.plantId, GetPlantName(st.plantData.plantId));
     };
     QPointer<QTableView> grid = window ? window->findChild<QTableView*>(QStringLiteral("flxData")) : nullptr;
-    hooks.tableGrid = [grid, &viewer]() -> std::optional<Grid> {
+    hooks.tableGrid = [grid, &controller]() -> std::optional<Grid> {
         // A reload with the graph shown left the table for now; a build
         // that fails leaves it due (and told why): nothing is printed.
-        ensureTable(viewer);
-        if (viewer.state.tableStale) return std::nullopt;
+        controller.ensureTable();
+        if (controller.state().tableStale) return std::nullopt;
         return grid ? shownGrid(*grid) : Grid{};
     };
     if (window) printingPanel(window)->attach(hooks, grid);

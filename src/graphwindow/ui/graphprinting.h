@@ -6,15 +6,15 @@
 // draw the curves through the shared sample reader and ask through the
 // window's printer choice, save dialog and message boxes.
 #include "platform/grid.h"
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 
 class QTableView;
 class QWidget;
 
 namespace tarsel::viewer::ui {
 
-// Imprimir of the graph window `window` on its viewer's state.
-void printView(QWidget* window, GraphViewer& viewer);
+// Imprimir of the graph window `window` on its controller's state.
+void printView(QWidget* window, GraphController& controller);
 // ExportGraphic: the picture of the window's work area (ExportGraphic2).
 void exportPicture(QWidget* window, GraphState& st);
 

@@ -64,8 +64,8 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     bar_->clearOnMouseMove(this);
     bar_->clearOnMouseMove(c_.barraTop);
     connect(bar_, &tarsel::ui::ButtonBar::clicked, this, &GraphWindow::MiBtn_Click);
-    period_ = new ui::PeriodPanel(this, c_, controller_.viewer());
-    profiles_ = new ui::ProfilePanel(this, c_, controller_.viewer());
+    period_ = new ui::PeriodPanel(this, c_, controller_);
+    profiles_ = new ui::ProfilePanel(this, c_, controller_);
     stats_ = new ui::StatsView(
         this, c_, state().statsPanel, state().view,
         new tables::ui::StatsPanelWidget(c_.imgEstad, state(), tables::ui::StatsPanelWidget::Placement::FillsParent),
@@ -77,7 +77,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
             viewer::ReadingScope reading(state().readsRunning);
             return tables::computeStatistics(state(), o);
         });
-    commands_ = new ui::ButtonCommands(this, c_, controller_.viewer(), *bar_, *period_, [this] { ScreenAdjust(); });
+    commands_ = new ui::ButtonCommands(this, c_, controller_, *bar_, *period_, [this] { ScreenAdjust(); });
     settings_ = new ui::SettingsInputs(c_, state().view, this);
     filterFit_ = new ui::FilterFit(c_, this);
     // A profile sets the period, the axes and the settings panel: every box
@@ -93,7 +93,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
         this);
     // Enter in the search box rebuilds the list as a period change does:
     // the selection taken back, the digital lanes, the scroll set-up.
-    selector_->rebuild = [this] { runHook(controller_.viewer().hooks.GUIProbes, state()); };
+    selector_->rebuild = [this] { controller_.rebuildProbeList(); };
     painter_ = new ui::GraphPainter(state(), c_.Area, c_.Area2, this);
     painter_->notice = [this](bool on) { showRegenerating(on); };
     // The table's rebuild (shown, exported or printed) under the wait
@@ -114,15 +114,16 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
         };
     }
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
-    panels_ = new ui::GraphPanels(this, c_, *selector_, controller_.viewer());
-    energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, controller_.viewer(), this);
+    panels_ = new ui::GraphPanels(this, c_, *selector_, state());
+    energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, controller_, this);
+    connect(panels_, &ui::GraphPanels::swatchClicked, this, [this](int row) { controller_.swatchClick(row); });
     connect(panels_, &ui::GraphPanels::selectionChanged, this, [this](bool energy) {
         period_->showState();
         energy_->setShown(energy);
     });
     connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
-    mouse_ = new ui::AreaMouse(this, c_, controller_.viewer(), *commands_, *period_, panels_->coordLegend(), *bar_);
+    mouse_ = new ui::AreaMouse(this, c_, controller_, *commands_, *period_, panels_->coordLegend(), *bar_);
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();
@@ -130,7 +131,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
 }
 
 GraphWindow::~GraphWindow() {
-    // The controller outlives the window: the table's hooks come back.
+    // The controller outlives the window: the table's window callbacks go.
     tables::TableView& table = controller_.table();
     table.pacing.wait = {};
     table.busy = {};
@@ -167,7 +168,8 @@ void GraphWindow::listRebuilt() {
 void GraphWindow::showSelection() { selector_->showRows(); }
 void GraphWindow::showPeriod() { period_->showState(); }
 void GraphWindow::showRangesFound() { period_->showRangesFound(); }
-void GraphWindow::swatchClicked(int row) { panels_->lblColor_Click(row); }
+bool GraphWindow::paletteOpen() const { return panels_->paletteOpen(); }
+void GraphWindow::selectionChanged(bool energyButtons) { panels_->showSelectionChange(energyButtons); }
 void GraphWindow::LoadProfiles() { profiles_->LoadProfiles(); }
 void GraphWindow::btnLeyenda_Click() { panels_->legendList().btnLeyenda_Click(); }
 void GraphWindow::pintaLeyendaCOOR() { panels_->coordLegend().pintaLeyendaCOOR(ui::LegendRoom::of(state())); }
@@ -176,7 +178,7 @@ void GraphWindow::PintaComponentes() { panels_->PintaComponentes(); }
 void GraphWindow::Statistics() { stats_->Statistics(); }
 void GraphWindow::ExportTable() { tables::ExportTable(controller_.table(), QApplication::activeWindow()); }
 void GraphWindow::ExportGraphic() { ui::exportPicture(this, state()); }
-void GraphWindow::Imprimir() { ui::printView(this, controller_.viewer()); }
+void GraphWindow::Imprimir() { ui::printView(this, controller_); }
 
 // ---- the load and the views -----------------------------------------------------
 
@@ -284,7 +286,7 @@ void GraphWindow::VerTabla() {
     ensureLoaded();
     applyView(viewer::VerTabla(state()));
     // A reload with the graph shown left the table for now.
-    ensureTable(controller_.viewer());
+    controller_.ensureTable();
 }
 
 void GraphWindow::VerGrafico() {

@@ -79,7 +79,8 @@ public:
     void showSelection() override;
     void showPeriod() override;
     void showRangesFound() override;
-    void swatchClicked(int row) override;
+    bool paletteOpen() const override;
+    void selectionChanged(bool energyButtons) override;
     void LoadProfiles() override;
     void btnLeyenda_Click() override;
     void pintaLeyendaCOOR() override;

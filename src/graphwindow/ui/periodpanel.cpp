@@ -39,8 +39,8 @@ QString colourSheet(quint32 bgr) {
 
 }  // namespace
 
-PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
-    : QObject(window), viewer_(viewer), window_(window), c_(c) {
+PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& controller)
+    : QObject(window), controller_(controller), window_(window), c_(c) {
     // The ".." buttons at the right end of the period boxes.
     auto dots = [&](QLineEdit* box, const char* name) {
         const QRect r = box->geometry();
@@ -61,9 +61,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
     // The configuration period box: an entry chosen rebuilds the probe list
     // for that configuration (GUIProbes, which shows the list again).
     connect(c.txtNetwork, &QComboBox::activated, this, [this](int i) {
-        GraphState& s = viewer_.state;
-        s.networkText = c_.txtNetwork->itemText(i);
-        if (viewer_.hooks.GUIProbes) viewer_.hooks.GUIProbes(s);
+        controller_.chooseNetwork(c_.txtNetwork->itemText(i));
         showState();
     });
     connect(c.btnRefreshAll, &QToolButton::clicked, this, [this] { btnRefreshAll_Click(); });
@@ -79,7 +77,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
     timer_refresh = new QTimer(this);
     timer_refresh->setInterval(kAutoRefreshMs);
     connect(timer_refresh, &QTimer::timeout, this, [this] {
-        if (timer_refresh_Timer(viewer_)) showState();  // a tick during a reload is skipped
+        if (controller_.timerTick()) showState();  // a tick during a reload is skipped
     });
     blinkTimer_ = new QTimer(this);
     blinkTimer_->setInterval(300);
@@ -98,7 +96,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
             label->setGeometry(label->x() + 20, label->y(), std::min(label->width(), f->width() - label->x() - 28),
                                label->height());
         }
-        connect(b, &QCheckBox::clicked, this, [this] { settingsChanged(viewer_.state); });
+        connect(b, &QCheckBox::clicked, this, [this] { settingsChanged(controller_.state()); });
         return b;
     };
     chkDataPoints = check("chkDataPoints", "lblShowDataPoints");
@@ -109,7 +107,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer)
     caption(f, QStringLiteral("lblOrderby"), Translate(QStringLiteral("GRAPHIC"), QStringLiteral("321")), QRect(158, 246, 90, 18));
     txtOrderby = make(new QLineEdit(f), QStringLiteral("txtOrderby"), QRect(250, 244, 40, 22));
     for (QLineEdit* box : {txtAxisXDif, txtOrderby}) box->setMaxLength(6);
-    auto modified = [this] { settingsChanged(viewer_.state); };
+    auto modified = [this] { settingsChanged(controller_.state()); };
     if (txtTitulo) connect(txtTitulo, &QLineEdit::textEdited, this, modified);
     for (int k = 0; k < 4; ++k)
         for (QLineEdit* box : {c.txtAxisYMin[k], c.txtAxisYMax[k], c.txtAxisYInc[k]})
@@ -137,7 +135,7 @@ bool PeriodPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PeriodPanel::showState() {
-    const GraphState& s = viewer_.state;
+    const GraphState& s = controller_.state();
     for (auto [box, text] : {std::pair{c_.txtFrom, s.period.from().text}, std::pair{c_.txtTo, s.period.to().text}}) {
         if (box->text() != text) box->setText(text);
         box->setCursorPosition(0);
@@ -199,7 +197,7 @@ void PeriodPanel::placeRefreshButtons() {
 }
 
 void PeriodPanel::showAxisTexts() {
-    const GraphState& s = viewer_.state;
+    const GraphState& s = controller_.state();
     for (int k = 0; k < kMaxAxes; ++k) {
         c_.txtAxisYMin[k]->setText(s.axisTexts[k].min);
         c_.txtAxisYMax[k]->setText(s.axisTexts[k].max);
@@ -214,56 +212,56 @@ void PeriodPanel::showAxisTexts() {
 }
 
 void PeriodPanel::takeAxisTexts() {
-    GraphState& s = viewer_.state;
+    GraphState& s = controller_.state();
     for (int k = 0; k < kMaxAxes; ++k)
         s.axisTexts[k] = {c_.txtAxisYMin[k]->text(), c_.txtAxisYMax[k]->text(), c_.txtAxisYInc[k]->text()};
 }
 
 void PeriodPanel::openPicker(bool end) {
     if (!c_.txtFrom->isEnabled()) return;  // zoom mode holds the period
-    const period::PickerValues start = viewer::openPicker(viewer_.state, end);
+    const period::PickerValues start = viewer::openPicker(controller_.state(), end);
     calendar->open(start, end, calendar->placeFor(c_.info, end ? btnTo : btnFrom));
 }
 
 void PeriodPanel::btnOkCalendar_Click() {
-    applyPickedDate(viewer_, calendar->editingEnd(), calendar->values());
+    controller_.pickDate(calendar->editingEnd(), calendar->values());
     showState();
 }
 
 void PeriodPanel::cmbQuickSel_Click(const QString& text) {
-    viewer::cmbQuickSel_Click(viewer_, text);
+    controller_.applyQuickSelection(text);
     showState();
 }
 
 void PeriodPanel::btnRefreshAll_Click() {
-    viewer::btnRefreshAll_Click(viewer_);
+    controller_.reloadAll();
     showState();
 }
 
 void PeriodPanel::btnRefresh_Click() {
-    viewer::btnRefresh_Click(viewer_);
+    controller_.redraw();
     showAxisTexts();
     showState();
 }
 
 void PeriodPanel::btnRefresh_MouseDown(int button, int shift) {
-    if (!viewer::btnRefresh_MouseDown(viewer_.state, button, shift)) return;
-    if (viewer_.state.period.autoRefresh()) timer_refresh->start();
+    if (!viewer::btnRefresh_MouseDown(controller_.state(), button, shift)) return;
+    if (controller_.state().period.autoRefresh()) timer_refresh->start();
     else timer_refresh->stop();
     showState();
 }
 
 void PeriodPanel::btnRange_Click(int index) {
-    viewer::btnRange_Click(viewer_, index);
+    controller_.rangeButton(index);
     showState();
 }
 
 void PeriodPanel::btnCerrar_Click() {
-    GraphState& s = viewer_.state;
+    GraphState& s = controller_.state();
     takeAxisTexts();
     s.view.showDataPoints = chkDataPoints->isChecked();
     s.view.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
-    viewer::btnCerrar_Click(viewer_, {txtTitulo ? txtTitulo->text() : s.view.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
+    controller_.closeSettings({txtTitulo ? txtTitulo->text() : s.view.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
     c_.frameConfig->hide();
     showAxisTexts();
     showState();

@@ -8,7 +8,7 @@
 // only connects the controls and shows the state.
 #include "shell/periodtext.h"
 #include "graphwindow/ui/graphcontrols.h"
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 
 #include <QCheckBox>
 #include <QObject>
@@ -19,7 +19,7 @@ namespace tarsel::viewer::ui {
 class PeriodPanel : public QObject {
     Q_OBJECT
 public:
-    PeriodPanel(QWidget* window, GraphControls& c, GraphViewer& viewer);
+    PeriodPanel(QWidget* window, GraphControls& c, GraphController& controller);
 
     // Shows the state's period, quick selection, reload state and range
     // buttons on the controls.
@@ -59,7 +59,7 @@ private:
     void openPicker(bool end);
     void placeRefreshButtons();
     void blink();
-    GraphViewer& viewer_;
+    GraphController& controller_;
     QWidget* window_;
     GraphControls& c_;
     int blinksLeft_ = 0;

@@ -4,7 +4,7 @@
 // the delete button btnCancelProfile and the save command of the button
 // bar. The rules are those of viewer/profiles.h.
 #include "graphwindow/ui/graphcontrols.h"
-#include "viewer/graphviewer.h"
+#include "graphwindow/graphcontroller.h"
 
 #include <QObject>
 
@@ -13,7 +13,7 @@ namespace tarsel::viewer::ui {
 class ProfilePanel : public QObject {
     Q_OBJECT
 public:
-    ProfilePanel(QWidget* window, GraphControls& c, GraphViewer& viewer);
+    ProfilePanel(QWidget* window, GraphControls& c, GraphController& controller);
     // LoadProfiles: refills the list and shows the default entry.
     void LoadProfiles();
     void txtProfile_Click(const QString& entry);
@@ -26,7 +26,7 @@ signals:
     void applied();
 
 private:
-    GraphViewer& viewer_;
+    GraphController& controller_;
     GraphControls& c_;
     bool filling_ = false;
 };

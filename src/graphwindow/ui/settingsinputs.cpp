@@ -4,7 +4,7 @@
 #include "shell/context.h"
 #include "viewer/axissettings.h"
 #include "viewer/graphmouse.h"
-#include "viewer/graphviewer.h"
+#include "viewer/graphstate.h"
 #include "viewer/settingsinput.h"
 #include "graphwindow/ui/controlarrays.h"
 #include "shell/ui/fittext.h"

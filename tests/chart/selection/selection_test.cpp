@@ -2,8 +2,11 @@
 // written and read back (names matched exactly, record by record), the
 // digital lanes, the click with its file test, the palette, recolour-all,
 // the laboratory colours and the visibility flag.
-#include "chart/charthooks.h"
-#include "viewer/probehooks.h"
+#include "support/recordingview.h"
+#include "viewer/configperiods.h"
+#include "viewer/probeselector.h"
+#include "viewer/period.h"
+#include "viewer/proberows.h"
 #include "chart/selection.h"
 #include "shell/context.h"
 #include "platform/ini.h"
@@ -222,22 +225,25 @@ TEST_F(Selection, VisibilityFlagInTheProfileFile) {
     EXPECT_FALSE(writeVisibilityFlag(env, "Cold", true));
 }
 
-TEST_F(Selection, HooksReachTheSelection) {
-    viewer::LoadHooks hooks;
-    installSelectionHooks(hooks);
+// The graph window's controller reaches the selection: the swatch click
+// (with no window: the palette closed), the lanes, the energy count.
+TEST_F(Selection, TheControllerReachesTheSelection) {
+    test::ControllerUnderTest c;
     const QString savedPath = ctx().gDataPath, savedPlant = ctx().gPlantId;
     ctx().gDataPath = app.path();
     ctx().gPlantId = "P1";
     st.plantData.plantId = "P1";  // as the load sets it
     const int d = add("Door", "digit0", "D"), e = add("E", "probe1", "kWh");
-    hooks.lblColor_Click(st, d);
-    EXPECT_EQ(st.probes[d].colour, 0x0000FFu);
-    EXPECT_EQ(st.probes[d].laneTag, "0");
-    hooks.lblColor_Click(st, e);
-    EXPECT_EQ(hooks.countEnergy(st), ctx().gEnergyEnabled ? 1 : 0);
-    st.probes[d].laneTag = "7";
-    hooks.CalculaPosicionesDigitales(st);
-    EXPECT_EQ(st.probes[d].laneTag, "0");
+    c.state = st;
+    c.controller.swatchClick(d);
+    EXPECT_EQ(c.state.probes[d].colour, 0x0000FFu);
+    EXPECT_EQ(c.state.probes[d].laneTag, "0");
+    c.controller.swatchClick(e);
+    EXPECT_EQ(c.controller.countEnergy(), ctx().gEnergyEnabled ? 1 : 0);
+    EXPECT_TRUE(c.state.tableStale);
+    c.state.probes[d].laneTag = "7";
+    CalculaPosicionesDigitales(c.state, c.state.plantData.dataSource);
+    EXPECT_EQ(c.state.probes[d].laneTag, "0");
     ctx().gDataPath = savedPath;
     ctx().gPlantId = savedPlant;
 }
@@ -250,28 +256,29 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
     test::ensureApp();
     setMessagePresenter(std::make_shared<test::LineRecorder>());
-    viewer::GraphViewer v;
-    viewer::installProbeModel(v);
+    test::ControllerUnderTest v;
     const AppContext savedContext = ctx();
     ctx().gDataPath = plant.dataRoot();
     ctx().gPlantId = plant.plant();
     ctx().gMode = "TS1000";
-    installSelectionHooks(v.hooks);
-    v.commands.GetSelectionFromMemory = [](GraphState& st) { GetSelectionFromMemory(st); };
     v.state = GraphState();
     v.state.plantData.plantId = plant.plant();  // as the load sets it
     v.state.plantData.hasConfig = true;
-    v.hooks.CalcularSondas(v.state);
+    viewer::CalcularSondas(v.state, viewer::ProbeSources::fromState(v.state));
 
     ASSERT_EQ(v.state.numProbes, 10);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;
     const QString file = viewer::profileFile(plant.app().path(), plant.dataRoot(), viewer::DataSource::Ts1000, plant.plant());
-    ASSERT_TRUE(viewer::chooseProfile(v, file, test::kDemoProfile));
+    ASSERT_TRUE(v.controller.applyProfile(file, test::kDemoProfile));
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(v.state.probes[i].selected()) << i;
     EXPECT_EQ(v.state.probes[8].laneTag, "0");  // the door, lane 0
-    // Without the restore hook the rebuilt rows are left unselected.
-    v.commands.GetSelectionFromMemory = nullptr;
-    viewer::chooseProfile(v, file, test::kDemoProfile);
+    // The list rebuilt without the restore (the probe model alone) leaves
+    // the rows unselected.
+    viewer::chooseProfile(v.state, file, test::kDemoProfile);
+    viewer::cmbQuickSel_Click(v.state, v.state.period.quickSel());
+    const viewer::ProbeSources src = viewer::ProbeSources::fromState(v.state);
+    ASSERT_TRUE(viewer::CalcNetworks(v.state, src, v.state.networkText));
+    ASSERT_TRUE(viewer::GUIProbes(v.state, src));
     for (int i = 1; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;
 
     ctx() = savedContext;

@@ -9,7 +9,7 @@
 #include "shell/context.h"
 #include "support/sampleplant.h"
 #include "support/stretchplant.h"
-#include "viewer/graphviewer.h"
+#include "support/recordingview.h"
 #include "viewer/period.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,8 @@ using namespace tarsel;
 class StretchGraph : public ::testing::Test {
 protected:
     test::SamplePlant plant;
-    viewer::GraphViewer v;
+    test::ControllerUnderTest v;
+    test::RecordingView view{v.state};
     chart::SeriesReport last;
 
     void SetUp() override {
@@ -40,7 +41,9 @@ protected:
         add("DOOR", "D", 0xC00001, "digit0", "0");
         // The repaint: frames and series on recording surfaces, the drawn
         // PF range kept as the screen's repaint keeps it.
-        v.hooks.PintaGrafico = [this](viewer::GraphState& st) {
+        view.onCall = [this](const QString& call) {
+            if (call != "repaintGraph") return;
+            viewer::GraphState& st = v.state;
             test::SeriesFixture f;
             f.st = st;
             f.in = chart::sampleSeriesInput(f.st, plant.settings());
@@ -48,8 +51,12 @@ protected:
             last = f.paint(plot, lanes);
             st.period.setDrawnPf(last.pf);
         };
+        v.controller.attach(&view);
     }
-    void TearDown() override { ctx() = AppContext{}; }
+    void TearDown() override {
+        v.controller.detach(&view);
+        ctx() = AppContext{};
+    }
 
     void add(const QString& name, const QString& unit, quint32 colour, const QString& tag, const QString& lane) {
         viewer::ProbeRow r;
@@ -66,7 +73,7 @@ protected:
 };
 
 TEST_F(StretchGraph, TheDoorLeavesTheDrawnRangeAndTheCheckFindsTheDaysBreaks) {
-    ASSERT_TRUE(viewer::btnRefreshAll_Click(v));
+    ASSERT_TRUE(v.controller.reloadAll());
     EXPECT_EQ(rows(1), 7);
     // Before, the door's PF 0 opened the range at 0: the scan then offered
     // the day before's break (PF 50) and missed the second of the day.
@@ -76,7 +83,7 @@ TEST_F(StretchGraph, TheDoorLeavesTheDrawnRangeAndTheCheckFindsTheDaysBreaks) {
 }
 
 TEST_F(StretchGraph, EveryRangeButtonDrawsTheDoorOfItsStretch) {
-    ASSERT_TRUE(viewer::btnRefreshAll_Click(v));
+    ASSERT_TRUE(v.controller.reloadAll());
     const struct {
         int button;
         long air, door;
@@ -88,7 +95,7 @@ TEST_F(StretchGraph, EveryRangeButtonDrawsTheDoorOfItsStretch) {
         {0, 23, 7, {102, 305}},
     };
     for (const auto& c : cases) {
-        viewer::btnRange_Click(v, c.button);
+        v.controller.rangeButton(c.button);
         EXPECT_EQ(rows(0), c.air) << "button " << c.button;
         EXPECT_EQ(rows(1), c.door) << "button " << c.button;
         EXPECT_GT(segments(1), 0) << "button " << c.button;

@@ -11,6 +11,7 @@
 #include "graphwindow/ui/buttoncommands.h"
 #include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/graphwindow.h"
+#include "support/recordingview.h"
 #include "support/uitest.h"
 
 #include <QDir>
@@ -48,11 +49,18 @@ protected:
         ASSERT_NE(g, nullptr);
         area = g->controls().Area;
         mouse = &g->areaMouse();
-        // Repaints are counted: the mouse never repaints the curves.
-        g->controller().viewer().hooks.PintaGrafico = [this](GraphState&) { ++repaints; };
+        // Repaints are counted, not painted: the mouse never repaints the
+        // curves.
+        rec = std::make_unique<test::RecordingView>(g->state(), g);
+        rec->held = {QStringLiteral("repaintGraph")};
+        front = std::make_unique<test::ViewInFront>(g->controller(), *rec, g);
         setFrame(at("2026-03-28 12:00:00"), 6000);
     }
-    void TearDown() override { ShellTest::TearDown(); }
+    void TearDown() override {
+        front.reset();
+        ShellTest::TearDown();
+    }
+    int repaints() const { return rec->count(QStringLiteral("repaintGraph")); }
     // The frame as a repaint leaves it: `minutes` over the plot's width;
     // three axes ("C" 0..75, "%" -50..25, "bar" with span 0).
     void setFrame(const QDateTime& from, double minutes) {
@@ -92,7 +100,8 @@ protected:
     GraphWindow* g = nullptr;
     QWidget* area = nullptr;
     ui::AreaMouse* mouse = nullptr;
-    int repaints = 0;
+    std::unique_ptr<test::RecordingView> rec;
+    std::unique_ptr<test::ViewInFront> front;
 };
 
 TEST_F(AreaMouseTest, ReadoutInsideAndOutsideThePlot) {
@@ -111,7 +120,7 @@ TEST_F(AreaMouseTest, ReadoutInsideAndOutsideThePlot) {
         EXPECT_EQ(text(mouse->coord.x), " - ");
         EXPECT_EQ(text(mouse->diff.x), " - ");
     }
-    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(repaints(), 0);
 }
 
 TEST_F(AreaMouseTest, MeasuringBothWaysShowsOneText) {
@@ -151,7 +160,7 @@ TEST_F(AreaMouseTest, MeasuringBothWaysShowsOneText) {
     EXPECT_EQ(text(mouse->diff.x), " - ");
     EXPECT_EQ(g->state().mouse.measureStartDate, kept);
     QTest::mouseRelease(area, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 200));
-    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(repaints(), 0);
 }
 
 TEST_F(AreaMouseTest, ZoomBandAndItsThreshold) {
@@ -173,7 +182,7 @@ TEST_F(AreaMouseTest, ZoomBandAndItsThreshold) {
     EXPECT_FALSE(mouse->overlay->bandShown());
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(g->painter().repaints(), painted);
-    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(repaints(), 0);
     EXPECT_TRUE(st.zoomMode);
     EXPECT_EQ(st.period.zoomFromText(), "");
 
@@ -181,14 +190,14 @@ TEST_F(AreaMouseTest, ZoomBandAndItsThreshold) {
     send(QEvent::MouseButtonPress, 4500, 4500);
     send(QEvent::MouseButtonRelease, 4700, 4500);
     EXPECT_EQ(st.period.zoomFromText(), "");
-    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(repaints(), 0);
     send(QEvent::MouseButtonPress, 4500, 4500);
     send(QEvent::MouseButtonRelease, 4701, 4500);
     EXPECT_EQ(st.period.zoomFromText(), "2026/03/29 21:20:00");
     EXPECT_EQ(st.period.zoomToText(), "2026/03/29 23:34:00");
     EXPECT_EQ(st.period.from().tag, st.period.zoomFromText());
     EXPECT_EQ(st.period.to().tag, st.period.zoomToText());
-    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(repaints(), 1);
     EXPECT_TRUE(st.zoomMode);
 
     // Right to left selects the same period as left to right.
@@ -289,7 +298,7 @@ TEST_F(AreaDeleteTest, YesDeletesTheMinutesShownAndKeepsDigitalRows) {
     EXPECT_EQ(st.period.from().tag, "2026/03/29 09:00");
     EXPECT_EQ(st.period.to().tag, "2026/03/29 19:00");
     EXPECT_FALSE(st.period.refreshPending());  // the redraw reloaded
-    EXPECT_GE(repaints, 1);
+    EXPECT_GE(repaints(), 1);
 }
 
 // Delete acts on the plant the window shows, also when the application
@@ -319,7 +328,7 @@ TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
     EXPECT_TRUE(mouse->overlay->bandShown());
     QTest::mouseRelease(area, Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
     g->commands().Zoom();
-    repaints = 0;
+    rec->clear();
 
     AppContext& c = ctx();
     c.gGXLeft = 150, c.gGXTop = 300, c.gGXWidth = 9000, c.gGXHeight = 7500;
@@ -330,7 +339,7 @@ TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
     EXPECT_TRUE(c.gNoHeader);
     EXPECT_EQ(g->geometry(), QRect(10, 20, 600, 500));
     EXPECT_FALSE(g->barraTop()->isVisible());
-    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(repaints(), 1);
     QTest::mousePress(area, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
     EXPECT_EQ(st.window.graphSize, "MAX");
     EXPECT_FALSE(c.gNoHeader);
@@ -340,19 +349,25 @@ TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
     EXPECT_TRUE(c.gNoHeader);
     EXPECT_EQ(st.window.graphSize, "MAX");
     EXPECT_EQ(g->geometry(), full);
-    EXPECT_EQ(repaints, 3);
+    EXPECT_EQ(repaints(), 3);
     // The table grid answers the same right clicks, rebuilding the table.
-    int tables = 0;
-    g->controller().viewer().hooks.PintaTabla = [&](GraphState&) { ++tables; };
     g->MiBtn_Click(2);
-    tables = 0;
+    // Each build of the table holds the wait pointer once.
+    int builds = 0;
+    tables::TableView& table = g->controller().table();
+    const auto busy = table.busy;
+    table.busy = [&](bool on) {
+        if (on) ++builds;
+        busy(on);
+    };
     QWidget* grid = g->controls().flxData->viewport();
     QTest::mousePress(grid, Qt::RightButton, Qt::ShiftModifier, QPoint(30, 30));
     EXPECT_FALSE(c.gNoHeader);
     QTest::mousePress(grid, Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
     EXPECT_EQ(st.window.graphSize, "MIN");
     EXPECT_EQ(g->geometry(), QRect(10, 20, 600, 500));
-    EXPECT_EQ(tables, 2);
+    EXPECT_EQ(builds, 2);
+    table.busy = busy;
     c.gGXWidth = 0;
 }
 

@@ -59,7 +59,7 @@ TEST_F(GraphPainting, AMissingProbeFileIsToldOncePerRepaintAndTheOthersAreDrawn)
     QObject::connect(&p, &ui::GraphPainter::painted, g,
                      [&results](const chart::GraphPaintResult& r) { results.push_back(r); });
     presenter->shown.clear();
-    g->controller().viewer().hooks.PintaGrafico(g->state());
+    g->controller().repaint();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains("PRODUCT")) << messages()[0].toStdString();
     EXPECT_FALSE(messages()[0].contains("AIR"));
@@ -67,7 +67,7 @@ TEST_F(GraphPainting, AMissingProbeFileIsToldOncePerRepaintAndTheOthersAreDrawn)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].legend.size(), 2u);
     EXPECT_EQ(p.lastResult().legend.size(), 2u);
-    g->controller().viewer().hooks.PintaGrafico(g->state());
+    g->controller().repaint();
     EXPECT_EQ(messages().size(), 2);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -112,7 +112,7 @@ TEST_F(SelectionWindow, SwatchClicksSelectColourAndLaneAndTheReloadPaintsThem) {
     // days.
     clickSwatch(g, meter);
     ASSERT_TRUE(st.probes[meter].selected());
-    EXPECT_EQ(g->controller().viewer().hooks.countEnergy(st), ctx().gEnergyEnabled ? 1 : 0);
+    EXPECT_EQ(g->controller().countEnergy(), ctx().gEnergyEnabled ? 1 : 0);
     if (ctx().gEnergyEnabled) {
         g->controls().btnRefreshAll->click();
         EXPECT_EQ(st.period.to().tag, "2024/03/06 00:00");
@@ -197,7 +197,7 @@ TEST_F(SelectionWindow, ANewPeriodRebuildsTheListAndTheSelectorShowsIt) {
                                      {R::Analog, "2024-03-05 08:00:00", "AIR", "0", "C"},
                                      {R::Digital, "2024-03-05 08:00:00", "DOOR", "0", "D"}})
                      .isEmpty());
-    applyPickedDate(g->controller().viewer(), true, {"05", "03", "2024", "09", "30"});
+    g->controller().pickDate(true, {"05", "03", "2024", "09", "30"});
     EXPECT_EQ(stateRows(g), "AIR|C, DOOR|D");
     EXPECT_EQ(shownRows(g), stateRows(g));
 }

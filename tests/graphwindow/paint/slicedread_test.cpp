@@ -77,7 +77,7 @@ TEST_F(SlicedReads, TheGraphAnswersBetweenSlicesUnderTheNoticeAndThePointer) {
     w.during = [&] {
         p.repaint();  // a new size asks for one
         repaintsDuring = p.repaints();
-        reloadRan = btnRefreshAll_Click(g->controller().viewer());  // a timer tick
+        reloadRan = g->controller().reloadAll();  // a timer tick
         EXPECT_EQ(g->state().readsRunning, 1) << "nothing read inside the wait";
     };
     p.pacing.sliceRows = 10;

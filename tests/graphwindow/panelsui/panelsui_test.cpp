@@ -13,6 +13,7 @@
 #include "shell/context.h"
 #include "support/appenv.h"
 #include "support/msgrecorder.h"
+#include "support/recordingview.h"
 #include "support/testenv.h"
 #include "viewer/proberows.h"
 #include "graphwindow/ui/controlarrays.h"
@@ -95,22 +96,30 @@ protected:
         ctx().gType.clear();
         setMessagePresenter(boxes);
         app.writeFile("data/P1/config.mdb", "");
-        viewer.state.plantData.plantId = QStringLiteral("P1");  // as the load sets it
+        controller.state().plantData.plantId = QStringLiteral("P1");  // as the load sets it
         window.resize(800, 600);
         c = buildGraphControls(&window, table);
         placeGraphControls(c, ScreenAdjust({800 * 15, 600 * 15, QString(), dataSourceOf(ctx().gMode), false}), &window, {});
-        selector = new ProbeSelectorView(SelectorState::of(viewer.state), {c.OuterPict, c.InnerPict, c.vbar, c.lblSonda0, c.lblTipo0,
+        selector = new ProbeSelectorView(SelectorState::of(controller.state()), {c.OuterPict, c.InnerPict, c.vbar, c.lblSonda0, c.lblTipo0,
                                                         c.lblColor0, c.txtSearch, nullptr},
                                          &window);
-        panels = new GraphPanels(&window, c, *selector, viewer);
+        panels = new GraphPanels(&window, c, *selector, controller.state());
+        // A swatch click runs the controller's, which shows its outcome on
+        // the panels as the window does.
+        QObject::connect(panels, &GraphPanels::swatchClicked, &window, [this](int row) { controller.swatchClick(row); });
+        view = std::make_unique<test::RecordingView>(controller.state());
+        view->onSelectionChanged = [this](bool energy) { panels->showSelectionChange(energy); };
+        view->paletteState = [this] { return panels->paletteOpen(); };
+        controller.attach(view.get());
         window.show();
     }
     void TearDown() override {
+        controller.detach(view.get());
         setMessagePresenter(nullptr);
         ctx() = saved;
     }
     int add(const QString& name, const QString& tag, const QString& unit = "C") {
-        GraphState& s = viewer.state;
+        GraphState& s = controller.state();
         ProbeRow& r = placeRow(s, int(s.probes.size()));
         r.caption = name;
         r.tag = tag;
@@ -126,8 +135,9 @@ protected:
     AppContext saved;
     QWidget window;
     GraphControls c;
-    GraphViewer viewer;
-    tables::TableView table{viewer.state};
+    GraphController controller;
+    tables::TableView& table = controller.table();
+    std::unique_ptr<test::RecordingView> view;
     ProbeSelectorView* selector = nullptr;
     GraphPanels* panels = nullptr;
 };
@@ -181,11 +191,11 @@ TEST_F(Panels, LegendButtonsAndLegendSwatchClick) {
     selector->showRows();
     // A click on the name selects like the swatch does.
     press(selector->lblSonda(b), {2, 2});
-    EXPECT_TRUE(viewer.state.probes[b].selected());
+    EXPECT_TRUE(controller.state().probes[b].selected());
     LegendList& l = panels->legendList();
     EXPECT_FALSE(l.lblSondaLeyenda(0)->isHidden());
     EXPECT_EQ(l.lblSondaLeyenda(0)->text(), "Door");
-    EXPECT_TRUE(viewer.state.period.refreshPending());
+    EXPECT_TRUE(controller.state().period.refreshPending());
 
     c.btnLeyenda->click();
     EXPECT_TRUE(c.OuterPict->isHidden());
@@ -193,9 +203,9 @@ TEST_F(Panels, LegendButtonsAndLegendSwatchClick) {
     EXPECT_EQ(c.leyendaSondas->geometry(), c.OuterPict->geometry());
     // The legend swatch deselects its probe (its Tag names the row).
     press(l.lblColorLeyenda(0), {2, 2});
-    EXPECT_FALSE(viewer.state.probes[b].selected());
+    EXPECT_FALSE(controller.state().probes[b].selected());
     EXPECT_TRUE(l.lblSondaLeyenda(0)->isHidden());
-    EXPECT_EQ(viewer.state.selectionString, "");
+    EXPECT_EQ(controller.state().selectionString, "");
     c.btnSeleccion->click();
     EXPECT_FALSE(c.OuterPict->isHidden());
     EXPECT_TRUE(c.leyendaSondas->isHidden());
@@ -225,8 +235,8 @@ TEST_F(Panels, CoordinateLegendPlacedDraggedInsideAndReset) {
     EXPECT_GE(ley->x(), 1);
     EXPECT_EQ(coord.Leyenda().x->text(), "");  // a move blanks the readout
     EXPECT_EQ(coord.frameMeter().frame->x(), ley->x());
-    EXPECT_EQ(viewer.state.view.legendX, ley->x() * 15);
-    EXPECT_EQ(viewer.state.view.legendY, ley->y() * 15);
+    EXPECT_EQ(controller.state().view.legendX, ley->x() * 15);
+    EXPECT_EQ(controller.state().view.legendY, ley->y() * 15);
     drag(ley, {20, 20}, 80, 80, 30);
     EXPECT_TRUE(areaRect().contains(ley->geometry()));
     // The repaint keeps the dragged place; a double-click goes back.
@@ -239,15 +249,15 @@ TEST_F(Panels, CoordinateLegendPlacedDraggedInsideAndReset) {
     EXPECT_EQ(ley->y(), 4);
     // A place from a larger screen still shows inside the area; four axes
     // widen the panel; the legend off hides it.
-    viewer.state.view.legendX = 90000;
-    viewer.state.view.legendY = 90000;
+    controller.state().view.legendX = 90000;
+    controller.state().view.legendY = 90000;
     r.valuePanel.width = 3030;
     r.valuePanel.fourthColumn = true;
     panels->showPaintResult(r);
     EXPECT_EQ(ley->width(), 3030 / 15);
     EXPECT_FALSE(coord.Leyenda().y[3]->isHidden());
     EXPECT_TRUE(areaRect().contains(ley->geometry()));
-    viewer.state.view.coordLegendOn = 0;
+    controller.state().view.coordLegendOn = 0;
     panels->showPaintResult(r);
     EXPECT_TRUE(ley->isHidden());
 }
@@ -274,7 +284,7 @@ TEST_F(Panels, SettingsPanelUnitColumnFromThePaintResult) {
 // are read whole.
 TEST_F(Panels, SettingsCaptionsOfOneRowShareOneSize) {
     ctx().gLanguage = 34;
-    SettingsInputs inputs(c, viewer.state.view, &window);
+    SettingsInputs inputs(c, controller.state().view, &window);
     auto* gridX = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisXGrid"));
     auto* gridY = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisYGrid"));
     ASSERT_NE(gridX, nullptr);
@@ -293,7 +303,7 @@ TEST_F(Panels, SettingsCaptionsOfOneRowShareOneSize) {
 // and top values stay readable); a dragged place is kept as it is. The
 // readout fits its columns whatever the units.
 TEST_F(Panels, CoordinateLegendLeavesTheRightAxesReadable) {
-    GraphState& st = viewer.state;
+    GraphState& st = controller.state();
     const int areaTwips = c.Area->width() * 15;
     for (int axes : {2, 3, 4}) {
         st.numAxes = axes;
@@ -363,7 +373,7 @@ TEST_F(Panels, PalettePickRecoloursTheRowAndTheSelection) {
     PaletteWindow& p = panels->palette();
     ASSERT_TRUE(p.isOpen());
     EXPECT_EQ(p.row(), b);
-    EXPECT_FALSE(viewer.state.probes[b].selected());  // a right press selects nothing
+    EXPECT_FALSE(controller.state().probes[b].selected());  // a right press selects nothing
     EXPECT_TRUE(QRect(QPoint(0, 0), window.size()).contains(c.LaPaleta->geometry()));
     EXPECT_EQ(p.frame()->height(), pxOfTwips(1360));
     EXPECT_FALSE(p.paleta(23)->isHidden());
@@ -371,17 +381,17 @@ TEST_F(Panels, PalettePickRecoloursTheRowAndTheSelection) {
     EXPECT_EQ(p.paleta(18)->x(), (135 + 5 * 270) / 15);  // the fourth row runs right to left
     // While it is open a row click only marks the view stale.
     press(selector->lblColor(a), {2, 2});
-    EXPECT_FALSE(viewer.state.probes[a].selected());
+    EXPECT_FALSE(controller.state().probes[a].selected());
     press(p.paleta(3), {2, 2});
     EXPECT_FALSE(p.isOpen());
-    EXPECT_EQ(viewer.state.probes[b].colour, 0x00FF00u);
+    EXPECT_EQ(controller.state().probes[b].colour, 0x00FF00u);
     EXPECT_EQ(background(selector->lblColor(b)), QColor(0, 255, 0));
-    EXPECT_EQ(viewer.state.selectionString, "Warm#@65280#@#@");
+    EXPECT_EQ(controller.state().selectionString, "Warm#@65280#@#@");
 
     // Ctrl + click: every probe recoloured, then the clicked one deselected.
     press(selector->lblColor(a), {2, 2}, Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_FALSE(viewer.state.probes[a].selected());
-    EXPECT_EQ(viewer.state.probes[b].colour, 0xC00001u);
+    EXPECT_FALSE(controller.state().probes[a].selected());
+    EXPECT_EQ(controller.state().probes[b].colour, 0xC00001u);
     EXPECT_EQ(background(selector->lblColor(b)), QColor(1, 0, 0xC0));
 }
 
@@ -403,13 +413,13 @@ TEST_F(Panels, PaletteNearTheBottomAndTheLaboratoryVariant) {
     EXPECT_EQ(ReadINI(app.path() + "/data/colors.ini", "COLORS", "Tem"), QString::number(chart::kPalette[40]));
     // The next probe of that prefix takes the stored colour.
     press(selector->lblColor(5), {2, 2});
-    EXPECT_EQ(viewer.state.probes[5].colour, chart::kPalette[40]);
+    EXPECT_EQ(controller.state().probes[5].colour, chart::kPalette[40]);
 }
 
 TEST_F(Panels, VisibilityFlagOnARightPressOnTheName) {
     const int a = add("Cold", "probe1");
     selector->showRows();
-    const QString file = chart::profileFile(chart::SelectionEnv::fromState(viewer.state));
+    const QString file = chart::profileFile(chart::SelectionEnv::fromState(controller.state()));
     press(selector->lblSonda(a), {2, 2}, Qt::RightButton);
     EXPECT_EQ(ReadINI(file, "VISIBILITY_PROBES", "Cold"), "");  // resources control off
     ctx().gResourcesControl = true;
@@ -419,12 +429,12 @@ TEST_F(Panels, VisibilityFlagOnARightPressOnTheName) {
     press(selector->lblSonda(a), {2, 2}, Qt::RightButton);
     EXPECT_EQ(ReadINI(file, "VISIBILITY_PROBES", "Cold"), "0");
     EXPECT_FALSE(selector->lblSonda(a)->font().bold());
-    EXPECT_FALSE(viewer.state.probes[a].selected());
+    EXPECT_FALSE(controller.state().probes[a].selected());
     // The bold name lasts until the list is built again.
     press(selector->lblSonda(a), {2, 2}, Qt::RightButton);
     selector->showRows();
     EXPECT_TRUE(selector->lblSonda(a)->font().bold());
-    placeRow(viewer.state, a);
+    placeRow(controller.state(), a);
     selector->showRows();
     EXPECT_FALSE(selector->lblSonda(a)->font().bold());
 }
@@ -441,7 +451,7 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     ini::write(list, "COMPONENTS", "3", "Fan");
     ini::write(app.path() + "/data/P1/components.ini", "Default", "Fan", "2 kW>>new");
     c.txtProfile->addItem("Default");
-    viewer.state.plantData.plantId = "P1";
+    controller.state().plantData.plantId = "P1";
     panels->PintaComponentes();
     ASSERT_EQ(v.loadedRows(), 3);
     EXPECT_EQ(v.txtComponente(0)->text(), "Compressor <i>A</i>");
@@ -460,7 +470,7 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     drag(v.lblCabComponentes(), {30, 5}, 60, 60, 20);
     EXPECT_TRUE(areaRect().contains(panel->geometry()));
     EXPECT_GE(panel->y(), 1);
-    EXPECT_EQ(viewer.state.mouse.componentsPanelY, panel->y() * 15);
+    EXPECT_EQ(controller.state().mouse.componentsPanelY, panel->y() * 15);
     drag(v.lblCabComponentes(), {30, 5}, -60, -60, 20);
     EXPECT_TRUE(areaRect().contains(panel->geometry()));
 

@@ -46,7 +46,7 @@ TEST_F(WindowPanels, ARepaintShowsTheLegendTheNoteAndTheCoordinateLegendInsideTh
     EXPECT_EQ(g->state().probes[air].colour, 0x0000FFu);
     EXPECT_EQ(panels.legendList().lblSondaLeyenda(0)->text(), "AIR");
 
-    g->controller().viewer().hooks.PintaGrafico(g->state());
+    g->controller().repaint();
     const QRect area(QPoint(0, 0), c.Area->size());
     // The note inside the period has its tag (element 1) at its line's foot;
     // the one before it has none.

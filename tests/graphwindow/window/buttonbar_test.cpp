@@ -1,5 +1,5 @@
 // The graph window's button bar on an offscreen screen: each command as
-// the bar runs it (zoom and delete mode with their refusals, the hooks of
+// the bar runs it (zoom and delete mode with their refusals, the commands of
 // export, print and statistics, help mode, the legend toggle, the lab
 // signal, the close button's right click and the size toggle, the drag
 // handle) and the small inputs of the view settings panel.
@@ -14,6 +14,7 @@
 #include "shell/mainmenu_logic.h"
 #include "shell/periodtext.h"
 #include "shell/ui/mainmenu.h"
+#include "support/recordingview.h"
 #include "support/uitest.h"
 
 #include <QAbstractItemView>
@@ -62,31 +63,28 @@ protected:
     }
 };
 
-// Each command that another part carries out runs that part's hook, by
-// the view shown.
-TEST_F(ButtonBarTest, EachButtonRunsItsHook) {
+// Each command that another part carries out reaches the controller's
+// view with that command, by the view shown.
+TEST_F(ButtonBarTest, EachButtonRunsItsCommand) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    QStringList ran;
-    CommandHooks& h = g->controller().viewer().commands;
-    h.Statistics = [&](GraphState&) { ran << "Statistics"; };
-    h.ExportTable = [&](GraphState&) { ran << "ExportTable"; };
-    h.ExportGraphic = [&](GraphState&) { ran << "ExportGraphic"; };
-    h.Imprimir = [&](GraphState&) { ran << "Imprimir"; };
-    struct Case { int button; bool table; const char* hook; };
+    test::RecordingView rec(g->state(), g);
+    rec.held = {"Statistics", "ExportTable", "ExportGraphic", "Imprimir"};
+    const test::ViewInFront front(g->controller(), rec, g);
+    struct Case { int button; bool table; const char* call; };
     const Case cases[] = {{5, false, "ExportGraphic"}, {5, true, "ExportTable"}, {6, false, "Imprimir"},
                           {6, true, "Imprimir"},       {11, false, "Statistics"}, {11, true, "Statistics"}};
+    const QSet<QString> commands = rec.held;
     for (const Case& c : cases) {
         if (c.table) g->VerTabla();
         else g->VerGrafico();
-        ran.clear();
+        rec.clear();
         g->MiBtn_Click(c.button);
-        EXPECT_EQ(ran, QStringList{c.hook}) << c.button << (c.table ? " table" : " graph");
+        QStringList ran;
+        for (const QString& call : rec.calls)
+            if (commands.contains(call)) ran << call;
+        EXPECT_EQ(ran, QStringList{c.call}) << c.button << (c.table ? " table" : " graph");
     }
-    // A part not present: the command does nothing.
-    h = {};
-    g->MiBtn_Click(11);
-    g->MiBtn_Click(5);
 }
 
 // Zoom refused in delete mode and with the table shown; delete refused in
@@ -163,8 +161,11 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     ASSERT_NE(g, nullptr);
     GraphState& st = g->state();
     const ui::GraphControls& c = g->controls();
-    int paints = 0;
-    g->controller().viewer().hooks.PintaGrafico = [&](GraphState&) { ++paints; };
+    // Repaints are counted, not painted.
+    test::RecordingView rec(g->state(), g);
+    rec.held = {"repaintGraph"};
+    const test::ViewInFront front(g->controller(), rec, g);
+    const auto paints = [&rec] { return rec.count("repaintGraph"); };
     st.period.setFrom({"01/Mar/26 08:00", "2026/03/01 08:00"});
     st.period.setTo({"01/Mar/26 20:00", "2026/03/01 20:00"});
     g->periodPanel().showState();
@@ -175,7 +176,7 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     }
     g->MiBtn_Click(7);
     ASSERT_TRUE(st.zoomMode);
-    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(paints(), 0);
     // Zooms in between.
     st.period.setFrom({st.period.from().text, "2026/03/01 10:00:00"});
     st.period.setZoomRange("2026/03/01 10:00:00", st.period.zoomToText());
@@ -185,7 +186,7 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     }
     g->MiBtn_Click(7);
     EXPECT_FALSE(st.zoomMode);
-    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(paints(), 1);
     EXPECT_EQ(st.period.from().tag, "2026/03/01 08:00");
     EXPECT_EQ(st.period.to().tag, "2026/03/01 20:00");
     EXPECT_EQ(c.txtFrom->text(), "01/Mar/26 08:00");
@@ -318,8 +319,11 @@ TEST_F(ButtonBarTest, CloseTogglesTheSizeOfAGxWindow) {
     g->VerGrafico();
     test::pump();
     ASSERT_EQ(g->size(), QSize(600, 400));
-    int paints = 0;
-    g->controller().viewer().hooks.PintaGrafico = [&](GraphState&) { ++paints; };
+    // Repaints are counted, not painted.
+    test::RecordingView rec(g->state(), g);
+    rec.held = {"repaintGraph"};
+    const test::ViewInFront front(g->controller(), rec, g);
+    const auto paints = [&rec] { return rec.count("repaintGraph"); };
     g->MiBtn_Click(0);
     EXPECT_EQ(g->size(), QSize(800, 600));
     EXPECT_EQ(g->state().window.graphSize, "MAX");
@@ -329,7 +333,7 @@ TEST_F(ButtonBarTest, CloseTogglesTheSizeOfAGxWindow) {
     EXPECT_EQ(g->size(), QSize(600, 400));
     EXPECT_EQ(g->state().window.graphSize, "MIN");
     EXPECT_FALSE(g->barraTop()->isVisible());
-    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(paints(), 2);
     EXPECT_TRUE(scope->ends.isEmpty());
 }
 

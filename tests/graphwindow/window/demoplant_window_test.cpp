@@ -189,9 +189,8 @@ TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
     ASSERT_EQ(s.numProbes, 10);
-    ASSERT_TRUE(g->controller().viewer().hooks.lblColor_Click);
-    g->controller().viewer().hooks.lblColor_Click(s, 1);  // COLD ROOM2
-    g->controller().viewer().hooks.lblColor_Click(s, 8);  // DOOR
+    g->controller().swatchClick(1);  // COLD ROOM2
+    g->controller().swatchClick(8);  // DOOR
     const quint32 colour = s.probes[1].colour;
     ASSERT_EQ(selected(s), QStringList({"COLD ROOM2", "DOOR"}));
 

@@ -106,7 +106,7 @@ protected:
     // The window's print command, the printer choice answered.
     void print(bool answer) {
         answerPrinterChoice(answer);
-        runHook(window->controller().viewer().commands.Imprimir, window->state());
+        window->controller().print();
     }
 
     GraphWindow* window = nullptr;
@@ -175,7 +175,7 @@ TEST_F(GraphPrinting, TheTablePrintsInBandsUnderThePrintingPanelWhoseCancelStops
 
 TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
     const QString bmp = path("graph.bmp");
-    runHook(window->controller().viewer().commands.ExportGraphic, window->state());
+    window->controller().exportView(false);
     // (16200 - 960) / 2 twips would leave the plot a third of the
     // picture: it grows until the plot has half.
     ASSERT_EQ(QImageReader(bmp).size(), QSize(960, test::kLeastPictureHeight));
@@ -185,11 +185,11 @@ TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
 
     // Once more: an existing file is replaced only after a Yes.
     QFile::remove(bmp);
-    runHook(window->controller().viewer().commands.ExportGraphic, window->state());
+    window->controller().exportView(false);
     EXPECT_TRUE(QFile::exists(bmp));
     presenter->answer = kAnswerNo;
     QFile::resize(bmp, 10);
-    runHook(window->controller().viewer().commands.ExportGraphic, window->state());
+    window->controller().exportView(false);
     EXPECT_EQ(QFileInfo(bmp).size(), 10);
 }
 

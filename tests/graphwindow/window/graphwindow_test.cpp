@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QToolButton>
+#include "support/recordingview.h"
 #include "support/uitest.h"
 
 #include <QDir>
@@ -318,10 +319,15 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     GraphState& s = g->state();
     QWidget* notice = g->controls().frameRegenerando;
     QList<bool> shownDuringBuild;
-    g->controller().viewer().commands.GetSelectionFromMemory = [&](GraphState&) { shownDuringBuild << notice->isVisible(); };
+    // The selection is taken back inside each build.
+    test::RecordingView rec(s, g);
+    rec.onCall = [&](const QString& call) {
+        if (call == "showSelection") shownDuringBuild << notice->isVisible();
+    };
+    const test::ViewInFront front(g->controller(), rec, g);
     s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
     s.period.setTo({s.period.to().text, "2024/01/06 00:00"});
-    g->controller().viewer().hooks.CalcNetworksMinaro(s);
+    g->controller().listMinaroNetworks();
     EXPECT_EQ(shownDuringBuild, QList<bool>{true});
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(s.numProbes, 2);
@@ -356,9 +362,9 @@ TEST_F(GraphWindowTest, AMinaroSearchKeepsTheSelection) {
     GraphState& s = g->state();
     s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
     s.period.setTo({s.period.to().text, "2024/01/06 00:00"});
-    g->controller().viewer().hooks.CalcNetworksMinaro(s);
+    g->controller().listMinaroNetworks();
     ASSERT_EQ(s.numProbes, 4);
-    for (int row : {0, 1, 2}) g->swatchClicked(row);
+    for (int row : {0, 1, 2}) g->controller().swatchClick(row);
     const std::vector<int> selected{0, 1, 2};
     ASSERT_EQ(s.selectedRows(), selected);
     std::vector<quint32> colours;

@@ -55,7 +55,7 @@ protected:
         for (int i = 0; i < s.numProbes; ++i) {
             const QString name = s.probes[size_t(i)].caption.trimmed();
             if ((name == "AIR" || name == "DOOR") && !s.probes[size_t(i)].selected())
-                g->controller().viewer().hooks.lblColor_Click(s, i);
+                g->controller().swatchClick(i);
             if (name == "DOOR") door = i;
         }
         ASSERT_GE(door, 0);

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -180,7 +181,7 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     // showing builds it again.
     g->MiBtn_Click(2);
     ASSERT_EQ(g->viewMode(), viewer::ViewMode::Graphic);
-    btnRefreshAll_Click(g->controller().viewer());
+    g->controller().reloadAll();
     EXPECT_TRUE(g->state().tableStale);
     EXPECT_EQ(rows(grid).size(), 3);
     g->MiBtn_Click(2);
@@ -189,7 +190,7 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     EXPECT_TRUE(rows(grid)[3].endsWith(" 10:03:00|||7")) << rows(grid)[3].toStdString();
     // A reload with the table shown rebuilds at once.
     sample("probe0", "2024-03-01 10:04:00", 32767.0);
-    btnRefreshAll_Click(g->controller().viewer());
+    g->controller().reloadAll();
     ASSERT_EQ(rows(grid).size(), 5);
     EXPECT_TRUE(rows(grid)[4].endsWith(" 10:04:00|Err||")) << rows(grid)[4].toStdString();
 
@@ -355,7 +356,7 @@ TEST_F(TableWindowTest, AClickInTheGridShowsAProbeSelectedInTableView) {
     QTableView* grid = g->controls().flxData;
     ASSERT_EQ(headers(grid), (QStringList{"Date", "Air"}));
 
-    g->controller().viewer().hooks.lblColor_Click(s, room);
+    g->controller().swatchClick(room);
     ASSERT_TRUE(s.probes[size_t(room)].selected());
     EXPECT_TRUE(s.tableStale);
     EXPECT_EQ(headers(grid), (QStringList{"Date", "Air"}));
@@ -365,15 +366,11 @@ TEST_F(TableWindowTest, AClickInTheGridShowsAProbeSelectedInTableView) {
     EXPECT_EQ(headers(grid), (QStringList{"Date", "Air", "Room"}));
     EXPECT_EQ(rows(grid).size(), 3);
     // A further click builds nothing new.
-    int builds = 0;
-    const auto build = g->controller().viewer().hooks.PintaTabla;
-    g->controller().viewer().hooks.PintaTabla = [&](GraphState& st) {
-        ++builds;
-        build(st);
-    };
+    // (Each build resets the grid's model.)
+    QSignalSpy builds(grid->model(), &QAbstractItemModel::modelReset);
     QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
-    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(builds.count(), 0);
 }
 
 // Scrolled to the right, the grid keeps its date column in view: a view of

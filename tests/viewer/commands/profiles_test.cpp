@@ -5,6 +5,7 @@
 
 #include "platform/ini.h"
 #include "shell/context.h"
+#include "support/recordingview.h"
 #include "support/testenv.h"
 #include "support/timezone.h"
 
@@ -30,7 +31,7 @@ protected:
     }
     test::TempAppDir app;
     QString file;
-    GraphViewer v;
+    test::ControllerUnderTest v;
 };
 
 TEST(ProfilePlace, ByProgramFolderModeAndDataRoot) {
@@ -157,7 +158,7 @@ TEST_F(ProfileTest, ASectionWithoutPeriodKeepsPeriodAndSelection) {
     v.state.selectionString = "AIR|255|;";
     v.state.period.setQuickSel("5- Custom period");
     v.state.networkText = "2025/12/01 00:00:00";
-    ASSERT_TRUE(chooseProfile(v, file, "VISIBILITY_PROBES"));
+    ASSERT_TRUE(v.controller.applyProfile(file, "VISIBILITY_PROBES"));
     EXPECT_EQ(v.state.period.from().tag, "2026/01/01 00:00");
     EXPECT_EQ(v.state.period.to().tag, "2026/01/02 00:00");
     EXPECT_EQ(v.state.selectionString, "AIR|255|;");
@@ -189,14 +190,14 @@ TEST_F(ProfileTest, NamesAndKeysRefused) {
 }
 
 TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
+    // What the controller's tail asks of the window, and the table builds.
     QStringList calls;
-    auto note = [&](const char* n) { return [&calls, n](GraphState&) { calls << n; }; };
-    v.hooks.PintaGrafico = note("PintaGrafico");
-    v.commands.GetSelectionFromMemory = note("GetSelectionFromMemory");
-    v.hooks.CalculaPosicionesDigitales = note("CalculaPosicionesDigitales");
-    v.hooks.PintaTabla = note("PintaTabla");
-    v.commands.pintaLeyendaCOOR = note("pintaLeyendaCOOR");
-    v.commands.PintaComponentes = note("PintaComponentes");
+    test::RecordingView view(v.state);
+    view.onCall = [&](const QString& call) {
+        if (call != "showPeriod" && call != "clearReadouts") calls << call;
+    };
+    v.controller.attach(&view);
+    v.controller.table().changed = [&] { calls << "PintaTabla"; };
     GraphState& s = v.state;
     s.probes.resize(2);
     s.numProbes = 2;
@@ -210,7 +211,7 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     s.axisMax[2] = 70;
     s.period.setRefreshPending(true);
     s.period.setQuickSel("5- Custom period");
-    ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry()));
+    ASSERT_TRUE(v.controller.applyProfile(file, defaultProfileEntry()));
     EXPECT_TRUE(s.selectedRows().empty());
     EXPECT_TRUE(s.selectionString.isEmpty());
     EXPECT_EQ(s.view.refOn, (std::array<bool, 2>{false, false}));
@@ -220,22 +221,22 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     EXPECT_FLOAT_EQ(s.axisMax[2], 70.f);
     EXPECT_FALSE(s.period.refreshPending());
     EXPECT_EQ(s.period.quickSel(), "5- Custom period");
-    EXPECT_EQ(calls, (QStringList{"CalculaPosicionesDigitales", "PintaGrafico", "pintaLeyendaCOOR", "PintaComponentes"}));
+    EXPECT_EQ(calls, (QStringList{"repaintGraph", "pintaLeyendaCOOR", "PintaComponentes"}));
     calls.clear();
     s.viewMode = ViewMode::Table;
     s.plantData.dataSource = DataSource::Zhq;
-    chooseProfile(v, file, defaultProfileEntry());
-    EXPECT_EQ(calls, (QStringList{"GetSelectionFromMemory", "CalculaPosicionesDigitales", "PintaGrafico", "PintaTabla",
-                                  "pintaLeyendaCOOR", "PintaComponentes"}));
+    v.controller.applyProfile(file, defaultProfileEntry());
+    EXPECT_EQ(calls, (QStringList{"showSelection", "repaintGraph", "PintaTabla", "pintaLeyendaCOOR", "PintaComponentes"}));
+    v.controller.detach(&view);
 }
 
 // The profile chosen or typed is the state's profile name ("" for the
 // default entry), and an export's name is never a bare extension.
 TEST_F(ProfileTest, TheChosenProfileNamesTheView) {
     write("[Night shift]\r\nTitle=n\r\n");
-    ASSERT_TRUE(chooseProfile(v, file, "Night shift"));
+    ASSERT_TRUE(v.controller.applyProfile(file, "Night shift"));
     EXPECT_EQ(v.state.view.profileName, "Night shift");
-    ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry()));
+    ASSERT_TRUE(v.controller.applyProfile(file, defaultProfileEntry()));
     EXPECT_EQ(v.state.view.profileName, "");
     setProfileName(v.state, "Typed, never applied");
     EXPECT_EQ(v.state.view.profileName, "Typed, never applied");
@@ -251,7 +252,7 @@ TEST_F(ProfileTest, AWindows1252FileListsAppliesAndDeletes) {
     write("[C\xe1mara]\r\nTitle=Fr\xedo\r\nfrom=2026/01/01 00:00\r\nto=2026/01/02 00:00\r\n[B]\r\nTitle=b\r\n");
     const QString camara = QString::fromUtf8("C\u00e1mara");
     EXPECT_EQ(profileEntries(file), (QStringList{camara, "B", "Default view"}));
-    ASSERT_TRUE(chooseProfile(v, file, camara));
+    ASSERT_TRUE(v.controller.applyProfile(file, camara));
     EXPECT_EQ(v.state.view.graphTitle, QString::fromUtf8("Fr\u00edo"));
     EXPECT_EQ(v.state.period.from().tag, "2026/01/01 00:00");
     ASSERT_TRUE(deleteProfile(file, camara));
@@ -263,7 +264,7 @@ TEST_F(ProfileTest, HelpModeAppliesNothing) {
     write("[A]\r\nTitle=new\r\nfrom=2026/01/01 00:00\r\nto=2026/01/02 00:00\r\n");
     v.state.window.helpMode = true;
     v.state.view.graphTitle = "old";
-    EXPECT_FALSE(chooseProfile(v, file, "A"));
+    EXPECT_FALSE(v.controller.applyProfile(file, "A"));
     EXPECT_EQ(v.state.view.graphTitle, "old");
 }
 

@@ -7,7 +7,7 @@
 #include "support/shellplant.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
-#include "viewer/graphviewer.h"
+#include "support/recordingview.h"
 #include "viewer/viewerload.h"
 #include "viewerfixture.h"
 
@@ -30,20 +30,30 @@ protected:
         QFile::copy(app->path() + "/data/default/defaultConfig.mdb", app->path() + "/data/" + key + "/config.mdb");
     }
     void config(const QString& text) { app->writeFile("config.ini", ("[CONFIG]\r\n" + text).toUtf8()); }
-    // A probe list builder standing in for the configuration reader.
+    // A probe list as a builder leaves it.
     void probesFrom(const QStringList& captions) {
-        viewer.hooks.CalcularSondas = [captions](GraphState& s) {
-            s.probes.clear();
-            for (int i = 0; i < captions.size(); ++i) {
-                ProbeRow r;
-                r.caption = captions[i];
-                r.tag = "probe" + QString::number(i);
-                s.probes.push_back(r);
-            }
-            s.numProbes = int(s.probes.size());
-        };
+        GraphState& s = viewer.state;
+        s.probes.clear();
+        for (int i = 0; i < captions.size(); ++i) {
+            ProbeRow r;
+            r.caption = captions[i];
+            r.tag = "probe" + QString::number(i);
+            s.probes.push_back(r);
+        }
+        s.numProbes = int(s.probes.size());
     }
-    GraphViewer viewer;
+    // The load as the graph window's controller runs it.
+    LoadReport FormLoad(test::ControllerUnderTest& v, const LoadPlant& plant, LoadUi& ui) {
+        return v.controller.load(plant, ui);
+    }
+    LoadReport FormLoad(test::ControllerUnderTest& v, const LoadPlant& plant) { return v.controller.load(plant); }
+    // The probe list builder the load's steps up to the plant caption name.
+    LoadList builderOf(test::ControllerUnderTest& v) {
+        LoadUi none;
+        const LoadRun run = loadSettings(v.state, test::shellPlant(), none);
+        return loadCaption(v.state, run, none);
+    }
+    test::ControllerUnderTest viewer;
 };
 
 TEST_F(LoadTest, CommandLinesSetPlantDeviceAndDataRoot) {
@@ -284,8 +294,6 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     app->writeFile("data/components.ini", "[COMPONENTS]\r\nnum=0\r\n");
     app->writeFile("data/P1/info.ini", "[INFO]\r\ngas=R404A\r\n");
     app->writeFile("data/plants.lst", "[P1]\r\nplantName=Cold room <b>1</b>\r\n");
-    QString gasAsked;
-    viewer.hooks.CargaGas = [&gasAsked](GraphState&, const QString& gas) { gasAsked = gas; };
     LoadUi ui;
     ui.windowHandle = [] { return qint64(4242); };
     QList<int> steps;
@@ -298,7 +306,11 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_EQ(s.axisInc[2], 10);
     EXPECT_EQ(s.axisTexts[1].max, "80");
     EXPECT_EQ(s.plantData.orderList, "000|A|001|B|002|C|");
-    EXPECT_EQ(gasAsked, "R404A");
+    {
+        LoadUi none;
+        GraphState other;
+        EXPECT_EQ(loadSettings(other, test::shellPlant(), none).gas, "R404A");  // the refrigerant the load asks for
+    }
     EXPECT_TRUE(s.setup.maximizeLabEnabled);
     EXPECT_TRUE(s.setup.moveFormEnabled);
     EXPECT_TRUE(s.setup.componentsEnabled);
@@ -316,9 +328,11 @@ TEST_F(LoadTest, BrokenSettingsDoNotStopTheLoad) {
     ctx().gPlantId = "P1";
     config("axis=low|80|10\r\n");
     app->writeFile("fixedfiltres.ini", "[FILTRES]\r\nnum=1001\r\n");
-    bool painted = false;
-    viewer.hooks.PintaGrafico = [&painted](GraphState&) { painted = true; };
+    test::RecordingView view(viewer.state);
+    viewer.controller.attach(&view);
     const LoadReport r = FormLoad(viewer, test::shellPlant());
+    viewer.controller.detach(&view);
+    const bool painted = view.count("repaintGraph") > 0;
     EXPECT_EQ(r.messages.size(), 2);
     EXPECT_EQ(viewer.state.axisMin[0], -50);
     EXPECT_EQ(viewer.state.plantData.fixedFilterCount, 1000);
@@ -329,13 +343,11 @@ TEST_F(LoadTest, RefusedPlantKeyOpensNothingAndSaysSo) {
     makePlant("P1");
     for (const QString& key : {QString(""), QString(".."), QString("a/b"), QString("x]y")}) {
         ctx().gPlantId = key;
-        bool built = false;
-        viewer.hooks.CalcularSondas = [&built](GraphState&) { built = true; };
+        EXPECT_EQ(builderOf(viewer), LoadList::None) << key.toStdString();
         const LoadReport r = FormLoad(viewer, test::shellPlant());
         EXPECT_TRUE(r.plantRefused) << key.toStdString();
         EXPECT_EQ(r.messages.size(), 1) << key.toStdString();
         EXPECT_FALSE(viewer.state.plantData.hasConfig);
-        EXPECT_FALSE(built);
         EXPECT_EQ(viewer.state.numProbes, 1);
     }
     // The same from the command line.
@@ -343,68 +355,49 @@ TEST_F(LoadTest, RefusedPlantKeyOpensNothingAndSaysSo) {
     EXPECT_TRUE(FormLoad(viewer, test::shellPlant()).plantRefused);
 }
 
+// The load's rules on the list a builder left: the single probe shown at
+// once, the /DEV rows. (The controller's test runs them in a whole load:
+// the clicks, the reload and the legend that follow.)
 TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     makePlant("P1");
     ctx().gPlantId = "P1";
-    QList<int> clicks;
-    int reloads = 0, legends = 0;
-    QString quick;
-    viewer.hooks.lblColor_Click = [&clicks](GraphState&, int row) { clicks << row; };
-    viewer.hooks.btnRefreshAll_Click = [&reloads](GraphState&) { ++reloads; };
-    viewer.hooks.btnLeyenda_Click = [&legends](GraphState&) { ++legends; };
-    viewer.hooks.applyQuickSelection = [&quick](GraphState&, const QString& t) { quick = t; };
+    GraphState& s = viewer.state;
+    LoadRun run;
 
     // One probe: selected and drawn without a click.
     probesFrom({"Room"});
-    EXPECT_EQ(FormLoad(viewer, test::shellPlant()).clickedRows, std::vector<int>{0});
-    EXPECT_EQ(clicks, QList<int>{0});
-    EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(legends, 1);
+    EXPECT_TRUE(showsOnlyProbe(s, run));
 
     // A configuration without probes leaves the selector's template row
     // alone: nothing is clicked.
-    clicks.clear();
-    viewer.hooks.CalcularSondas = [](GraphState& s) {
-        s.probes.assign(1, ProbeRow{});
-        s.numProbes = 0;
-    };
-    EXPECT_TRUE(FormLoad(viewer, test::shellPlant()).clickedRows.empty());
-    EXPECT_TRUE(clicks.isEmpty());
+    s.probes.assign(1, ProbeRow{});
+    s.numProbes = 0;
+    LoadUi none;
+    loadListBuilt(s, run, none);
+    EXPECT_TRUE(run.noProbe);
+    EXPECT_EQ(s.numProbes, 1);
+    EXPECT_FALSE(showsOnlyProbe(s, run));
+    run.noProbe = false;
 
-    // /DEV: every row of that name, then the reload; the last day first.
-    clicks.clear();
-    reloads = legends = 0;
+    // /DEV: every row of that name.
     probesFrom({"Room [°C]", "Door", "room"});
-    ctx().gCmdDevice = " ROOM ";
-    EXPECT_EQ(FormLoad(viewer, test::shellPlant()).clickedRows, (std::vector<int>{0, 2}));
-    EXPECT_EQ(quick.left(1), "2");
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(deviceRows(s, " ROOM "), (std::vector<int>{0, 2}));
     // /DEV naming the only probe: selected once, not clicked off again by
     // the single-probe rule.
-    clicks.clear();
-    viewer.hooks.lblColor_Click = [&clicks](GraphState& st, int row) {
-        clicks << row;
-        ProbeRow& r = st.probes[size_t(row)];
-        r.colour = r.selected() ? kWhite : 255;
-    };
     probesFrom({"Room"});
-    ctx().gCmdDevice = "room";
-    EXPECT_EQ(FormLoad(viewer, test::shellPlant()).clickedRows, std::vector<int>{0});
-    EXPECT_TRUE(viewer.state.probes[0].selected());
-    viewer.hooks.lblColor_Click = [&clicks](GraphState&, int row) { clicks << row; };
+    EXPECT_EQ(deviceRows(s, "room"), std::vector<int>{0});
+    s.probes[0].colour = 255;
+    EXPECT_FALSE(showsOnlyProbe(s, run));
+    // No match, no name: nothing selected.
     probesFrom({"Room [°C]", "Door", "room"});
-    // No match: nothing selected.
-    ctx().gCmdDevice = "Cellar";
-    EXPECT_TRUE(FormLoad(viewer, test::shellPlant()).clickedRows.empty());
-    ctx().gCmdDevice.clear();
+    EXPECT_TRUE(deviceRows(s, "Cellar").empty());
+    EXPECT_TRUE(deviceRows(s, "  ").empty());
 
     // Without config.mdb no builder runs and nothing is selected; the load
     // says so once.
     QFile::remove(app->path() + "/data/P1/config.mdb");
-    bool built = false;
-    viewer.hooks.CalcularSondas = [&built](GraphState&) { built = true; };
+    EXPECT_EQ(builderOf(viewer), LoadList::None);
     const LoadReport r = FormLoad(viewer, test::shellPlant());
-    EXPECT_FALSE(built);
     EXPECT_FALSE(viewer.state.plantData.hasConfig);
     EXPECT_TRUE(r.clickedRows.empty());
     ASSERT_EQ(r.messages.size(), 1) << r.messages.join("\n").toStdString();
@@ -424,10 +417,8 @@ TEST_F(LoadTest, ConfigDatabaseThatIsNoDatabase) {
 TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     makePlant("P1");
     ctx().gPlantId = "P1";
-    int recorder = 0, supervisor = 0;
-    viewer.hooks.CalcularSondas = [&recorder](GraphState&) { ++recorder; };
-    viewer.hooks.CalcularSondasInteractive = [&supervisor](GraphState&) { ++supervisor; };
     ctx().gMode = "MINARO";
+    EXPECT_EQ(builderOf(viewer), LoadList::None);
     FormLoad(viewer, test::shellPlant());
     EXPECT_TRUE(viewer.state.setup.searchBoxShown);
     EXPECT_FALSE(viewer.state.plantData.hasConfig);
@@ -436,14 +427,14 @@ TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     QDir().mkpath(app->path() + "/zhq2");
     app->writeFile("zhq2/CONTROLZHQ.INI", "[PLANTS]\r\nP1=Supermarket\r\n");
     config("pathNames=" + app->path() + "/zhq1\r\npathNames2=" + app->path() + "/zhq2\r\n");
+    EXPECT_EQ(builderOf(viewer), LoadList::Supervisor);
     FormLoad(viewer, test::shellPlant());
     EXPECT_EQ(viewer.state.setup.plantCaption, "P1:Supermarket");
     EXPECT_FALSE(viewer.state.setup.searchBoxShown);
     ctx().gMode = "KRVT";
+    EXPECT_EQ(builderOf(viewer), LoadList::Recorder);
     FormLoad(viewer, test::shellPlant());
     EXPECT_TRUE(viewer.state.plantData.hasConfig);
-    EXPECT_EQ(recorder, 1);
-    EXPECT_EQ(supervisor, 1);
 }
 
 TEST_F(LoadTest, ScreenSizeModes) {

@@ -74,7 +74,7 @@ TEST_F(AxisTest, ClosingThePanelChecksAndAppliesTheAxes) {
         axis(1, c.mn, c.mx, c.inc);
         v.state.view.viewModified = true;
         calls.clear();
-        btnCerrar_Click(v, {"Title", "", "0"});
+        v.controller.closeSettings({"Title", "", "0"});
         EXPECT_EQ(v.state.axisTexts[1].min, c.wantMin) << c.mn << " " << c.mx;
         EXPECT_EQ(v.state.axisTexts[1].max, c.wantMaxText) << c.mn << " " << c.mx;
         EXPECT_EQ(v.state.axisTexts[1].inc, c.wantInc) << c.mn << " " << c.mx;
@@ -91,7 +91,7 @@ TEST_F(AxisTest, ClosingThePanelChecksAndAppliesTheAxes) {
 TEST_F(AxisTest, CommaReadByTheChecksLocaleByTheAxis) {
     axis(0, "1,5", "10", "1");
     v.state.view.viewModified = true;
-    btnCerrar_Click(v, {"", "", ""});
+    v.controller.closeSettings({"", "", ""});
     // The check saw 1.5; the user's notation ("." here) reads 15 for the axis.
     EXPECT_FLOAT_EQ(v.state.axisMin[0], 15);
     EXPECT_EQ(v.state.axisTexts[0].max, "10.5");  // 1.5 + 9 x 1
@@ -107,7 +107,7 @@ TEST_F(AxisTest, XStepAndOrderNumber) {
         {"3.5", "1", 4, 1},
     };
     for (const auto& c : cases) {
-        btnCerrar_Click(v, {"", c.xStep, c.orderBy});
+        v.controller.closeSettings({"", c.xStep, c.orderBy});
         EXPECT_EQ(v.state.view.xStepMinutes, c.wantStep) << c.xStep;
         EXPECT_EQ(v.state.plantData.orderBy, c.wantOrder) << c.orderBy;
     }
@@ -131,7 +131,7 @@ TEST_F(AxisTest, AutoFitToTheData) {
         v.state.plot.dataMax[2] = c.dataMax;
         axis(3, "-50", "50", "5");
         calls.clear();
-        AutoAjuste(v);
+        v.controller.fitAxes();
         EXPECT_EQ(v.state.axisTexts[2].min, c.minText) << c.dataMax;
         EXPECT_EQ(v.state.axisTexts[2].max, c.maxText) << c.dataMax;
         EXPECT_EQ(v.state.axisTexts[2].inc, c.incText) << c.dataMax;
@@ -146,7 +146,7 @@ TEST_F(AxisTest, AutoFitToTheData) {
     // Without autoScale only the repaint.
     v.state.view.autoScale = false;
     v.state.plot.dataMax[2] = 1000;
-    AutoAjuste(v);
+    v.controller.fitAxes();
     EXPECT_FLOAT_EQ(v.state.axisMax[2], 20.1f);
 }
 

@@ -80,15 +80,13 @@ TEST_F(ContinuityTest, AProfileShowsTheBreaksItFinds) {
     qint64 pf = 100;
     for (const char* t : {"10:00", "10:05", "09:58"}) plant->event(QString("2024-03-05 %1:00").arg(t), 0, pf += 10);
     v.state.period.setDrawnPf({110, 130});  // what the repaint read
-    int shown = 0;
-    v.hooks.rangesFound = [&shown](GraphState&) { ++shown; };
     const QString file = plant->app().path() + "/profile.ini";
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Shift]\r\nfrom=2024/03/05 00:00\r\nto=2024/03/06 00:00\r\n");
     f.close();
-    ASSERT_TRUE(chooseProfile(v, file, "Shift"));
-    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(v.controller.applyProfile(file, "Shift"));
+    EXPECT_EQ(view.count("showRangesFound"), 1);
     EXPECT_EQ(v.state.period.rangeBreaks(), (std::array<qint64, 5>{0, 130, 0, 0, 0}));
 }
 

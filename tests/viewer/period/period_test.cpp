@@ -37,14 +37,13 @@ TEST_F(PeriodTest, PickedDatesKeepStartBeforeEnd) {
             v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2024, 3, 1, 0, 0)));
             v.state.period.setTo(tarsel::period::PeriodBox::of(at(2024, 3, 5, 12, 0)));
             v.state.period.setRefreshPending(false);
-            calls.clear();
-            EXPECT_EQ(applyPickedDate(v, c.end, c.picked), c.taken) << c.wantFrom;
+            EXPECT_EQ(applyPickedDate(v.state, c.end, c.picked), c.taken) << c.wantFrom;
             EXPECT_EQ(v.state.period.from().tag, c.wantFrom);
             EXPECT_EQ(v.state.period.to().tag, c.wantTo);
             EXPECT_EQ(v.state.period.from().text, period::displayText(*period::tagDate(c.wantFrom)));
             // Valid or not, the reload is pending and the periods are listed again.
             EXPECT_TRUE(v.state.period.refreshPending());
-            EXPECT_EQ(calls, QStringList({"CalcNetworks", "GUIProbes"}));
+            EXPECT_EQ(listingAfterPick(v.state), PeriodListing::ConfigPeriods);
         }
     });
 }
@@ -69,22 +68,21 @@ TEST_F(PeriodTest, PickedDateListsPeriodsByMode) {
     const struct {
         const char* mode;
         bool hasConfig;
-        QStringList want;
+        PeriodListing want;
     } cases[] = {
-        {"TS1000", true, {"CalcNetworks", "GUIProbes"}},
-        {"KRVT", true, {"CalcNetworks", "GUIProbes"}},
-        {"MINARO", false, {"CalcNetworksMinaro", "GUIProbes"}},
-        {"ZHQ", false, {}},
-        {"WNC", false, {}},
+        {"TS1000", true, PeriodListing::ConfigPeriods},
+        {"KRVT", true, PeriodListing::ConfigPeriods},
+        {"MINARO", false, PeriodListing::MinaroNetworks},
+        {"ZHQ", false, PeriodListing::None},
+        {"WNC", false, PeriodListing::None},
         // A plant without config.mdb: nothing to list, no error.
-        {"TS1000", false, {}},
+        {"TS1000", false, PeriodListing::None},
     };
     for (const auto& c : cases) {
         v.state.plantData.dataSource = dataSourceOf(c.mode);
         v.state.plantData.hasConfig = c.hasConfig;
-        calls.clear();
-        applyPickedDate(v, false, pick("01", "01", "2024", "00", "00"));
-        EXPECT_EQ(calls, c.want) << c.mode;
+        applyPickedDate(v.state, false, pick("01", "01", "2024", "00", "00"));
+        EXPECT_EQ(listingAfterPick(v.state), c.want) << c.mode;
     }
 }
 
@@ -107,7 +105,7 @@ TEST_F(PeriodTest, QuickSelections) {
             v.state.period.setTo(tarsel::period::PeriodBox::of(at(2023, 1, 2, 0, 0)));
             v.state.period.setPf(5, v.state.period.pfTo());
             v.state.period.setRefreshPending(false);
-            cmbQuickSel_Click(v, c.text);
+            cmbQuickSel_Click(v.state, c.text);
             EXPECT_EQ(v.state.period.from().tag, c.wantFrom) << c.text;
             EXPECT_EQ(v.state.period.to().tag, c.wantTo) << c.text;
             EXPECT_EQ(v.state.period.quickSel(), c.text);
@@ -122,20 +120,19 @@ TEST_F(PeriodTest, QuickSelectionListsPeriodsButNotInKrvt) {
     const struct {
         const char* mode;
         bool hasConfig;
-        QStringList want;
+        PeriodListing want;
     } cases[] = {
-        {"TS1000", true, {"CalcNetworks", "CalculaPosicionesDigitales"}},
-        {"KRVT", true, {}},
-        {"TS1000", false, {}},
-        {"MINARO", false, {"CalcNetworksMinaro", "CalculaPosicionesDigitales"}},
-        {"WNC", false, {}},
+        {"TS1000", true, PeriodListing::ConfigPeriods},
+        {"KRVT", true, PeriodListing::None},
+        {"TS1000", false, PeriodListing::None},
+        {"MINARO", false, PeriodListing::MinaroNetworks},
+        {"WNC", false, PeriodListing::None},
     };
     for (const auto& c : cases) {
         v.state.plantData.dataSource = dataSourceOf(c.mode);
         v.state.plantData.hasConfig = c.hasConfig;
-        calls.clear();
-        cmbQuickSel_Click(v, "2- Last day");
-        EXPECT_EQ(calls, c.want) << c.mode;
+        cmbQuickSel_Click(v.state, "2- Last day");
+        EXPECT_EQ(listingAfterQuickSelection(v.state), c.want) << c.mode;
     }
 }
 
@@ -158,7 +155,7 @@ TEST_F(PeriodTest, AutoLabRangeFromTheFirstProbe) {
             v.state.period.setFoundRange({}, {});
             v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2023, 1, 1, 0, 0)));
             v.state.period.setTo(tarsel::period::PeriodBox::of(at(2023, 1, 2, 0, 0)));
-            cmbQuickSel_Click(v, "6-Auto Lab");
+            cmbQuickSel_Click(v.state, "6-Auto Lab");
             EXPECT_EQ(v.state.period.from().tag, c.wantFrom) << c.setting;
             EXPECT_EQ(v.state.period.to().tag, c.wantTo) << c.setting;
         }
@@ -170,24 +167,24 @@ TEST_F(PeriodTest, AutoLabWithoutSamplesTodayTakesTheWholeDatabase) {
     v.state.probes[0].tag = "probe2";
     samples("probe2", {"2024-02-01 06:00:00", "2024-03-04 23:59:00"});
     v.state.period.setQuickSelText("TODAY");
-    cmbQuickSel_Click(v, "6-Auto Lab");
+    cmbQuickSel_Click(v.state, "6-Auto Lab");
     EXPECT_EQ(v.state.period.from().tag, "2024/02/01 06:00");
     EXPECT_EQ(v.state.period.to().tag, "2024/03/04 23:59");
 }
 
 TEST_F(PeriodTest, ReloadWidensToWholeDaysForEnergy) {
     test::inEachTimeZone([&] {
-        v.hooks.countEnergy = [](const GraphState&) { return 1; };
+        energyProbe(true);
         v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2024, 3, 5, 10, 30)));
         v.state.period.setTo(tarsel::period::PeriodBox::of(at(2024, 3, 7, 9, 0)));
-        EXPECT_TRUE(btnRefreshAll_Click(v));
+        EXPECT_TRUE(v.controller.reloadAll());
         EXPECT_EQ(v.state.period.from().tag, "2024/03/05 00:00");
         EXPECT_EQ(v.state.period.to().tag, "2024/03/08 00:00");
         EXPECT_EQ(v.state.period.to().text, period::displayText(at(2024, 3, 7, 23, 59)));
         // Without energy probes the period stays.
-        v.hooks.countEnergy = [](const GraphState&) { return 0; };
+        energyProbe(false);
         v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2024, 3, 5, 10, 30)));
-        btnRefreshAll_Click(v);
+        v.controller.reloadAll();
         EXPECT_EQ(v.state.period.from().tag, "2024/03/05 10:30");
     });
 }
@@ -198,15 +195,15 @@ TEST_F(PeriodTest, ReloadWidensToWholeDaysForEnergy) {
 TEST_F(PeriodTest, ReloadingAgainKeepsTheWholeDaysOfTheFirstReload) {
     const struct {
         const char* name;
-        std::function<void(GraphViewer&)> reload;
+        std::function<void(ControllerUnderTest&)> reload;
     } ways[] = {
-        {"refresh", [](GraphViewer& g) { btnRefreshAll_Click(g); }},
-        {"timer", [](GraphViewer& g) { timer_refresh_Timer(g); }},
-        {"range", [](GraphViewer& g) { btnRange_Click(g, 0); }},
-        {"redraw", [](GraphViewer& g) { g.state.period.setRefreshPending(true); btnRefresh_Click(g); }},
+        {"refresh", [](ControllerUnderTest& g) { g.controller.reloadAll(); }},
+        {"timer", [](ControllerUnderTest& g) { g.controller.timerTick(); }},
+        {"range", [](ControllerUnderTest& g) { g.controller.rangeButton(0); }},
+        {"redraw", [](ControllerUnderTest& g) { g.state.period.setRefreshPending(true); g.controller.redraw(); }},
     };
     test::inEachTimeZone([&] {
-        v.hooks.countEnergy = [](const GraphState&) { return 1; };
+        energyProbe(true);
         for (const auto& w : ways) {
             v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2026, 12, 11, 10, 30)));
             v.state.period.setTo(tarsel::period::PeriodBox::of(at(2026, 12, 13, 9, 0)));
@@ -217,8 +214,8 @@ TEST_F(PeriodTest, ReloadingAgainKeepsTheWholeDaysOfTheFirstReload) {
         }
         // An end chosen at midnight is a day of its own.
         v.state.period.setTo(tarsel::period::PeriodBox::of(at(2026, 12, 14, 0, 0)));
-        btnRefreshAll_Click(v);
-        btnRefreshAll_Click(v);
+        v.controller.reloadAll();
+        v.controller.reloadAll();
         EXPECT_EQ(v.state.period.to().tag, "2026/12/15 00:00");
         EXPECT_EQ(v.state.period.to().text, period::displayText(at(2026, 12, 14, 23, 59)));
     });
@@ -229,10 +226,10 @@ TEST_F(PeriodTest, ReloadingAgainKeepsTheWholeDaysOfTheFirstReload) {
 // without a change, then a reload, leaves the period as it was.
 TEST_F(PeriodTest, ThePickerOpensAtTheWidenedEndTheBoxShows) {
     test::inEachTimeZone([&] {
-        v.hooks.countEnergy = [](const GraphState&) { return 1; };
+        energyProbe(true);
         v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2026, 12, 11, 10, 30)));
         v.state.period.setTo(tarsel::period::PeriodBox::of(at(2026, 12, 13, 9, 0)));
-        btnRefreshAll_Click(v);
+        v.controller.reloadAll();
         ASSERT_EQ(v.state.period.to().tag, "2026/12/14 00:00");
         for (int round = 0; round < 2; ++round) {
             const period::PickerValues start = openPicker(v.state, true);
@@ -240,8 +237,8 @@ TEST_F(PeriodTest, ThePickerOpensAtTheWidenedEndTheBoxShows) {
             EXPECT_EQ(start.month, "12");
             EXPECT_EQ(start.hour, "23");
             EXPECT_EQ(start.minute, "59");
-            applyPickedDate(v, true, start);
-            btnRefreshAll_Click(v);
+            applyPickedDate(v.state, true, start);
+            v.controller.reloadAll();
             EXPECT_EQ(v.state.period.from().tag, "2026/12/11 00:00");
             EXPECT_EQ(v.state.period.to().tag, "2026/12/14 00:00");
             EXPECT_EQ(v.state.period.to().text, period::displayText(at(2026, 12, 13, 23, 59)));
@@ -254,40 +251,44 @@ TEST_F(PeriodTest, ThePickerOpensAtTheWidenedEndTheBoxShows) {
 }
 
 TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
+    v.state.period.setBoxes(tarsel::period::PeriodBox::of(at(2024, 3, 4, 10, 30)),
+                            tarsel::period::PeriodBox::of(at(2024, 3, 5, 10, 30)));
+    v.controller.table().message = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
     v.state.viewMode = ViewMode::Graphic;
     v.state.period.setRefreshPending(true);
     v.state.view.statsShown = true;
     v.state.tableStale = false;
-    EXPECT_TRUE(btnRefreshAll_Click(v));
+    EXPECT_TRUE(v.controller.reloadAll());
     EXPECT_EQ(calls, QStringList({"PintaGrafico"}));  // no table build, so no work database
     EXPECT_TRUE(v.state.tableStale);
     EXPECT_FALSE(v.state.period.refreshPending());
     EXPECT_FALSE(v.state.view.statsShown);
-    btnRefreshAll_Click(v);
+    v.controller.reloadAll();
     // Switching to the table builds it once.
     calls.clear();
-    ensureTable(v);
-    ensureTable(v);
+    v.controller.ensureTable();
+    v.controller.ensureTable();
     EXPECT_EQ(calls, QStringList({"PintaTabla"}));
     // With the table shown, the reload builds it at once.
     v.state.viewMode = ViewMode::Table;
     calls.clear();
-    btnRefreshAll_Click(v);
+    v.controller.reloadAll();
     EXPECT_EQ(calls, QStringList({"PintaGrafico", "PintaTabla"}));
 }
 
 TEST_F(PeriodTest, NoReloadRunsInsideAnother) {
     int ticks = 0, skipped = 0;
-    v.hooks.PintaGrafico = [&](GraphState&) {
+    onPaint = [&] {
         // A timer tick arriving in a cooperative wait of the painting.
         ++ticks;
-        if (!timer_refresh_Timer(v)) ++skipped;
+        if (!v.controller.timerTick()) ++skipped;
     };
-    EXPECT_TRUE(btnRefreshAll_Click(v));
+    EXPECT_TRUE(v.controller.reloadAll());
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(skipped, 1);
     EXPECT_FALSE(v.state.reloading);
-    EXPECT_TRUE(timer_refresh_Timer(v));  // later ticks run again
+    onPaint = nullptr;
+    EXPECT_TRUE(v.controller.timerTick());  // later ticks run again
 }
 
 TEST_F(PeriodTest, RightClickTogglesTheAutomaticReload) {
@@ -311,7 +312,7 @@ TEST_F(PeriodTest, RightClickTogglesTheAutomaticReload) {
     // reloading first when a reload is pending.
     v.state.period.setRefreshPending(true);
     calls.clear();
-    btnRefresh_Click(v);
+    v.controller.redraw();
     EXPECT_TRUE(v.state.view.autoScale);
     EXPECT_EQ(calls, QStringList({"PintaGrafico", "PintaGrafico"}));
 }
@@ -324,7 +325,7 @@ TEST_F(PeriodTest, RangeButtonsLimitThePf) {
     } cases[] = {{1, 0, 120}, {2, 120, 480}, {3, 480, kPfOpenTo}, {0, 0, kPfOpenTo}};
     for (const auto& c : cases) {
         calls.clear();
-        btnRange_Click(v, c.index);
+        v.controller.rangeButton(c.index);
         EXPECT_EQ(v.state.period.pfFrom(), c.from) << c.index;
         EXPECT_EQ(v.state.period.pfTo(), c.to) << c.index;
         EXPECT_TRUE(calls.contains("PintaGrafico"));

@@ -1,16 +1,19 @@
 #pragma once
-// A plant "P1" (record-plant folder) with a fresh graph viewer, a fixed
-// clock and hooks that count what the period code asks of the other parts.
+// A plant "P1" (record-plant folder) with a fresh graph window controller
+// (no window: a recording view), a fixed clock, and the repaints and table
+// builds it asks for counted.
 #include "platform/clock.h"
 #include "shell/context.h"
 #include "support/recordplant.h"
-#include "viewer/graphviewer.h"
+#include "support/recordingview.h"
 
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace tarsel::viewer {
+
+using test::ControllerUnderTest;
 
 inline QDateTime at(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); }
 
@@ -23,15 +26,16 @@ protected:
         v.state.plantData.plantId = "P1";
         v.state.plantData.hasConfig = true;
         v.state.setup.quickSelList = {"1- Last hour", "2- Last day", "3- Last week", "4- Last month", "5- Custom period"};
-        auto count = [this](const char* name) { return [this, name](GraphState&) { calls << name; }; };
-        v.hooks.CalcNetworks = count("CalcNetworks");
-        v.hooks.CalcNetworksMinaro = count("CalcNetworksMinaro");
-        v.hooks.GUIProbes = count("GUIProbes");
-        v.hooks.CalculaPosicionesDigitales = count("CalculaPosicionesDigitales");
-        v.hooks.PintaGrafico = count("PintaGrafico");
-        v.hooks.PintaTabla = count("PintaTabla");
+        view.onCall = [this](const QString& call) {
+            if (call != "repaintGraph") return;
+            calls << "PintaGrafico";
+            if (onPaint) onPaint();
+        };
+        v.controller.attach(&view);
+        v.controller.table().changed = [this] { calls << "PintaTabla"; };
     }
     void TearDown() override {
+        v.controller.detach(&view);
         setFixedNow(QDateTime());
         ctx().gMode = "TS1000";
         ctx().gPeriods = false;
@@ -42,9 +46,18 @@ protected:
         qint64 pf = 1;
         for (const QString& d : dates) plant->exec(tag + ".mdb", "INSERT INTO data (date, value, PF) VALUES (?,?,?)", {d, 1, pf++});
     }
+    // A selected energy probe (kWh) in the list, or none.
+    void energyProbe(bool selected) {
+        v.state.probes.resize(1);
+        v.state.probes[0].unit = "kWh";
+        v.state.probes[0].colour = selected ? 255 : kWhite;
+        v.state.numProbes = 1;
+    }
     std::unique_ptr<test::RecordPlant> plant;
-    GraphViewer v;
-    QStringList calls;
+    ControllerUnderTest v;
+    test::RecordingView view{v.state};
+    QStringList calls;             // "PintaGrafico" (a repaint) and "PintaTabla" (a table build)
+    std::function<void()> onPaint;  // runs inside each repaint
 };
 
 }  // namespace tarsel::viewer

@@ -64,6 +64,11 @@ TEST_F(PeriodTest, ComponentsPerProfile) {
 class DefaultPeriodTest : public PeriodTest {
 protected:
     void put(const char* key, const char* value) { ini::write(defaultIniPath(), "DEFAULT", key, value); }
+    // The default period as the load applies it: the boxes, then each
+    // quick-selection entry it names.
+    void getDefault() {
+        for (const QString& entry : GetDefault(v.state)) cmbQuickSel_Click(v.state, entry);
+    }
 };
 
 TEST_F(DefaultPeriodTest, ReadsTheStoredPeriod) {
@@ -71,39 +76,39 @@ TEST_F(DefaultPeriodTest, ReadsTheStoredPeriod) {
         QFile::remove(defaultIniPath());
         ini::clearCache();
         v.state.period.setRefreshPending(false);
-        GetDefault(v);  // no default.ini: the last 24 hours, no quick selection
+        getDefault();  // no default.ini: the last 24 hours, no quick selection
         EXPECT_EQ(v.state.period.from().tag, "2024/03/04 10:30");
         EXPECT_EQ(v.state.period.to().tag, "2024/03/05 10:30");
         EXPECT_FALSE(v.state.period.refreshPending());
 
         put("TableFROM", "not a date");
         put("TableTO", "2024/02/10 08:00");
-        GetDefault(v);
+        getDefault();
         EXPECT_EQ(v.state.period.from().tag, "2024/03/04 10:30");
         EXPECT_EQ(v.state.period.to().tag, "2024/02/10 08:00");
         EXPECT_EQ(v.state.period.to().text, period::displayText(at(2024, 2, 10, 8, 0)));
 
         put("QuickSel", "2");  // the last day from now, whatever the dates say
-        GetDefault(v);
+        getDefault();
         EXPECT_EQ(v.state.period.from().tag, "2024/03/04 10:30");
         EXPECT_EQ(v.state.period.quickSel(), "2- Last day");
 
         put("TableFROM", "2024/01/01 00:00");
         put("QuickSel", "6");  // "6-Auto Lab" is not in the list yet: the dates stay
-        GetDefault(v);
+        getDefault();
         EXPECT_EQ(v.state.period.from().tag, "2024/01/01 00:00");
     });
 }
 
 TEST_F(DefaultPeriodTest, SavesTagsAndTheFirstCharacter) {
-    cmbQuickSel_Click(v, "3- Last week");
+    cmbQuickSel_Click(v.state, "3- Last week");
     ASSERT_TRUE(SaveDefault(v.state));
     EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableFrom"), "2024/02/27 10:30");
     EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableTo"), "2024/03/05 10:30");
     EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "QuickSel"), "3");
     // The next opening applies the last 7 days from the new time.
     setFixedNow(at(2024, 3, 9, 8, 0));
-    GetDefault(v);
+    getDefault();
     EXPECT_EQ(v.state.period.from().tag, "2024/03/02 08:00");
     v.state.period.setQuickSel({});
     SaveDefault(v.state);

@@ -4,8 +4,7 @@
 #include "probetestbase.h"
 #include "shell/context.h"
 #include "viewer/configperiods.h"
-#include "viewer/graphviewer.h"
-#include "viewer/probehooks.h"
+#include "support/recordingview.h"
 #include "viewer/profiles.h"
 
 #include <sqlite3.h>
@@ -136,15 +135,14 @@ TEST_F(CalcNetworksTest, AProfileKeepsItsConfigurationPeriod) {
     ctx().gDataPath = src.dataRoot;
     ctx().gPlantId = kProbePlant;
     ctx().gMode = "TS1000";
-    viewer::GraphViewer v;
-    viewer::installProbeModel(v);
+    test::ControllerUnderTest v;
     v.state.plantData.plantId = kProbePlant;  // as the load sets it
     v.state.plantData.hasConfig = true;
     const QString file = app->path() + "/profile.ini";
     app->writeFile("profile.ini",
                    "[Old]\r\nfrom=2024/01/02 00:00\r\nto=2024/01/03 00:00\r\nquickSel=5- Custom period\r\n"
                    "Network=2024/01/01 08:00:00\r\n");
-    ASSERT_TRUE(viewer::chooseProfile(v, file, "Old"));
+    ASSERT_TRUE(v.controller.applyProfile(file, "Old"));
     EXPECT_EQ(v.state.networks, (QStringList{"2024/01/01 08:00:00", "2024/01/05 08:00:00"}));
     EXPECT_EQ(v.state.networkText, "2024/01/01 08:00:00");
     EXPECT_TRUE(boxes->texts().isEmpty());
