@@ -66,7 +66,7 @@ void printView(QWidget* window, GraphViewer& viewer) {
     tellLeftOut(*leftOut);
 }
 
-void exportPicture(QWidget* window, GraphState& st) {
+void exportPicture(QWidget* window, const GraphState& st) {
     chart::ExportHooks hooks = chart::windowExportHooks(window);
     auto leftOut = std::make_shared<QStringList>();
     hooks.curves = stateCurves(st, leftOut);

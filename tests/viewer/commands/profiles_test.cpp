@@ -91,9 +91,9 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         EXPECT_EQ(fresh.quickSel, "3- Last week");
         EXPECT_EQ(fresh.networkText, s.networkText);
         for (int i = 0; i < kMaxAxes; ++i) {
-            EXPECT_FLOAT_EQ(fresh.axisMax[i], 10.5f + i);
-            EXPECT_FLOAT_EQ(fresh.axisMin[i], float(-i));
-            EXPECT_FLOAT_EQ(fresh.axisInc[i], 2.f);
+            EXPECT_FLOAT_EQ(fresh.axisMax(i), 10.5f + i);
+            EXPECT_FLOAT_EQ(fresh.axisMin(i), float(-i));
+            EXPECT_FLOAT_EQ(fresh.axisInc(i), 2.f);
             EXPECT_EQ(fresh.axisTexts[i].max, s.axisTexts[i].max);
         }
         EXPECT_EQ(pv.refText, (std::array<QString, 2>{"4,5", ""}));
@@ -117,27 +117,27 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
           "[Huge]\r\nnumorigenejex=70000\r\n");
     GraphState s;
     s.txtFrom = {"old", "2025/12/01 00:00"};
-    s.axisMax[0] = 80;
+    s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts[0]);
     s.axisTexts[0].max = "80";
     s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Bare", ","));
     for (int i = 0; i < kMaxAxes; ++i) {
-        EXPECT_FLOAT_EQ(s.axisMax[i], 50.f);
-        EXPECT_FLOAT_EQ(s.axisMin[i], -50.f);
-        EXPECT_FLOAT_EQ(s.axisInc[i], 5.f);
+        EXPECT_FLOAT_EQ(s.axisMax(i), 50.f);
+        EXPECT_FLOAT_EQ(s.axisMin(i), -50.f);
+        EXPECT_FLOAT_EQ(s.axisInc(i), 5.f);
     }
     EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_EQ(s.view.legendX, 0);
     EXPECT_EQ(s.txtFrom.tag, "2026/01/01 00:00");
 
-    s.axisMax[0] = 80;
+    s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts[0]);
     s.txtFrom = {"kept", "2025/12/01 00:00"};
     s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Odd", ","));
     EXPECT_EQ(s.txtFrom.tag, "2025/12/01 00:00");  // month 13: the current start stays
     EXPECT_EQ(s.txtTo.tag, "2026/01/02 00:00");
-    EXPECT_FLOAT_EQ(s.axisMax[0], 80.f);            // "abc": the current maximum stays
-    EXPECT_FLOAT_EQ(s.axisMin[1], -7.25f);          // the key read without regard to case
+    EXPECT_FLOAT_EQ(s.axisMax(0), 80.f);            // "abc": the current maximum stays
+    EXPECT_FLOAT_EQ(s.axisMin(1), -7.25f);          // the key read without regard to case
     EXPECT_EQ(s.view.legendX, 0);                        // non-numeric legend place: none
     EXPECT_EQ(s.view.legendY, 300);
     EXPECT_EQ(s.view.xAxisOrigin, 999);
@@ -207,7 +207,7 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     s.view.legendY = 20;
     s.view.xAxisOrigin = 4;
     s.txtFrom = {"f", "2026/01/01 00:00"};
-    s.axisMax[2] = 70;
+    s.setAxis(2, s.axisMin(2), 70, s.axisInc(2), s.axisTexts[2]);
     s.refreshPending = true;
     s.quickSel = "5- Custom period";
     ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry()));
@@ -217,7 +217,7 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     EXPECT_EQ(s.view.legendX, 0);
     EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_EQ(s.txtFrom.tag, "2026/01/01 00:00");
-    EXPECT_FLOAT_EQ(s.axisMax[2], 70.f);
+    EXPECT_FLOAT_EQ(s.axisMax(2), 70.f);
     EXPECT_FALSE(s.refreshPending);
     EXPECT_EQ(s.quickSel, "5- Custom period");
     EXPECT_EQ(calls, (QStringList{"CalculaPosicionesDigitales", "PintaGrafico", "pintaLeyendaCOOR", "PintaComponentes"}));
