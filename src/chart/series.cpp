@@ -157,7 +157,8 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& st, const
 
     for (int i = 0; i < int(st.probes.size()); ++i) {
         const viewer::ProbeRow& probe = st.probes[i];
-        if (!probe.selected()) continue;
+        // Selected when the drawing began, and not deselected in a wait since.
+        if (!probe.selected() || (in.stillSelected && !in.stillSelected(i))) continue;
         const quint32 colour = probe.colour;
         const QString unit = probe.unit;
         const bool energy = EsTipoEnergia(unit, in.energyEnabled);
@@ -218,6 +219,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& st, const
         float prevValue = 0;
         bool first = true;
         int drawState = kDrawNormal;  // the row's segment: drawn, or skipped (out of range)
+        bool stillSelected = true;    // the selection only changes in a wait
         while (rows.next(row)) {
             ++count.rows;
             // A slice read: the window answers while the source is closed.
@@ -227,6 +229,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& st, const
                     rep.abandoned = true;
                     return rep;
                 }
+                stillSelected = !in.stillSelected || in.stillSelected(i);
             }
             const qint64 cur = row.when;
             if (first) {
@@ -241,7 +244,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& st, const
                 if (row.pf < rep.pf.lowest) rep.pf.lowest = row.pf;
                 if (row.pf > rep.pf.highest) rep.pf.highest = row.pf;
             }
-            if (in.stillSelected && !in.stillSelected(i)) {  // deselected during a wait
+            if (!stillSelected) {  // deselected during a wait
                 if (!energyIncrements) prevDate = cur;
                 continue;
             }
