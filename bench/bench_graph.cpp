@@ -55,8 +55,8 @@ struct Reload {
     Reload() {
         bench::selectYearProbes(state);
         for (int p = 0; p < kProbes; ++p) state.probes[size_t(p)].colour = chart::kRed + quint32(p) * 0x1F00;
-        state.txtFrom.tag = QStringLiteral("2023/01/01 00:00");
-        state.txtTo.tag = QStringLiteral("2024/01/01 00:00");
+        state.period.setFrom({state.period.from().text, QStringLiteral("2023/01/01 00:00")});
+        state.period.setTo({state.period.to().text, QStringLiteral("2024/01/01 00:00")});
         state.resetAxes(-10.f, 20.f, 5.f, {"-10", "20", "5"});
         viewer::SampleSettings settings;
         settings.dataPath = bench::yearPlantRoot();

@@ -18,8 +18,8 @@ struct YearPlant {
 
     YearPlant() {
         tarsel::bench::selectYearProbes(state);
-        state.txtFrom.tag = "2023/01/01 00:00";
-        state.txtTo.tag = "2024/01/01 00:00";
+        state.period.setFrom({state.period.from().text, "2023/01/01 00:00"});
+        state.period.setTo({state.period.to().text, "2024/01/01 00:00"});
         options.dataPath = tarsel::bench::yearPlantRoot();
         options.plantId = "P1";
     }

@@ -27,8 +27,8 @@ struct TablePlant {
 
     TablePlant() {
         tarsel::bench::selectYearProbes(state);
-        state.startDate = QDateTime(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC);
-        state.endDate = state.startDate.addYears(1);
+        { auto drawn = state.period.drawn(); drawn.start = QDateTime(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC); state.period.setDrawn(drawn); }
+        { auto drawn = state.period.drawn(); drawn.end = state.period.startDate().addYears(1); state.period.setDrawn(drawn); }
         settings.source.dataPath = tarsel::bench::yearPlantRoot();
         settings.source.plantId = "P1";
         settings.texts.on = "On";

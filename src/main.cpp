@@ -31,10 +31,15 @@ int main(int argc, char** argv) {
     // real windows in place by name.
     tarsel::ui::registerShellWindows();
     tarsel::ui::registerRegistryWindows();
-    tarsel::viewer::registerViewerWindows();
+    // The graph window and the record windows open on the shell's current
+    // plant; none of them reads it from the context afterwards.
+    tarsel::viewer::registerViewerWindows([] {
+        const tarsel::AppContext& c = tarsel::ctx();
+        return tarsel::viewer::LoadPlant{c.gPlantId, tarsel::viewer::dataSourceOf(c.gMode)};
+    });
     tarsel::ui::registerDownloadWindows();
     tarsel::cards::ui::registerKrvtWindow();
-    tarsel::records::ui::registerRecordWindows();
+    tarsel::records::ui::registerRecordWindows([] { return tarsel::ctx().gPlantId; });
 
     const QString line = tarsel::joinCommandLine(app.arguments().mid(1));
     auto& model = tarsel::WindowModel::instance();

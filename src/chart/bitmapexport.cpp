@@ -62,12 +62,12 @@ QString fileNamePart(const QString& text) {
     return out;
 }
 
-QString defaultExportName(const QString& profile, const QString& phases,
+QString defaultExportName(const viewer::PlantData& plantData, const QString& profile, const QString& phases,
                           const std::function<QString(const QString& items)>& choosePhase) {
     const AppContext& c = ctx();
     const QString name = fileNamePart(viewer::exportNamePart(profile));
-    const QString plant = plantFolder(c.gDataPath, c.gPlantId);
-    if (c.gDataPath != appDir() && viewer::dataSourceOf(c.gMode) != viewer::DataSource::Minaro && !plant.isEmpty()) {
+    const QString plant = plantFolder(c.gDataPath, plantData.plantId);
+    if (c.gDataPath != appDir() && plantData.dataSource != viewer::DataSource::Minaro && !plant.isEmpty()) {
         if (phases.isEmpty()) return joinPath(plant, name + ".bmp");
         const QString phase = choosePhase ? choosePhase(phases) : QString();
         return joinPath(plant, name + "-" + fileNamePart(phase.trimmed()) + ".bmp");
@@ -91,7 +91,7 @@ bool saveBmp(const QImage& image, const QString& path, QString* error) {
 QImage composeExportPicture(const viewer::GraphState& st, double workWidth, double workHeight, double headerHeight,
                             double zoom, const Curves& curves, const ExportHooks* notesHooks) {
     const QSizeF size = exportPictureSize(workWidth, workHeight, headerHeight, zoom);
-    const GraphPageOptions o = currentPageOptions(GraphPageKind::Bitmap);
+    const GraphPageOptions o = currentPageOptions(GraphPageKind::Bitmap, st.plantData.dataSource);
     const PaintInput in = paintInput(st);
     const GraphPageLayout l = graphPageLayout(size.width(), size.height(), o, int(in.selectedRows().size()));
 
@@ -100,7 +100,7 @@ QImage composeExportPicture(const viewer::GraphState& st, double workWidth, doub
     QList<PlantNote> notes;
     int cont = 0;
     if (o.lab && notesHooks) {
-        const QString ini = joinPath(plantFolder(ctx().gDataPath, ctx().gPlantId), QStringLiteral("notes.ini"));
+        const QString ini = joinPath(plantFolder(ctx().gDataPath, st.plantData.plantId), QStringLiteral("notes.ini"));
         cont = roundHalfEven(qMin(leadingValue(ReadINI(ini, QStringLiteral("notes"), QStringLiteral("cont"))), 1e6));
         if (cont > 0 && notesHooks->ask &&
             notesHooks->ask(QStringLiteral("¿Imprimir notas?"), QStringLiteral("Notas")) == 6)
@@ -115,7 +115,7 @@ QImage composeExportPicture(const viewer::GraphState& st, double workWidth, doub
     // (the plot keeps half of it).
     auto pic = ImageSurface::fromTwips(l.width, l.height + extra);
     pic->setLineWidth(1);
-    tellFrameMessage(drawGraphPage(*pic, in, l, graphPageTitle(), curves, false));
+    tellFrameMessage(drawGraphPage(*pic, in, l, graphPageTitle(st), curves, false));
 
     if (withNotes) {
         pic->setCurrentY(l.height - 300);
@@ -148,7 +148,7 @@ ExportHooks windowExportHooks(QWidget* parent) {
 
 ExportOutcome ExportGraphic2(const viewer::GraphState& st, const ExportHooks& hooks, QString* savedAs) {
     const QString proposed =
-        defaultExportName(st.view.profileName, phaseList(joinPath(appDir(), QStringLiteral("phases.ini"))), hooks.choosePhase);
+        defaultExportName(st.plantData, st.view.profileName, phaseList(joinPath(appDir(), QStringLiteral("phases.ini"))), hooks.choosePhase);
     QString target = hooks.saveDialog ? hooks.saveDialog(proposed) : proposed;
     if (!target.isEmpty() && QFileInfo::exists(target) && hooks.ask &&
         hooks.ask(Translate("GRAPHIC", "204"), QStringLiteral("Alert")) == 7)

@@ -34,10 +34,10 @@ QString phaseList(const QString& phasesIni);
 // characters) becomes "_".
 QString fileNamePart(const QString& text);
 // The proposed file: <data root>/data/<plant>/<profile>[-<phase>].bmp when
-// the data root is not the application folder and the mode is not MINARO
-// (`phase` asked only when `phases` is not ""), else
+// the data root is not the application folder and the window's data source
+// is not Minaro (`phase` asked only when `phases` is not ""), else
 // <desktop>/<profile>.bmp.
-QString defaultExportName(const QString& profile, const QString& phases,
+QString defaultExportName(const viewer::PlantData& plantData, const QString& profile, const QString& phases,
                           const std::function<QString(const QString& items)>& choosePhase);
 
 // Writes `image` as BMP to `path` through the user-file writer (never over a

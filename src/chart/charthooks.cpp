@@ -7,7 +7,7 @@ namespace tarsel::chart {
 
 void installSelectionHooks(viewer::LoadHooks& hooks, std::function<void(viewer::GraphState&, int row)> click) {
     if (!click)
-        click = [](viewer::GraphState& s, int row) { lblColor_Click(s, row, SelectionEnv::fromContext(), false); };
+        click = [](viewer::GraphState& s, int row) { lblColor_Click(s, row, SelectionEnv::fromState(s), false); };
     hooks.lblColor_Click = std::move(click);
     hooks.CalculaPosicionesDigitales = [](viewer::GraphState& s) {
         CalculaPosicionesDigitales(s, s.plantData.dataSource);

@@ -18,7 +18,7 @@ enum class GraphPageKind { Printed, Bitmap };
 struct GraphPageOptions {
     GraphPageKind kind = GraphPageKind::Printed;
     bool lab = false;     // gType "LAB": no lanes, a taller plot, six legend rows
-    bool minaro = false;  // gMode "MINARO": title above the frame (printed page only)
+    bool minaro = false;  // a Minaro data source: title above the frame (printed page only)
 };
 
 struct GraphPageLayout {

@@ -63,16 +63,16 @@ GraphPictures paintPictures(const viewer::GraphState& st, QSize area, QSize area
 GraphPaintInput screenPaintInput(const viewer::GraphState& st) {
     const AppContext& c = ctx();
     GraphPaintInput in;
-    in.series = sampleSeriesInput(st, viewer::SampleSettings::fromContext());
-    in.notesFile = notesFile(c.gDataPath, c.gPlantId);
+    in.series = sampleSeriesInput(st, viewer::SampleSettings::fromState(st));
+    in.notesFile = notesFile(c.gDataPath, st.plantData.plantId);
     in.laboratory = c.gType == QLatin1String("LAB");
     return in;
 }
 
-AreaSizes windowAreaSizes(int windowWidth, int windowHeight) {
+AreaSizes windowAreaSizes(int windowWidth, int windowHeight, viewer::DataSource source) {
     const AppContext& c = ctx();
     const viewer::WindowLayout L = viewer::ScreenAdjust(
-        {double(windowWidth) * kTwipsPerPixel, double(windowHeight) * kTwipsPerPixel, c.gType, viewer::dataSourceOf(c.gMode), c.gNoHeader});
+        {double(windowWidth) * kTwipsPerPixel, double(windowHeight) * kTwipsPerPixel, c.gType, source, c.gNoHeader});
     auto px = [](double twips) { return std::max(0, int(std::lround(twips / kTwipsPerPixel))); };
     return {px(L.Area.width), px(L.Area.height), px(L.Area2.width), px(L.Area2.height)};
 }

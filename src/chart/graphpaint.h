@@ -59,17 +59,18 @@ struct GraphPictures {
 GraphPictures paintPictures(const viewer::GraphState& st, QSize area, QSize area2, const GraphPaintInput& in);
 
 // What the window's repaint paints from: the rows of the shared sample
-// reader for the context's mode and folders, the plant's notes file and
+// reader for the window's plant and data source and the program's folders, the plant's notes file and
 // the laboratory switch. `st` must outlive the input. `message` is left
 // unset.
 GraphPaintInput screenPaintInput(const viewer::GraphState& st);
 
 // Pixel sizes of Area and Area2 in a graph window of `window` pixels, as
-// the window's layout places them for the context's type and mode.
+// the window's layout places them for the program's type and the window's
+// data source.
 struct AreaSizes {
     int areaWidth = 0, areaHeight = 0, area2Width = 0, area2Height = 0;
 };
-AreaSizes windowAreaSizes(int windowWidth, int windowHeight);
+AreaSizes windowAreaSizes(int windowWidth, int windowHeight, viewer::DataSource source);
 
 // The text for probes skipped because their data file is missing.
 // The messages of a painting: the probes whose files are missing (one

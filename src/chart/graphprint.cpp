@@ -25,13 +25,16 @@ Curves seriesCurves(SeriesInput in, std::function<void(const SeriesReport&)> rep
     };
 }
 
-QString graphPageTitle() { return ctx().gPlantId + QStringLiteral(": ") + GetPlantName(ctx().gPlantId); }
+QString graphPageTitle(const viewer::GraphState& st) {
+    const QString& plant = st.plantData.plantId;
+    return plant + QStringLiteral(": ") + GetPlantName(plant);
+}
 
-GraphPageOptions currentPageOptions(GraphPageKind kind) {
+GraphPageOptions currentPageOptions(GraphPageKind kind, viewer::DataSource source) {
     GraphPageOptions o;
     o.kind = kind;
     o.lab = ctx().gType == QLatin1String("LAB");
-    o.minaro = viewer::dataSourceOf(ctx().gMode) == viewer::DataSource::Minaro;
+    o.minaro = source == viewer::DataSource::Minaro;
     return o;
 }
 
@@ -101,8 +104,9 @@ std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orie
 bool printGraphOn(PrinterSurface& page, const viewer::GraphState& st, const Curves& curves) {
     const PaintInput in = paintInput(st);
     const GraphPageLayout l = graphPageLayout(page.scaleWidth(), page.scaleHeight(),
-                                              currentPageOptions(GraphPageKind::Printed), int(in.selectedRows().size()));
-    tellFrameMessage(drawGraphPage(page, in, l, graphPageTitle(), curves, true));
+                                              currentPageOptions(GraphPageKind::Printed, st.plantData.dataSource),
+                                              int(in.selectedRows().size()));
+    tellFrameMessage(drawGraphPage(page, in, l, graphPageTitle(st), curves, true));
     if (page.ok()) return true;
     page.abort();
     return false;

@@ -30,10 +30,10 @@ using Curves = std::function<void(const DrawPass& pass, const PaintInput& in)>;
 // left out), so a print or picture can tell them.
 Curves seriesCurves(SeriesInput in, std::function<void(const SeriesReport&)> report = {});
 
-// "<plant key>: <plant name>" of the plant being viewed.
-QString graphPageTitle();
-// The layout options of the current mode and type (ctx()).
-GraphPageOptions currentPageOptions(GraphPageKind kind);
+// "<plant key>: <plant name>" of the plant the window views.
+QString graphPageTitle(const viewer::GraphState& st);
+// The layout options of the window's data source and the program's type.
+GraphPageOptions currentPageOptions(GraphPageKind kind, viewer::DataSource source);
 
 // Frames, title and legend of the page on `s` (its scale is the page),
 // then `curves` (when set) with `printing` lines. The frame's result (with

@@ -11,10 +11,11 @@ DrawnPeriod drawnPeriod(const viewer::GraphState& st) {
         const QDateTime d = periodTextToDate(text);
         return d.isValid() ? d : kept;
     };
-    const bool zoomed = !st.zoomFromText.isEmpty();
+    const viewer::PeriodModel& m = st.period;
+    const bool zoomed = !m.zoomFromText().isEmpty();
     DrawnPeriod p;
-    p.start = take(zoomed ? st.zoomFromText : st.txtFrom.tag, st.startDate);
-    p.end = take(zoomed ? st.zoomToText : st.txtTo.tag, st.endDate);
+    p.start = take(zoomed ? m.zoomFromText() : m.from().tag, m.startDate());
+    p.end = take(zoomed ? m.zoomToText() : m.to().tag, m.endDate());
     p.spanDays = double(p.start.msecsTo(p.end)) / 86400000.0;
     p.axisEnd = p.end <= p.start ? p.start.addSecs(1) : p.end;
     p.spanMinutes = double(p.start.msecsTo(p.axisEnd)) / 60000.0;

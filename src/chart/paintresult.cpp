@@ -9,14 +9,11 @@ void applyPaintResult(viewer::GraphState& st, const PaintResult& r) {
         if (const std::optional<float> mx = r.frame.repairedMax[k])
             st.setAxis(k, st.axisMin(k), *mx, st.axisInc(k), st.axisTexts[k]);
     const DrawnPeriod& p = r.frame.period;
-    st.startDate = p.start;
-    st.endDate = p.end;
-    st.spanDays = p.spanDays;
-    st.spanMinutes = p.spanMinutes;
+    st.period.setDrawn(viewer::DrawnPeriod{p.start, p.end, p.spanDays, p.spanMinutes});
     st.plot = r.frame.geometry;
     // A reading abandoned in a wait left nothing to keep of its curves.
     if (r.series.abandoned) return;
-    st.drawnPf = r.series.pf;
+    st.period.setDrawnPf(r.series.pf);
     st.plot.dataMax = r.series.dataMax;
     st.plot.dataMin = r.series.dataMin;
 }

@@ -58,10 +58,10 @@ bool inUse(const GraphState& st, quint32 colour) {
 
 }  // namespace
 
-SelectionEnv SelectionEnv::fromContext() {
+SelectionEnv SelectionEnv::fromState(const viewer::GraphState& state) {
     const AppContext& c = ctx();
     SelectionEnv e;
-    static_cast<viewer::SampleSettings&>(e) = viewer::SampleSettings::fromContext();
+    static_cast<viewer::SampleSettings&>(e) = viewer::SampleSettings::fromState(state);
     e.type = c.gType;
     e.appPath = appDir();
     e.energyEnabled = c.gEnergyEnabled;
@@ -144,9 +144,9 @@ void CalculaPosicionesDigitales(GraphState& st, viewer::DataSource source) {
 
 ColorClick lblColor_Click(GraphState& st, int row, const SelectionEnv& env, bool paletteOpen) {
     ColorClick res;
-    st.refreshPending = true;
-    st.openPf();
-    st.continuityPending = true;
+    st.period.setRefreshPending(true);
+    st.period.openPf();
+    st.period.setContinuityPending(true);
     st.tableStale = true;
     if (paletteOpen || row < 0 || row >= int(st.probes.size())) return res;
     viewer::ProbeRow& probe = st.probes[row];

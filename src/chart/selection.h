@@ -21,14 +21,15 @@ namespace tarsel::chart {
 extern const std::array<quint32, 84> kPalette;
 inline constexpr int kPaletteShort = 24;
 
-// Where the selection looks for files: the context fields it uses.
-// The sample reader's settings (mode, data root, plant, the supervisors'
-// paths) and what the selection rules read beside them.
+// Where the selection looks for files: the sample reader's settings (the
+// window's plant and data source, the data root, the supervisors' paths)
+// and what the selection rules read beside them.
 struct SelectionEnv : viewer::SampleSettings {
     QString type;                             // gType ("LAB")
     QString appPath;                          // the application folder (profile file)
     bool energyEnabled = true;
-    static SelectionEnv fromContext();
+    // The state's plant and data source, the program's settings.
+    static SelectionEnv fromState(const viewer::GraphState& state);
 };
 
 // The data file whose existence selects probe `row` ("" when the mode has

@@ -75,7 +75,7 @@ struct SeriesInput {
     // The waits between slices of rows (none: the rows are read in one
     // piece). Each source is released before a wait.
     viewer::ReadPacing pacing;
-    viewer::DataSource source = viewer::DataSource::Ts1000;  // gMode
+    viewer::DataSource source = viewer::DataSource::Ts1000;  // the window's data source
     bool energyEnabled = true;                // gEnergyEnabled
     QString noDataText;                       // GRAPHIC/36
     // Width of one device pixel in twips (15 on the screen and the picture).

@@ -68,8 +68,8 @@ std::function<RowOpen(int, const QDateTime&, const QDateTime&)> sampleOpener(con
         limits.from = from;
         limits.to = to;
         if (viewer::isRecorderSource(source->kind)) {
-            limits.pfFrom = st.pfFrom;
-            limits.pfTo = st.pfTo;
+            limits.pfFrom = st.period.pfFrom();
+            limits.pfTo = st.period.pfTo();
         }
         auto stream = std::make_unique<viewer::SampleStream>(*source, limits);
         switch (stream->status()) {

@@ -24,22 +24,17 @@ GraphController::GraphController() : table_(viewer_.state) {
                                                 [this] { if (view_) view_->listRebuilt(); }});
     chart::installSelectionHooks(h, [this](GraphState& s, int row) {
         if (view_) view_->swatchClicked(row);
-        else chart::lblColor_Click(s, row, chart::SelectionEnv::fromContext(), false);
+        else chart::lblColor_Click(s, row, chart::SelectionEnv::fromState(s), false);
     });
 
-    // The period: each step ends with the boxes showing the state.
-    h.GetDefault = [this](GraphState&) {
-        viewer::GetDefault(viewer_);
+    // The period tells this controller of each change, and the view shows
+    // it: no step has to remember to show the period after it ran.
+    viewer_.state.period.setListener([this] {
         if (view_) view_->showPeriod();
-    };
-    h.applyQuickSelection = [this](GraphState&, const QString& text) {
-        cmbQuickSel_Click(viewer_, text);
-        if (view_) view_->showPeriod();
-    };
-    h.btnRefreshAll_Click = [this](GraphState&) {
-        viewer::btnRefreshAll_Click(viewer_);
-        if (view_) view_->showPeriod();
-    };
+    });
+    h.GetDefault = [this](GraphState&) { viewer::GetDefault(viewer_); };
+    h.applyQuickSelection = [this](GraphState&, const QString& text) { cmbQuickSel_Click(viewer_, text); };
+    h.btnRefreshAll_Click = [this](GraphState&) { viewer::btnRefreshAll_Click(viewer_); };
     h.rangesFound = withView(&GraphView::showRangesFound);
 
     h.PintaGrafico = withView(&GraphView::repaintGraph);
@@ -62,15 +57,15 @@ GraphController::GraphController() : table_(viewer_.state) {
     c.Statistics = [this](GraphState& st) {
         // Without a window only the state's panel is toggled and computed.
         if (view_) view_->Statistics();
-        else tables::Statistics(st, tables::StatsOptions::fromContext());
+        else tables::Statistics(st, tables::StatsOptions::fromState(st));
     };
     c.ExportTable = withView(&GraphView::ExportTable);
     c.ExportGraphic = withView(&GraphView::ExportGraphic);
     c.Imprimir = withView(&GraphView::Imprimir);
 }
 
-LoadReport GraphController::load(LoadUi& ui) { return FormLoad(viewer_, ui); }
+LoadReport GraphController::load(const LoadPlant& plant, LoadUi& ui) { return FormLoad(viewer_, plant, ui); }
 
-LoadReport GraphController::load() { return FormLoad(viewer_); }
+LoadReport GraphController::load(const LoadPlant& plant) { return FormLoad(viewer_, plant); }
 
 }  // namespace tarsel::viewer

@@ -28,7 +28,8 @@ public:
     virtual void listRebuilt() = 0;
     // The selector shows the state's selection again.
     virtual void showSelection() = 0;
-    // The period boxes show the state again.
+    // The period changed (the period model tells the controller, which
+    // tells the view): the period boxes show the state again.
     virtual void showPeriod() = 0;
     // The continuity check found breaks: tell the user, blink the marker.
     virtual void showRangesFound() = 0;
@@ -63,9 +64,9 @@ public:
         if (view_ == view) view_ = nullptr;
     }
 
-    // The load (Form_Load), with the window's part of it.
-    LoadReport load(LoadUi& ui);
-    LoadReport load();
+    // The load (Form_Load) of `plant`, with the window's part of it.
+    LoadReport load(const LoadPlant& plant, LoadUi& ui);
+    LoadReport load(const LoadPlant& plant);
 
 private:
     GraphViewer viewer_;

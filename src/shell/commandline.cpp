@@ -1,6 +1,10 @@
 #include "shell/commandline.h"
 
+#include "platform/paths.h"
+#include "shell/context.h"
 #include "shell/general.h"
+
+#include <QFileInfo>
 
 #include <QLocale>
 #include <cmath>
@@ -115,6 +119,26 @@ ViewerCommand parseViewerCommand(const QString& line) {
         if (!value.isEmpty()) c.dataPath = value;
     }
     return c;
+}
+
+ViewerStart viewerStart(const QString& line) {
+    ViewerStart v;
+    if (line.isEmpty()) return v;
+    const ViewerCommand cmd = parseViewerCommand(line);
+    v.plant = cmd.plant;
+    v.device = cmd.device;
+    if (cmd.dataPath) {
+        const QString root = normalizeSeparators(resolvePath(normalizeSeparators(*cmd.dataPath)));
+        if (QFileInfo(root).isDir()) v.dataRoot = root;
+        else v.missingPath = *cmd.dataPath;
+    }
+    return v;
+}
+
+void applyViewerStart(const ViewerStart& start, AppContext& c) {
+    if (start.device) c.gCmdDevice = *start.device;
+    if (start.plant) c.gPlantId = *start.plant;
+    if (start.dataRoot) c.gDataPath = *start.dataRoot;
 }
 
 }  // namespace tarsel

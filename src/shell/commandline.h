@@ -72,6 +72,25 @@ struct ViewerCommand {
 // when the line has none of them: the plant key ends at the next "/".
 ViewerCommand parseViewerCommand(const QString& line);
 
+// What a command line starts the viewer on (all unset for an empty line):
+// the plant (set, possibly "", whenever the line is not empty), the /DEV
+// probe, and the /PATH: data root resolved when it names an existing folder,
+// else the folder as written in `missingPath`.
+struct ViewerStart {
+    std::optional<QString> plant;
+    std::optional<QString> device;
+    std::optional<QString> dataRoot;
+    std::optional<QString> missingPath;
+};
+ViewerStart viewerStart(const QString& line);
+
+struct AppContext;
+// The program's part of a viewer start: the plant into gPlantId, the /DEV
+// probe into gCmdDevice and an existing /PATH: folder into gDataPath. The
+// start-up applies it before it opens the viewer; the graph window's load
+// writes no setting of the program.
+void applyViewerStart(const ViewerStart& start, AppContext& c);
+
 // A whole number as the program converts fields: blanks around it are
 // allowed, a decimal part is rounded half to even; 13 for an empty or
 // non-numeric text, 6 outside the 32-bit range.

@@ -32,6 +32,24 @@ QString displayText(const QDateTime& dt) {
 
 QString tagText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm")); }
 
+PeriodBox PeriodBox::of(const QDateTime& dt) {
+    PeriodBox b;
+    b.set(dt);
+    return b;
+}
+
+PeriodBox PeriodBox::ofTag(const QString& tag) {
+    PeriodBox b;
+    b.setTag(tag);
+    return b;
+}
+
+PeriodBox PeriodBox::ofDayEnd(const QDate& day) {
+    PeriodBox b;
+    b.setDayEnd(day);
+    return b;
+}
+
 void PeriodBox::set(const QDateTime& dt) {
     text = displayText(dt);
     tag = tagText(dt);

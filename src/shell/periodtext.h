@@ -30,6 +30,14 @@ struct PeriodBox {
     // and its end, the configuration's default start and end, a period
     // given on a command line without a box).
     void setTagKeepingText(const QString& newTag) { tag = newTag; }
+    bool operator==(const PeriodBox&) const = default;
+
+    // The same writes as values: a box of one date, of a tag, of a whole
+    // day as a period's end, and this box with another tag.
+    static PeriodBox of(const QDateTime& dt);
+    static PeriodBox ofTag(const QString& tag);
+    static PeriodBox ofDayEnd(const QDate& day);
+    PeriodBox withTag(const QString& newTag) const { return {text, newTag}; }
 };
 
 // "dd/MMM/yy HH:mm" with the locale's month names.

@@ -191,6 +191,9 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
             return r;
         }
         r.outcome = StartupResult::Outcome::CommandLine;
+        // The plant, /DEV probe and /PATH: data root of the line are the
+        // program's settings; the viewer opens on them.
+        applyViewerStart(viewerStart(cmdLine), c);
         if (hasSwitch(cmdLine, kSwitchTable)) openViewer(graph, true);
         if (hasSwitch(cmdLine, kSwitchGraphic)) openViewer(graph, false);
         if (auto gxText = switchText(cmdLine, kSwitchGx)) {

@@ -170,8 +170,8 @@ std::optional<std::pair<QDateTime, QDateTime>> tablePeriod(const viewer::GraphSt
         if (!s) return std::nullopt;
         return viewer::sampleDateTime(*s);
     };
-    auto from = pick(state.startDate, state.txtFrom.tag);
-    auto to = pick(state.endDate, state.txtTo.tag);
+    auto from = pick(state.period.startDate(), state.period.from().tag);
+    auto to = pick(state.period.endDate(), state.period.to().tag);
     if (!from || !to) return std::nullopt;
     auto minute = [](const QDateTime& d) {
         const qint64 s = viewer::sampleSeconds(d);
@@ -183,7 +183,7 @@ std::optional<std::pair<QDateTime, QDateTime>> tablePeriod(const viewer::GraphSt
 TableSettings TableSettings::fromContext(const viewer::GraphState& state) {
     const AppContext& c = ctx();
     TableSettings t;
-    t.source = viewer::SampleSettings::fromContext();
+    t.source = viewer::SampleSettings::fromState(state);
     t.longNames = c.gLongNames;
     t.energyEnabled = c.gEnergyEnabled;
     // Numbers read as the statistics show them: the system's decimal sign
@@ -286,8 +286,8 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     viewer::SampleLimits limits;
     limits.from = period->first;
     limits.to = period->second;
-    limits.pfFrom = state.pfFrom;
-    limits.pfTo = state.pfTo;
+    limits.pfFrom = state.period.pfFrom();
+    limits.pfTo = state.period.pfTo();
 
     const std::vector<int> rows = state.selectedRows();
     QStringList rowNames;

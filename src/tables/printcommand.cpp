@@ -12,9 +12,9 @@
 namespace tarsel::tables {
 namespace {
 
-chart::ExtraInfo extraOf(const PrintHooks& h) {
+chart::ExtraInfo extraOf(const PrintHooks& h, const QString& plantId) {
     chart::ExtraInfo info = h.extraInfo ? h.extraInfo() : chart::ExtraInfo{};
-    if (info.plantLine.isEmpty()) info.plantLine = ctx().gPlantId + QLatin1Char(':') + GetPlantName(ctx().gPlantId);
+    if (info.plantLine.isEmpty()) info.plantLine = plantId + QLatin1Char(':') + GetPlantName(plantId);
     return info;
 }
 
@@ -62,8 +62,8 @@ PrintFailure tablePrintFailure(const QString& reason) {
             QStringLiteral("Tarsel 1000")};
 }
 
-QList<chart::PlantNote> currentPlantNotes() {
-    const QString folder = plantFolder(ctx().gDataPath, ctx().gPlantId);
+QList<chart::PlantNote> plantNotes(const QString& plantId) {
+    const QString folder = plantFolder(ctx().gDataPath, plantId);
     return folder.isEmpty() ? QList<chart::PlantNote>{}
                             : chart::readPlantNotes(joinPath(folder, QStringLiteral("notes.ini")));
 }
@@ -73,13 +73,13 @@ PrintOutcome printGraphJob(chart::PrinterSurface& page, const viewer::GraphState
     if (!chart::printGraphOn(page, st, hooks.curves)) return PrintOutcome::Failed;
     if (withExtra) {
         page.newPage();
-        chart::PrintExtraInfo(page, extraOf(hooks), currentPlantNotes());
+        chart::PrintExtraInfo(page, extraOf(hooks, st.plantData.plantId), plantNotes(st.plantData.plantId));
     }
     return finish(page);
 }
 
-PrintOutcome printExtraJob(chart::PrinterSurface& page, const PrintHooks& hooks) {
-    chart::PrintExtraInfo(page, extraOf(hooks), currentPlantNotes());
+PrintOutcome printExtraJob(chart::PrinterSurface& page, const QString& plantId, const PrintHooks& hooks) {
+    chart::PrintExtraInfo(page, extraOf(hooks, plantId), plantNotes(plantId));
     return finish(page);
 }
 
@@ -126,7 +126,7 @@ PrintOutcome Imprimir(const viewer::GraphState& st, const PrintView& view, const
     if (t == TablePrintOutcome::Printed && cur.name.isEmpty() && !pdf.isEmpty()) cur.pdfFile = besideTablePdf(pdf);
     why.clear();
     auto page = chart::openPrinterSurface(QPageLayout::Landscape, &why);
-    const PrintOutcome r = page ? printExtraJob(*page, hooks) : PrintOutcome::Failed;
+    const PrintOutcome r = page ? printExtraJob(*page, st.plantData.plantId, hooks) : PrintOutcome::Failed;
     if (!page) tell(hooks, tablePrintFailure(tableReason(why)));
     cur.pdfFile = pdf;
     return r;

@@ -66,10 +66,10 @@ PrintOutcome Imprimir(const viewer::GraphState& st, const PrintView& view, const
 // job on `page`; the job is aborted when the printer fails.
 PrintOutcome printGraphJob(chart::PrinterSurface& page, const viewer::GraphState& st, bool withExtra,
                            const PrintHooks& hooks);
-// The extra page alone as one landscape job on `page`.
-PrintOutcome printExtraJob(chart::PrinterSurface& page, const PrintHooks& hooks);
+// The extra page of plant `plantId` alone as one landscape job on `page`.
+PrintOutcome printExtraJob(chart::PrinterSurface& page, const QString& plantId, const PrintHooks& hooks);
 
-// The plant's notes for the extra page.
-QList<chart::PlantNote> currentPlantNotes();
+// The notes of plant `plantId` for the extra page.
+QList<chart::PlantNote> plantNotes(const QString& plantId);
 
 }  // namespace tarsel::tables

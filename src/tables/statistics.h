@@ -89,7 +89,7 @@ struct ProbeFigures {
 
 struct FigureOptions {
     bool laboratory = false;          // gType "LAB"
-    DataSource source = DataSource::Ts1000;  // gMode (TS1000: the laboratory record counts)
+    DataSource source = DataSource::Ts1000;  // the window's (TS1000: the laboratory record counts)
     QString decimal = QStringLiteral(".");
 };
 

@@ -105,9 +105,9 @@ void ratioLine(viewer::StatsPanelState& panel, const StatsOptions& o, const Stat
 
 }  // namespace
 
-StatsOptions StatsOptions::fromContext() {
+StatsOptions StatsOptions::fromState(const viewer::GraphState& state) {
     StatsOptions o;
-    static_cast<viewer::SampleSettings&>(o) = viewer::SampleSettings::fromContext();
+    static_cast<viewer::SampleSettings&>(o) = viewer::SampleSettings::fromState(state);
     o.type = ctx().gType;
     o.decimal = systemDecimal();
     return o;
@@ -120,10 +120,10 @@ std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s) {
         if (!t) return std::nullopt;
         return wholeMinute(*t);
     };
-    const std::optional<QDateTime> from = pick(s.startDate, s.txtFrom.tag);
-    const std::optional<QDateTime> to = pick(s.endDate, s.txtTo.tag);
+    const std::optional<QDateTime> from = pick(s.period.startDate(), s.period.from().tag);
+    const std::optional<QDateTime> to = pick(s.period.endDate(), s.period.to().tag);
     if (!from || !to) return std::nullopt;
-    return StatsPeriod{*from, *to, s.pfFrom, s.pfTo};
+    return StatsPeriod{*from, *to, s.period.pfFrom(), s.period.pfTo()};
 }
 
 bool accumulateProbe(const viewer::GraphState& s, int row, const StatsOptions& o, const StatsPeriod& period,

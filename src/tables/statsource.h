@@ -31,8 +31,9 @@ struct StatsOptions : viewer::SampleSettings {
     double areaWidth = 0, areaHeight = 0;     // the chart area (twips)
     // The waits between slices of rows (none: in one piece).
     viewer::ReadPacing pacing;
-    // The context's settings and the system's decimal separator.
-    static StatsOptions fromContext();
+    // The state's plant and data source, the program's settings and the
+    // system's decimal separator.
+    static StatsOptions fromState(const viewer::GraphState& state);
 };
 
 // The period of a run: startDate and endDate (else the period tags), cut to

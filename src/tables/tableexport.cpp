@@ -234,7 +234,7 @@ void ExportTable(TableView& view, QWidget* parent) {
     n.dataPath = c.gDataPath;
     n.appFolder = appDir();
     n.source = view.state().plantData.dataSource;
-    n.plantId = c.gPlantId;
+    n.plantId = view.state().plantData.plantId;
     n.desktop = GetDesktopPath();
     const QString phases = phaseList(readPhases(appDir()));
     if (exportsToPlantFolder(n)) {
@@ -247,7 +247,7 @@ void ExportTable(TableView& view, QWidget* parent) {
     if (target.isEmpty()) return;  // cancelled: the user has declined, nothing to report
     // Only a Yes replaces a file; No or a closed box leaves it alone.
     if (QFileInfo::exists(target) && myMsg(tr_("GRAPHIC", "204"), 36, QStringLiteral("Alert")) != kAnswerYes) return;
-    const QString plantLine = c.gPlantId + QLatin1Char(':') + GetPlantName(c.gPlantId);
+    const QString plantLine = n.plantId + QLatin1Char(':') + GetPlantName(n.plantId);
     CsvResult r = CsvResult::Failed;
     if (view.state().tableStale) {
         // A table not built (the graph is shown) is written as its rows are

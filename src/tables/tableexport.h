@@ -31,7 +31,7 @@ viewcsv::Field cellField(const Cell& cell, const TableTexts& texts);
 
 struct ExportNaming {
     QString dataPath, appFolder, plantId, desktop;
-    viewer::DataSource source = viewer::DataSource::Ts1000;  // gMode
+    viewer::DataSource source = viewer::DataSource::Ts1000;  // the window's data source
     QString profile;      // the view profile's name
     bool usesPhases = false;
     QString phase;        // the chosen phase ("" after No)

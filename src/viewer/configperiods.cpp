@@ -83,8 +83,10 @@ std::optional<QDateTime> parseSlashDate(const QString& text) {
 }
 
 void defaultPeriodTags(GraphState& s) {
-    if (s.txtFrom.tag.isEmpty()) s.txtFrom.setTagKeepingText(kDefaultStart);
-    if (s.txtTo.tag.isEmpty()) s.txtTo.setTagKeepingText(kDefaultEnd);
+    PeriodBox from = s.period.from(), to = s.period.to();
+    if (from.tag.isEmpty()) from.setTagKeepingText(kDefaultStart);
+    if (to.tag.isEmpty()) to.setTagKeepingText(kDefaultEnd);
+    s.period.setBoxes(from, to);
 }
 
 std::optional<std::vector<Snapshot>> readSnapshots(db::Database& config, QString* error) {
@@ -185,7 +187,7 @@ bool CalcNetworks(GraphState& s, const ProbeSources& src, const QString& remembe
         return false;
     }
     if (!snapshots->empty()) defaultPeriodTags(s);
-    const auto start = parseSlashDate(s.txtFrom.tag);
+    const auto start = parseSlashDate(s.period.from().tag);
     const PeriodList list = listPeriods(*snapshots, start.value_or(QDateTime()));
     s.networks = list.entries;
     if (!list.text.isEmpty()) s.networkText = list.text;
@@ -198,8 +200,8 @@ bool CalcNetworksMinaro(GraphState& s, const ProbeSources& src) {
     s.networks.clear();
     const QString path = src.minaroDataPath();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return true;
-    const auto start = parseSlashDate(s.txtFrom.tag);
-    const auto end = parseSlashDate(s.txtTo.tag);
+    const auto start = parseSlashDate(s.period.from().tag);
+    const auto end = parseSlashDate(s.period.to().tag);
     std::vector<MinaroPeriod> rows;
     try {
         db::Database data(path, db::Database::ReadOnly);

@@ -41,11 +41,10 @@ std::array<bool, 4> rangeButtonsFor(int breaks) {
 QString continuityNoticeText() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("207")); }
 
 bool CheckDataContinuity(GraphState& s, const PfRange& drawn) {
-    s.openPf();
+    s.period.openPf();
     if (!ctx().gPeriods) return false;
-    s.rangeBreaks = {};
-    s.rangeVisible = {};
-    s.continuityPending = false;
+    s.period.setRanges({}, {});
+    s.period.setContinuityPending(false);
     // Only the recorder's own plants keep event records (system.mdb): the
     // ZHQ, WNC and Minaro modes have none to scan.
     if (!isRecorderSource(s.plantData.dataSource)) return false;
@@ -65,10 +64,9 @@ bool CheckDataContinuity(GraphState& s, const PfRange& drawn) {
                                        return finder.add(*d, st.getColumn(1).getInt64());
                                    });
     // Breaks found before a failure stay shown.
-    s.rangeBreaks = finder.breaks();
-    s.rangeVisible = rangeButtonsFor(finder.count());
+    s.period.setRanges(finder.breaks(), rangeButtonsFor(finder.count()));
     if (!ok || badRow) {
-        if (finder.count() == 0) s.rangeVisible = {};
+        if (finder.count() == 0) s.period.setRanges(finder.breaks(), {});
         myMsg(QStringLiteral("Error on CheckDataContinuity"), 65, QString());
         return false;
     }
@@ -80,7 +78,7 @@ void BuscaFechas(GraphState& s, const QString& tag) {
     if (path.isEmpty() || !FileExists(path)) return;
     PlantReader reader(path);
     if (!reader.ok() || !reader.hasTable(QStringLiteral("data"))) return;
-    if (s.quickSelText.compare(QLatin1String("TODAY"), Qt::CaseInsensitive) != 0) return;
+    if (s.period.quickSelText().compare(QLatin1String("TODAY"), Qt::CaseInsensitive) != 0) return;
     const QDateTime n = db::naive(now());
     const QDateTime midnight(n.date(), QTime(0, 0), Qt::UTC);
     bool ok = true;
@@ -94,16 +92,15 @@ void BuscaFechas(GraphState& s, const QString& tag) {
     };
     const QString today = one("SELECT min(date) FROM data WHERE date >= ?", {db::formatDate(midnight)});
     if (!ok) return;
-    s.dateFromText = tagOf(today);
-    if (!s.dateFromText.isEmpty()) {
-        s.dateToText = period::tagText(n);
+    if (!tagOf(today).isEmpty()) {
+        s.period.setFoundRange(tagOf(today), period::tagText(n));
         return;
     }
+    s.period.setFoundRange(QString(), s.period.dateToText());
     const QString first = one("SELECT min(date) FROM data", {});
     const QString last = one("SELECT max(date) FROM data", {});
     if (!ok) return;
-    s.dateFromText = tagOf(first);
-    s.dateToText = tagOf(last);
+    s.period.setFoundRange(tagOf(first), tagOf(last));
 }
 
 }  // namespace tarsel::viewer

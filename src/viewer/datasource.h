@@ -1,9 +1,9 @@
 #pragma once
 // The data-source mode: which product's files the graph window, the table
-// view and the statistics read. The context holds it as the text of
-// config.ini [CONFIG] mode (gMode); the load of the graph window reads it
-// once into the graph state, and code without a state at hand parses the
-// context's text with dataSourceOf.
+// view and the statistics read. The program holds it as the text of
+// config.ini [CONFIG] mode; the graph window's opener parses it with
+// dataSourceOf and hands it to the load, which keeps it in the graph state,
+// where every part of the window reads it.
 #include <QString>
 
 namespace tarsel::viewer {

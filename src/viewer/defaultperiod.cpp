@@ -20,8 +20,10 @@ void readBox(const char* key, const QDateTime& fallback, PeriodBox& box) {
 void GetDefault(GraphViewer& v) {
     GraphState& s = v.state;
     const QDateTime n = db::naive(now());
-    readBox("TableFrom", n.addDays(-1), s.txtFrom);
-    readBox("TableTo", n, s.txtTo);
+    PeriodBox from = s.period.from(), to = s.period.to();
+    readBox("TableFrom", n.addDays(-1), from);
+    readBox("TableTo", n, to);
+    s.period.setBoxes(from, to);
     const QString quick = ReadINI(defaultIniPath(), kSection, QStringLiteral("QuickSel"));
     if (quick.isEmpty()) return;
     for (const QString& entry : s.setup.quickSelList) {
@@ -32,9 +34,9 @@ void GetDefault(GraphViewer& v) {
 
 bool SaveDefault(const GraphState& s) {
     const QString file = defaultIniPath();
-    bool ok = ini::write(file, kSection, QStringLiteral("TableFROM"), s.txtFrom.tag);
-    ok = ini::write(file, kSection, QStringLiteral("TableTO"), s.txtTo.tag) && ok;
-    return ini::write(file, kSection, QStringLiteral("QuickSel"), s.quickSel.left(1)) && ok;
+    bool ok = ini::write(file, kSection, QStringLiteral("TableFROM"), s.period.from().tag);
+    ok = ini::write(file, kSection, QStringLiteral("TableTO"), s.period.to().tag) && ok;
+    return ini::write(file, kSection, QStringLiteral("QuickSel"), s.period.quickSel().left(1)) && ok;
 }
 
 }  // namespace tarsel::viewer

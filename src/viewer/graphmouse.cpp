@@ -44,10 +44,11 @@ ReleaseOutcome areaMouseUp(GraphState& st, int shift, double x) {
     auto select = [&](double at) {
         st.window.selTo = selectionTime(st, at);
         out.span = orderedSpan(st.window.selFrom, st.window.selTo);
-        st.zoomFromText = zoomText(out.span.from);
-        st.zoomToText = zoomText(out.span.to);
-        st.txtFrom.setTagKeepingText(st.zoomFromText);
-        st.txtTo.setTagKeepingText(st.zoomToText);
+        st.period.setZoomRange(zoomText(out.span.from), zoomText(out.span.to));
+        PeriodBox from = st.period.from(), to = st.period.to();
+        from.setTagKeepingText(st.period.zoomFromText());
+        to.setTagKeepingText(st.period.zoomToText());
+        st.period.setBoxes(from, to);
     };
     if (shift != kCtrlMask && st.zoomMode && std::abs(x - st.mouse.dragStartX) > kMinSelection) {
         select(x);

@@ -12,8 +12,8 @@
 // and sizes are twips unless a field says millimetres. Colours are the
 // 0xBBGGRR numbers (red + 256 x green + 65536 x blue).
 #include "platform/db.h"
-#include "shell/periodtext.h"
 #include "viewer/datasource.h"
+#include "viewer/periodmodel.h"
 #include "viewer/plotgeometry.h"
 #include "viewer/statspanel.h"
 
@@ -30,17 +30,6 @@ namespace tarsel::viewer {
 inline constexpr quint32 kWhite = 0xFFFFFF;
 inline constexpr int kMaxProbeRows = 2501;
 inline constexpr int kMaxFixedFilters = 1000;
-// The "no PF limit" bounds.
-inline constexpr qint64 kPfOpenFrom = 0;
-inline constexpr qint64 kPfOpenTo = 999999999;
-
-// The lowest and highest PF of the keyed recorder rows a drawing read (a
-// row stored without a key, PF 0, is not counted); a drawing that read none
-// leaves the empty range (kPfOpenTo, 0).
-struct PfRange {
-    qint64 lowest = kPfOpenTo, highest = 0;
-    bool operator==(const PfRange&) const = default;
-};
 
 // One row of the probe selector (what the selector's label arrays hold):
 // the display name, its file tag, tooltip, unit or type text, the colours,
@@ -75,10 +64,6 @@ struct AxisTexts {
     QString min, max, inc;
 };
 
-// A period box: the display text in the user's locale and the canonical
-// tag "yyyy/mm/dd HH:MM" that every reader uses.
-using PeriodBox = tarsel::period::PeriodBox;
-
 // The graph window's own flags: no other window reads them. The load sets
 // the size; help mode and the dragged span live as long as the state.
 struct WindowFlags {
@@ -92,8 +77,10 @@ struct WindowFlags {
 // load sets them (resetForLoad/resetViewSettings stay the one place a load
 // resets).
 struct PlantData {
-    QString plantId;                        // plant viewed (copy of gPlantId at load)
-    DataSource dataSource = DataSource::Ts1000;  // gMode, read at load
+    // The plant viewed and its data source, as the window's opener gave them
+    // to the load (LoadPlant): every part of the window reads them here.
+    QString plantId;
+    DataSource dataSource = DataSource::Ts1000;
     bool hasConfig = false;                 // dbConfig: the plant's config.mdb is usable
     QString configPath;                     // its path (opened per read, never held open)
     int fixedFilterCount = 0;
@@ -179,28 +166,9 @@ struct GraphState {
     QString searchText;                     // the selector's search box (Minaro list)
 
     // ---- period and reloading -----------------------------------------------
-    // The period read is the boxes' tags and the PF bounds. The other
-    // period fields are facts of their own, not copies of it.
-    PeriodBox txtFrom, txtTo;               // the period boxes (a write says what its text shows)
-    QString quickSel;                       // the text of the quick-selection box
-    QString quickSelText;                   // [CONFIG] CalcIniDate; "TODAY" starts the automatic lab range
-    QString dateFromText, dateToText;       // that range (tags) as BuscaFechas last found it
-    // The period as the frame last drew it (the mouse-picked range while
-    // zoomed; an empty period drawn one second long) and its length as the
-    // time axis (before that widening) and the curves measure it.
-    QDateTime startDate, endDate;
-    double spanDays = 0, spanMinutes = 0;
-    bool refreshPending = false;
-    bool continuityPending = false;
-    qint64 pfFrom = kPfOpenFrom, pfTo = kPfOpenTo;  // the stretch of recording a range button chose
-    PfRange drawnPf;                        // what the screen's last repaint read (the continuity check's stretch)
-    std::array<qint64, 5> rangeBreaks{};
-    // The range picked with the mouse in zoom or delete mode (written with
-    // the boxes' tags, which keep their texts), "yyyy/mm/dd HH:MM:SS"; "" = none.
-    QString zoomFromText, zoomToText;
+    // The period (its setters are its only writers; see periodmodel.h).
+    PeriodModel period;
     bool tableStale = true;                 // the table view must be rebuilt before use
-    std::array<bool, 4> rangeVisible{};     // range buttons X, 1, 2, 3 shown
-    bool autoRefresh = false;               // the 10-second automatic reload runs
     bool reloading = false;                 // a full reload is under way
     // Reads of rows (graph, table, statistics) under way that wait between
     // slices: meanwhile a reload or timer tick is skipped and a repaint
@@ -211,9 +179,8 @@ struct GraphState {
     ViewMode viewMode = ViewMode::Graphic;
     ViewSettings view;
     bool zoomMode = false, deleteMode = false;
-    // The period and the drawn axes when zoom or delete mode began (zoom
-    // mode gives them back when it ends); an invalid date: no date in the box.
-    QDateTime savedFrom, savedTo;
+    // The drawn axes when zoom or delete mode began (zoom mode gives them
+    // back when it ends; the period's boxes are saved with the period).
     AxisValues savedAxisMin{}, savedAxisMax{}, savedAxisInc{};
 
     // ---- what the load decided for the window (the widgets show it) ---------
@@ -277,10 +244,10 @@ struct GraphState {
     void resetForLoad() {
         numProbes = 0;
         view.xAxisOrigin = 999;
-        openPf();
-        continuityPending = true;
+        period.openPf();
+        period.setContinuityPending(true);
         zoomMode = false;
-        zoomFromText.clear();
+        period.clearZoomFrom();
         plantData.hasConfig = false;
         plantData.configPath.clear();
         plantData.fixedFilterCount = 0;
@@ -310,8 +277,6 @@ struct GraphState {
         view.profileName.clear();
         view.viewModified = false;
     }
-    bool pfLimited() const { return pfFrom != kPfOpenFrom || pfTo != kPfOpenTo; }
-    void openPf() { pfFrom = kPfOpenFrom; pfTo = kPfOpenTo; }
 
 private:
     AxisValues axisMin_{}, axisMax_{}, axisInc_{};  // the Y axes as drawn

@@ -20,7 +20,7 @@ QString upperTime(const QDateTime& dt) {
 }  // namespace
 
 double mouseScaleX(const GraphState& st) {
-    return st.spanMinutes != 0 ? double(st.plot.plotRight - st.plot.plotLeft) / st.spanMinutes : 0.0;
+    return st.period.spanMinutes() != 0 ? double(st.plot.plotRight - st.plot.plotLeft) / st.period.spanMinutes() : 0.0;
 }
 
 double mouseScaleY(PlotGeometry& plot, int axis) {
@@ -36,9 +36,9 @@ bool insidePlot(const PlotGeometry& plot, double x, double y) {
 
 QDateTime timeUnder(const GraphState& st, double x) {
     const double sx = mouseScaleX(st);
-    if (sx == 0 || !st.startDate.isValid()) return st.startDate;
+    if (sx == 0 || !st.period.startDate().isValid()) return st.period.startDate();
     const double dx = std::round(x - plotLeftEdge(st.plot));
-    return st.startDate.addMSecs(qint64(std::llround(dx / sx * 60000.0)));
+    return st.period.startDate().addMSecs(qint64(std::llround(dx / sx * 60000.0)));
 }
 
 double valueUnder(GraphState& st, int axis, double y) {
@@ -110,11 +110,11 @@ double selectionX(const GraphState& st, double x, bool deleting) {
 
 QDateTime selectionTime(const GraphState& st, double x) {
     const long width = st.plot.plotRight - st.plot.plotLeft;
-    if (width == 0 || !st.startDate.isValid() || !st.endDate.isValid()) return st.startDate;
+    if (width == 0 || !st.period.startDate().isValid() || !st.period.endDate().isValid()) return st.period.startDate();
     const double left = double(std::min(st.plot.plotLeft, st.plot.plotRight));
     const double dx = std::round(x - left);
-    const double spanMs = double(st.startDate.msecsTo(st.endDate));
-    return st.startDate.addMSecs(qint64(std::llround(spanMs / double(width) * dx)));
+    const double spanMs = double(st.period.startDate().msecsTo(st.period.endDate()));
+    return st.period.startDate().addMSecs(qint64(std::llround(spanMs / double(width) * dx)));
 }
 
 std::optional<QRectF> selectionRect(const GraphState& st, double x) {

@@ -30,26 +30,28 @@ void run(const std::function<void(GraphState&)>& hook, GraphState& s) {
 QString customQuickSelText() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("29")); }
 
 period::PickerValues openPicker(GraphState& s, bool end) {
-    s.openPf();
-    s.continuityPending = true;
-    const PeriodBox& box = end ? s.txtTo : s.txtFrom;
+    s.period.openPf();
+    s.period.setContinuityPending(true);
+    const PeriodBox& box = end ? s.period.to() : s.period.from();
     const auto shown = shownDate(box);
     return period::pickerStart(shown ? period::tagText(*shown) : box.tag, now());
 }
 
-void markPending(GraphState& s) { s.refreshPending = true; }
+void markPending(GraphState& s) { s.period.setRefreshPending(true); }
 
 bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picked) {
     GraphState& s = v.state;
     const auto d = period::pickedDate(picked);
     if (d) {
-        (end ? s.txtTo : s.txtFrom).set(*d);
-        s.quickSel = customQuickSelText();
-        const auto from = tagDate(s.txtFrom.tag), to = tagDate(s.txtTo.tag);
+        PeriodBox fromBox = s.period.from(), toBox = s.period.to();
+        (end ? toBox : fromBox).set(*d);
+        const auto from = tagDate(fromBox.tag), to = tagDate(toBox.tag);
         if (from && to && *from >= *to) {
-            if (end) s.txtFrom.set(to->addDays(-1));
-            else s.txtTo.set(from->addDays(1));
+            if (end) fromBox.set(to->addDays(-1));
+            else toBox.set(from->addDays(1));
         }
+        s.period.setBoxes(fromBox, toBox);
+        s.period.setQuickSel(customQuickSelText());
     }
     markPending(s);
     if (s.plantData.dataSource == DataSource::Minaro) {
@@ -65,19 +67,22 @@ bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picke
 
 void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
     GraphState& s = v.state;
-    s.quickSel = text;
-    s.openPf();
-    s.continuityPending = true;
+    s.period.setQuickSel(text);
+    s.period.openPf();
+    s.period.setContinuityPending(true);
     if (text.startsWith(QLatin1Char('6'))) {
         const QString tag = s.probes.empty() ? QString() : s.probes.front().tag;
         BuscaFechas(s, tag);
-        const auto from = tagDate(s.dateFromText), to = tagDate(s.dateToText);
-        if (!s.dateFromText.isEmpty() && !s.dateToText.isEmpty() && from && to) {
-            s.txtFrom.set(*from);
-            s.txtTo.set(*to);
+        const auto from = tagDate(s.period.dateFromText()), to = tagDate(s.period.dateToText());
+        if (!s.period.dateFromText().isEmpty() && !s.period.dateToText().isEmpty() && from && to) {
+            PeriodBox fromBox, toBox;
+            fromBox.set(*from);
+            toBox.set(*to);
+            s.period.setBoxes(fromBox, toBox);
         }
     } else {
-        period::applyQuickRange(text, now(), s.txtFrom, s.txtTo);
+        PeriodBox fromBox = s.period.from(), toBox = s.period.to();
+        if (period::applyQuickRange(text, now(), fromBox, toBox)) s.period.setBoxes(fromBox, toBox);
     }
     if (s.plantData.dataSource == DataSource::Minaro) {
         run(v.hooks.CalcNetworksMinaro, s);
@@ -87,7 +92,7 @@ void cmbQuickSel_Click(GraphViewer& v, const QString& text) {
         run(v.hooks.CalculaPosicionesDigitales, s);
     }
     markPending(s);
-    s.openPf();
+    s.period.openPf();
 }
 
 std::optional<QDateTime> shownDate(const PeriodBox& box) {
@@ -107,10 +112,12 @@ std::optional<QDate> shownEndDay(const PeriodBox& box) {
 }
 
 void widenToWholeDays(GraphState& s) {
-    const auto from = tagDate(s.txtFrom.tag);
-    const auto to = shownEndDay(s.txtTo);
-    if (from) s.txtFrom.set(QDateTime(from->date(), QTime(0, 0), Qt::UTC));
-    if (to) s.txtTo.setDayEnd(*to);
+    const auto from = tagDate(s.period.from().tag);
+    const auto to = shownEndDay(s.period.to());
+    PeriodBox fromBox = s.period.from(), toBox = s.period.to();
+    if (from) fromBox.set(QDateTime(from->date(), QTime(0, 0), Qt::UTC));
+    if (to) toBox.setDayEnd(*to);
+    s.period.setBoxes(fromBox, toBox);
 }
 
 bool btnRefreshAll_Click(GraphViewer& v) {
@@ -127,13 +134,14 @@ bool btnRefreshAll_Click(GraphViewer& v) {
     // exported or printed.
     s.tableStale = true;
     if (s.viewMode == ViewMode::Table) ensureTable(v);
-    s.refreshPending = false;
-    if (s.continuityPending) checkContinuity(v);
+    s.period.setRefreshPending(false);
+    if (s.period.continuityPending()) checkContinuity(v);
     return true;
 }
 
 void checkContinuity(GraphViewer& v) {
-    if (CheckDataContinuity(v.state, v.state.drawnPf) && v.hooks.rangesFound) v.hooks.rangesFound(v.state);
+    const PfRange drawn = v.state.period.drawnPf();
+    if (CheckDataContinuity(v.state, drawn) && v.hooks.rangesFound) v.hooks.rangesFound(v.state);
 }
 
 void ensureTable(GraphViewer& v) {
@@ -144,26 +152,26 @@ void ensureTable(GraphViewer& v) {
 
 void btnRefresh_Click(GraphViewer& v) {
     v.state.view.autoScale = true;
-    if (v.state.refreshPending) btnRefreshAll_Click(v);
+    if (v.state.period.refreshPending()) btnRefreshAll_Click(v);
     AutoAjuste(v);
 }
 
 bool btnRefresh_MouseDown(GraphState& s, int button, int shift) {
     if (button != 2) return false;
     s.view.autoScale = shift != 2;
-    s.autoRefresh = !s.autoRefresh;
+    s.period.setAutoRefresh(!s.period.autoRefresh());
     return true;
 }
 
-QString refreshCaption(const GraphState& s) { return s.autoRefresh ? QStringLiteral("refresh") : QString(); }
+QString refreshCaption(const GraphState& s) { return s.period.autoRefresh() ? QStringLiteral("refresh") : QString(); }
 
 void btnRange_Click(GraphViewer& v, int index) {
     GraphState& s = v.state;
     if (index <= 0 || index > 3) {
-        s.openPf();
+        s.period.openPf();
     } else {
-        s.pfFrom = s.rangeBreaks[index - 1];
-        s.pfTo = s.rangeBreaks[index] == 0 ? kPfOpenTo : s.rangeBreaks[index];
+        const auto& breaks = s.period.rangeBreaks();
+        s.period.setPf(breaks[index - 1], breaks[index] == 0 ? kPfOpenTo : breaks[index]);
     }
     btnRefreshAll_Click(v);
 }

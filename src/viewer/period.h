@@ -44,7 +44,7 @@ bool applyPickedDate(GraphViewer& v, bool end, const period::PickerValues& picke
 
 // ---- quick selection, reload, redraw -----------------------------------------
 
-// cmbQuickSel_Click with the box's text `text` (kept in s.quickSel).
+// cmbQuickSel_Click with the box's text `text` (kept in s.period.quickSel()).
 void cmbQuickSel_Click(GraphViewer& v, const QString& text);
 
 // Marks the reload as pending (the state the window shows).

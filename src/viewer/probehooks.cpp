@@ -37,22 +37,22 @@ void installProbeModel(GraphViewer& v, ListRebuildSteps steps) {
     LoadHooks& hooks = v.hooks;
     hooks.CargaGas = [](GraphState& s, const QString& gas) { CargaGas(s, gas); };
     hooks.CalcularSondasInteractive = [](GraphState& s) {
-        reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromContext()));
+        reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromState(s)));
     };
     // Both listings end with the rebuild of the selector.
     hooks.CalcNetworks = around(steps, [&v](GraphState& s) {
-        const ProbeSources src = ProbeSources::fromContext();
+        const ProbeSources src = ProbeSources::fromState(s);
         const QString kept =
-            keepsNetworkChoice(s.quickSel, !s.view.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
+            keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
         if (CalcNetworks(s, src, kept)) GUIProbes(s, src, listHooks(v));
     });
     hooks.CalcNetworksMinaro = around(steps, [&v](GraphState& s) {
-        const ProbeSources src = ProbeSources::fromContext();
+        const ProbeSources src = ProbeSources::fromState(s);
         if (CalcNetworksMinaro(s, src)) GUIProbes(s, src, listHooks(v));
     });
-    hooks.GUIProbes = around(steps, [&v](GraphState& s) { GUIProbes(s, ProbeSources::fromContext(), listHooks(v)); });
+    hooks.GUIProbes = around(steps, [&v](GraphState& s) { GUIProbes(s, ProbeSources::fromState(s), listHooks(v)); });
     hooks.CalcularSondas = [&v](GraphState& s) {
-        reportSkipped(CalcularSondas(s, ProbeSources::fromContext(), listHooks(v)));
+        reportSkipped(CalcularSondas(s, ProbeSources::fromState(s), listHooks(v)));
     };
 }
 

@@ -151,7 +151,7 @@ void readBlock(GraphState& s, db::Database& config, Block block, const QString& 
                 continue;
             }
             fillRow(s, k, name, tag, tooltip, unit);
-            if (block == Block::Analog && k == 0 && !s.quickSelText.isEmpty() && hooks.firstAnalogRow)
+            if (block == Block::Analog && k == 0 && !s.period.quickSelText().isEmpty() && hooks.firstAnalogRow)
                 hooks.firstAnalogRow(s, tag);
             ++k;
             ++s.numProbes;

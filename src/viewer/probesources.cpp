@@ -2,12 +2,13 @@
 
 #include "platform/paths.h"
 #include "shell/context.h"
+#include "viewer/graphstate.h"
 
 namespace tarsel::viewer {
 
-ProbeSources ProbeSources::fromContext() {
+ProbeSources ProbeSources::fromState(const GraphState& state) {
     const AppContext& c = ctx();
-    return {c.gDataPath, c.gPlantId, dataSourceOf(c.gMode), c.gClientPath, c.gPathZhq};
+    return {c.gDataPath, state.plantData.plantId, state.plantData.dataSource, c.gClientPath, c.gPathZhq};
 }
 
 QString ProbeSources::configPath() const {

@@ -1,7 +1,8 @@
 #pragma once
 // Where the probe list builders read from: the data root, the plant, the
-// data-source mode and the supervision products' folders (a copy of the
-// application context's fields, so tests and tarselctl pass their own).
+// data source and the supervision products' folders (the window's plant and
+// data source with the application's folders, so tests and tarselctl pass
+// their own).
 #include "viewer/datasource.h"
 
 #include <QString>
@@ -13,12 +14,13 @@ struct GraphState;
 
 struct ProbeSources {
     QString dataRoot;    // gDataPath
-    QString plantId;     // gPlantId
-    DataSource source = DataSource::Ts1000;  // gMode
+    QString plantId;     // the plant viewed
+    DataSource source = DataSource::Ts1000;  // its data source
     QString clientPath;  // gClientPath: the active ZHQ client installation
     QString pathZhq;     // gPathZhq: the first client installation (WNC data below it)
 
-    static ProbeSources fromContext();
+    // The state's plant and data source (set by the load), the context's folders.
+    static ProbeSources fromState(const GraphState& state);
 
     bool minaro() const { return source == DataSource::Minaro; }
     // ZHQ or WNC: a list built once at load, no configuration periods.

@@ -46,9 +46,8 @@ QString profileFile(const QString& appFolder, const QString& dataRoot, DataSourc
     return joinPath(dataRoot, {area, plant, QStringLiteral("profile.ini")});
 }
 
-QString currentProfileFile() {
-    const AppContext& c = ctx();
-    return profileFile(appDir(), c.gDataPath, dataSourceOf(c.gMode), c.gPlantId);
+QString currentProfileFile(const GraphState& st) {
+    return profileFile(appDir(), ctx().gDataPath, st.plantData.dataSource, st.plantData.plantId);
 }
 
 QString defaultProfileEntry() { return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("34")); }
@@ -137,8 +136,10 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
         auto box = [](PeriodBox& b, const QString& tag, bool broken) {
             if (!broken) b.setTag(tag);  // a broken one keeps the current period end
         };
-        box(st.txtFrom, v.fromTag, v.fromBroken);
-        box(st.txtTo, v.toTag, v.toBroken);
+        PeriodBox from = st.period.from(), to = st.period.to();
+        box(from, v.fromTag, v.fromBroken);
+        box(to, v.toTag, v.toBroken);
+        st.period.setBoxes(from, to);
     }
     for (int i = 0; i < kMaxAxes; ++i) {
         // A value the profile holds as a number replaces the axis's value and its box.
@@ -151,7 +152,7 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
     }
     // A section without a period (VISIBILITY_PROBES) keeps the quick
     // selection and the configuration period with it.
-    if (v.hasPeriod || !v.quickSel.isEmpty()) st.quickSel = v.quickSel;
+    if (v.hasPeriod || !v.quickSel.isEmpty()) st.period.setQuickSel(v.quickSel);
     if (v.hasPeriod || !v.network.isEmpty()) st.networkText = v.network;
     for (int k = 0; k < 2; ++k) {
         if (v.refText[k].isEmpty()) st.view.refValue[k] = 0;
@@ -184,9 +185,9 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
     QDir().mkpath(QFileInfo(file).absolutePath());
     auto num = [](double v) { return QString::number(v, 'g', 7); };
     QList<std::pair<QString, QString>> keys{
-        {QStringLiteral("from"), st.txtFrom.tag},
-        {QStringLiteral("to"), st.txtTo.tag},
-        {QStringLiteral("quickSel"), st.quickSel},
+        {QStringLiteral("from"), st.period.from().tag},
+        {QStringLiteral("to"), st.period.to().tag},
+        {QStringLiteral("quickSel"), st.period.quickSel()},
         {QStringLiteral("Network"), st.networkText}};
     for (int i = 0; i < kMaxAxes; ++i) {
         keys.append({axisKey("MaxTemp", i), st.axisTexts[i].max});
@@ -227,7 +228,7 @@ void applyProfileTail(GraphViewer& v) {
     GraphState& st = v.state;
     if (!isRecorderSource(st.plantData.dataSource))
         runHook(v.commands.GetSelectionFromMemory, st);
-    cmbQuickSel_Click(v, st.quickSel);
+    cmbQuickSel_Click(v, st.period.quickSel());
     if (v.hooks.CalculaPosicionesDigitales) v.hooks.CalculaPosicionesDigitales(st);
     if (v.hooks.PintaGrafico) v.hooks.PintaGrafico(st);
     // The table is built when it is shown.
@@ -236,7 +237,7 @@ void applyProfileTail(GraphViewer& v) {
     runHook(v.commands.pintaLeyendaCOOR, st);
     checkContinuity(v);
     runHook(v.commands.PintaComponentes, st);
-    st.refreshPending = false;
+    st.period.setRefreshPending(false);
 }
 
 std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, const QString& entry) {
@@ -247,7 +248,7 @@ std::optional<ProfileValues> chooseProfile(GraphViewer& v, const QString& file, 
     ProfileValues values;
     if (entry == defaultProfileEntry()) {
         applyDefaultProfile(v.state);
-        values.quickSel = v.state.quickSel;  // the default entry keeps the quick selection
+        values.quickSel = v.state.period.quickSel();  // the default entry keeps the quick selection
     } else {
         values = readProfile(file, entry, ctx().gSepDec);
         applyProfileValues(v.state, values);

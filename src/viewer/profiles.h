@@ -22,9 +22,9 @@ namespace tarsel::viewer {
 // folder is the data root, else <root>/data/<plant>/profile.ini, or for the
 // Minaro mode <root>/database/<plant>/profile.ini. "" for a refused key.
 QString profileFile(const QString& appFolder, const QString& dataRoot, DataSource source, const QString& plant);
-// The same for the running program (application folder, gDataPath, gMode,
-// gPlantId).
-QString currentProfileFile();
+// The same for the window's plant and data source (the state's, set by the
+// load) under the program's folder and data root.
+QString currentProfileFile(const GraphState& st);
 
 // The default entry of the list (GRAPHIC 34), never a stored section.
 QString defaultProfileEntry();

@@ -64,12 +64,12 @@ bool isSafeComponent(const QString& name) { return isValidPlantKey(name); }
 
 }  // namespace
 
-SampleSettings SampleSettings::fromContext() {
+SampleSettings SampleSettings::fromState(const GraphState& state) {
     const AppContext& c = ctx();
     SampleSettings s;
-    s.source = dataSourceOf(c.gMode);
+    s.source = state.plantData.dataSource;
     s.dataPath = c.gDataPath;
-    s.plantId = c.gPlantId;
+    s.plantId = state.plantData.plantId;
     s.clientPath = c.gClientPath;
     s.pathZhq = c.gPathZhq;
     return s;

@@ -27,14 +27,15 @@
 
 namespace tarsel::viewer {
 
-// Where the sample readers look: the context fields they use.
+// Where the sample readers look: the plant and data source of the window
+// (its state, as the load set them) and the application's folders.
 struct SampleSettings {
-    DataSource source = DataSource::Ts1000;    // gMode
+    DataSource source = DataSource::Ts1000;    // the state's data source
     QString dataPath;                          // gDataPath
-    QString plantId;                           // gPlantId
+    QString plantId;                           // the state's plant
     QString clientPath;                        // gClientPath (ZHQ)
     QString pathZhq;                           // gPathZhq (WNC)
-    static SampleSettings fromContext();
+    static SampleSettings fromState(const GraphState& state);
 };
 
 // The resolved source of one probe row.

@@ -107,30 +107,20 @@ QRect screenSizeRect(const QString& mode, const AppContext& c) {
     return QRect(c.gGXLeft, c.gGXTop, c.gGXWidth, c.gGXHeight);
 }
 
-QStringList ImportedPlant(const QString& line) {
-    QStringList messages;
-    if (line.isEmpty()) return messages;
-    const ViewerCommand cmd = parseViewerCommand(line);
-    AppContext& c = ctx();
-    if (cmd.device) c.gCmdDevice = *cmd.device;
-    c.gPlantId = cmd.plant;
-    if (cmd.dataPath) {
-        const QString root = normalizeSeparators(resolvePath(normalizeSeparators(*cmd.dataPath)));
-        if (QFileInfo(root).isDir()) {
-            c.gDataPath = root;
-        } else {
-            messages << text(301) + QLatin1Char(' ') + *cmd.dataPath;
-        }
-    }
-    return messages;
+ImportedCommand ImportedPlant(const QString& line) {
+    const ViewerStart start = viewerStart(line);
+    ImportedCommand r;
+    r.plant = start.plant;
+    if (start.missingPath) r.messages << text(301) + QLatin1Char(' ') + *start.missingPath;
+    return r;
 }
 
 QString workDatabaseUnavailableText() { return text(305); }
 
-LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
+LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant, LoadUi& ui) {
     GraphState& s = viewer.state;
     const LoadHooks& h = viewer.hooks;
-    AppContext& c = ctx();
+    const AppContext& c = ctx();
     LoadReport r;
     auto step = [&ui](int n) {
         if (ui.atStep) ui.atStep(n);
@@ -144,7 +134,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
 
     // Steps 1 to 5.
     s.resetForLoad();
-    s.plantData.dataSource = dataSourceOf(c.gMode);
+    s.plantData.dataSource = plant.source;
     runHook(viewer.commands.clearReadouts, s);
     s.setup.searchBoxShown = s.plantData.dataSource == DataSource::Minaro;
     step(2);
@@ -155,8 +145,9 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     if (ui.windowHandle)
         ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("HWND"), QString::number(ui.windowHandle()));
     // Steps 8 and 9.
-    for (const QString& m : ImportedPlant(commandLine())) say(m);
-    s.plantData.plantId = c.gPlantId;
+    const ImportedCommand imported = ImportedPlant(commandLine());
+    for (const QString& m : imported.messages) say(m);
+    s.plantData.plantId = imported.plant.value_or(plant.plantId);
     r.plantRefused = !isValidPlantKey(s.plantData.plantId) || plantFolder(c.gDataPath, s.plantData.plantId).isEmpty();
     if (r.plantRefused) say(text(300) + QLatin1Char(' ') + s.plantData.plantId);
     const QString plantDir = r.plantRefused ? QString() : plantFolder(c.gDataPath, s.plantData.plantId);
@@ -275,7 +266,7 @@ LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui) {
     // Step 35: the laboratory's automatic range.
     const QString calc = config("CalcIniDate");
     if (!calc.isEmpty()) {
-        s.quickSelText = calc;
+        s.period.setQuickSelText(calc);
         s.setup.quickSelList << kAutoLabEntry;
     }
     step(35);

@@ -66,13 +66,26 @@ QRect screenSizeRect(const QString& mode, const AppContext& c);
 
 // ---- command line ----------------------------------------------------------
 
-// ImportedPlant: from the process's command line (nothing when it is
-// empty) the plant into gPlantId, the /DEV probe into gCmdDevice and the
-// /PATH: data root into gDataPath when it names an existing folder.
-// Returns the messages for the user (a /PATH: folder that does not exist).
-QStringList ImportedPlant(const QString& commandLine);
+// ImportedPlant: the plant a command line names (nullopt for an empty line:
+// the opener's plant stands) and the messages for the user (a /PATH: folder
+// that does not exist). It writes nothing: the start-up applies the line's
+// settings to the program (applyViewerStart).
+struct ImportedCommand {
+    std::optional<QString> plant;
+    QStringList messages;
+};
+ImportedCommand ImportedPlant(const QString& commandLine);
 
 // ---- the load ----------------------------------------------------------------
+
+// The plant the window opens on and its data source, as the opener knows
+// them (the shell: its current plant and mode). The load copies them into
+// the state's plantData, which every later reader of the window takes them
+// from; a plant on the process's command line takes the place of plantId.
+struct LoadPlant {
+    QString plantId;
+    DataSource source = DataSource::Ts1000;
+};
 
 // The window's part of the load. `atStep(n)` runs at the load's steps that
 // touch controls, after the state of that step is set: 2 (search box),
@@ -94,12 +107,12 @@ struct LoadReport {
     bool plantRefused = false;     // the plant key failed the check: nothing opened
 };
 
-// Form_Load on the viewer's state with the process's command line and the
-// application context.
-LoadReport FormLoad(GraphViewer& viewer, LoadUi& ui);
-inline LoadReport FormLoad(GraphViewer& viewer) {
+// Form_Load on the viewer's state for `plant`, with the process's command
+// line and the program's settings. It writes no application setting.
+LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant, LoadUi& ui);
+inline LoadReport FormLoad(GraphViewer& viewer, const LoadPlant& plant) {
     LoadUi none;
-    return FormLoad(viewer, none);
+    return FormLoad(viewer, plant, none);
 }
 
 // The text shown when the work database could not be opened.

@@ -15,8 +15,10 @@ QString boxText(float v) {
 }
 
 void restorePeriod(GraphState& st) {
-    if (st.savedFrom.isValid()) st.txtFrom.setTagKeepingText(period::tagText(st.savedFrom));
-    if (st.savedTo.isValid()) st.txtTo.setTagKeepingText(period::tagText(st.savedTo));
+    PeriodBox from = st.period.from(), to = st.period.to();
+    if (st.period.savedFrom().isValid()) from.setTagKeepingText(period::tagText(st.period.savedFrom()));
+    if (st.period.savedTo().isValid()) to.setTagKeepingText(period::tagText(st.period.savedTo()));
+    st.period.setBoxes(from, to);
 }
 
 }  // namespace
@@ -25,8 +27,8 @@ bool zoomAllowed(const GraphState& st, bool tableShown) { return !st.deleteMode 
 bool deleteAllowed(const GraphState& st, bool allowDelete) { return allowDelete && !st.zoomMode; }
 
 void saveView(GraphState& st) {
-    st.savedFrom = period::tagDate(st.txtFrom.tag).value_or(QDateTime());
-    st.savedTo = period::tagDate(st.txtTo.tag).value_or(QDateTime());
+    st.period.setSaved(period::tagDate(st.period.from().tag).value_or(QDateTime()),
+                       period::tagDate(st.period.to().tag).value_or(QDateTime()));
     const QString sep = ctx().gSepDec;
     for (int i = 0; i < kMaxAxes; ++i) {
         // A box holding a number gives the axis that value.
@@ -40,8 +42,7 @@ void saveView(GraphState& st) {
 }
 
 bool Zoom(GraphState& st) {
-    st.zoomFromText.clear();
-    st.zoomToText.clear();
+    st.period.clearZoomRange();
     st.zoomMode = !st.zoomMode;
     if (st.zoomMode) {
         saveView(st);
@@ -58,7 +59,7 @@ bool Zoom(GraphState& st) {
 bool AskDeleteData(GraphState& st) {
     st.deleteMode = !st.deleteMode;
     if (st.deleteMode) saveView(st);
-    st.zoomFromText.clear();
+    st.period.clearZoomFrom();
     return st.deleteMode;
 }
 
@@ -95,7 +96,7 @@ int centredLeft(int windowWidth, int frameWidth) { return (windowWidth - frameWi
 
 void endDeleteMode(GraphState& st) {
     st.deleteMode = false;
-    st.zoomFromText.clear();
+    st.period.clearZoomFrom();
     restorePeriod(st);
 }
 

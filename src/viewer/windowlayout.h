@@ -15,7 +15,7 @@ inline constexpr double kTwipsPerMm = 56.7;
 struct LayoutInput {
     double width = 0, height = 0;  // the window, twips
     QString type;                  // gType ("LAB" the laboratory variant)
-    DataSource source = DataSource::Ts1000;  // gMode (Minaro: the wider side panel)
+    DataSource source = DataSource::Ts1000;  // the window's (Minaro: the wider side panel)
     bool noHeader = false;         // gNoHeader
 };
 

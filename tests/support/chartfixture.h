@@ -11,8 +11,8 @@ inline viewer::GraphState oneDayOneAxis() {
     st.numAxes = 1;
     st.axisUnit[0] = "C";
     st.setAxis(0, 0, 44, 4, st.axisTexts[0]);
-    st.txtFrom.tag = "2024/03/01 00:00";
-    st.txtTo.tag = "2024/03/02 00:00";
+    st.period.setFrom({st.period.from().text, "2024/03/01 00:00"});
+    st.period.setTo({st.period.to().text, "2024/03/02 00:00"});
     return st;
 }
 

@@ -14,8 +14,9 @@ namespace tarsel::test {
 inline QByteArray paintedState(const viewer::GraphState& st) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << st.startDate << st.endDate << st.spanDays << st.spanMinutes;
-    out << st.drawnPf.lowest << st.drawnPf.highest;
+    const viewer::PeriodModel& p = st.period;
+    out << p.startDate() << p.endDate() << p.spanDays() << p.spanMinutes();
+    out << p.drawnPf().lowest << p.drawnPf().highest;
     out << st.numAxes;
     for (const QString& u : st.axisUnit) out << u;
     for (int k = 0; k < viewer::kMaxAxes; ++k) {

@@ -4,6 +4,7 @@
 #include "shell/startup.h"
 #include "shell/ui/mainmenu.h"
 #include "graphwindow/ui/graphwindow.h"
+#include "support/shellplant.h"
 #include "viewer/viewerwork.h"
 
 namespace tarsel::test {
@@ -12,7 +13,7 @@ ModelScope::ModelScope() {
     guiApp();
     WindowModel::instance().reset();
     ui::registerShellWindows();
-    viewer::registerViewerWindows();
+    viewer::registerViewerWindows(shellPlant);
     WindowModel::instance().setEndHandler(
         [this](const QString& reason, int code) { ends << QStringLiteral("%1|%2").arg(reason).arg(code); });
 }

@@ -63,7 +63,8 @@ static Registrar frame("frame", kFrameUsage, [](const QStringList& a) {
             numAxes = std::max(numAxes, k + 1);
         } else if (opt == QLatin1String("--from") || opt == QLatin1String("--to")) {
             if (!tarsel::chart::periodTextToDate(v).isValid()) return refused(v);
-            (opt == QLatin1String("--from") ? st.txtFrom : st.txtTo).setTagKeepingText(v);
+            if (opt == QLatin1String("--from")) st.period.setFrom(st.period.from().withTag(v));
+            else st.period.setTo(st.period.to().withTag(v));
         } else if (opt == QLatin1String("--lanes")) {
             bool ok = false;
             lanes = v.toDouble(&ok);
@@ -74,7 +75,7 @@ static Registrar frame("frame", kFrameUsage, [](const QStringList& a) {
             return usage(QString::fromUtf8(kFrameUsage));
         }
     }
-    if (!haveRect || st.txtFrom.tag.isEmpty() || st.txtTo.tag.isEmpty()) return usage(QString::fromUtf8(kFrameUsage));
+    if (!haveRect || st.period.from().tag.isEmpty() || st.period.to().tag.isEmpty()) return usage(QString::fromUtf8(kFrameUsage));
     st.numAxes = numAxes;
 
     const double x = rect[0], y = rect[1], w = rect[2], h = rect[3];

@@ -72,10 +72,12 @@ bool saveDemoProfile(const QString& dataRoot, const tarsel::demo::DemoSpan& span
     using namespace tarsel::viewer;
     const tarsel::AppContext& c = tarsel::ctx();
     GraphState st;
-    const ProbeSources src{dataRoot, tarsel::demo::kDemoPlantKey, dataSourceOf(c.gMode), c.gClientPath, c.gPathZhq};
+    st.plantData.plantId = tarsel::demo::kDemoPlantKey;
+    st.plantData.dataSource = dataSourceOf(c.gMode);
+    const ProbeSources src{dataRoot, tarsel::demo::kDemoPlantKey, st.plantData.dataSource, c.gClientPath, c.gPathZhq};
     const BuildReport built = CalcularSondas(st, src);
     if (!built.ok || st.numProbes == 0) return false;
-    const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromContext();
+    const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromState(st);
     // Palette swatches that stand out on white for the door's lane and the
     // meter, whose first free colours are pale.
     constexpr int kMaroon = 21, kDarkGreen = 19;
@@ -86,9 +88,9 @@ bool saveDemoProfile(const QString& dataRoot, const tarsel::demo::DemoSpan& span
         if (tag.startsWith(QLatin1String("digit"))) tarsel::chart::paleta_Click(st, i, kMaroon, env);
         if (tag.startsWith(QLatin1String("device"))) tarsel::chart::paleta_Click(st, i, kDarkGreen, env);
     }
-    st.quickSel = tarsel::Translate(QStringLiteral("GRAPHIC"), QStringLiteral("26"));
-    st.txtFrom.set(span.end.addDays(-1));
-    st.txtTo.set(span.end);
+    st.period.setQuickSel(tarsel::Translate(QStringLiteral("GRAPHIC"), QStringLiteral("26")));
+    st.period.setFrom(tarsel::period::PeriodBox::of(span.end.addDays(-1)));
+    st.period.setTo(tarsel::period::PeriodBox::of(span.end));
     setAxis(st, 0, -30, 30, 5);
     setAxis(st, 1, 0, 100, 10);
     const double low = std::floor(rec.meterFirst / 250) * 250;

@@ -54,7 +54,7 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
 
     // The window's repaint on pictures of its surfaces' sizes; its messages
     // (probes whose file is missing, a failed read) go to stderr.
-    const tarsel::chart::AreaSizes sizes = tarsel::chart::windowAreaSizes(width, height);
+    const tarsel::chart::AreaSizes sizes = tarsel::chart::windowAreaSizes(width, height, st->plantData.dataSource);
     tarsel::chart::GraphPaintInput in = tarsel::chart::screenPaintInput(*st);
     in.message = [](const QString& t) { err() << "message: " << t << Qt::endl; };
     const tarsel::chart::GraphPictures painted = tarsel::chart::paintPictures(
@@ -85,7 +85,7 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     const QString fmt = QStringLiteral("yyyy/MM/dd HH:mm:ss");
     out() << "area " << area.image().width() << "x" << area.image().height() << " area2 "
           << area2.image().width() << "x" << area2.image().height() << "\n";
-    out() << "frame from=" << st->startDate.toString(fmt) << " to=" << st->endDate.toString(fmt)
+    out() << "frame from=" << st->period.startDate().toString(fmt) << " to=" << st->period.endDate().toString(fmt)
           << " left=" << g.plotLeft << " right=" << g.plotRight << " top=" << g.axisRect[0][2]
           << " bottom=" << g.plotBottom << " (twips)\n";
     for (int k = 0; k < std::max(1, st->numAxes) && k < 4; ++k)

@@ -119,8 +119,12 @@ int printTable(const PrintArgs& p) {
     if (!loadGraph(p.opt, graph, &code)) return code;
     tarsel::viewer::GraphState* st = &graph.state();
     // The period of the options, not one the load left.
-    if (p.opt.contains("--from")) st->startDate = QDateTime();
-    if (p.opt.contains("--to")) st->endDate = QDateTime();
+    {
+        tarsel::viewer::DrawnPeriod drawn = st->period.drawn();
+        if (p.opt.contains("--from")) drawn.start = QDateTime();
+        if (p.opt.contains("--to")) drawn.end = QDateTime();
+        st->period.setDrawn(drawn);
+    }
     tarsel::tables::TableView& view = graph.table();
     // What the table says (the probes it left out, each named) is told, and
     // the command ends non-zero for it as table-csv does.
@@ -151,7 +155,7 @@ int printGraph(const PrintArgs& p) {
         tarsel::tables::translateStatsCaptions(st->statsPanel);
         st->view.statsShown = true;
         const tarsel::tables::StatsRun run =
-            tarsel::tables::computeStatistics(*st, tarsel::tables::StatsOptions::fromContext());
+            tarsel::tables::computeStatistics(*st, tarsel::tables::StatsOptions::fromState(*st));
         for (const QString& e : run.errors) err() << e << Qt::endl;
         const auto info = tarsel::tables::statsExtraInfo(st->statsPanel, p.plant, tarsel::GetPlantName(p.plant));
         hooks.extraInfo = [info] { return info; };
@@ -167,7 +171,7 @@ int printGraph(const PrintArgs& p) {
     if (extraOnly) {
         QString why;
         auto page = tarsel::chart::openPrinterSurface(QPageLayout::Landscape, &why);
-        r = page ? tarsel::tables::printExtraJob(*page, hooks) : tarsel::tables::PrintOutcome::Failed;
+        r = page ? tarsel::tables::printExtraJob(*page, st->plantData.plantId, hooks) : tarsel::tables::PrintOutcome::Failed;
         if (!page) err() << "printing failed: " << (why.isEmpty() ? p.pdf : why) << Qt::endl;
         else if (r == tarsel::tables::PrintOutcome::Failed)
             err() << "printing failed: " << (page->error().isEmpty() ? p.pdf : page->error()) << Qt::endl;

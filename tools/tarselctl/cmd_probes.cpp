@@ -51,7 +51,8 @@ static Registrar probes("probes", kUsage, [](const QStringList& a) {
             hasPeriod = true;
         } else if (arg == QLatin1String("--from") || arg == QLatin1String("--to")) {
             if (!tarsel::viewer::parseSlashDate(v)) return refused(QStringLiteral("date \"%1\"").arg(v));
-            (arg == QLatin1String("--from") ? s.txtFrom : s.txtTo).setTagKeepingText(v);
+            if (arg == QLatin1String("--from")) s.period.setFrom(s.period.from().withTag(v));
+            else s.period.setTo(s.period.to().withTag(v));
         } else if (arg == QLatin1String("--search")) {
             s.searchText = v;
         } else {

@@ -58,11 +58,12 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
 
     tarsel::viewer::GraphState s;
     s.plantData.plantId = plant;
+    s.plantData.dataSource = tarsel::viewer::dataSourceOf(c.gMode);
     applyViewerOptions(s, opts);
     // The rows as the window lists them for the period (and the chosen
     // configuration period), the named ones selected; a probe the list
     // does not hold is refused.
-    if (const tarsel::viewer::ProbeSources src = tarsel::viewer::ProbeSources::fromContext();
+    if (const tarsel::viewer::ProbeSources src = tarsel::viewer::ProbeSources::fromState(s);
         !src.interactive() && !src.minaro() && !QFileInfo(src.configPath()).isFile()) {
         // Without it no probe is listed: said before the probes are refused.
         err() << "config.mdb: no such file in the folder of plant " << plant << Qt::endl;
@@ -75,7 +76,7 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
                                         QStringLiteral("INFO"), QStringLiteral("gas"));
     if (!gas.isEmpty()) tarsel::viewer::CargaGas(s, gas);
     tarsel::tables::translateStatsCaptions(s.statsPanel);
-    tarsel::tables::StatsOptions o = tarsel::tables::StatsOptions::fromContext();
+    tarsel::tables::StatsOptions o = tarsel::tables::StatsOptions::fromState(s);
     s.view.statsShown = true;
     const tarsel::tables::StatsRun run = tarsel::tables::computeStatistics(s, o);
     const tarsel::viewer::StatsPanelState& p = s.statsPanel;

@@ -79,8 +79,8 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     if (!loadGraph(o, graph, &code)) return code;
     tarsel::viewer::GraphState& st = graph.state();
     tarsel::viewer::CargaOrderby(st);
-    st.startDate = *from;
-    st.endDate = *to;
+    { auto drawn = st.period.drawn(); drawn.start = *from; st.period.setDrawn(drawn); }
+    { auto drawn = st.period.drawn(); drawn.end = *to; st.period.setDrawn(drawn); }
 
     // The file is written as the rows are merged: the table is never held
     // whole, so ten years cost the memory of a day.

@@ -17,19 +17,21 @@ QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 // The fields the load sets, one name=value per line.
 void printLoadedState(const tarsel::viewer::GraphState& s) {
     const tarsel::AppContext& c = tarsel::ctx();
-    out() << "gPlantId=" << c.gPlantId << "\n";
+    // The plant the load opened (the state's), under the name the output
+    // has always used.
+    out() << "gPlantId=" << s.plantData.plantId << "\n";
     out() << "gCmdDevice=" << c.gCmdDevice << "\n";
     out() << "gDataPath=" << c.gDataPath << "\n";
     out() << "gGraphSize=" << s.window.graphSize << "\n";
     out() << "numProbes=" << s.numProbes << "\n";
     out() << "xAxisOrigin=" << s.view.xAxisOrigin << "\n";
-    out() << "txtFrom=" << s.txtFrom.tag << "\n";
-    out() << "txtTo=" << s.txtTo.tag << "\n";
-    out() << "pfFrom=" << s.pfFrom << "\n";
-    out() << "pfTo=" << s.pfTo << "\n";
-    out() << "continuityPending=" << flag(s.continuityPending) << "\n";
+    out() << "txtFrom=" << s.period.from().tag << "\n";
+    out() << "txtTo=" << s.period.to().tag << "\n";
+    out() << "pfFrom=" << s.period.pfFrom() << "\n";
+    out() << "pfTo=" << s.period.pfTo() << "\n";
+    out() << "continuityPending=" << flag(s.period.continuityPending()) << "\n";
     out() << "zoomMode=" << flag(s.zoomMode) << "\n";
-    out() << "zoomFromText=" << s.zoomFromText << "\n";
+    out() << "zoomFromText=" << s.period.zoomFromText() << "\n";
     out() << "dbConfig=" << (s.plantData.hasConfig ? s.plantData.configPath : QString()) << "\n";
     out() << "fixedFilterCount=" << s.plantData.fixedFilterCount << "\n";
     for (int i = 0; i < s.plantData.fixedFilters.size(); ++i) out() << "fixedFilters(" << i + 1 << ")=" << s.plantData.fixedFilters[i] << "\n";
@@ -42,7 +44,7 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     }
     out() << "xDivisions=" << s.view.xDivisions << "\n";
     out() << "drawState=" << s.drawState << "\n";
-    out() << "quickSelText=" << s.quickSelText << "\n";
+    out() << "quickSelText=" << s.period.quickSelText() << "\n";
 }
 
 static Registrar viewerLoad(
@@ -63,8 +65,11 @@ static Registrar viewerLoad(
         if (!data.isEmpty()) c.gDataPath = QFileInfo(data).absoluteFilePath();
         c.gPlantId = plant;
         tarsel::setCommandLine(line);
+        // The command line's settings, as the program's start-up applies
+        // them before it opens the viewer.
+        tarsel::applyViewerStart(tarsel::viewerStart(line), c);
         tarsel::viewer::GraphController graph;
-        const tarsel::viewer::LoadReport r = graph.load();
+        const tarsel::viewer::LoadReport r = graph.load({c.gPlantId, tarsel::viewer::dataSourceOf(c.gMode)});
         for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
         printLoadedState(graph.state());
         return r.plantRefused ? 1 : 0;

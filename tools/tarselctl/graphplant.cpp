@@ -30,6 +30,11 @@ QString openPlant(const QString& plant, const QHash<QString, QString>& opt) {
     return folder;
 }
 
+tarsel::viewer::LoadPlant contextPlant() {
+    const tarsel::AppContext& c = tarsel::ctx();
+    return {c.gPlantId, tarsel::viewer::dataSourceOf(c.gMode)};
+}
+
 const QStringList kViewerOptions{"--data", "--from", "--to", "--period", "--select", "--pf", "--energy-period"};
 
 namespace {
@@ -67,9 +72,13 @@ bool checkViewerOptions(const QHash<QString, QString>& opt) {
 }
 
 void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt) {
-    if (opt.contains("--from")) st.txtFrom.setTagKeepingText(opt["--from"]);
-    if (opt.contains("--to")) st.txtTo.setTagKeepingText(opt["--to"]);
-    if (opt.contains("--pf")) pfLimits(opt["--pf"], st.pfFrom, st.pfTo);
+    if (opt.contains("--from")) st.period.setFrom(st.period.from().withTag(opt["--from"]));
+    if (opt.contains("--to")) st.period.setTo(st.period.to().withTag(opt["--to"]));
+    if (opt.contains("--pf")) {
+        qint64 from = st.period.pfFrom(), to = st.period.pfTo();
+        pfLimits(opt["--pf"], from, to);
+        st.period.setPf(from, to);
+    }
     if (opt.contains("--energy-period")) st.energyPeriod = opt["--energy-period"].toInt();
 }
 
@@ -81,7 +90,7 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphControll
         return false;
     };
     if (!checkViewerOptions(opt)) return fail(2);
-    const tarsel::viewer::LoadReport r = graph.load();
+    const tarsel::viewer::LoadReport r = graph.load(contextPlant());
     for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
     if (r.plantRefused) return fail(1);
     tarsel::viewer::GraphState& st = graph.state();
@@ -92,7 +101,7 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphControll
     if (opt.contains("--select")) {
         // Each named probe takes the colour a click on its swatch gives it,
         // in the order named, as in the window.
-        const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromContext();
+        const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromState(st);
         const auto colour = [&st, &env](const tarsel::viewer::ProbeRow& row, int) {
             return tarsel::chart::CalculaColor(st, row.caption, env);
         };
@@ -107,7 +116,7 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphControll
 
 bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt) {
     using namespace tarsel::viewer;
-    const ProbeSources src = ProbeSources::fromContext();
+    const ProbeSources src = ProbeSources::fromState(st);
     if (src.interactive()) {
         if (opt.contains("--period"))
             return refuse(QStringLiteral("--period: the %1 mode has no configuration periods").arg(tarsel::ctx().gMode));
@@ -168,7 +177,7 @@ tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st, QStringL
                 if (!leftOut->contains(m)) *leftOut << m;
         };
     return tarsel::chart::seriesCurves(
-        tarsel::chart::sampleSeriesInput(st, tarsel::viewer::SampleSettings::fromContext()), report);
+        tarsel::chart::sampleSeriesInput(st, tarsel::viewer::SampleSettings::fromState(st)), report);
 }
 
 }  // namespace tarselctl

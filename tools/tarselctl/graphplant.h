@@ -11,6 +11,7 @@
 
 namespace tarsel::viewer {
 struct GraphState;
+struct LoadPlant;
 class GraphController;
 struct ProbeRow;
 }
@@ -20,6 +21,9 @@ namespace tarselctl {
 // The plant's folder with the context set for it (--data sets the data
 // root); "" after a message when the key is refused.
 QString openPlant(const QString& plant, const QHash<QString, QString>& opt);
+// The plant and data source the graph window's load opens: the context's,
+// as the program's shell hands them to the window.
+tarsel::viewer::LoadPlant contextPlant();
 
 // The options every viewer command (graph, print, export-bmp, table-csv,
 // stats) takes, with the same meaning:

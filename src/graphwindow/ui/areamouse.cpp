@@ -261,7 +261,7 @@ void AreaMouse::endDeleteDrag(bool deleted) {
     // continuity included).
     if (deleted) {
         markPending(st);
-        st.continuityPending = true;
+        st.period.setContinuityPending(true);
     }
     window_->periodPanel().btnRefresh_Click();
 }

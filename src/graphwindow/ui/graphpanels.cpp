@@ -64,7 +64,7 @@ void GraphPanels::showPaintResult(const chart::GraphPaintResult& r) {
 
 void GraphPanels::lblColor_Click(int row) {
     GraphState& st = viewer_.state;
-    const chart::ColorClick r = chart::lblColor_Click(st, row, chart::SelectionEnv::fromContext(), palette_->isOpen());
+    const chart::ColorClick r = chart::lblColor_Click(st, row, chart::SelectionEnv::fromState(st), palette_->isOpen());
     selector_.showRows();
     PintaLeyenda();
     emit selectionChanged(r.energyButtons);
@@ -79,7 +79,7 @@ void GraphPanels::lblColorLeyenda_Click(const QString& tag) {
 void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
     GraphState& st = viewer_.state;
     if ((keys & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
-        chart::recolourAll(st, chart::SelectionEnv::fromContext());
+        chart::recolourAll(st, chart::SelectionEnv::fromState(st));
         selector_.showRows();
         return;
     }
@@ -98,12 +98,12 @@ void GraphPanels::lblSonda_MouseDown(int row, Qt::MouseButton button) {
     if (row < 0 || row >= int(st.probes.size())) return;
     ProbeRow& probe = st.probes[row];
     probe.visibilityFlag = !probe.visibilityFlag;
-    chart::writeVisibilityFlag(chart::SelectionEnv::fromContext(), probe.caption, probe.visibilityFlag);
+    chart::writeVisibilityFlag(chart::SelectionEnv::fromState(st), probe.caption, probe.visibilityFlag);
     selector_.showRows();
 }
 
 void GraphPanels::paleta_Click(int row, int swatch) {
-    chart::paleta_Click(viewer_.state, row, swatch, chart::SelectionEnv::fromContext());
+    chart::paleta_Click(viewer_.state, row, swatch, chart::SelectionEnv::fromState(viewer_.state));
     selector_.showRows();
 }
 

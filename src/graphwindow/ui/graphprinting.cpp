@@ -26,7 +26,7 @@ namespace {
 // The curves of a print or picture; the probes they leave out are told once
 // when the job is done (tellLeftOut).
 chart::Curves stateCurves(const GraphState& st, const std::shared_ptr<QStringList>& leftOut) {
-    return chart::seriesCurves(chart::sampleSeriesInput(st, SampleSettings::fromContext()),
+    return chart::seriesCurves(chart::sampleSeriesInput(st, SampleSettings::fromState(st)),
                                [leftOut](const chart::SeriesReport& r) {
                                    for (const QString& m : chart::seriesMessages(r))
                                        if (!leftOut->contains(m)) *leftOut << m;
@@ -51,7 +51,7 @@ void printView(QWidget* window, GraphViewer& viewer) {
     auto leftOut = std::make_shared<QStringList>();
     hooks.curves = stateCurves(st, leftOut);
     hooks.extraInfo = [&st] {
-        return tables::statsExtraInfo(st.statsPanel, ctx().gPlantId, GetPlantName(ctx().gPlantId));
+        return tables::statsExtraInfo(st.statsPanel, st.plantData.plantId, GetPlantName(st.plantData.plantId));
     };
     QPointer<QTableView> grid = window ? window->findChild<QTableView*>(QStringLiteral("flxData")) : nullptr;
     hooks.tableGrid = [grid, &viewer]() -> std::optional<Grid> {

@@ -53,8 +53,8 @@ void setText(QWidget* w, const WindowText& t) {
 
 }  // namespace
 
-GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller)
-    : TarselWindow(window::kGraph), owner_(std::move(controller)), controller_(*owner_) {
+GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpener opener)
+    : TarselWindow(window::kGraph), owner_(std::move(controller)), controller_(*owner_), opener_(std::move(opener)) {
     c_ = ui::buildGraphControls(this, controller_.table());
     bar_ = new tarsel::ui::ButtonBar(this, ui::kGraphButtons, ButtonBarRules{true, false});
     for (int i : {8, 10, 14}) bar_->setTag(i, kTagNo);
@@ -176,7 +176,7 @@ void GraphWindow::Form_Load() {
     LoadUi ui;
     ui.windowHandle = [this] { return qint64(winId()); };
     ui.atStep = [this, &ui](int step) { atLoadStep(step, ui.geometry); };
-    const LoadReport r = controller_.load(ui);
+    const LoadReport r = controller_.load(opener_ ? opener_() : LoadPlant{}, ui);
     loading_ = false;
     formLoaded_ = true;
     trace::line(QStringLiteral("LOAD %1 %2").arg(windowName(), state().plantData.plantId));
@@ -220,8 +220,8 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
 
 void GraphWindow::ScreenAdjust() {
     const AppContext& ctxt = ctx();
-    const WindowLayout L = viewer::ScreenAdjust(
-        {double(tarsel::ui::twips(width())), double(tarsel::ui::twips(height())), ctxt.gType, dataSourceOf(ctxt.gMode), ctxt.gNoHeader});
+    const WindowLayout L = viewer::ScreenAdjust({double(tarsel::ui::twips(width())), double(tarsel::ui::twips(height())),
+                                                 ctxt.gType, state().plantData.dataSource, ctxt.gNoHeader});
     std::array<QWidget*, ui::kGraphButtons> hot{};
     for (int i = 0; i < ui::kGraphButtons; ++i) hot[i] = bar_->button(i);
     ui::placeGraphControls(c_, L, this, hot);
@@ -371,11 +371,12 @@ void GraphWindow::back() {
     });
 }
 
-void registerViewerWindows() {
+void registerViewerWindows(PlantOpener opener) {
     // The window is made again after an unload; its state stays with the
     // controller.
     auto controller = std::make_shared<GraphController>();
-    WindowModel::instance().registerWindow(window::kGraph, [controller] { return new GraphWindow(controller); });
+    WindowModel::instance().registerWindow(window::kGraph,
+                                           [controller, opener] { return new GraphWindow(controller, opener); });
 }
 
 }  // namespace tarsel::viewer

@@ -15,6 +15,7 @@
 #include "graphwindow/ui/profilepanel.h"
 #include "viewer/viewmodes.h"
 
+#include <functional>
 #include <memory>
 
 namespace tarsel::viewer::ui {
@@ -31,10 +32,14 @@ class StatsView;
 
 namespace tarsel::viewer {
 
+// The plant each load opens and its data source, asked of the opener at the
+// load (the program: the shell's current plant and mode).
+using PlantOpener = std::function<LoadPlant()>;
+
 class GraphWindow : public tarsel::ui::TarselWindow, public GraphWindowApi, public GraphView {
     Q_OBJECT
 public:
-    explicit GraphWindow(std::shared_ptr<GraphController> controller);
+    GraphWindow(std::shared_ptr<GraphController> controller, PlantOpener opener);
     ~GraphWindow() override;
 
     void CopyDataMdb() override;
@@ -100,6 +105,7 @@ private:
 
     std::shared_ptr<GraphController> owner_;  // kept while the window lives
     GraphController& controller_;
+    PlantOpener opener_;
     ui::GraphControls c_;
     tarsel::ui::ButtonBar* bar_;
     ui::PeriodPanel* period_;
@@ -119,7 +125,8 @@ private:
 };
 
 // Registers frmGrafico in the window model, with the controller that owns
-// its state for as long as the registration stands.
-void registerViewerWindows();
+// its state for as long as the registration stands and the opener that
+// names the plant of each load.
+void registerViewerWindows(PlantOpener opener);
 
 }  // namespace tarsel::viewer

@@ -1,6 +1,7 @@
 #include "graphwindow/ui/periodpanel.h"
 
 #include <QSignalBlocker>
+#include <utility>
 
 #include "platform/messages.h"
 #include "shell/language.h"
@@ -137,18 +138,18 @@ bool PeriodPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void PeriodPanel::showState() {
     const GraphState& s = viewer_.state;
-    c_.txtFrom->setText(s.txtFrom.text);
-    c_.txtTo->setText(s.txtTo.text);
-    c_.txtFrom->setCursorPosition(0);
-    c_.txtTo->setCursorPosition(0);
+    for (auto [box, text] : {std::pair{c_.txtFrom, s.period.from().text}, std::pair{c_.txtTo, s.period.to().text}}) {
+        if (box->text() != text) box->setText(text);
+        box->setCursorPosition(0);
+    }
     // No quick selection applied (as at a first opening) shows an empty box,
     // not the list's first entry over a period it did not make. A text that
     // is not in the list (the command line's untranslated "2-Ultimo dia")
     // shows the entry of the same digit, which is what was applied.
-    if (c_.cmbQuickSel->currentText() != s.quickSel) {
-        int i = s.quickSel.isEmpty() ? -1 : c_.cmbQuickSel->findText(s.quickSel);
-        for (int k = 0; i < 0 && !s.quickSel.isEmpty() && k < c_.cmbQuickSel->count(); ++k)
-            if (c_.cmbQuickSel->itemText(k).startsWith(s.quickSel.front())) i = k;
+    if (c_.cmbQuickSel->currentText() != s.period.quickSel()) {
+        int i = s.period.quickSel().isEmpty() ? -1 : c_.cmbQuickSel->findText(s.period.quickSel());
+        for (int k = 0; i < 0 && !s.period.quickSel().isEmpty() && k < c_.cmbQuickSel->count(); ++k)
+            if (c_.cmbQuickSel->itemText(k).startsWith(s.period.quickSel().front())) i = k;
         c_.cmbQuickSel->setCurrentIndex(i);
     }
     // The configuration periods of the last listing, the chosen one shown.
@@ -163,13 +164,16 @@ void PeriodPanel::showState() {
         c_.txtNetwork->setCurrentIndex(c_.txtNetwork->findText(s.networkText));
     }
     if (!s.view.statsShown) c_.imgEstad->hide();
-    c_.btnRefreshAll->setStyleSheet(colourSheet(s.refreshPending ? kPendingColour : kUpToDateColour));
-    c_.btnRefresh->setEnabled(!s.refreshPending);
+    // Shown at every change of the period, also while a reload paints: a
+    // value already shown is not set again.
+    const QString sheet = colourSheet(s.period.refreshPending() ? kPendingColour : kUpToDateColour);
+    if (c_.btnRefreshAll->styleSheet() != sheet) c_.btnRefreshAll->setStyleSheet(sheet);
+    c_.btnRefresh->setEnabled(!s.period.refreshPending());
     c_.btnRefresh->setText(refreshCaption(s));
-    c_.btnRefresh->setToolButtonStyle(s.autoRefresh ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    c_.btnRefresh->setToolButtonStyle(s.period.autoRefresh() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     for (int i = 0; i < 4; ++i) {
-        c_.btnRange[i]->setVisible(s.rangeVisible[i]);
-        c_.btnRange[i]->setEnabled(!s.refreshPending);
+        c_.btnRange[i]->setVisible(s.period.rangeVisible()[i]);
+        c_.btnRange[i]->setEnabled(!s.period.refreshPending());
     }
     placeRefreshButtons();
 }
@@ -244,7 +248,7 @@ void PeriodPanel::btnRefresh_Click() {
 
 void PeriodPanel::btnRefresh_MouseDown(int button, int shift) {
     if (!viewer::btnRefresh_MouseDown(viewer_.state, button, shift)) return;
-    if (viewer_.state.autoRefresh) timer_refresh->start();
+    if (viewer_.state.period.autoRefresh()) timer_refresh->start();
     else timer_refresh->stop();
     showState();
 }

@@ -33,14 +33,14 @@ ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c, GraphViewer& viewe
 void ProfilePanel::LoadProfiles() {
     filling_ = true;
     c_.txtProfile->clear();
-    c_.txtProfile->addItems(profileEntries(currentProfileFile()));
+    c_.txtProfile->addItems(profileEntries(currentProfileFile(viewer_.state)));
     c_.txtProfile->setCurrentIndex(c_.txtProfile->count() - 1);
     filling_ = false;
 }
 
 void ProfilePanel::txtProfile_Click(const QString& entry) {
     if (filling_) return;
-    if (chooseProfile(viewer_, currentProfileFile(), entry)) emit applied();
+    if (chooseProfile(viewer_, currentProfileFile(viewer_.state), entry)) emit applied();
 }
 
 void ProfilePanel::save() {
@@ -55,7 +55,7 @@ void ProfilePanel::save() {
                   st.view.refValue[1] != 0 ? QString::number(st.view.refValue[1]) : QString()};
     pc.legendLeft = c_.Leyenda ? twipsOfPx(c_.Leyenda->x()) : 0;
     pc.legendTop = c_.Leyenda ? twipsOfPx(c_.Leyenda->y()) : 0;
-    if (!saveProfile(currentProfileFile(), name, st, pc)) return;
+    if (!saveProfile(currentProfileFile(viewer_.state), name, st, pc)) return;
     myMsg(text("GRAPHIC", "201"), 65, text("GENERAL", "5"));
     LoadProfiles();
     c_.txtProfile->setEditText(name);
@@ -65,7 +65,7 @@ void ProfilePanel::btnCancelProfile_Click() {
     const QString name = c_.txtProfile->currentText();
     if (name == defaultProfileEntry()) return;
     if (myMsg(text("GRAPHIC", "203"), 36, QString()) != 6) return;
-    if (!deleteProfile(currentProfileFile(), name)) myMsg(QStringLiteral("Error on: btnCancelProfile"), 16, QString());
+    if (!deleteProfile(currentProfileFile(viewer_.state), name)) myMsg(QStringLiteral("Error on: btnCancelProfile"), 16, QString());
     LoadProfiles();
 }
 

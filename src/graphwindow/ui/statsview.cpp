@@ -52,7 +52,7 @@ void StatsView::Statistics() {
         QApplication::restoreOverrideCursor();
         return;
     }
-    tables::StatsOptions o = tables::StatsOptions::fromContext();
+    tables::StatsOptions o = tables::StatsOptions::fromState(s);
     o.areaWidth = c_.Area->width() * tarsel::ui::kTwipsPerPixel;
     o.areaHeight = c_.Area->height() * tarsel::ui::kTwipsPerPixel;
     // Between slices of rows the window repaints (clicks and keys wait for

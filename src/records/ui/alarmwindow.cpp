@@ -13,7 +13,7 @@ using tarsel::ui::plainLabel;
 
 }  // namespace
 
-AlarmWindow::AlarmWindow() : RecordWindow(window::kAlarms, 1575, false) {
+AlarmWindow::AlarmWindow(const QString& plantId) : RecordWindow(window::kAlarms, 1575, false, plantId) {
     setWindowTitle(tr_("ALARMS", "1"));
     lblHeader->setText(tr_("ALARMS", "1"));
 

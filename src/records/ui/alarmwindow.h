@@ -12,7 +12,7 @@ namespace tarsel::records::ui {
 class AlarmWindow : public RecordWindow {
     Q_OBJECT
 public:
-    AlarmWindow();
+    explicit AlarmWindow(const QString& plantId);
 
     void LoadResources();
     void GetAlarms();

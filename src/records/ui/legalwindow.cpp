@@ -12,7 +12,7 @@ namespace {
 using tarsel::ui::plainLabel;
 }  // namespace
 
-LegalWindow::LegalWindow() : RecordWindow(window::kLegal, 1710, true) {
+LegalWindow::LegalWindow(const QString& plantId) : RecordWindow(window::kLegal, 1710, true, plantId) {
     setWindowTitle(tr_("LEGAL", "1"));
     lblHeader->setText(tr_("LEGAL", "1"));
 

@@ -9,7 +9,7 @@ namespace tarsel::records::ui {
 class LegalWindow : public RecordWindow {
     Q_OBJECT
 public:
-    LegalWindow();
+    explicit LegalWindow(const QString& plantId);
 
     void FillCmbType();
     void GetData();

@@ -31,8 +31,8 @@ constexpr int kInfoMaxShare = 27;
 constexpr int kReadablePixels = 10;
 }  // namespace
 
-RecordWindow::RecordWindow(const QString& name, int gridTop, bool typing)
-    : FullWindow(name, 4, ButtonBarRules{}), gridTop_(gridTop), infoWidth_(px(kInfoWidth)) {
+RecordWindow::RecordWindow(const QString& name, int gridTop, bool typing, const QString& plantId)
+    : FullWindow(name, 4, ButtonBarRules{}), plantId_(plantId), gridTop_(gridTop), infoWidth_(px(kInfoWidth)) {
     lblTopBack = addTopButton(kBack, tarsel::ui::Picture::Back, tr_("GENERAL", "1"), 0).caption;
     lblTopMinimize = addTopButton(kMinimise, tarsel::ui::Picture::Minimise, tr_("GENERAL", "4"), 1).caption;
     TopButton exp = addTopButton(kExport, tarsel::ui::Picture::Back, tr_("GRAPHIC", "6"), 2);
@@ -193,8 +193,8 @@ void RecordWindow::fitColumns() {
     for (int c = 0; c < w.size(); ++c) flxData->setColumnWidth(c, w[c]);
 }
 
-QString RecordWindow::plantFile(const QString& name) {
-    const QString folder = plantFolder(ctx().gDataPath, ctx().gPlantId);
+QString RecordWindow::plantFile(const QString& name) const {
+    const QString folder = plantFolder(ctx().gDataPath, plantId_);
     return folder.isEmpty() ? QString() : joinPath(folder, name);
 }
 

@@ -19,8 +19,9 @@ public:
     enum Button { kBack = 0, kMinimise = 1, kExport = 2, kPrint = 3 };
 
     // `gridTop` in twips; `typing`: the period boxes take typed text. The
-    // grid takes the window's width right of the filter panel.
-    RecordWindow(const QString& name, int gridTop, bool typing);
+    // grid takes the window's width right of the filter panel. `plantId` is
+    // the plant the opener shows the records of.
+    RecordWindow(const QString& name, int gridTop, bool typing, const QString& plantId);
 
     void MiBtn_Click(int index) override;
     // Button 2: asks for the file (desktop/<default name>) and writes it.
@@ -54,9 +55,9 @@ protected:
     virtual QStringList headers() const = 0;
     virtual QList<int> widths() const = 0;
 
-    // A database file of the plant being viewed (gPlantId under gDataPath);
-    // "" for a refused plant key, which no database opens.
-    static QString plantFile(const QString& name);
+    // A database file of the window's plant under gDataPath; "" for a
+    // refused plant key, which no database opens.
+    QString plantFile(const QString& name) const;
     // Shows the working notice and lets queued events run twice; false
     // when the window went away meanwhile.
     bool showWorking();
@@ -84,6 +85,7 @@ private:
     // The column widths for the grid's present width.
     void fitColumns();
 
+    QString plantId_;
     PeriodControls* period_;
     RecordModel* model_;
     int gridTop_;

@@ -6,10 +6,10 @@
 
 namespace tarsel::records::ui {
 
-void registerRecordWindows() {
+void registerRecordWindows(std::function<QString()> currentPlant) {
     WindowModel& m = WindowModel::instance();
-    m.registerWindow(window::kAlarms, [] { return new AlarmWindow; });
-    m.registerWindow(window::kLegal, [] { return new LegalWindow; });
+    m.registerWindow(window::kAlarms, [currentPlant] { return new AlarmWindow(currentPlant()); });
+    m.registerWindow(window::kLegal, [currentPlant] { return new LegalWindow(currentPlant()); });
 }
 
 }  // namespace tarsel::records::ui

@@ -35,8 +35,8 @@ protected:
     void TearDown() override { setMessagePresenter(nullptr); }
 
     void period(const QString& from, const QString& to) {
-        st.txtFrom.tag = from;
-        st.txtTo.tag = to;
+        st.period.setFrom({st.period.from().text, from});
+        st.period.setTo({st.period.to().text, to});
     }
     // Draws the frame from the state and keeps what it returned in `drawn`
     // (its geometry also in st.plot, where these tests read it).
@@ -237,8 +237,8 @@ TEST_F(Frame, ElapsedTimeLabelsAndNoAxisInUse) {
 }
 
 TEST_F(Frame, ZoomTextsWinOverThePeriod) {
-    st.zoomFromText = "2024/03/01 06:00:00";
-    st.zoomToText = "2024/03/01 12:00:30";
+    st.period.setZoomRange("2024/03/01 06:00:00", st.period.zoomToText());
+    st.period.setZoomRange(st.period.zoomFromText(), "2024/03/01 12:00:30");
     draw();
     EXPECT_EQ(drawn.period.start, QDateTime(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC));
     EXPECT_EQ(drawn.period.axisEnd, QDateTime(QDate(2024, 3, 1), QTime(12, 0, 30), Qt::UTC));
@@ -265,11 +265,11 @@ TEST(DrawnPeriod, TakesTheShownPeriodAndStretchesTheAxisOfAnEmptyOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + c.zoomFrom);
         GraphState st;
-        st.endDate = kept;
-        st.txtFrom.tag = c.from;
-        st.txtTo.tag = c.to;
-        st.zoomFromText = c.zoomFrom;
-        st.zoomToText = c.zoomTo;
+        { auto drawn = st.period.drawn(); drawn.end = kept; st.period.setDrawn(drawn); }
+        st.period.setFrom({st.period.from().text, c.from});
+        st.period.setTo({st.period.to().text, c.to});
+        st.period.setZoomRange(c.zoomFrom, st.period.zoomToText());
+        st.period.setZoomRange(st.period.zoomFromText(), c.zoomTo);
         const DrawnPeriod p = drawnPeriod(st);
         EXPECT_EQ(p.start, c.start);
         EXPECT_EQ(p.end, c.end);

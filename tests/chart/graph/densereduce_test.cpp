@@ -55,8 +55,8 @@ TEST(DenseSeries, TheReductionKeepsThePictureOfAPlantsProbe) {
     }
     viewer::GraphState st;
     addRow(st, probeRow("AIR", "probe0", "C", 0x0000FF));
-    st.txtFrom.tag = "2024/03/04 00:00";
-    st.txtTo.tag = "2024/03/05 00:00";
+    st.period.setFrom({st.period.from().text, "2024/03/04 00:00"});
+    st.period.setTo({st.period.to().text, "2024/03/05 00:00"});
     st.resetAxes(0.f, 40.f, 5.f, {"0", "40", "5"});
 
     auto paint = [&](bool reduce) {

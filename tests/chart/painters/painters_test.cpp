@@ -26,9 +26,9 @@ protected:
         st.axisUnit[1] = "kWh";
         for (int k = 0; k < viewer::kMaxAxes; ++k) st.setAxis(k, 0, st.axisMax(k), st.axisInc(k), st.axisTexts[k]);
         st.plot.axisSpan = {100, 1000, 0, 0, 0, 0};
-        st.startDate = at(1, 0);
-        st.endDate = at(2, 0);
-        st.spanMinutes = 1440;
+        { auto drawn = st.period.drawn(); drawn.start = at(1, 0); st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.end = at(2, 0); st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.spanMinutes = 1440; st.period.setDrawn(drawn); }
         st.plot.plotLeft = 500;
         st.plot.plotRight = 1940;
         st.plot.plotWidth = 1440;

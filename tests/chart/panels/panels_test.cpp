@@ -310,7 +310,7 @@ TEST(GraphPaint, TellsTheFramesMessageAfterTheCurvesAndKeepsWhatTheyRead) {
     EXPECT_GT(seen->redPixels[0], 20);  // the curve was already drawn
     EXPECT_TRUE(r.messages.isEmpty());
     EXPECT_EQ(r.series.pf, (viewer::PfRange{300, 323}));
-    EXPECT_EQ(f.st.drawnPf, r.series.pf);
+    EXPECT_EQ(f.st.period.drawnPf(), r.series.pf);
     EXPECT_FLOAT_EQ(f.st.plot.dataMax[0], 33);
     EXPECT_FLOAT_EQ(f.st.plot.dataMin[0], 10);
 }

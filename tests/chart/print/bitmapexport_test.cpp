@@ -33,6 +33,7 @@ protected:
         ctx().gWorkAreaHeight = 16200;
         QDir().mkpath(root.path() + "/data/12345");
         st = test::oneDayOneAxis();
+        st.plantData.plantId = QStringLiteral("12345");  // as the load sets it
         st.view.profileName = QStringLiteral("Weekly");
         hooks.saveDialog = [this](const QString& proposed) {
             this->proposed = proposed;
@@ -77,23 +78,25 @@ TEST_F(BitmapExport, PictureSizeFromTheWorkAreaAndZoomexport) {
 }
 
 TEST_F(BitmapExport, ProposedNames) {
-    EXPECT_EQ(defaultExportName("Weekly", "", {}), root.path() + "/data/12345/Weekly.bmp");
-    EXPECT_EQ(defaultExportName("Weekly", "Start//End//", [](const QString&) { return QStringLiteral("End"); }),
+    viewer::PlantData plant;
+    plant.plantId = QStringLiteral("12345");
+    EXPECT_EQ(defaultExportName(plant, "Weekly", "", {}), root.path() + "/data/12345/Weekly.bmp");
+    EXPECT_EQ(defaultExportName(plant, "Weekly", "Start//End//", [](const QString&) { return QStringLiteral("End"); }),
               root.path() + "/data/12345/Weekly-End.bmp");
-    EXPECT_EQ(defaultExportName("Weekly", "Start//End//", [](const QString&) { return QString(); }),
+    EXPECT_EQ(defaultExportName(plant, "Weekly", "Start//End//", [](const QString&) { return QString(); }),
               root.path() + "/data/12345/Weekly-.bmp");
     // A profile or phase name never leaves the folder.
-    EXPECT_EQ(defaultExportName("../../x", "", {}), root.path() + "/data/12345/.._.._x.bmp");
+    EXPECT_EQ(defaultExportName(plant, "../../x", "", {}), root.path() + "/data/12345/.._.._x.bmp");
     // Without a profile the name is never a bare extension (a hidden file).
-    EXPECT_EQ(defaultExportName("", "", {}), root.path() + "/data/12345/export.bmp");
-    EXPECT_EQ(defaultExportName("", "Start//End//", [](const QString&) { return QStringLiteral("End"); }),
+    EXPECT_EQ(defaultExportName(plant, "", "", {}), root.path() + "/data/12345/export.bmp");
+    EXPECT_EQ(defaultExportName(plant, "", "Start//End//", [](const QString&) { return QStringLiteral("End"); }),
               root.path() + "/data/12345/export-End.bmp");
-    ctx().gMode = QStringLiteral("MINARO");
-    EXPECT_EQ(defaultExportName("Weekly", "Start//End//", [](const QString&) -> QString { ADD_FAILURE(); return {}; }),
+    plant.dataSource = viewer::DataSource::Minaro;
+    EXPECT_EQ(defaultExportName(plant, "Weekly", "Start//End//", [](const QString&) -> QString { ADD_FAILURE(); return {}; }),
               GetDesktopPath() + "/Weekly.bmp");
-    ctx().gMode = QStringLiteral("TS1000");
+    plant.dataSource = viewer::DataSource::Ts1000;
     ctx().gDataPath = appDir();
-    EXPECT_EQ(defaultExportName("Weekly", "", {}), GetDesktopPath() + "/Weekly.bmp");
+    EXPECT_EQ(defaultExportName(plant, "Weekly", "", {}), GetDesktopPath() + "/Weekly.bmp");
 
     app.writeFile("phases.ini", "[phases]\r\nnum=2\r\n1=Start\r\n2=End\r\n");
     EXPECT_EQ(phaseList(app.path() + "/phases.ini"), QStringLiteral("Start//End//"));

@@ -112,7 +112,7 @@ protected:
         st.numProbes = total;
     }
     void draw(GraphPageKind kind) {
-        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind));
+        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind, viewer::dataSourceOf(ctx().gMode)));
         g = drawGraphPage(rec, paintInput(st), l, QStringLiteral("12345: Plant"), {}, kind == GraphPageKind::Printed).geometry;
     }
     // The 150-twip colour squares (the shadow bars are filled boxes too).
@@ -173,7 +173,7 @@ TEST_F(GraphPage, LegendListsEverySelectedProbe) {
         ctx().gType = c.type;
         rec.forget();
         probes(c.selected, c.selected + 3);
-        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(c.kind), c.selected);
+        const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(c.kind, viewer::dataSourceOf(ctx().gMode)), c.selected);
         g = drawGraphPage(rec, paintInput(st), l, QStringLiteral("12345: Plant"), {}, c.kind == GraphPageKind::Printed).geometry;
         const QList<SurfaceCall> squares = legendSquares();
         ASSERT_EQ(squares.size(), c.selected);
@@ -188,7 +188,7 @@ TEST_F(GraphPage, LegendListsEverySelectedProbe) {
         if (c.type.isEmpty()) {
             for (const SurfaceCall& sq : squares) EXPECT_LE(sq.y2, l.legendBox.bottom());
         }
-        EXPECT_GE(l.plotHeight, graphPageLayout(kW, kH, currentPageOptions(c.kind)).plotHeight / 2);
+        EXPECT_GE(l.plotHeight, graphPageLayout(kW, kH, currentPageOptions(c.kind, viewer::dataSourceOf(ctx().gMode))).plotHeight / 2);
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(GraphPage, ThePictureKeepsHalfItsHeightForThePlot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.w)) + " " + std::to_string(c.selected));
         probes(c.selected);
-        const GraphPageLayout l = graphPageLayout(c.w, c.h, currentPageOptions(GraphPageKind::Bitmap), c.selected);
+        const GraphPageLayout l = graphPageLayout(c.w, c.h, currentPageOptions(GraphPageKind::Bitmap, viewer::dataSourceOf(ctx().gMode)), c.selected);
         EXPECT_EQ(l.height > c.h, c.grows);
         EXPECT_GE(l.height, c.h);
         EXPECT_EQ(std::fmod(l.height, 15), 0);  // whole pixels
@@ -301,7 +301,7 @@ TEST_F(GraphPage, ADigitalInputIsDrawnOnlyInItsLane) {
             SCOPED_TRACE(type.toStdString() + (kind == GraphPageKind::Printed ? " printed" : " picture"));
             ctx().gType = type;
             rec.forget();
-            const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind), 1);
+            const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind, viewer::dataSourceOf(ctx().gMode)), 1);
             g = drawGraphPage(rec, paintInput(st), l, QStringLiteral("12345: Plant"), seriesCurves(in), kind == GraphPageKind::Printed).geometry;
             QList<SurfaceCall> bars;
             for (const SurfaceCall& c : rec.calls(SurfaceCall::FilledBox))

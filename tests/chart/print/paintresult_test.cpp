@@ -55,12 +55,12 @@ TEST_F(PaintResultTest, PrintingThePictureAndTheFrameLeaveTheScreensStateAlone) 
     // The screen drew the whole day; then the boxes say 06:00 to 12:00 and
     // axis 0 is typed empty (20 to 20), neither drawn yet.
     applyPaintResult(f.st, paintScreen());
-    ASSERT_EQ(f.st.startDate, QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));
-    f.st.txtFrom.tag = QStringLiteral("2024/03/01 06:00");
-    f.st.txtTo.tag = QStringLiteral("2024/03/01 12:00");
+    ASSERT_EQ(f.st.period.startDate(), QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));
+    f.st.period.setFrom({f.st.period.from().text, QStringLiteral("2024/03/01 06:00")});
+    f.st.period.setTo({f.st.period.to().text, QStringLiteral("2024/03/01 12:00")});
     f.st.setAxis(0, 20, 20, 0.5f, {QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("0.5")});
     const QByteArray before = test::paintedState(f.st);
-    const viewer::PfRange pf = f.st.drawnPf;
+    const viewer::PfRange pf = f.st.period.drawnPf();
     ASSERT_EQ(pf, (viewer::PfRange{300, 323}));
 
     const struct {
@@ -83,7 +83,7 @@ TEST_F(PaintResultTest, PrintingThePictureAndTheFrameLeaveTheScreensStateAlone) 
         {"page on a recording surface",
          [&] {
              RecordingSurface rec(16000, 11000);
-             const GraphPageLayout l = graphPageLayout(16000, 11000, currentPageOptions(GraphPageKind::Printed), 1);
+             const GraphPageLayout l = graphPageLayout(16000, 11000, currentPageOptions(GraphPageKind::Printed, f.st.plantData.dataSource), 1);
              const FrameResult r = drawGraphPage(rec, paintInput(f.st), l, QStringLiteral("P1: Plant"),
                                                  seriesCurves(f.in), true);
              // It drew the boxes' period and the repaired axis all the same.
@@ -101,10 +101,10 @@ TEST_F(PaintResultTest, PrintingThePictureAndTheFrameLeaveTheScreensStateAlone) 
         SCOPED_TRACE(d.what);
         d.draw();
         EXPECT_EQ(test::paintedState(f.st), before);
-        EXPECT_EQ(f.st.startDate, QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));
-        EXPECT_DOUBLE_EQ(f.st.spanDays, 1);
+        EXPECT_EQ(f.st.period.startDate(), QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC));
+        EXPECT_DOUBLE_EQ(f.st.period.spanDays(), 1);
         EXPECT_FLOAT_EQ(f.st.axisMax(0), 20);
-        EXPECT_EQ(f.st.drawnPf, pf);
+        EXPECT_EQ(f.st.period.drawnPf(), pf);
     }
 }
 
@@ -127,14 +127,14 @@ TEST_F(PaintResultTest, TheRepairOfAnEmptyAxisComesBackAndApplyingWritesIt) {
     // The rest of what the repaint drew.
     EXPECT_EQ(f.st.numAxes, r.units.numAxes);
     EXPECT_EQ(f.st.axisUnit, r.units.axisUnit);
-    EXPECT_EQ(f.st.startDate, r.frame.period.start);
-    EXPECT_EQ(f.st.endDate, r.frame.period.end);
-    EXPECT_DOUBLE_EQ(f.st.spanDays, r.frame.period.spanDays);
-    EXPECT_DOUBLE_EQ(f.st.spanMinutes, r.frame.period.spanMinutes);
+    EXPECT_EQ(f.st.period.startDate(), r.frame.period.start);
+    EXPECT_EQ(f.st.period.endDate(), r.frame.period.end);
+    EXPECT_DOUBLE_EQ(f.st.period.spanDays(), r.frame.period.spanDays);
+    EXPECT_DOUBLE_EQ(f.st.period.spanMinutes(), r.frame.period.spanMinutes);
     EXPECT_EQ(f.st.plot.plotLeft, r.frame.geometry.plotLeft);
     EXPECT_EQ(f.st.plot.axisRect, r.frame.geometry.axisRect);
     EXPECT_EQ(f.st.plot.digitalRow, r.frame.geometry.digitalRow);
-    EXPECT_EQ(f.st.drawnPf, r.series.pf);
+    EXPECT_EQ(f.st.period.drawnPf(), r.series.pf);
     EXPECT_EQ(f.st.plot.dataMax, r.series.dataMax);
     EXPECT_EQ(f.st.plot.dataMin, r.series.dataMin);
     // Drawn again with the repaired axis: nothing left to repair.
@@ -144,12 +144,12 @@ TEST_F(PaintResultTest, TheRepairOfAnEmptyAxisComesBackAndApplyingWritesIt) {
 TEST_F(PaintResultTest, AReadingAbandonedInAWaitKeepsNothingOfItsCurves) {
     GraphPaintResult r = paintScreen();
     r.series.abandoned = true;
-    f.st.drawnPf = {7, 8};
+    f.st.period.setDrawnPf({7, 8});
     f.st.plot.dataMax.fill(5);
     applyPaintResult(f.st, r);
-    EXPECT_EQ(f.st.drawnPf, (viewer::PfRange{7, 8}));
+    EXPECT_EQ(f.st.period.drawnPf(), (viewer::PfRange{7, 8}));
     EXPECT_EQ(f.st.plot.dataMax, r.frame.geometry.dataMax);  // the frame's empty extremes
-    EXPECT_EQ(f.st.startDate, r.frame.period.start);         // the period as drawn
+    EXPECT_EQ(f.st.period.startDate(), r.frame.period.start);         // the period as drawn
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ TEST_F(Selection, FirstFreeCandidateColour) {
     EXPECT_EQ(st.probes[a].colour, kWhite);
     lblColor_Click(st, c, env, false);
     EXPECT_EQ(st.probes[c].colour, 0x0000FFu);
-    EXPECT_TRUE(st.refreshPending);
-    EXPECT_TRUE(st.continuityPending);
+    EXPECT_TRUE(st.period.refreshPending());
+    EXPECT_TRUE(st.period.continuityPending());
 }
 
 TEST_F(Selection, AllFortyEightInUseGivesThePlusOneColours) {
@@ -87,7 +87,7 @@ TEST_F(Selection, MissingFileSelectsNothing) {
     EXPECT_EQ(st.probes[a].colour, kWhite);
     ASSERT_EQ(recorder->boxes.size(), 1);
     EXPECT_TRUE(recorder->boxes[0].startsWith("65|Tarsel 1000|"));
-    EXPECT_TRUE(st.refreshPending);
+    EXPECT_TRUE(st.period.refreshPending());
 
     // A derived probe tests its pressure probe's file; a tag that would
     // leave the plant folder is never found.
@@ -101,11 +101,11 @@ TEST_F(Selection, MissingFileSelectsNothing) {
 
 TEST_F(Selection, PaletteOpenChangesOnlyTheStaleMarks) {
     const int a = add("A", "probe0");
-    st.pfFrom = 5;
+    st.period.setPf(5, st.period.pfTo());
     EXPECT_FALSE(lblColor_Click(st, a, env, true).changed);
     EXPECT_EQ(st.probes[a].colour, kWhite);
-    EXPECT_FALSE(st.pfLimited());
-    EXPECT_TRUE(st.refreshPending);
+    EXPECT_FALSE(st.period.pfLimited());
+    EXPECT_TRUE(st.period.refreshPending());
 }
 
 TEST_F(Selection, SelectionStringRoundTrip) {
@@ -228,6 +228,7 @@ TEST_F(Selection, HooksReachTheSelection) {
     const QString savedPath = ctx().gDataPath, savedPlant = ctx().gPlantId;
     ctx().gDataPath = app.path();
     ctx().gPlantId = "P1";
+    st.plantData.plantId = "P1";  // as the load sets it
     const int d = add("Door", "digit0", "D"), e = add("E", "probe1", "kWh");
     hooks.lblColor_Click(st, d);
     EXPECT_EQ(st.probes[d].colour, 0x0000FFu);
@@ -258,6 +259,7 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     installSelectionHooks(v.hooks);
     v.commands.GetSelectionFromMemory = [](GraphState& st) { GetSelectionFromMemory(st); };
     v.state = GraphState();
+    v.state.plantData.plantId = plant.plant();  // as the load sets it
     v.state.plantData.hasConfig = true;
     v.hooks.CalcularSondas(v.state);
 

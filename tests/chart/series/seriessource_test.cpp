@@ -29,7 +29,7 @@ TEST(SeriesFromFiles, RecorderFilesWithPeriodAndPfLimitsAndAMissingFile) {
     f.addProbe("Room", "C", 0xFF, "probe0");
     f.addProbe("Gone", "C", 0xFF00, "probe1");
     f.addProbe("Hall", "C", 0xFF0000, "probe2");
-    f.st.pfFrom = 15;
+    f.st.period.setPf(15, f.st.period.pfTo());
     f.in.open = chart::sampleOpener(f.st, plant.settings());
     Painted p;
     const chart::SeriesReport r = f.paint(p.plot, p.lanes);

@@ -33,9 +33,9 @@ protected:
         test::SeriesFixture f;  // its frame and axes
         v.state = f.st;
         v.state.plantData.plantId = plant.plant();
-        v.state.txtFrom.tag = test::kStretchFrom;
-        v.state.txtTo.tag = test::kStretchTo;
-        v.state.continuityPending = true;
+        v.state.period.setFrom({v.state.period.from().text, test::kStretchFrom});
+        v.state.period.setTo({v.state.period.to().text, test::kStretchTo});
+        v.state.period.setContinuityPending(true);
         add("AIR", "C", 0xFF, "probe0", "");
         add("DOOR", "D", 0xC00001, "digit0", "0");
         // The repaint: frames and series on recording surfaces, the drawn
@@ -46,7 +46,7 @@ protected:
             f.in = chart::sampleSeriesInput(f.st, plant.settings());
             chart::RecordingSurface plot{15000, 6000}, lanes{15000, 600};
             last = f.paint(plot, lanes);
-            st.drawnPf = last.pf;
+            st.period.setDrawnPf(last.pf);
         };
     }
     void TearDown() override { ctx() = AppContext{}; }
@@ -71,8 +71,8 @@ TEST_F(StretchGraph, TheDoorLeavesTheDrawnRangeAndTheCheckFindsTheDaysBreaks) {
     // Before, the door's PF 0 opened the range at 0: the scan then offered
     // the day before's break (PF 50) and missed the second of the day.
     EXPECT_EQ(last.pf, (viewer::PfRange{102, 305}));
-    EXPECT_EQ(v.state.rangeBreaks, (std::array<qint64, 5>{0, test::kStretchBreak1, test::kStretchBreak2, 0, 0}));
-    EXPECT_EQ(v.state.rangeVisible, (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_EQ(v.state.period.rangeBreaks(), (std::array<qint64, 5>{0, test::kStretchBreak1, test::kStretchBreak2, 0, 0}));
+    EXPECT_EQ(v.state.period.rangeVisible(), (std::array<bool, 4>{true, true, true, true}));
 }
 
 TEST_F(StretchGraph, EveryRangeButtonDrawsTheDoorOfItsStretch) {
@@ -94,7 +94,7 @@ TEST_F(StretchGraph, EveryRangeButtonDrawsTheDoorOfItsStretch) {
         EXPECT_GT(segments(1), 0) << "button " << c.button;
         EXPECT_EQ(last.pf, c.drawn) << "button " << c.button;
         // The stretch stays chosen; the buttons found stay as they are.
-        EXPECT_EQ(v.state.rangeBreaks[1], test::kStretchBreak1);
+        EXPECT_EQ(v.state.period.rangeBreaks()[1], test::kStretchBreak1);
     }
 }
 

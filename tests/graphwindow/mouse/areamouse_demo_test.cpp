@@ -55,10 +55,10 @@ TEST_F(AreaMouseDemoTest, AZoomDragRepaintsTheSelectedPeriodAndZoomOffGivesTheTa
     // the end box shows 23:59, the frame runs to midnight.
     g->periodPanel().btnRefreshAll_Click();
     test::pump();
-    ASSERT_EQ(zoomText(s.startDate), "2026/03/09 00:00:00");
-    ASSERT_EQ(zoomText(s.endDate), "2026/03/11 00:00:00");
-    ASSERT_TRUE(s.txtTo.text.endsWith("23:59")) << s.txtTo.text.toStdString();
-    const QString fromTag = s.txtFrom.tag, toTag = s.txtTo.tag;
+    ASSERT_EQ(zoomText(s.period.startDate()), "2026/03/09 00:00:00");
+    ASSERT_EQ(zoomText(s.period.endDate()), "2026/03/11 00:00:00");
+    ASSERT_TRUE(s.period.to().text.endsWith("23:59")) << s.period.to().text.toStdString();
+    const QString fromTag = s.period.from().tag, toTag = s.period.to().tag;
     g->MiBtn_Click(7);
     ASSERT_TRUE(s.zoomMode);
     const QPoint a = plotPoint(0.25), b = plotPoint(0.75);
@@ -68,18 +68,18 @@ TEST_F(AreaMouseDemoTest, AZoomDragRepaintsTheSelectedPeriodAndZoomOffGivesTheTa
     QTest::mouseMove(area, a);
     EXPECT_EQ(g->painter().repaints(), painted);
     QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, a);
-    EXPECT_EQ(s.zoomFromText, zoomText(from));
-    EXPECT_EQ(s.zoomToText, zoomText(to));
+    EXPECT_EQ(s.period.zoomFromText(), zoomText(from));
+    EXPECT_EQ(s.period.zoomToText(), zoomText(to));
     // The repaint drew the selection.
     EXPECT_GT(g->painter().repaints(), painted);
-    EXPECT_EQ(zoomText(s.startDate), zoomText(from));
-    EXPECT_EQ(zoomText(s.endDate), zoomText(to));
+    EXPECT_EQ(zoomText(s.period.startDate()), zoomText(from));
+    EXPECT_EQ(zoomText(s.period.endDate()), zoomText(to));
     EXPECT_TRUE(s.zoomMode);
 
     g->MiBtn_Click(7);
     EXPECT_FALSE(s.zoomMode);
-    EXPECT_EQ(s.txtFrom.tag, fromTag);
-    EXPECT_EQ(s.txtTo.tag, toTag);
+    EXPECT_EQ(s.period.from().tag, fromTag);
+    EXPECT_EQ(s.period.to().tag, toTag);
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
 }
 

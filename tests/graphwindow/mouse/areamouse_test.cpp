@@ -65,11 +65,11 @@ protected:
         st.axisUnit = {"C", "%", "bar", "", "", ""};
         for (int k = 0; k < kMaxAxes; ++k) st.setAxis(k, k == 1 ? -50.f : 0.f, st.axisMax(k), st.axisInc(k), st.axisTexts[k]);
         st.plot.axisSpan = {75, 75, 0, 0, 0, 0};
-        st.startDate = from;
-        st.endDate = from.addSecs(qint64(minutes * 60));
-        st.spanMinutes = minutes;
-        st.txtFrom.set(from);
-        st.txtTo.set(st.endDate);
+        { auto drawn = st.period.drawn(); drawn.start = from; st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.end = from.addSecs(qint64(minutes * 60)); st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.spanMinutes = minutes; st.period.setDrawn(drawn); }
+        st.period.setFrom(tarsel::period::PeriodBox::of(from));
+        st.period.setTo(tarsel::period::PeriodBox::of(st.period.endDate()));
     }
     QString text(const QLabel* l) const { return l->text(); }
     // A move with fractional pixels (exact twips), as a high-resolution pointer gives them.
@@ -175,19 +175,19 @@ TEST_F(AreaMouseTest, ZoomBandAndItsThreshold) {
     EXPECT_EQ(g->painter().repaints(), painted);
     EXPECT_EQ(repaints, 0);
     EXPECT_TRUE(st.zoomMode);
-    EXPECT_EQ(st.zoomFromText, "");
+    EXPECT_EQ(st.period.zoomFromText(), "");
 
     // 200 twips do nothing, 201 zoom (the pointer's exact twips).
     send(QEvent::MouseButtonPress, 4500, 4500);
     send(QEvent::MouseButtonRelease, 4700, 4500);
-    EXPECT_EQ(st.zoomFromText, "");
+    EXPECT_EQ(st.period.zoomFromText(), "");
     EXPECT_EQ(repaints, 0);
     send(QEvent::MouseButtonPress, 4500, 4500);
     send(QEvent::MouseButtonRelease, 4701, 4500);
-    EXPECT_EQ(st.zoomFromText, "2026/03/29 21:20:00");
-    EXPECT_EQ(st.zoomToText, "2026/03/29 23:34:00");
-    EXPECT_EQ(st.txtFrom.tag, st.zoomFromText);
-    EXPECT_EQ(st.txtTo.tag, st.zoomToText);
+    EXPECT_EQ(st.period.zoomFromText(), "2026/03/29 21:20:00");
+    EXPECT_EQ(st.period.zoomToText(), "2026/03/29 23:34:00");
+    EXPECT_EQ(st.period.from().tag, st.period.zoomFromText());
+    EXPECT_EQ(st.period.to().tag, st.period.zoomToText());
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(st.zoomMode);
 
@@ -197,15 +197,15 @@ TEST_F(AreaMouseTest, ZoomBandAndItsThreshold) {
         setFrame(at("2026-03-28 12:00:00"), 6000);
         QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(a, 300));
         QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(b, 300));
-        spans << st.zoomFromText + "-" + st.zoomToText;
+        spans << st.period.zoomFromText() + "-" + st.period.zoomToText();
     }
     EXPECT_EQ(spans[0], "2026/03/29 04:40:00-2026/03/30 14:00:00");
     EXPECT_EQ(spans[1], spans[0]);
 
     // Zoom off gives back the period tags in their canonical form.
     g->commands().Zoom();
-    EXPECT_EQ(st.txtFrom.tag, "2026/03/28 12:00");
-    EXPECT_EQ(st.txtTo.tag, "2026/04/01 16:00");
+    EXPECT_EQ(st.period.from().tag, "2026/03/28 12:00");
+    EXPECT_EQ(st.period.to().tag, "2026/04/01 16:00");
 }
 
 class AreaDeleteTest : public AreaMouseTest {
@@ -261,9 +261,9 @@ TEST_F(AreaDeleteTest, NoDeletesNothingButEndsDeleteModeInEitherDirection) {
         EXPECT_EQ(presenter->shown, QStringList{question});
         EXPECT_FALSE(st.deleteMode);
         EXPECT_TRUE(g->controls().txtFrom->isEnabled());  // the panel unlocked
-        EXPECT_EQ(st.zoomFromText, "");
-        EXPECT_EQ(st.txtFrom.tag, "2026/03/29 09:00");
-        EXPECT_EQ(st.txtTo.tag, "2026/03/29 19:00");
+        EXPECT_EQ(st.period.zoomFromText(), "");
+        EXPECT_EQ(st.period.from().tag, "2026/03/29 09:00");
+        EXPECT_EQ(st.period.to().tag, "2026/03/29 19:00");
         EXPECT_EQ(dates("probe0.mdb"), all());
         EXPECT_EQ(dates("probe1.mdb"), all());
     }
@@ -286,9 +286,9 @@ TEST_F(AreaDeleteTest, YesDeletesTheMinutesShownAndKeepsDigitalRows) {
     EXPECT_EQ(dates("probe1.mdb"), kept);
     EXPECT_EQ(dates("digit0.mdb"), all());
     EXPECT_FALSE(st.deleteMode);
-    EXPECT_EQ(st.txtFrom.tag, "2026/03/29 09:00");
-    EXPECT_EQ(st.txtTo.tag, "2026/03/29 19:00");
-    EXPECT_FALSE(st.refreshPending);  // the redraw reloaded
+    EXPECT_EQ(st.period.from().tag, "2026/03/29 09:00");
+    EXPECT_EQ(st.period.to().tag, "2026/03/29 19:00");
+    EXPECT_FALSE(st.period.refreshPending());  // the redraw reloaded
     EXPECT_GE(repaints, 1);
 }
 

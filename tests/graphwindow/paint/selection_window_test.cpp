@@ -83,7 +83,7 @@ TEST_F(SelectionWindow, SwatchClicksSelectColourAndLaneAndTheReloadPaintsThem) {
     const quint32 airColour = st.probes[air].colour;
     EXPECT_EQ(label(g, "lblColor", air)->palette().color(QPalette::Window).rgb() & 0xFFFFFF,
               rgbOf(airColour) & 0xFFFFFF);
-    EXPECT_TRUE(st.refreshPending);
+    EXPECT_TRUE(st.period.refreshPending());
 
     clickSwatch(g, door);
     ASSERT_TRUE(st.probes[door].selected());
@@ -102,7 +102,7 @@ TEST_F(SelectionWindow, SwatchClicksSelectColourAndLaneAndTheReloadPaintsThem) {
     const int before = p.repaints();
     g->controls().btnRefreshAll->click();
     EXPECT_EQ(p.repaints(), before + 1);
-    EXPECT_FALSE(st.refreshPending);
+    EXPECT_FALSE(st.period.refreshPending());
     EXPECT_GT(countColour(g->controls().Area->picture(), airColour), 100);
     EXPECT_GT(countColour(g->controls().Area2->picture(), st.probes[door].colour), 50);
     EXPECT_EQ(countColour(g->controls().Area->picture(), st.probes[door].colour), 0);
@@ -115,8 +115,8 @@ TEST_F(SelectionWindow, SwatchClicksSelectColourAndLaneAndTheReloadPaintsThem) {
     EXPECT_EQ(g->controller().viewer().hooks.countEnergy(st), ctx().gEnergyEnabled ? 1 : 0);
     if (ctx().gEnergyEnabled) {
         g->controls().btnRefreshAll->click();
-        EXPECT_EQ(st.txtTo.tag, "2024/03/06 00:00");
-        EXPECT_EQ(st.txtFrom.tag, "2024/03/04 00:00");
+        EXPECT_EQ(st.period.to().tag, "2024/03/06 00:00");
+        EXPECT_EQ(st.period.from().tag, "2024/03/04 00:00");
     }
 
     // A second click deselects, and the list shows it.

@@ -65,6 +65,7 @@ protected:
         ctx().gType.clear();
         setMessagePresenter(boxes);
         app.writeFile("data/P1/config.mdb", "");
+        viewer.state.plantData.plantId = QStringLiteral("P1");  // as the load sets it
         window.resize(800, 600);
         c = buildGraphControls(&window, table);
         placeGraphControls(c, ScreenAdjust({800 * 15, 600 * 15, QString(), dataSourceOf(ctx().gMode), false}), &window, {});
@@ -154,7 +155,7 @@ TEST_F(Panels, LegendButtonsAndLegendSwatchClick) {
     LegendList& l = panels->legendList();
     EXPECT_FALSE(l.lblSondaLeyenda(0)->isHidden());
     EXPECT_EQ(l.lblSondaLeyenda(0)->text(), "Door");
-    EXPECT_TRUE(viewer.state.refreshPending);
+    EXPECT_TRUE(viewer.state.period.refreshPending());
 
     c.btnLeyenda->click();
     EXPECT_TRUE(c.OuterPict->isHidden());
@@ -378,7 +379,7 @@ TEST_F(Panels, PaletteNearTheBottomAndTheLaboratoryVariant) {
 TEST_F(Panels, VisibilityFlagOnARightPressOnTheName) {
     const int a = add("Cold", "probe1");
     selector->showRows();
-    const QString file = chart::profileFile(chart::SelectionEnv::fromContext());
+    const QString file = chart::profileFile(chart::SelectionEnv::fromState(viewer.state));
     press(selector->lblSonda(a), {2, 2}, Qt::RightButton);
     EXPECT_EQ(ReadINI(file, "VISIBILITY_PROBES", "Cold"), "");  // resources control off
     ctx().gResourcesControl = true;

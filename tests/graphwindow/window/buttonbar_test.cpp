@@ -141,13 +141,13 @@ TEST_F(ButtonBarTest, ZoomAndDeleteModeRefuseEachOther) {
 
     // The end of a delete drag: the period tags from the saved period, in
     // canonical form, never from the shown texts.
-    st.txtFrom = {"01/Mar/26 08:00", "2026/03/01 08:00"};
+    st.period.setFrom({"01/Mar/26 08:00", "2026/03/01 08:00"});
     g->MiBtn_Click(12);
     ASSERT_TRUE(st.deleteMode);
-    st.txtFrom.tag = "01/Mar/26 08:00";
+    st.period.setFrom({st.period.from().text, "01/Mar/26 08:00"});
     cmd.leaveDeleteMode();
     EXPECT_FALSE(st.deleteMode);
-    EXPECT_EQ(st.txtFrom.tag, "2026/03/01 08:00");
+    EXPECT_EQ(st.period.from().tag, "2026/03/01 08:00");
     EXPECT_TRUE(c.txtFrom->isEnabled());
     EXPECT_FALSE(cmd.lblDeleteOn->isVisible());
 
@@ -165,8 +165,8 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     const ui::GraphControls& c = g->controls();
     int paints = 0;
     g->controller().viewer().hooks.PintaGrafico = [&](GraphState&) { ++paints; };
-    st.txtFrom = {"01/Mar/26 08:00", "2026/03/01 08:00"};
-    st.txtTo = {"01/Mar/26 20:00", "2026/03/01 20:00"};
+    st.period.setFrom({"01/Mar/26 08:00", "2026/03/01 08:00"});
+    st.period.setTo({"01/Mar/26 20:00", "2026/03/01 20:00"});
     g->periodPanel().showState();
     for (int k = 0; k < 4; ++k) {
         c.txtAxisYMin[k]->setText(QString::number(-k));
@@ -177,8 +177,8 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     ASSERT_TRUE(st.zoomMode);
     EXPECT_EQ(paints, 0);
     // Zooms in between.
-    st.txtFrom.tag = "2026/03/01 10:00:00";
-    st.zoomFromText = "2026/03/01 10:00:00";
+    st.period.setFrom({st.period.from().text, "2026/03/01 10:00:00"});
+    st.period.setZoomRange("2026/03/01 10:00:00", st.period.zoomToText());
     for (int k = 0; k < 4; ++k) {
         st.setAxis(k, st.axisMin(k), 99, st.axisInc(k), st.axisTexts[k]);
         c.txtAxisYMax[k]->setText("99");
@@ -186,10 +186,10 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     g->MiBtn_Click(7);
     EXPECT_FALSE(st.zoomMode);
     EXPECT_EQ(paints, 1);
-    EXPECT_EQ(st.txtFrom.tag, "2026/03/01 08:00");
-    EXPECT_EQ(st.txtTo.tag, "2026/03/01 20:00");
+    EXPECT_EQ(st.period.from().tag, "2026/03/01 08:00");
+    EXPECT_EQ(st.period.to().tag, "2026/03/01 20:00");
     EXPECT_EQ(c.txtFrom->text(), "01/Mar/26 08:00");
-    EXPECT_TRUE(st.zoomFromText.isEmpty());
+    EXPECT_TRUE(st.period.zoomFromText().isEmpty());
     for (int k = 0; k < 4; ++k) {
         EXPECT_FLOAT_EQ(st.axisMin(k), float(-k)) << k;
         EXPECT_FLOAT_EQ(st.axisMax(k), float(20 + k)) << k;

@@ -109,8 +109,8 @@ TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) 
     test::pump();
     EXPECT_EQ(selected(s), kAllTen);
     EXPECT_EQ(s.probes[8].laneTag, "0");  // DOOR, the one digital input, in lane 0
-    EXPECT_EQ(s.txtFrom.tag, "2026/03/09 12:00");
-    EXPECT_EQ(s.txtTo.tag, "2026/03/10 12:00");
+    EXPECT_EQ(s.period.from().tag, "2026/03/09 12:00");
+    EXPECT_EQ(s.period.to().tag, "2026/03/10 12:00");
     // The curves are on the picture: COLD ROOM1 and FREEZER in their colours.
     const QImage area = g->painter().areaImage();
     ASSERT_FALSE(area.isNull());
@@ -141,10 +141,10 @@ TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
     // calls (the work area less the top bar, in twips).
     chart::RecordingSurface rec(12000, 8400);
     const chart::GraphPageLayout l = chart::graphPageLayout(
-        12000, 8400, chart::currentPageOptions(chart::GraphPageKind::Bitmap), int(s.selectedRows().size()));
+        12000, 8400, chart::currentPageOptions(chart::GraphPageKind::Bitmap, s.plantData.dataSource), int(s.selectedRows().size()));
     const chart::FrameResult drawn =
-        chart::drawGraphPage(rec, chart::paintInput(s), l, chart::graphPageTitle(),
-                             chart::seriesCurves(chart::sampleSeriesInput(s, SampleSettings::fromContext())), false);
+        chart::drawGraphPage(rec, chart::paintInput(s), l, chart::graphPageTitle(s),
+                             chart::seriesCurves(chart::sampleSeriesInput(s, SampleSettings::fromState(s))), false);
     const viewer::PlotGeometry& geometry = drawn.geometry;
     EXPECT_EQ(axesOf(s), axes);  // the screen's axes stay
 
@@ -182,7 +182,7 @@ TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
     // For the eye: the picture the export command saves for this screen.
     const QImage picture = chart::composeExportPicture(s, 12000, 9000, viewer::design::kBarraTopHeight, 0,
                                                        chart::seriesCurves(chart::sampleSeriesInput(
-                                                           s, SampleSettings::fromContext())),
+                                                           s, SampleSettings::fromState(s))),
                                                        nullptr);
     ASSERT_FALSE(picture.isNull());
     const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
@@ -230,7 +230,7 @@ TEST_F(DemoPlantWindowTest, ZoomAndDeleteKeepTheAxesOfAProfile) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
-    const QString file = currentProfileFile();
+    const QString file = currentProfileFile(s);
     const QString probes = ini::read(file, test::kDemoProfile, "Probes");
     const float mins[4] = {-30, 0, 0, 0}, maxs[4] = {10, 100, 60, 20}, incs[4] = {5, 10, 10, 2};
     QString section = "[Scales]\r\nfrom=2026/03/09 12:00\r\nto=2026/03/10 12:00\r\nquickSel=5- Custom period\r\n";

@@ -89,10 +89,10 @@ protected:
         // The period of the data and the selection; the axis units as the
         // screen's repaint leaves them.
         GraphState& st = window->state();
-        st.txtFrom.tag = "2024/05/01 00:00";
-        st.txtTo.tag = "2024/05/02 00:00";
-        st.startDate = QDateTime();
-        st.endDate = QDateTime();
+        st.period.setFrom({st.period.from().text, "2024/05/01 00:00"});
+        st.period.setTo({st.period.to().text, "2024/05/02 00:00"});
+        { auto drawn = st.period.drawn(); drawn.start = QDateTime(); st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.end = QDateTime(); st.period.setDrawn(drawn); }
         ASSERT_GE(st.numProbes, 8);
         for (auto& row : st.probes) row.colour = kWhite;
         for (int i = 0; i < st.numProbes; ++i)
@@ -199,9 +199,9 @@ TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
 TEST_F(GraphPrinting, PrintingAndThePictureLeaveTheScreensPeriodAndAxesAlone) {
     GraphState& st = window->state();
     window->controller().viewer().hooks.PintaGrafico(st);
-    ASSERT_EQ(st.startDate, QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));
-    st.txtFrom.tag = "2024/05/01 06:00";
-    st.txtTo.tag = "2024/05/01 12:00";
+    ASSERT_EQ(st.period.startDate(), QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));
+    st.period.setFrom({st.period.from().text, "2024/05/01 06:00"});
+    st.period.setTo({st.period.to().text, "2024/05/01 12:00"});
     st.setAxis(0, 20, 20, 1, {"20", "20", "1"});
     const QByteArray before = test::paintedState(st);
 
@@ -211,7 +211,7 @@ TEST_F(GraphPrinting, PrintingAndThePictureLeaveTheScreensPeriodAndAxesAlone) {
     runHook(window->controller().viewer().commands.ExportGraphic, st);
     EXPECT_TRUE(QFile::exists(path("graph.bmp")));
     EXPECT_EQ(test::paintedState(st), before);
-    EXPECT_EQ(st.startDate, QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(st.period.startDate(), QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));
     EXPECT_FLOAT_EQ(st.axisMax(0), 20);
 }
 

@@ -102,10 +102,10 @@ TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
     EXPECT_EQ(c.cmbQuickSel->count(), 5);
     EXPECT_EQ(c.cmbQuickSel->currentText(), "") << "no default.ini: no quick selection applied";
     // The command line's untranslated text shows the entry of its digit.
-    g->state().quickSel = "2-Ultimo dia";
+    g->state().period.setQuickSel("2-Ultimo dia");
     g->periodPanel().showState();
     EXPECT_TRUE(c.cmbQuickSel->currentText().startsWith('2')) << c.cmbQuickSel->currentText().toStdString();
-    g->state().quickSel.clear();
+    g->state().period.setQuickSel({});
     g->periodPanel().showState();
     EXPECT_EQ(c.cmbQuickSel->currentText(), "");
     EXPECT_EQ(c.txtAxisYMin[3]->text(), "-50");
@@ -131,14 +131,14 @@ TEST_F(GraphWindowTest, BackAndOpenAgainLoadsAgain) {
     GraphWindow* g = openFromMenu(true);
     ASSERT_NE(g, nullptr);
     g->state().selectionString = "x";
-    g->state().pfFrom = 5;
+    g->state().period.setPf(5, g->state().period.pfTo());
     g->MiBtn_Click(0);
     test::pump();
     EXPECT_FALSE(g->isVisible());
     EXPECT_EQ(g->state().selectionString, "");
     GraphWindow* again = openFromMenu();
     ASSERT_EQ(again, g);
-    EXPECT_EQ(g->state().pfFrom, 0);
+    EXPECT_EQ(g->state().period.pfFrom(), 0);
     EXPECT_EQ(g->viewMode(), viewer::ViewMode::Graphic);
 }
 
@@ -319,8 +319,8 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     QWidget* notice = g->controls().frameRegenerando;
     QList<bool> shownDuringBuild;
     g->controller().viewer().commands.GetSelectionFromMemory = [&](GraphState&) { shownDuringBuild << notice->isVisible(); };
-    s.txtFrom.tag = "2024/01/05 00:00";
-    s.txtTo.tag = "2024/01/06 00:00";
+    s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
+    s.period.setTo({s.period.to().text, "2024/01/06 00:00"});
     g->controller().viewer().hooks.CalcNetworksMinaro(s);
     EXPECT_EQ(shownDuringBuild, QList<bool>{true});
     EXPECT_FALSE(notice->isVisible());
@@ -354,8 +354,8 @@ TEST_F(GraphWindowTest, AMinaroSearchKeepsTheSelection) {
     GraphWindow* g = openFromMenu();
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
-    s.txtFrom.tag = "2024/01/05 00:00";
-    s.txtTo.tag = "2024/01/06 00:00";
+    s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
+    s.period.setTo({s.period.to().text, "2024/01/06 00:00"});
     g->controller().viewer().hooks.CalcNetworksMinaro(s);
     ASSERT_EQ(s.numProbes, 4);
     for (int row : {0, 1, 2}) g->swatchClicked(row);
@@ -417,8 +417,8 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     ui::PeriodPanel& p = g->periodPanel();
     const ui::GraphControls& c = g->controls();
     // The default period (no stored one): the last 24 hours, shown.
-    EXPECT_EQ(g->state().txtTo.tag, "2024/03/05 10:30");
-    EXPECT_EQ(c.txtFrom->text(), g->state().txtFrom.text);
+    EXPECT_EQ(g->state().period.to().tag, "2024/03/05 10:30");
+    EXPECT_EQ(c.txtFrom->text(), g->state().period.from().text);
 
     // The picker on the end box; OK marks the reload as pending.
     p.btnTo->click();
@@ -433,11 +433,11 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     p.calendar->cmbDay->setEditText("04");
     p.calendar->btnOkCalendar->click();
     EXPECT_FALSE(c.frameCalendar->isVisible());
-    EXPECT_EQ(g->state().txtTo.tag, "2024/03/04 10:30");
-    EXPECT_TRUE(g->state().refreshPending);
+    EXPECT_EQ(g->state().period.to().tag, "2024/03/04 10:30");
+    EXPECT_TRUE(g->state().period.refreshPending());
     EXPECT_FALSE(c.btnRefresh->isEnabled());
     c.btnRefreshAll->click();
-    EXPECT_FALSE(g->state().refreshPending);
+    EXPECT_FALSE(g->state().period.refreshPending());
     EXPECT_TRUE(c.btnRefresh->isEnabled());
 
     // Ctrl + right button: the automatic reload runs, without fitting.

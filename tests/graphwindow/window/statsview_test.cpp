@@ -45,10 +45,10 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     GraphState& s = g->state();
     ASSERT_GE(s.numProbes, 8);
     for (int i = 0; i < s.numProbes; ++i) s.probes[size_t(i)].colour = s.probes[size_t(i)].tag.startsWith("probe") ? 0xFF : kWhite;
-    s.txtFrom.tag = kFrom;
-    s.txtTo.tag = kTo;
-    s.startDate = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC);
-    s.endDate = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+    s.period.setFrom({s.period.from().text, kFrom});
+    s.period.setTo({s.period.to().text, kTo});
+    { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
+    { auto drawn = s.period.drawn(); drawn.end = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
 
     const ui::GraphControls& c = g->controls();
     g->MiBtn_Click(11);
@@ -131,8 +131,8 @@ TEST_F(StatsViewTest, WhatCanNotBeReadIsToldInOneMessage) {
     GraphState& s = g->state();
     for (int i = 0; i < s.numProbes; ++i)
         s.probes[size_t(i)].colour = s.probes[size_t(i)].tag == "probe0" || s.probes[size_t(i)].tag == "probe1" ? 0xFF : kWhite;
-    s.startDate = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC);
-    s.endDate = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+    { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
+    { auto drawn = s.period.drawn(); drawn.end = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
     presenter->shown.clear();
     g->MiBtn_Click(11);
     ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();

@@ -48,8 +48,8 @@ protected:
         p.calendar->cmbHour->setEditText("07");
         p.calendar->cmbMinute->setEditText("00");
         p.calendar->btnOkCalendar->click();
-        ASSERT_EQ(g->state().txtFrom.tag, test::kStretchFrom);
-        ASSERT_EQ(g->state().txtTo.tag, test::kStretchTo);
+        ASSERT_EQ(g->state().period.from().tag, test::kStretchFrom);
+        ASSERT_EQ(g->state().period.to().tag, test::kStretchTo);
         // AIR and DOOR selected, as their swatches' clicks select them.
         GraphState& s = g->state();
         for (int i = 0; i < s.numProbes; ++i) {
@@ -83,14 +83,14 @@ protected:
         ASSERT_TRUE(c.btnRange[size_t(button)]->isVisible());
         c.btnRange[size_t(button)]->click();
         test::pump();
-        EXPECT_EQ(g->state().pfFrom, g->state().rangeBreaks[size_t(button - 1)]);
+        EXPECT_EQ(g->state().period.pfFrom(), g->state().period.rangeBreaks()[size_t(button - 1)]);
         EXPECT_GT(doorPixels(), 20) << "the door's lane of stretch " << button;
         const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
         QDir().mkpath(dir);
         EXPECT_TRUE(g->grab().save(dir + "/" + shot));
     }
     void expectBreaksFound() {
-        EXPECT_EQ(g->state().rangeBreaks, (std::array<qint64, 5>{0, test::kStretchBreak1, test::kStretchBreak2, 0, 0}));
+        EXPECT_EQ(g->state().period.rangeBreaks(), (std::array<qint64, 5>{0, test::kStretchBreak1, test::kStretchBreak2, 0, 0}));
         for (int i = 0; i < 4; ++i) EXPECT_TRUE(g->controls().btnRange[size_t(i)]->isVisible()) << i;
         EXPECT_GT(doorPixels(), 20) << "the whole day";
     }
@@ -103,9 +103,9 @@ TEST_F(StretchWindowTest, RangeButtonsTwoAndThreeDrawTheDoorLane) {
     ASSERT_NE(g, nullptr);
     expectBreaksFound();
     chooseStretch(3, "graph-stretch3-800x600-en.png");
-    EXPECT_EQ(g->state().pfTo, kPfOpenTo);
+    EXPECT_EQ(g->state().period.pfTo(), kPfOpenTo);
     chooseStretch(2, "graph-stretch2-800x600-en.png");
-    EXPECT_EQ(g->state().pfTo, test::kStretchBreak2);
+    EXPECT_EQ(g->state().period.pfTo(), test::kStretchBreak2);
 }
 
 TEST_F(StretchWindowTest, TheSameInSpanish) {

@@ -115,10 +115,10 @@ protected:
     // swatch clicks leave them.
     void selectAll(GraphState& s) {
         for (int i = 0; i < s.numProbes; ++i) s.probes[size_t(i)].colour = 0x0000FF;
-        s.txtFrom.tag = "2024/03/01 00:00";
-        s.txtTo.tag = "2024/03/02 00:00";
-        s.startDate = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC);
-        s.endDate = QDateTime(QDate(2024, 3, 2), QTime(0, 0), Qt::UTC);
+        s.period.setFrom({s.period.from().text, "2024/03/01 00:00"});
+        s.period.setTo({s.period.to().text, "2024/03/02 00:00"});
+        { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC); s.period.setDrawn(drawn); }
+        { auto drawn = s.period.drawn(); drawn.end = QDateTime(QDate(2024, 3, 2), QTime(0, 0), Qt::UTC); s.period.setDrawn(drawn); }
         s.tableStale = true;
     }
     static QStringList rows(QTableView* grid) {
@@ -290,10 +290,10 @@ TEST_F(TableWindowTest, PrintingAnEmptyTableSaysNoDataBeforeAskingForAFile) {
     ASSERT_NE(g, nullptr);
     selectAll(g->state());
     GraphState& s = g->state();
-    s.txtFrom.tag = "2024/04/01 00:00";
-    s.txtTo.tag = "2024/04/02 00:00";
-    s.startDate = QDateTime(QDate(2024, 4, 1), QTime(0, 0), Qt::UTC);
-    s.endDate = QDateTime(QDate(2024, 4, 2), QTime(0, 0), Qt::UTC);
+    s.period.setFrom({s.period.from().text, "2024/04/01 00:00"});
+    s.period.setTo({s.period.to().text, "2024/04/02 00:00"});
+    { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2024, 4, 1), QTime(0, 0), Qt::UTC); s.period.setDrawn(drawn); }
+    { auto drawn = s.period.drawn(); drawn.end = QDateTime(QDate(2024, 4, 2), QTime(0, 0), Qt::UTC); s.period.setDrawn(drawn); }
     g->MiBtn_Click(2);
     QTableView* grid = g->controls().flxData;
     ASSERT_TRUE(rows(grid).isEmpty());

@@ -52,7 +52,7 @@ TEST_P(TextFitTest, EveryTextOfTheGraphWindowFits) {
     // on (the redraw button shows its caption).
     g->MiBtn_Click(9);
     g->controls().btnLeyenda->click();
-    g->state().autoRefresh = true;
+    g->state().period.setAutoRefresh(true);
     g->periodPanel().showState();
     test::pump();
     EXPECT_EQ(list(test::textsCut(g)), "") << "settings, legend list, automatic reload";

@@ -47,7 +47,7 @@ protected:
         setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30), Qt::UTC));
         test::resetWindowModel();
         WindowModel::instance().registerWindow(window::kControlPanel, [] { return new PanelStandIn; });
-        registerRecordWindows();
+        registerRecordWindows([] { return ctx().gPlantId; });
         // Last day: 2024/03/04 10:30 to 2024/03/05 10:30.
         plant->alarm("2024-03-04 09:00:00", "Air", 2, 1, 1);
         plant->alarm("2024-03-04 11:00:00", "Air", 2, 0, 2);
@@ -108,6 +108,23 @@ TEST_F(RecordWindows, AlarmListLoadsTheLastDayWithEveryResource) {
     EXPECT_EQ(w->cmbDevices->currentText(), "");
     // The boxes ignore typing.
     EXPECT_TRUE(w->period()->txtFrom->isReadOnly());
+}
+
+// Each window reads the plant its opener named when it was made, also when
+// the context names another plant by the time it reads.
+TEST_F(RecordWindows, AWindowReadsThePlantItsOpenerNamed) {
+    QString opened = ctx().gPlantId;
+    registerRecordWindows([&opened] { return opened; });
+    ctx().gPlantId = "other";
+    auto* w = open<AlarmWindow>(window::kAlarms);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(column(w, 2), QStringList({"Air", "Door"}));
+    w->GetAlarms();
+    EXPECT_EQ(column(w, 2), QStringList({"Air", "Door"}));
+    auto* l = open<LegalWindow>(window::kLegal);
+    ASSERT_NE(l, nullptr);
+    EXPECT_GT(l->model()->rowCount(), 0);
+    EXPECT_TRUE(presenter->boxes.isEmpty()) << presenter->boxes.join('\n').toStdString();
 }
 
 TEST_F(RecordWindows, ALanguageWithApostrophesStillListsAlarms) {
@@ -342,7 +359,7 @@ TEST_F(RecordWindows, TheAuditTrailListUsesTheWindowsWidth) {
                 WindowModel::instance().reset();
                 test::resetWindowModel();
                 WindowModel::instance().registerWindow(window::kControlPanel, [] { return new PanelStandIn; });
-                registerRecordWindows();
+                registerRecordWindows([] { return ctx().gPlantId; });
             }
         }
     ctx() = saved;
@@ -373,7 +390,7 @@ TEST_F(RecordWindows, EveryTextFitsInBothLanguagesAndSizes) {
                 WindowModel::instance().reset();
                 test::resetWindowModel();
                 WindowModel::instance().registerWindow(window::kControlPanel, [] { return new PanelStandIn; });
-                registerRecordWindows();
+                registerRecordWindows([] { return ctx().gPlantId; });
             }
         }
     ctx() = saved;

@@ -38,8 +38,8 @@ struct Plant {
         settings.texts.off = "Off";
         settings.texts.dateHeader = "Date";
         settings.texts.decimal = ",";
-        st.startDate = *db::parseDate("2024-03-01 00:00:00");
-        st.endDate = *db::parseDate("2024-03-02 00:00:00");
+        { auto drawn = st.period.drawn(); drawn.start = *db::parseDate("2024-03-01 00:00:00"); st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.end = *db::parseDate("2024-03-02 00:00:00"); st.period.setDrawn(drawn); }
         seps.list = ";";
         seps.decimal = ",";
         plant.recorderRow("probe0", "2024-03-01 10:00:00", 4.5);
@@ -52,7 +52,7 @@ struct Plant {
         plant.recorderRow("probe2", "2024-03-05 10:00:00", 1);     // no row in the period: no column
         plant.recorderRow("digit1", "2024-03-01 10:01:00", 1);
         for (int m = 0; m < 50; ++m)
-            plant.recorderRow("probe4", db::formatDate(st.startDate.addSecs(60 * (600 + m))), 100 + m);
+            plant.recorderRow("probe4", db::formatDate(st.period.startDate().addSecs(60 * (600 + m))), 100 + m);
         addRow(st, probeRow("Air", "probe0"));
         addRow(st, probeRow("Room;1", "probe1"));
         addRow(st, probeRow("Empty", "probe2"));
@@ -97,13 +97,13 @@ TEST(StreamedTableCsv, TheSameBytesAsTheTableBuiltThenWritten) {
 TEST(StreamedTableCsv, NoRowsOrAStoppedReadWriteNothing) {
     Plant p;
     const QString target = p.plant.dataRoot() + "/out.csv";
-    p.st.startDate = *db::parseDate("2024-04-01 00:00:00");
-    p.st.endDate = *db::parseDate("2024-04-02 00:00:00");
+    { auto drawn = p.st.period.drawn(); drawn.start = *db::parseDate("2024-04-01 00:00:00"); p.st.period.setDrawn(drawn); }
+    { auto drawn = p.st.period.drawn(); drawn.end = *db::parseDate("2024-04-02 00:00:00"); p.st.period.setDrawn(drawn); }
     TableBuild build;
     EXPECT_EQ(exportTableCsv(p.st, p.settings, p.seps, "x", target, build, nullptr), CsvResult::NoRows);
     EXPECT_FALSE(QFile::exists(target));
-    p.st.startDate = *db::parseDate("2024-03-01 00:00:00");
-    p.st.endDate = *db::parseDate("2024-03-02 00:00:00");
+    { auto drawn = p.st.period.drawn(); drawn.start = *db::parseDate("2024-03-01 00:00:00"); p.st.period.setDrawn(drawn); }
+    { auto drawn = p.st.period.drawn(); drawn.end = *db::parseDate("2024-03-02 00:00:00"); p.st.period.setDrawn(drawn); }
     p.settings.pacing.sliceRows = 5;
     p.settings.pacing.wait = [] { return false; };  // the window went away
     EXPECT_EQ(exportTableCsv(p.st, p.settings, p.seps, "x", target, build, nullptr), CsvResult::Failed);

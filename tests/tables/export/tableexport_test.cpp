@@ -40,8 +40,8 @@ struct Table {
     TableSettings settings;
     Table() {
         settings.source = plant.settings();
-        st.startDate = *db::parseDate("2022-09-22 00:00:00");
-        st.endDate = *db::parseDate("2022-09-23 00:00:00");
+        { auto drawn = st.period.drawn(); drawn.start = *db::parseDate("2022-09-22 00:00:00"); st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.end = *db::parseDate("2022-09-23 00:00:00"); st.period.setDrawn(drawn); }
     }
     CrossTab build(const QString& decimal) {
         settings.texts = texts(decimal);
@@ -264,6 +264,7 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
     t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
     addRow(t.st, probeRow("Air", "probe0"));
     t.st.view.profileName = "Weekly";
+    t.st.plantData.plantId = "12345";  // as the load sets it
     t.plant.app().writeFile("phases.ini", "[phases]\r\nnum=2\r\n1=Start\r\n2=End\r\n");
     AppContext saved = ctx();
     ctx().gDataPath = t.plant.dataRoot();

@@ -50,8 +50,8 @@ bool tableCsv(const QString& path, const QString&, const QString& sysDec, const 
     test::SamplePlant plant;
     plant.recorderRow("probe0", "2022-09-22 10:15:00", 6.8);
     viewer::GraphState st;
-    st.startDate = *db::parseDate("2022-09-22 00:00:00");
-    st.endDate = *db::parseDate("2022-09-23 00:00:00");
+    { auto drawn = st.period.drawn(); drawn.start = *db::parseDate("2022-09-22 00:00:00"); st.period.setDrawn(drawn); }
+    { auto drawn = st.period.drawn(); drawn.end = *db::parseDate("2022-09-23 00:00:00"); st.period.setDrawn(drawn); }
     test::addRow(st, test::probeRow("COLD ROOM1", "probe0"));
     tables::TableSettings settings;
     settings.source = plant.settings();

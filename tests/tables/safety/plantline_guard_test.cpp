@@ -61,8 +61,8 @@ TEST(PlantLineGuard, TableExportWritesThePlantLineAsOneField) {
     test::SamplePlant plant;
     plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
     viewer::GraphState st;
-    st.startDate = *db::parseDate("2022-09-22 00:00:00");
-    st.endDate = *db::parseDate("2022-09-23 00:00:00");
+    { auto drawn = st.period.drawn(); drawn.start = *db::parseDate("2022-09-22 00:00:00"); st.period.setDrawn(drawn); }
+    { auto drawn = st.period.drawn(); drawn.end = *db::parseDate("2022-09-23 00:00:00"); st.period.setDrawn(drawn); }
     test::addRow(st, test::probeRow("Air", "probe0"));
     tables::TableSettings settings;
     settings.source = plant.settings();

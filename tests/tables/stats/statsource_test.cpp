@@ -30,8 +30,8 @@ protected:
         o.areaWidth = 12000;
         o.areaHeight = 6000;
         s.plantData.plantId = "P1";
-        s.txtFrom.tag = "2024/05/01 13:00";
-        s.txtTo.tag = "2024/05/01 13:45";
+        s.period.setFrom({s.period.from().text, "2024/05/01 13:00"});
+        s.period.setTo({s.period.to().text, "2024/05/01 13:45"});
     }
 
     // probe<n>.mdb with (date, value, PF) rows in the given storage order.
@@ -103,8 +103,8 @@ TEST_F(StatsRunTest, FiguresFromTheFilesInDateOrder) {
     EXPECT_EQ(p.avgSuper, "21.50");
 
     // PF limits narrow the rows: only PF 2..3.
-    s.pfFrom = 2;
-    s.pfTo = 3;
+    s.period.setPf(2, s.period.pfTo());
+    s.period.setPf(s.period.pfFrom(), 3);
     computeStatistics(s, o);
     EXPECT_EQ(p.rows[0].max, "23.45");
     EXPECT_EQ(p.rows[0].min, "21");
@@ -140,8 +140,8 @@ TEST_F(StatsRunTest, LaboratoryCountsAndTheRatio) {
 }
 
 TEST_F(StatsRunTest, PeriodFromTheDrawnDatesCutToMinutes) {
-    s.startDate = QDateTime(QDate(2024, 5, 1), QTime(14, 0, 40), Qt::UTC);
-    s.endDate = QDateTime(QDate(2024, 5, 1), QTime(14, 5, 40), Qt::UTC);
+    { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2024, 5, 1), QTime(14, 0, 40), Qt::UTC); s.period.setDrawn(drawn); }
+    { auto drawn = s.period.drawn(); drawn.end = QDateTime(QDate(2024, 5, 1), QTime(14, 5, 40), Qt::UTC); s.period.setDrawn(drawn); }
     const std::optional<StatsPeriod> p = statsPeriod(s);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->from, QDateTime(QDate(2024, 5, 1), QTime(14, 0), Qt::UTC));

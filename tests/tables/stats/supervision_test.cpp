@@ -35,8 +35,8 @@ protected:
 
     void SetUp() override {
         s.plantData.plantId = plant.plant();
-        s.txtFrom.tag = "2024/05/01 13:00";
-        s.txtTo.tag = "2024/05/01 13:45";
+        s.period.setFrom({s.period.from().text, "2024/05/01 13:00"});
+        s.period.setTo({s.period.to().text, "2024/05/01 13:45"});
     }
 };
 

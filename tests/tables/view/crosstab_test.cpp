@@ -41,8 +41,8 @@ struct Fixture {
     explicit Fixture(const QString& mode = "TS1000") {
         settings.source = plant.settings(mode);
         settings.texts = texts();
-        st.startDate = at("2024-03-01 00:00:00");
-        st.endDate = at("2024-03-02 00:00:00");
+        { auto drawn = st.period.drawn(); drawn.start = at("2024-03-01 00:00:00"); st.period.setDrawn(drawn); }
+        { auto drawn = st.period.drawn(); drawn.end = at("2024-03-02 00:00:00"); st.period.setDrawn(drawn); }
     }
     TableBuild build() { return buildTable(st, settings); }
 };
@@ -155,8 +155,8 @@ TEST(TableSources, PeriodIsCutToTheMinute) {
     f.plant.recorderRow("probe0", "2024-03-01 14:05:00", 3.0);
     f.plant.recorderRow("probe0", "2024-03-01 14:05:30", 4.0);
     addRow(f.st, probeRow("Air", "probe0"));
-    f.st.startDate = at("2024-03-01 14:00:40");
-    f.st.endDate = at("2024-03-01 14:05:40");
+    { auto drawn = f.st.period.drawn(); drawn.start = at("2024-03-01 14:00:40"); f.st.period.setDrawn(drawn); }
+    { auto drawn = f.st.period.drawn(); drawn.end = at("2024-03-01 14:05:40"); f.st.period.setDrawn(drawn); }
     const TableBuild b = f.build();
     ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
     EXPECT_EQ(dump(b.table), (QStringList{"2024-03-01 14:00:10|1", "2024-03-01 14:03:00|2", "2024-03-01 14:05:00|3"}));
@@ -167,10 +167,10 @@ TEST(TableSources, PeriodFromTheBoxTagsWhenNoDrawnPeriod) {
     f.plant.recorderRow("probe0", "2024-03-01 14:00:10", 1.0);
     f.plant.recorderRow("probe0", "2024-03-01 15:00:10", 2.0);
     addRow(f.st, probeRow("Air", "probe0"));
-    f.st.startDate = {};
-    f.st.endDate = {};
-    f.st.txtFrom.tag = "2024/03/01 14:00";
-    f.st.txtTo.tag = "2024/03/01 14:30";
+    { auto drawn = f.st.period.drawn(); drawn.start = {}; f.st.period.setDrawn(drawn); }
+    { auto drawn = f.st.period.drawn(); drawn.end = {}; f.st.period.setDrawn(drawn); }
+    f.st.period.setFrom({f.st.period.from().text, "2024/03/01 14:00"});
+    f.st.period.setTo({f.st.period.to().text, "2024/03/01 14:30"});
     EXPECT_EQ(dump(f.build().table), QStringList{"2024-03-01 14:00:10|1"});
 }
 
@@ -190,8 +190,8 @@ TEST(TableSources, PfLimitsAndStoredSentinels) {
     };
     for (const auto& r : rows) f.plant.recorderRow("probe1", r.date, r.value, r.pf);
     addRow(f.st, probeRow("Air", "probe1"));
-    f.st.pfFrom = 10;
-    f.st.pfTo = 19;
+    f.st.period.setPf(10, f.st.period.pfTo());
+    f.st.period.setPf(f.st.period.pfFrom(), 19);
     EXPECT_EQ(dump(f.build().table),
               (QStringList{"2024-03-01 10:00:00|NoLnk", "2024-03-01 10:01:00|Err", "2024-03-01 10:02:00|???",
                            "2024-03-01 10:03:00|", "2024-03-01 10:04:00|NoLnk", "2024-03-01 10:05:00|Err",
@@ -296,8 +296,8 @@ TEST(TableSources, RefusedNamesFailTheBuild) {
 
 TEST(TableEnergy, IncrementsPerPeriodAndThresholds) {
     Fixture f;
-    f.st.startDate = at("2024-03-01 00:00:00");
-    f.st.endDate = at("2024-03-04 00:00:00");
+    { auto drawn = f.st.period.drawn(); drawn.start = at("2024-03-01 00:00:00"); f.st.period.setDrawn(drawn); }
+    { auto drawn = f.st.period.drawn(); drawn.end = at("2024-03-04 00:00:00"); f.st.period.setDrawn(drawn); }
     f.plant.recorderRow("probe4", "2024-03-01 10:00:00", 100.0);
     f.plant.recorderRow("probe4", "2024-03-01 10:15:00", 101.0);
     f.plant.recorderRow("probe4", "2024-03-01 10:59:58", 104.0);  // 59:58 < 59:58.5
@@ -312,8 +312,8 @@ TEST(TableEnergy, IncrementsPerPeriodAndThresholds) {
 
     // A day is 24/24.01 of a day, 86,364.015 s: 86,364 s is not yet one.
     Fixture d;
-    d.st.startDate = at("2024-03-01 00:00:00");
-    d.st.endDate = at("2024-03-04 00:00:00");
+    { auto drawn = d.st.period.drawn(); drawn.start = at("2024-03-01 00:00:00"); d.st.period.setDrawn(drawn); }
+    { auto drawn = d.st.period.drawn(); drawn.end = at("2024-03-04 00:00:00"); d.st.period.setDrawn(drawn); }
     d.plant.recorderRow("probe4", "2024-03-01 00:00:00", 10.0);
     d.plant.recorderRow("probe4", "2024-03-01 23:59:23", 20.0);
     d.plant.recorderRow("probe4", "2024-03-01 23:59:24", 25.0);  // 86,364 s
@@ -404,8 +404,8 @@ TEST(TableMerge, ASelectedProbeWithoutRowsInThePeriodGetsNoColumn) {
     EXPECT_EQ(b.table.names(), QStringList{"b-Air"});
     EXPECT_EQ(dump(b.table), QStringList{"2024-03-01 10:00:00|1"});
 
-    f.st.startDate = at("2024-03-02 00:00:00");
-    f.st.endDate = at("2024-03-03 00:00:00");
+    { auto drawn = f.st.period.drawn(); drawn.start = at("2024-03-02 00:00:00"); f.st.period.setDrawn(drawn); }
+    { auto drawn = f.st.period.drawn(); drawn.end = at("2024-03-03 00:00:00"); f.st.period.setDrawn(drawn); }
     b = f.build();
     ASSERT_EQ(b.status, TableBuild::Status::Built) << b.error.toStdString();
     EXPECT_EQ(b.table.columnCount(), 1);

@@ -19,8 +19,8 @@ TEST(StretchTable, TheDoorColumnShowsTheStatesOfTheChosenStretch) {
     test::SamplePlant plant;
     ASSERT_TRUE(test::makeStretchPlant(plant.app().path(), plant.dataRoot(), plant.plant()));
     viewer::GraphState st;
-    st.txtFrom.tag = test::kStretchFrom;
-    st.txtTo.tag = test::kStretchTo;
+    st.period.setFrom({st.period.from().text, test::kStretchFrom});
+    st.period.setTo({st.period.to().text, test::kStretchTo});
     test::addRow(st, test::probeRow("AIR", "probe0"));
     test::addRow(st, test::probeRow("DOOR", "digit0", "D"));
     TableSettings settings;
@@ -37,8 +37,8 @@ TEST(StretchTable, TheDoorColumnShowsTheStatesOfTheChosenStretch) {
         {0, test::kStretchBreak1, 9, {"07:30 On", "09:30 Off", "11:30 On"}},
     };
     for (const auto& c : cases) {
-        st.pfFrom = c.from;
-        st.pfTo = c.to;
+        st.period.setPf(c.from, st.period.pfTo());
+        st.period.setPf(st.period.pfFrom(), c.to);
         const TableBuild b = buildTable(st, settings);
         ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
         const CrossTab& t = b.table;

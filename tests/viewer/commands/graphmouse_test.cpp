@@ -19,11 +19,11 @@ GraphState frame() {
     st.plot.plotRight = 11000;
     st.plot.plotBottom = 6000;
     for (int i = 0; i < kAxisSlots; ++i) st.plot.axisRect[i] = {1000, 1000, 1000, 6000};
-    st.startDate = at("2026-03-28 12:00:00");
-    st.endDate = st.startDate.addSecs(10000 * 60);
-    st.spanMinutes = 10000;
-    st.txtFrom.tag = "2026/03/28 12:00";
-    st.txtTo.tag = "2026/04/04 10:40";
+    { auto drawn = st.period.drawn(); drawn.start = at("2026-03-28 12:00:00"); st.period.setDrawn(drawn); }
+    { auto drawn = st.period.drawn(); drawn.end = st.period.startDate().addSecs(10000 * 60); st.period.setDrawn(drawn); }
+    { auto drawn = st.period.drawn(); drawn.spanMinutes = 10000; st.period.setDrawn(drawn); }
+    st.period.setFrom({st.period.from().text, "2026/03/28 12:00"});
+    st.period.setTo({st.period.to().text, "2026/04/04 10:40"});
     return st;
 }
 
@@ -97,14 +97,14 @@ TEST(GraphMouse, SelectionsByTheDrawnPeriod) {
         SCOPED_TRACE(testing::Message() << k.deleting << " " << k.from << " " << k.to);
         Drag d = drag(k.deleting, k.from, k.to);
         EXPECT_EQ(d.out.action, k.action);
-        EXPECT_EQ(d.st.zoomFromText, k.zoomFrom);
-        EXPECT_EQ(d.st.zoomToText, k.zoomTo);
+        EXPECT_EQ(d.st.period.zoomFromText(), k.zoomFrom);
+        EXPECT_EQ(d.st.period.zoomToText(), k.zoomTo);
         if (*k.zoomFrom) {
-            EXPECT_EQ(d.st.txtFrom.tag, k.zoomFrom);
-            EXPECT_EQ(d.st.txtTo.tag, k.zoomTo);
+            EXPECT_EQ(d.st.period.from().tag, k.zoomFrom);
+            EXPECT_EQ(d.st.period.to().tag, k.zoomTo);
             EXPECT_EQ(zoomText(d.out.span.from), k.zoomFrom);
         } else {
-            EXPECT_EQ(d.st.txtFrom.tag, "2026/03/28 12:00");
+            EXPECT_EQ(d.st.period.from().tag, "2026/03/28 12:00");
         }
     }
 }
@@ -112,7 +112,7 @@ TEST(GraphMouse, SelectionsByTheDrawnPeriod) {
 TEST(GraphMouse, ACtrlDragMeasuresButZoomsNotWhileItDeletes) {
     Drag zoom = drag(false, 3000, 5000, kCtrlMask);
     EXPECT_EQ(zoom.out.action, ReleaseAction::None);
-    EXPECT_EQ(zoom.st.zoomFromText, "");
+    EXPECT_EQ(zoom.st.period.zoomFromText(), "");
     Drag del = drag(true, 3000, 5000, kCtrlMask);
     EXPECT_EQ(del.out.action, ReleaseAction::Delete);
     // No mode: neither a selection nor a band.

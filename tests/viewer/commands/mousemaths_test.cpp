@@ -27,9 +27,9 @@ GraphState frame() {
     for (int k = 0; k < kMaxAxes; ++k) st.setAxis(k, k == 1 ? -50.f : 0.f, st.axisMax(k), st.axisInc(k), st.axisTexts[k]);
     st.plot.axisSpan = {100, 100, 0, 0, 0, 0};
     // The drawn period, over the spring-forward night in Berlin.
-    st.startDate = at("2026-03-28 12:00:00");
-    st.endDate = st.startDate.addSecs(10000 * 60);
-    st.spanMinutes = 10000;
+    { auto drawn = st.period.drawn(); drawn.start = at("2026-03-28 12:00:00"); st.period.setDrawn(drawn); }
+    { auto drawn = st.period.drawn(); drawn.end = st.period.startDate().addSecs(10000 * 60); st.period.setDrawn(drawn); }
+    { auto drawn = st.period.drawn(); drawn.spanMinutes = 10000; st.period.setDrawn(drawn); }
     return st;
 }
 
@@ -86,9 +86,9 @@ TEST(MouseReadout, AMeasureReadsTheSameBothWays) {
 TEST(MouseSelection, EndsByTheDrawnPeriodInEitherDirection) {
     test::inEachTimeZone([] {
         GraphState st = frame();
-        EXPECT_EQ(selectionTime(st, 1000), st.startDate);
-        EXPECT_EQ(selectionTime(st, 11000), st.endDate);
-        EXPECT_EQ(selectionTime(st, 1000 + 60), st.startDate.addSecs(3600));
+        EXPECT_EQ(selectionTime(st, 1000), st.period.startDate());
+        EXPECT_EQ(selectionTime(st, 11000), st.period.endDate());
+        EXPECT_EQ(selectionTime(st, 1000 + 60), st.period.startDate().addSecs(3600));
         const SelectedSpan lr = orderedSpan(selectionTime(st, 3000), selectionTime(st, 7000));
         const SelectedSpan rl = orderedSpan(selectionTime(st, 7000), selectionTime(st, 3000));
         EXPECT_EQ(lr.from, rl.from);

@@ -61,8 +61,8 @@ TEST_F(ProfileTest, ListHasEverySectionThenTheDefaultEntry) {
 TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
     test::inEachTimeZone([&] {
         GraphState& s = v.state;
-        s.txtFrom.tag = "2026/03/29 01:30";
-        s.txtTo.tag = "2026/03/29 03:30";  // over the spring-forward hour in Berlin
+        s.period.setFrom({s.period.from().text, "2026/03/29 01:30"});
+        s.period.setTo({s.period.to().text, "2026/03/29 03:30"});  // over the spring-forward hour in Berlin
         s.networkText = "2026/01/02 10:00:00";
         for (int i = 0; i < kMaxAxes; ++i) {
             s.axisTexts[i].max = QString::number(10 + i) + ",5";
@@ -76,7 +76,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         s.view.xAxisOrigin = 3;
         s.plantData.orderBy = 2;
         s.selectionString = "AIR|255|;DOOR|65280|1;";
-        s.quickSel = "3- Last week";
+        s.period.setQuickSel("3- Last week");
         ASSERT_TRUE(saveProfile(file, "Night", s, {{"4,5", ""}, 1200, 345.5}));
         const QString text = QString::fromUtf8(app.readFile("profile.ini"));
         EXPECT_TRUE(text.contains("MaxTemp0=10,5")) << text.toStdString();
@@ -85,10 +85,10 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         GraphState fresh;
         const ProfileValues pv = readProfile(file, "Night", ",");
         applyProfileValues(fresh, pv);
-        EXPECT_EQ(fresh.txtFrom.tag, s.txtFrom.tag);
-        EXPECT_EQ(fresh.txtTo.tag, s.txtTo.tag);
-        EXPECT_FALSE(fresh.txtFrom.text.isEmpty());
-        EXPECT_EQ(fresh.quickSel, "3- Last week");
+        EXPECT_EQ(fresh.period.from().tag, s.period.from().tag);
+        EXPECT_EQ(fresh.period.to().tag, s.period.to().tag);
+        EXPECT_FALSE(fresh.period.from().text.isEmpty());
+        EXPECT_EQ(fresh.period.quickSel(), "3- Last week");
         EXPECT_EQ(fresh.networkText, s.networkText);
         for (int i = 0; i < kMaxAxes; ++i) {
             EXPECT_FLOAT_EQ(fresh.axisMax(i), 10.5f + i);
@@ -116,7 +116,7 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
           "posLeyX=left\r\nposLeyY=300\r\nnumorigenejex=two\r\nchkref1=1.5\r\nchkref2=0.5x\r\norderby=2.5\r\n"
           "[Huge]\r\nnumorigenejex=70000\r\n");
     GraphState s;
-    s.txtFrom = {"old", "2025/12/01 00:00"};
+    s.period.setFrom({"old", "2025/12/01 00:00"});
     s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts[0]);
     s.axisTexts[0].max = "80";
     s.view.xAxisOrigin = 5;
@@ -128,14 +128,14 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
     }
     EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_EQ(s.view.legendX, 0);
-    EXPECT_EQ(s.txtFrom.tag, "2026/01/01 00:00");
+    EXPECT_EQ(s.period.from().tag, "2026/01/01 00:00");
 
     s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts[0]);
-    s.txtFrom = {"kept", "2025/12/01 00:00"};
+    s.period.setFrom({"kept", "2025/12/01 00:00"});
     s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Odd", ","));
-    EXPECT_EQ(s.txtFrom.tag, "2025/12/01 00:00");  // month 13: the current start stays
-    EXPECT_EQ(s.txtTo.tag, "2026/01/02 00:00");
+    EXPECT_EQ(s.period.from().tag, "2025/12/01 00:00");  // month 13: the current start stays
+    EXPECT_EQ(s.period.to().tag, "2026/01/02 00:00");
     EXPECT_FLOAT_EQ(s.axisMax(0), 80.f);            // "abc": the current maximum stays
     EXPECT_FLOAT_EQ(s.axisMin(1), -7.25f);          // the key read without regard to case
     EXPECT_EQ(s.view.legendX, 0);                        // non-numeric legend place: none
@@ -152,16 +152,16 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
 
 TEST_F(ProfileTest, ASectionWithoutPeriodKeepsPeriodAndSelection) {
     write("[VISIBILITY_PROBES]\r\nAIR=1\r\n");
-    v.state.txtFrom = {"a", "2026/01/01 00:00"};
-    v.state.txtTo = {"b", "2026/01/02 00:00"};
+    v.state.period.setFrom({"a", "2026/01/01 00:00"});
+    v.state.period.setTo({"b", "2026/01/02 00:00"});
     v.state.selectionString = "AIR|255|;";
-    v.state.quickSel = "5- Custom period";
+    v.state.period.setQuickSel("5- Custom period");
     v.state.networkText = "2025/12/01 00:00:00";
     ASSERT_TRUE(chooseProfile(v, file, "VISIBILITY_PROBES"));
-    EXPECT_EQ(v.state.txtFrom.tag, "2026/01/01 00:00");
-    EXPECT_EQ(v.state.txtTo.tag, "2026/01/02 00:00");
+    EXPECT_EQ(v.state.period.from().tag, "2026/01/01 00:00");
+    EXPECT_EQ(v.state.period.to().tag, "2026/01/02 00:00");
     EXPECT_EQ(v.state.selectionString, "AIR|255|;");
-    EXPECT_EQ(v.state.quickSel, "5- Custom period");
+    EXPECT_EQ(v.state.period.quickSel(), "5- Custom period");
     EXPECT_EQ(v.state.networkText, "2025/12/01 00:00:00");
 }
 
@@ -206,20 +206,20 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     s.view.legendX = 10;
     s.view.legendY = 20;
     s.view.xAxisOrigin = 4;
-    s.txtFrom = {"f", "2026/01/01 00:00"};
+    s.period.setFrom({"f", "2026/01/01 00:00"});
     s.setAxis(2, s.axisMin(2), 70, s.axisInc(2), s.axisTexts[2]);
-    s.refreshPending = true;
-    s.quickSel = "5- Custom period";
+    s.period.setRefreshPending(true);
+    s.period.setQuickSel("5- Custom period");
     ASSERT_TRUE(chooseProfile(v, file, defaultProfileEntry()));
     EXPECT_TRUE(s.selectedRows().empty());
     EXPECT_TRUE(s.selectionString.isEmpty());
     EXPECT_EQ(s.view.refOn, (std::array<bool, 2>{false, false}));
     EXPECT_EQ(s.view.legendX, 0);
     EXPECT_EQ(s.view.xAxisOrigin, 999);
-    EXPECT_EQ(s.txtFrom.tag, "2026/01/01 00:00");
+    EXPECT_EQ(s.period.from().tag, "2026/01/01 00:00");
     EXPECT_FLOAT_EQ(s.axisMax(2), 70.f);
-    EXPECT_FALSE(s.refreshPending);
-    EXPECT_EQ(s.quickSel, "5- Custom period");
+    EXPECT_FALSE(s.period.refreshPending());
+    EXPECT_EQ(s.period.quickSel(), "5- Custom period");
     EXPECT_EQ(calls, (QStringList{"CalculaPosicionesDigitales", "PintaGrafico", "pintaLeyendaCOOR", "PintaComponentes"}));
     calls.clear();
     s.viewMode = ViewMode::Table;
@@ -253,7 +253,7 @@ TEST_F(ProfileTest, AWindows1252FileListsAppliesAndDeletes) {
     EXPECT_EQ(profileEntries(file), (QStringList{camara, "B", "Default view"}));
     ASSERT_TRUE(chooseProfile(v, file, camara));
     EXPECT_EQ(v.state.view.graphTitle, QString::fromUtf8("Fr\u00edo"));
-    EXPECT_EQ(v.state.txtFrom.tag, "2026/01/01 00:00");
+    EXPECT_EQ(v.state.period.from().tag, "2026/01/01 00:00");
     ASSERT_TRUE(deleteProfile(file, camara));
     ini::clearCache();
     EXPECT_EQ(profileEntries(file), (QStringList{"B", "Default view"}));

@@ -13,8 +13,8 @@ namespace {
 GraphState view() {
     ctx().gSepDec = ",";
     GraphState st;
-    st.txtFrom = {"29/Mar/26 01:00", "2026/03/29 01:00"};
-    st.txtTo = {"29/Mar/26 04:00", "2026/03/29 04:00"};
+    st.period.setFrom({"29/Mar/26 01:00", "2026/03/29 01:00"});
+    st.period.setTo({"29/Mar/26 04:00", "2026/03/29 04:00"});
     for (int i = 0; i < kMaxAxes; ++i) {
         st.axisTexts[i].min = QString::number(-10 - i);
         st.axisTexts[i].max = QString::number(30 + i) + ",5";
@@ -43,17 +43,17 @@ TEST(WindowCommands, ZoomOffGivesBackThePeriodAndTheFourAxesInCanonicalTags) {
         ASSERT_TRUE(Zoom(st));
         EXPECT_FLOAT_EQ(st.axisMax(3), 33.5f);
         // Zooms and axis fits in between.
-        st.txtFrom.tag = "2026/03/29 02:10:00";
-        st.txtTo.tag = "2026/03/29 03:00:00";
-        st.zoomFromText = "2026/03/29 02:10:00";
+        st.period.setFrom({st.period.from().text, "2026/03/29 02:10:00"});
+        st.period.setTo({st.period.to().text, "2026/03/29 03:00:00"});
+        st.period.setZoomRange("2026/03/29 02:10:00", st.period.zoomToText());
         for (int i = 0; i < kMaxAxes; ++i) {
             st.setAxis(i, 0, 1, st.axisInc(i), st.axisTexts[i]);
             st.axisTexts[i].max = "1";
         }
         ASSERT_FALSE(Zoom(st));
-        EXPECT_EQ(st.txtFrom.tag, "2026/03/29 01:00");
-        EXPECT_EQ(st.txtTo.tag, "2026/03/29 04:00");
-        EXPECT_TRUE(st.zoomFromText.isEmpty());
+        EXPECT_EQ(st.period.from().tag, "2026/03/29 01:00");
+        EXPECT_EQ(st.period.to().tag, "2026/03/29 04:00");
+        EXPECT_TRUE(st.period.zoomFromText().isEmpty());
         for (int i = 0; i < kMaxAxes; ++i) {
             EXPECT_FLOAT_EQ(st.axisMin(i), float(-10 - i));
             EXPECT_FLOAT_EQ(st.axisMax(i), 30.5f + i);
@@ -67,16 +67,16 @@ TEST(WindowCommands, DeleteModeOnAndOffLeavesTheBoxesAndEndsWithCanonicalTags) {
     GraphState st = view();
     ASSERT_TRUE(AskDeleteData(st));
     ASSERT_FALSE(AskDeleteData(st));
-    EXPECT_EQ(st.txtFrom.tag, "2026/03/29 01:00");
+    EXPECT_EQ(st.period.from().tag, "2026/03/29 01:00");
     EXPECT_EQ(st.axisTexts[0].max, "30,5");
     ASSERT_TRUE(AskDeleteData(st));
-    st.txtFrom.tag = "2026/03/29 02:00:00";  // the dragged span
-    st.zoomFromText = "2026/03/29 02:00:00";
+    st.period.setFrom({st.period.from().text, "2026/03/29 02:00:00"});  // the dragged span
+    st.period.setZoomRange("2026/03/29 02:00:00", st.period.zoomToText());
     endDeleteMode(st);
     EXPECT_FALSE(st.deleteMode);
-    EXPECT_TRUE(st.zoomFromText.isEmpty());
-    EXPECT_EQ(st.txtFrom.tag, "2026/03/29 01:00");
-    EXPECT_EQ(st.txtTo.tag, "2026/03/29 04:00");
+    EXPECT_TRUE(st.period.zoomFromText().isEmpty());
+    EXPECT_EQ(st.period.from().tag, "2026/03/29 01:00");
+    EXPECT_EQ(st.period.to().tag, "2026/03/29 04:00");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
+#include "support/shellplant.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 #include "viewer/graphviewer.h"
@@ -69,23 +70,68 @@ TEST_F(LoadTest, CommandLinesSetPlantDeviceAndDataRoot) {
         ctx().gPlantId = "before";
         ctx().gCmdDevice.clear();
         ctx().gDataPath = app->path();
-        EXPECT_TRUE(ImportedPlant(c.line).isEmpty()) << c.line.toStdString();
+        // The load's reading names the plant and writes nothing.
+        const ImportedCommand imported = ImportedPlant(c.line);
+        EXPECT_TRUE(imported.messages.isEmpty()) << c.line.toStdString();
+        EXPECT_EQ(imported.plant, std::optional<QString>(c.plant)) << c.line.toStdString();
+        EXPECT_EQ(ctx().gPlantId, "before") << c.line.toStdString();
+        // The start-up applies the line to the program's settings.
+        applyViewerStart(viewerStart(c.line), ctx());
         EXPECT_EQ(ctx().gPlantId, c.plant) << c.line.toStdString();
         EXPECT_EQ(ctx().gCmdDevice, c.device) << c.line.toStdString();
         EXPECT_EQ(ctx().gDataPath, c.path.isEmpty() ? app->path() : c.path) << c.line.toStdString();
     }
     // No command line: nothing changes.
     ctx().gPlantId = "keep";
-    EXPECT_TRUE(ImportedPlant("").isEmpty());
+    EXPECT_FALSE(ImportedPlant("").plant.has_value());
+    EXPECT_TRUE(ImportedPlant("").messages.isEmpty());
+    applyViewerStart(viewerStart(""), ctx());
     EXPECT_EQ(ctx().gPlantId, "keep");
 }
 
 TEST_F(LoadTest, PathMustNameAnExistingFolder) {
-    const QStringList m = ImportedPlant("/GRAPHIC:P1 /PATH:" + app->path() + "/missing");
+    const QString line = "/GRAPHIC:P1 /PATH:" + app->path() + "/missing";
+    const QStringList m = ImportedPlant(line).messages;
     ASSERT_EQ(m.size(), 1);
     EXPECT_TRUE(m[0].endsWith(app->path() + "/missing"));
+    applyViewerStart(viewerStart(line), ctx());
     EXPECT_EQ(ctx().gDataPath, app->path());
     EXPECT_EQ(ctx().gPlantId, "P1");
+}
+
+// The load opens the plant its opener names (or the command line's) and
+// keeps it and its data source in the state; it writes no setting of the
+// program, whatever the context names.
+TEST_F(LoadTest, TheLoadOpensTheOpenersPlantAndWritesNoContext) {
+    const QString dir = app->path() + "/other";
+    QDir().mkpath(dir);
+    QDir().mkpath(app->path() + "/data/P1");
+    QDir().mkpath(app->path() + "/data/P2");
+    struct Case {
+        QString line;
+        LoadPlant opened;
+        QString plant;
+        DataSource source;
+    } cases[] = {
+        {"", {"P2", DataSource::Ts1000}, "P2", DataSource::Ts1000},
+        {"", {"P2", DataSource::Krvt}, "P2", DataSource::Krvt},
+        {"/GRAPHIC:P1 /DEV:Probe 1 /PATH:" + dir, {"P2", DataSource::Ts1000}, "P1", DataSource::Ts1000},
+    };
+    for (const Case& c : cases) {
+        ctx().gPlantId = "A";
+        ctx().gMode = "MINARO";
+        ctx().gCmdDevice.clear();
+        ctx().gDataPath = app->path();
+        setCommandLine(c.line);
+        const LoadReport r = FormLoad(viewer, c.opened);
+        EXPECT_FALSE(r.plantRefused) << c.line.toStdString();
+        EXPECT_EQ(viewer.state.plantData.plantId, c.plant) << c.line.toStdString();
+        EXPECT_EQ(viewer.state.plantData.dataSource, c.source) << c.line.toStdString();
+        EXPECT_EQ(ctx().gPlantId, "A") << c.line.toStdString();
+        EXPECT_EQ(ctx().gMode, "MINARO") << c.line.toStdString();
+        EXPECT_EQ(ctx().gCmdDevice, "") << c.line.toStdString();
+        EXPECT_EQ(ctx().gDataPath, app->path()) << c.line.toStdString();
+    }
 }
 
 TEST_F(LoadTest, AxisSettingForms) {
@@ -159,24 +205,24 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     makePlant("P1");
     ctx().gPlantId = "P1";
     // Values left from an earlier opening that the load resets.
-    viewer.state.pfFrom = 7;
+    viewer.state.period.setPf(7, viewer.state.period.pfTo());
     viewer.state.view.xAxisOrigin = 3;
-    viewer.state.zoomFromText = "2024/01/01 00:00:00";
+    viewer.state.period.setZoomRange("2024/01/01 00:00:00", viewer.state.period.zoomToText());
     viewer.state.drawState = 99;
     viewer.state.plantData.orderList = "000|old|";
     viewer.state.viewMode = ViewMode::Table;  // not reset by the load
-    const LoadReport r = FormLoad(viewer);
+    const LoadReport r = FormLoad(viewer, test::shellPlant());
     const GraphState& s = viewer.state;
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join("; ").toStdString();
-    EXPECT_EQ(s.pfFrom, 0);
-    EXPECT_EQ(s.pfTo, 999999999);
+    EXPECT_EQ(s.period.pfFrom(), 0);
+    EXPECT_EQ(s.period.pfTo(), 999999999);
     EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_EQ(s.view.coordLegendOn, 2);
     EXPECT_EQ(s.view.xDivisions, 13);
     EXPECT_EQ(s.drawState, 1);
-    EXPECT_TRUE(s.continuityPending);
+    EXPECT_TRUE(s.period.continuityPending());
     EXPECT_FALSE(s.zoomMode);
-    EXPECT_EQ(s.zoomFromText, "");
+    EXPECT_EQ(s.period.zoomFromText(), "");
     EXPECT_EQ(s.plantData.orderList, "");
     EXPECT_EQ(s.viewMode, ViewMode::Table);
     for (int k = 0; k < kMaxAxes; ++k) {
@@ -212,7 +258,7 @@ TEST_F(LoadTest, AnotherPlantStartsFromTheDefaultView) {
     s.view.xStepMinutes = 30;
     s.selectionString = "AIR|255|;";
     s.view.profileName = "Night shift";
-    FormLoad(viewer);
+    FormLoad(viewer, test::shellPlant());
     const GraphState fresh;
     EXPECT_EQ(s.view.graphTitle, "");
     EXPECT_EQ(s.view.refOn, fresh.view.refOn);
@@ -244,7 +290,7 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     ui.windowHandle = [] { return qint64(4242); };
     QList<int> steps;
     ui.atStep = [&steps](int n) { steps << n; };
-    const LoadReport r = FormLoad(viewer, ui);
+    const LoadReport r = FormLoad(viewer, test::shellPlant(), ui);
     const GraphState& s = viewer.state;
     EXPECT_TRUE(r.messages.isEmpty());
     EXPECT_EQ(s.axisMin(3), -20);
@@ -257,7 +303,7 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_TRUE(s.setup.moveFormEnabled);
     EXPECT_TRUE(s.setup.componentsEnabled);
     EXPECT_TRUE(s.setup.deleteEnabled);
-    EXPECT_EQ(s.quickSelText, "TODAY");
+    EXPECT_EQ(s.period.quickSelText(), "TODAY");
     ASSERT_EQ(s.setup.quickSelList.size(), 6);
     EXPECT_EQ(s.setup.quickSelList.last(), "6-Auto Lab");
     EXPECT_EQ(s.setup.plantCaption, "P1:Cold room <b>1</b>");
@@ -272,7 +318,7 @@ TEST_F(LoadTest, BrokenSettingsDoNotStopTheLoad) {
     app->writeFile("fixedfiltres.ini", "[FILTRES]\r\nnum=1001\r\n");
     bool painted = false;
     viewer.hooks.PintaGrafico = [&painted](GraphState&) { painted = true; };
-    const LoadReport r = FormLoad(viewer);
+    const LoadReport r = FormLoad(viewer, test::shellPlant());
     EXPECT_EQ(r.messages.size(), 2);
     EXPECT_EQ(viewer.state.axisMin(0), -50);
     EXPECT_EQ(viewer.state.plantData.fixedFilterCount, 1000);
@@ -285,7 +331,7 @@ TEST_F(LoadTest, RefusedPlantKeyOpensNothingAndSaysSo) {
         ctx().gPlantId = key;
         bool built = false;
         viewer.hooks.CalcularSondas = [&built](GraphState&) { built = true; };
-        const LoadReport r = FormLoad(viewer);
+        const LoadReport r = FormLoad(viewer, test::shellPlant());
         EXPECT_TRUE(r.plantRefused) << key.toStdString();
         EXPECT_EQ(r.messages.size(), 1) << key.toStdString();
         EXPECT_FALSE(viewer.state.plantData.hasConfig);
@@ -294,7 +340,7 @@ TEST_F(LoadTest, RefusedPlantKeyOpensNothingAndSaysSo) {
     }
     // The same from the command line.
     setCommandLine("/GRAPHIC:../P1");
-    EXPECT_TRUE(FormLoad(viewer).plantRefused);
+    EXPECT_TRUE(FormLoad(viewer, test::shellPlant()).plantRefused);
 }
 
 TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
@@ -310,7 +356,7 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
 
     // One probe: selected and drawn without a click.
     probesFrom({"Room"});
-    EXPECT_EQ(FormLoad(viewer).clickedRows, std::vector<int>{0});
+    EXPECT_EQ(FormLoad(viewer, test::shellPlant()).clickedRows, std::vector<int>{0});
     EXPECT_EQ(clicks, QList<int>{0});
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(legends, 1);
@@ -322,7 +368,7 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
         s.probes.assign(1, ProbeRow{});
         s.numProbes = 0;
     };
-    EXPECT_TRUE(FormLoad(viewer).clickedRows.empty());
+    EXPECT_TRUE(FormLoad(viewer, test::shellPlant()).clickedRows.empty());
     EXPECT_TRUE(clicks.isEmpty());
 
     // /DEV: every row of that name, then the reload; the last day first.
@@ -330,7 +376,7 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     reloads = legends = 0;
     probesFrom({"Room [°C]", "Door", "room"});
     ctx().gCmdDevice = " ROOM ";
-    EXPECT_EQ(FormLoad(viewer).clickedRows, (std::vector<int>{0, 2}));
+    EXPECT_EQ(FormLoad(viewer, test::shellPlant()).clickedRows, (std::vector<int>{0, 2}));
     EXPECT_EQ(quick.left(1), "2");
     EXPECT_EQ(reloads, 1);
     // /DEV naming the only probe: selected once, not clicked off again by
@@ -343,13 +389,13 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     };
     probesFrom({"Room"});
     ctx().gCmdDevice = "room";
-    EXPECT_EQ(FormLoad(viewer).clickedRows, std::vector<int>{0});
+    EXPECT_EQ(FormLoad(viewer, test::shellPlant()).clickedRows, std::vector<int>{0});
     EXPECT_TRUE(viewer.state.probes[0].selected());
     viewer.hooks.lblColor_Click = [&clicks](GraphState&, int row) { clicks << row; };
     probesFrom({"Room [°C]", "Door", "room"});
     // No match: nothing selected.
     ctx().gCmdDevice = "Cellar";
-    EXPECT_TRUE(FormLoad(viewer).clickedRows.empty());
+    EXPECT_TRUE(FormLoad(viewer, test::shellPlant()).clickedRows.empty());
     ctx().gCmdDevice.clear();
 
     // Without config.mdb no builder runs and nothing is selected; the load
@@ -357,7 +403,7 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     QFile::remove(app->path() + "/data/P1/config.mdb");
     bool built = false;
     viewer.hooks.CalcularSondas = [&built](GraphState&) { built = true; };
-    const LoadReport r = FormLoad(viewer);
+    const LoadReport r = FormLoad(viewer, test::shellPlant());
     EXPECT_FALSE(built);
     EXPECT_FALSE(viewer.state.plantData.hasConfig);
     EXPECT_TRUE(r.clickedRows.empty());
@@ -370,7 +416,7 @@ TEST_F(LoadTest, ConfigDatabaseThatIsNoDatabase) {
     makePlant("P1");
     app->writeFile("data/P1/config.mdb", "garbage");
     ctx().gPlantId = "P1";
-    const LoadReport r = FormLoad(viewer);
+    const LoadReport r = FormLoad(viewer, test::shellPlant());
     EXPECT_FALSE(viewer.state.plantData.hasConfig);
     EXPECT_EQ(r.messages.size(), 1);
 }
@@ -382,7 +428,7 @@ TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     viewer.hooks.CalcularSondas = [&recorder](GraphState&) { ++recorder; };
     viewer.hooks.CalcularSondasInteractive = [&supervisor](GraphState&) { ++supervisor; };
     ctx().gMode = "MINARO";
-    FormLoad(viewer);
+    FormLoad(viewer, test::shellPlant());
     EXPECT_TRUE(viewer.state.setup.searchBoxShown);
     EXPECT_FALSE(viewer.state.plantData.hasConfig);
     ctx().gMode = "ZHQ";
@@ -390,11 +436,11 @@ TEST_F(LoadTest, ModesChooseTheProbeListBuilder) {
     QDir().mkpath(app->path() + "/zhq2");
     app->writeFile("zhq2/CONTROLZHQ.INI", "[PLANTS]\r\nP1=Supermarket\r\n");
     config("pathNames=" + app->path() + "/zhq1\r\npathNames2=" + app->path() + "/zhq2\r\n");
-    FormLoad(viewer);
+    FormLoad(viewer, test::shellPlant());
     EXPECT_EQ(viewer.state.setup.plantCaption, "P1:Supermarket");
     EXPECT_FALSE(viewer.state.setup.searchBoxShown);
     ctx().gMode = "KRVT";
-    FormLoad(viewer);
+    FormLoad(viewer, test::shellPlant());
     EXPECT_TRUE(viewer.state.plantData.hasConfig);
     EXPECT_EQ(recorder, 1);
     EXPECT_EQ(supervisor, 1);
@@ -418,7 +464,7 @@ TEST_F(LoadTest, ScreenSizeModes) {
     makePlant("P1");
     LoadUi ui;
     ctx().gGXWidth = 9000;
-    FormLoad(viewer, ui);
+    FormLoad(viewer, test::shellPlant(), ui);
     EXPECT_EQ(viewer.state.window.graphSize, "MIN");
     EXPECT_EQ(ui.geometry.width(), 9000);
 }

@@ -50,9 +50,9 @@ protected:
         PeriodTest::SetUp();
         setMessagePresenter(boxes);
         ctx().gPeriods = true;
-        v.state.continuityPending = true;
-        v.state.pfFrom = 10;
-        v.state.pfTo = 20;
+        v.state.period.setContinuityPending(true);
+        v.state.period.setPf(10, v.state.period.pfTo());
+        v.state.period.setPf(v.state.period.pfFrom(), 20);
     }
     void TearDown() override {
         setMessagePresenter(nullptr);
@@ -67,10 +67,10 @@ TEST_F(ContinuityTest, FindsBreaksInTheDrawnStretch) {
     for (const char* t : times) plant->event(QString("2024-03-05 %1:00").arg(t), 0, pf += 10);
     plant->event("2024-03-05 08:00:00", 0, 900);  // outside the drawn PF range
     EXPECT_TRUE(CheckDataContinuity(v.state, {110, 150}));
-    EXPECT_EQ(v.state.rangeBreaks, (std::array<qint64, 5>{0, 130, 150, 0, 0}));
-    EXPECT_EQ(v.state.rangeVisible, (std::array<bool, 4>{true, true, true, true}));
-    EXPECT_FALSE(v.state.continuityPending);
-    EXPECT_FALSE(v.state.pfLimited());
+    EXPECT_EQ(v.state.period.rangeBreaks(), (std::array<qint64, 5>{0, 130, 150, 0, 0}));
+    EXPECT_EQ(v.state.period.rangeVisible(), (std::array<bool, 4>{true, true, true, true}));
+    EXPECT_FALSE(v.state.period.continuityPending());
+    EXPECT_FALSE(v.state.period.pfLimited());
     EXPECT_TRUE(boxes->boxes.isEmpty());  // the window tells the user
 }
 
@@ -79,7 +79,7 @@ TEST_F(ContinuityTest, FindsBreaksInTheDrawnStretch) {
 TEST_F(ContinuityTest, AProfileShowsTheBreaksItFinds) {
     qint64 pf = 100;
     for (const char* t : {"10:00", "10:05", "09:58"}) plant->event(QString("2024-03-05 %1:00").arg(t), 0, pf += 10);
-    v.state.drawnPf = {110, 130};  // what the repaint read
+    v.state.period.setDrawnPf({110, 130});  // what the repaint read
     int shown = 0;
     v.hooks.rangesFound = [&shown](GraphState&) { ++shown; };
     const QString file = plant->app().path() + "/profile.ini";
@@ -89,23 +89,23 @@ TEST_F(ContinuityTest, AProfileShowsTheBreaksItFinds) {
     f.close();
     ASSERT_TRUE(chooseProfile(v, file, "Shift"));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(v.state.rangeBreaks, (std::array<qint64, 5>{0, 130, 0, 0, 0}));
+    EXPECT_EQ(v.state.period.rangeBreaks(), (std::array<qint64, 5>{0, 130, 0, 0, 0}));
 }
 
 TEST_F(ContinuityTest, NothingDrawnScansNothing) {
     plant->event("2024-03-05 10:00:00", 0, 1);
     plant->event("2024-03-05 09:00:00", 0, 2);
-    v.state.rangeVisible = {true, true, true, false};
+    v.state.period.setRanges(v.state.period.rangeBreaks(), {true, true, true, false});
     EXPECT_FALSE(CheckDataContinuity(v.state, PfRange{}));  // lowest 999999999, highest 0
-    EXPECT_EQ(v.state.rangeVisible, (std::array<bool, 4>{}));
+    EXPECT_EQ(v.state.period.rangeVisible(), (std::array<bool, 4>{}));
     EXPECT_TRUE(boxes->boxes.isEmpty());
 }
 
 TEST_F(ContinuityTest, SwitchedOffOnlyOpensTheRange) {
     ctx().gPeriods = false;
     EXPECT_FALSE(CheckDataContinuity(v.state, {0, 100}));
-    EXPECT_FALSE(v.state.pfLimited());
-    EXPECT_TRUE(v.state.continuityPending);  // every later reload checks again
+    EXPECT_FALSE(v.state.period.pfLimited());
+    EXPECT_TRUE(v.state.period.continuityPending());  // every later reload checks again
 }
 
 TEST_F(ContinuityTest, MissingEventDatabaseIsReported) {
@@ -121,13 +121,13 @@ TEST_F(ContinuityTest, ModesWithoutEventRecordsSkipTheScan) {
     for (DataSource source : {DataSource::Minaro, DataSource::Zhq, DataSource::Wnc}) {
         SCOPED_TRACE(int(source));
         v.state.plantData.dataSource = source;
-        v.state.continuityPending = true;
-        v.state.rangeVisible = {true, true, true, false};
+        v.state.period.setContinuityPending(true);
+        v.state.period.setRanges(v.state.period.rangeBreaks(), {true, true, true, false});
         EXPECT_FALSE(CheckDataContinuity(v.state, {0, 100}));
         EXPECT_TRUE(boxes->boxes.isEmpty()) << boxes->texts().join("|").toStdString();
-        EXPECT_EQ(v.state.rangeVisible, (std::array<bool, 4>{}));
-        EXPECT_FALSE(v.state.continuityPending);
-        EXPECT_FALSE(v.state.pfLimited());
+        EXPECT_EQ(v.state.period.rangeVisible(), (std::array<bool, 4>{}));
+        EXPECT_FALSE(v.state.period.continuityPending());
+        EXPECT_FALSE(v.state.period.pfLimited());
     }
 }
 
@@ -149,11 +149,11 @@ TEST_F(PeriodTest, DataDateRange) {
     };
     test::inEachTimeZone([&] {
         for (const auto& c : cases) {
-            v.state.quickSelText = c.setting;
-            v.state.dateFromText = v.state.dateToText = "kept";
+            v.state.period.setQuickSelText(c.setting);
+            v.state.period.setFoundRange("kept", "kept");
             BuscaFechas(v.state, c.tag);
-            EXPECT_EQ(v.state.dateFromText, c.wantFrom) << c.tag << c.setting;
-            EXPECT_EQ(v.state.dateToText, c.wantTo) << c.tag << c.setting;
+            EXPECT_EQ(v.state.period.dateFromText(), c.wantFrom) << c.tag << c.setting;
+            EXPECT_EQ(v.state.period.dateToText(), c.wantTo) << c.tag << c.setting;
         }
     });
 }

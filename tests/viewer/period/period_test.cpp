@@ -34,34 +34,34 @@ TEST_F(PeriodTest, PickedDatesKeepStartBeforeEnd) {
     };
     test::inEachTimeZone([&] {
         for (const auto& c : cases) {
-            v.state.txtFrom.set(at(2024, 3, 1, 0, 0));
-            v.state.txtTo.set(at(2024, 3, 5, 12, 0));
-            v.state.refreshPending = false;
+            v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2024, 3, 1, 0, 0)));
+            v.state.period.setTo(tarsel::period::PeriodBox::of(at(2024, 3, 5, 12, 0)));
+            v.state.period.setRefreshPending(false);
             calls.clear();
             EXPECT_EQ(applyPickedDate(v, c.end, c.picked), c.taken) << c.wantFrom;
-            EXPECT_EQ(v.state.txtFrom.tag, c.wantFrom);
-            EXPECT_EQ(v.state.txtTo.tag, c.wantTo);
-            EXPECT_EQ(v.state.txtFrom.text, period::displayText(*period::tagDate(c.wantFrom)));
+            EXPECT_EQ(v.state.period.from().tag, c.wantFrom);
+            EXPECT_EQ(v.state.period.to().tag, c.wantTo);
+            EXPECT_EQ(v.state.period.from().text, period::displayText(*period::tagDate(c.wantFrom)));
             // Valid or not, the reload is pending and the periods are listed again.
-            EXPECT_TRUE(v.state.refreshPending);
+            EXPECT_TRUE(v.state.period.refreshPending());
             EXPECT_EQ(calls, QStringList({"CalcNetworks", "GUIProbes"}));
         }
     });
 }
 
 TEST_F(PeriodTest, CancelledPickerStillOpensTheRange) {
-    v.state.txtTo.set(at(2024, 2, 10, 9, 7));
-    v.state.pfFrom = 100;
-    v.state.pfTo = 200;
-    v.state.continuityPending = false;
+    v.state.period.setTo(tarsel::period::PeriodBox::of(at(2024, 2, 10, 9, 7)));
+    v.state.period.setPf(100, v.state.period.pfTo());
+    v.state.period.setPf(v.state.period.pfFrom(), 200);
+    v.state.period.setContinuityPending(false);
     const period::PickerValues start = openPicker(v.state, true);
     EXPECT_EQ(start.day, "10");
     EXPECT_EQ(start.minute, "07");  // the actual minute, not one of the list
-    EXPECT_FALSE(v.state.pfLimited());
-    EXPECT_TRUE(v.state.continuityPending);
-    EXPECT_FALSE(v.state.refreshPending);  // no reload by itself
+    EXPECT_FALSE(v.state.period.pfLimited());
+    EXPECT_TRUE(v.state.period.continuityPending());
+    EXPECT_FALSE(v.state.period.refreshPending());  // no reload by itself
     // A box without a date opens at now.
-    v.state.txtFrom.tag.clear();
+    v.state.period.setFrom({v.state.period.from().text, QString()});
     EXPECT_EQ(openPicker(v.state, false).hour, "10");
 }
 
@@ -103,17 +103,17 @@ TEST_F(PeriodTest, QuickSelections) {
     };
     test::inEachTimeZone([&] {
         for (const auto& c : cases) {
-            v.state.txtFrom.set(at(2023, 1, 1, 0, 0));
-            v.state.txtTo.set(at(2023, 1, 2, 0, 0));
-            v.state.pfFrom = 5;
-            v.state.refreshPending = false;
+            v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2023, 1, 1, 0, 0)));
+            v.state.period.setTo(tarsel::period::PeriodBox::of(at(2023, 1, 2, 0, 0)));
+            v.state.period.setPf(5, v.state.period.pfTo());
+            v.state.period.setRefreshPending(false);
             cmbQuickSel_Click(v, c.text);
-            EXPECT_EQ(v.state.txtFrom.tag, c.wantFrom) << c.text;
-            EXPECT_EQ(v.state.txtTo.tag, c.wantTo) << c.text;
-            EXPECT_EQ(v.state.quickSel, c.text);
-            EXPECT_TRUE(v.state.refreshPending);
-            EXPECT_TRUE(v.state.continuityPending);
-            EXPECT_FALSE(v.state.pfLimited());
+            EXPECT_EQ(v.state.period.from().tag, c.wantFrom) << c.text;
+            EXPECT_EQ(v.state.period.to().tag, c.wantTo) << c.text;
+            EXPECT_EQ(v.state.period.quickSel(), c.text);
+            EXPECT_TRUE(v.state.period.refreshPending());
+            EXPECT_TRUE(v.state.period.continuityPending());
+            EXPECT_FALSE(v.state.period.pfLimited());
         }
     });
 }
@@ -154,14 +154,13 @@ TEST_F(PeriodTest, AutoLabRangeFromTheFirstProbe) {
     };
     test::inEachTimeZone([&] {
         for (const auto& c : cases) {
-            v.state.quickSelText = c.setting;
-            v.state.dateFromText.clear();
-            v.state.dateToText.clear();
-            v.state.txtFrom.set(at(2023, 1, 1, 0, 0));
-            v.state.txtTo.set(at(2023, 1, 2, 0, 0));
+            v.state.period.setQuickSelText(c.setting);
+            v.state.period.setFoundRange({}, {});
+            v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2023, 1, 1, 0, 0)));
+            v.state.period.setTo(tarsel::period::PeriodBox::of(at(2023, 1, 2, 0, 0)));
             cmbQuickSel_Click(v, "6-Auto Lab");
-            EXPECT_EQ(v.state.txtFrom.tag, c.wantFrom) << c.setting;
-            EXPECT_EQ(v.state.txtTo.tag, c.wantTo) << c.setting;
+            EXPECT_EQ(v.state.period.from().tag, c.wantFrom) << c.setting;
+            EXPECT_EQ(v.state.period.to().tag, c.wantTo) << c.setting;
         }
     });
 }
@@ -170,26 +169,26 @@ TEST_F(PeriodTest, AutoLabWithoutSamplesTodayTakesTheWholeDatabase) {
     v.state.probes.resize(1);
     v.state.probes[0].tag = "probe2";
     samples("probe2", {"2024-02-01 06:00:00", "2024-03-04 23:59:00"});
-    v.state.quickSelText = "TODAY";
+    v.state.period.setQuickSelText("TODAY");
     cmbQuickSel_Click(v, "6-Auto Lab");
-    EXPECT_EQ(v.state.txtFrom.tag, "2024/02/01 06:00");
-    EXPECT_EQ(v.state.txtTo.tag, "2024/03/04 23:59");
+    EXPECT_EQ(v.state.period.from().tag, "2024/02/01 06:00");
+    EXPECT_EQ(v.state.period.to().tag, "2024/03/04 23:59");
 }
 
 TEST_F(PeriodTest, ReloadWidensToWholeDaysForEnergy) {
     test::inEachTimeZone([&] {
         v.hooks.countEnergy = [](const GraphState&) { return 1; };
-        v.state.txtFrom.set(at(2024, 3, 5, 10, 30));
-        v.state.txtTo.set(at(2024, 3, 7, 9, 0));
+        v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2024, 3, 5, 10, 30)));
+        v.state.period.setTo(tarsel::period::PeriodBox::of(at(2024, 3, 7, 9, 0)));
         EXPECT_TRUE(btnRefreshAll_Click(v));
-        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/05 00:00");
-        EXPECT_EQ(v.state.txtTo.tag, "2024/03/08 00:00");
-        EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2024, 3, 7, 23, 59)));
+        EXPECT_EQ(v.state.period.from().tag, "2024/03/05 00:00");
+        EXPECT_EQ(v.state.period.to().tag, "2024/03/08 00:00");
+        EXPECT_EQ(v.state.period.to().text, period::displayText(at(2024, 3, 7, 23, 59)));
         // Without energy probes the period stays.
         v.hooks.countEnergy = [](const GraphState&) { return 0; };
-        v.state.txtFrom.set(at(2024, 3, 5, 10, 30));
+        v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2024, 3, 5, 10, 30)));
         btnRefreshAll_Click(v);
-        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/05 10:30");
+        EXPECT_EQ(v.state.period.from().tag, "2024/03/05 10:30");
     });
 }
 
@@ -204,24 +203,24 @@ TEST_F(PeriodTest, ReloadingAgainKeepsTheWholeDaysOfTheFirstReload) {
         {"refresh", [](GraphViewer& g) { btnRefreshAll_Click(g); }},
         {"timer", [](GraphViewer& g) { timer_refresh_Timer(g); }},
         {"range", [](GraphViewer& g) { btnRange_Click(g, 0); }},
-        {"redraw", [](GraphViewer& g) { g.state.refreshPending = true; btnRefresh_Click(g); }},
+        {"redraw", [](GraphViewer& g) { g.state.period.setRefreshPending(true); btnRefresh_Click(g); }},
     };
     test::inEachTimeZone([&] {
         v.hooks.countEnergy = [](const GraphState&) { return 1; };
         for (const auto& w : ways) {
-            v.state.txtFrom.set(at(2026, 12, 11, 10, 30));
-            v.state.txtTo.set(at(2026, 12, 13, 9, 0));
+            v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2026, 12, 11, 10, 30)));
+            v.state.period.setTo(tarsel::period::PeriodBox::of(at(2026, 12, 13, 9, 0)));
             for (int i = 0; i < 4; ++i) w.reload(v);
-            EXPECT_EQ(v.state.txtFrom.tag, "2026/12/11 00:00") << w.name;
-            EXPECT_EQ(v.state.txtTo.tag, "2026/12/14 00:00") << w.name;
-            EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2026, 12, 13, 23, 59))) << w.name;
+            EXPECT_EQ(v.state.period.from().tag, "2026/12/11 00:00") << w.name;
+            EXPECT_EQ(v.state.period.to().tag, "2026/12/14 00:00") << w.name;
+            EXPECT_EQ(v.state.period.to().text, period::displayText(at(2026, 12, 13, 23, 59))) << w.name;
         }
         // An end chosen at midnight is a day of its own.
-        v.state.txtTo.set(at(2026, 12, 14, 0, 0));
+        v.state.period.setTo(tarsel::period::PeriodBox::of(at(2026, 12, 14, 0, 0)));
         btnRefreshAll_Click(v);
         btnRefreshAll_Click(v);
-        EXPECT_EQ(v.state.txtTo.tag, "2026/12/15 00:00");
-        EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2026, 12, 14, 23, 59)));
+        EXPECT_EQ(v.state.period.to().tag, "2026/12/15 00:00");
+        EXPECT_EQ(v.state.period.to().text, period::displayText(at(2026, 12, 14, 23, 59)));
     });
 }
 
@@ -231,10 +230,10 @@ TEST_F(PeriodTest, ReloadingAgainKeepsTheWholeDaysOfTheFirstReload) {
 TEST_F(PeriodTest, ThePickerOpensAtTheWidenedEndTheBoxShows) {
     test::inEachTimeZone([&] {
         v.hooks.countEnergy = [](const GraphState&) { return 1; };
-        v.state.txtFrom.set(at(2026, 12, 11, 10, 30));
-        v.state.txtTo.set(at(2026, 12, 13, 9, 0));
+        v.state.period.setFrom(tarsel::period::PeriodBox::of(at(2026, 12, 11, 10, 30)));
+        v.state.period.setTo(tarsel::period::PeriodBox::of(at(2026, 12, 13, 9, 0)));
         btnRefreshAll_Click(v);
-        ASSERT_EQ(v.state.txtTo.tag, "2026/12/14 00:00");
+        ASSERT_EQ(v.state.period.to().tag, "2026/12/14 00:00");
         for (int round = 0; round < 2; ++round) {
             const period::PickerValues start = openPicker(v.state, true);
             EXPECT_EQ(start.day, "13");
@@ -243,26 +242,26 @@ TEST_F(PeriodTest, ThePickerOpensAtTheWidenedEndTheBoxShows) {
             EXPECT_EQ(start.minute, "59");
             applyPickedDate(v, true, start);
             btnRefreshAll_Click(v);
-            EXPECT_EQ(v.state.txtFrom.tag, "2026/12/11 00:00");
-            EXPECT_EQ(v.state.txtTo.tag, "2026/12/14 00:00");
-            EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2026, 12, 13, 23, 59)));
+            EXPECT_EQ(v.state.period.from().tag, "2026/12/11 00:00");
+            EXPECT_EQ(v.state.period.to().tag, "2026/12/14 00:00");
+            EXPECT_EQ(v.state.period.to().text, period::displayText(at(2026, 12, 13, 23, 59)));
         }
         // A start box and an end chosen at midnight open at their tags.
         EXPECT_EQ(openPicker(v.state, false).hour, "00");
-        v.state.txtTo.set(at(2026, 12, 14, 0, 0));
+        v.state.period.setTo(tarsel::period::PeriodBox::of(at(2026, 12, 14, 0, 0)));
         EXPECT_EQ(openPicker(v.state, true).day, "14");
     });
 }
 
 TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
     v.state.viewMode = ViewMode::Graphic;
-    v.state.refreshPending = true;
+    v.state.period.setRefreshPending(true);
     v.state.view.statsShown = true;
     v.state.tableStale = false;
     EXPECT_TRUE(btnRefreshAll_Click(v));
     EXPECT_EQ(calls, QStringList({"PintaGrafico"}));  // no table build, so no work database
     EXPECT_TRUE(v.state.tableStale);
-    EXPECT_FALSE(v.state.refreshPending);
+    EXPECT_FALSE(v.state.period.refreshPending());
     EXPECT_FALSE(v.state.view.statsShown);
     btnRefreshAll_Click(v);
     // Switching to the table builds it once.
@@ -304,13 +303,13 @@ TEST_F(PeriodTest, RightClickTogglesTheAutomaticReload) {
     };
     for (const auto& st : steps) {
         btnRefresh_MouseDown(v.state, st.button, st.shift);
-        EXPECT_EQ(v.state.autoRefresh, st.autoRefresh);
+        EXPECT_EQ(v.state.period.autoRefresh(), st.autoRefresh);
         EXPECT_EQ(v.state.view.autoScale, st.autoScale);
         EXPECT_EQ(refreshCaption(v.state), st.caption);
     }
     // A later left click on the redraw button switches the fitting on again,
     // reloading first when a reload is pending.
-    v.state.refreshPending = true;
+    v.state.period.setRefreshPending(true);
     calls.clear();
     btnRefresh_Click(v);
     EXPECT_TRUE(v.state.view.autoScale);
@@ -318,7 +317,7 @@ TEST_F(PeriodTest, RightClickTogglesTheAutomaticReload) {
 }
 
 TEST_F(PeriodTest, RangeButtonsLimitThePf) {
-    v.state.rangeBreaks = {0, 120, 480, 0, 0};
+    v.state.period.setRanges({0, 120, 480, 0, 0}, v.state.period.rangeVisible());
     const struct {
         int index;
         qint64 from, to;
@@ -326,8 +325,8 @@ TEST_F(PeriodTest, RangeButtonsLimitThePf) {
     for (const auto& c : cases) {
         calls.clear();
         btnRange_Click(v, c.index);
-        EXPECT_EQ(v.state.pfFrom, c.from) << c.index;
-        EXPECT_EQ(v.state.pfTo, c.to) << c.index;
+        EXPECT_EQ(v.state.period.pfFrom(), c.from) << c.index;
+        EXPECT_EQ(v.state.period.pfTo(), c.to) << c.index;
         EXPECT_TRUE(calls.contains("PintaGrafico"));
     }
 }

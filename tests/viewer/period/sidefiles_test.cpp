@@ -70,28 +70,28 @@ TEST_F(DefaultPeriodTest, ReadsTheStoredPeriod) {
     test::inEachTimeZone([&] {
         QFile::remove(defaultIniPath());
         ini::clearCache();
-        v.state.refreshPending = false;
+        v.state.period.setRefreshPending(false);
         GetDefault(v);  // no default.ini: the last 24 hours, no quick selection
-        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/04 10:30");
-        EXPECT_EQ(v.state.txtTo.tag, "2024/03/05 10:30");
-        EXPECT_FALSE(v.state.refreshPending);
+        EXPECT_EQ(v.state.period.from().tag, "2024/03/04 10:30");
+        EXPECT_EQ(v.state.period.to().tag, "2024/03/05 10:30");
+        EXPECT_FALSE(v.state.period.refreshPending());
 
         put("TableFROM", "not a date");
         put("TableTO", "2024/02/10 08:00");
         GetDefault(v);
-        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/04 10:30");
-        EXPECT_EQ(v.state.txtTo.tag, "2024/02/10 08:00");
-        EXPECT_EQ(v.state.txtTo.text, period::displayText(at(2024, 2, 10, 8, 0)));
+        EXPECT_EQ(v.state.period.from().tag, "2024/03/04 10:30");
+        EXPECT_EQ(v.state.period.to().tag, "2024/02/10 08:00");
+        EXPECT_EQ(v.state.period.to().text, period::displayText(at(2024, 2, 10, 8, 0)));
 
         put("QuickSel", "2");  // the last day from now, whatever the dates say
         GetDefault(v);
-        EXPECT_EQ(v.state.txtFrom.tag, "2024/03/04 10:30");
-        EXPECT_EQ(v.state.quickSel, "2- Last day");
+        EXPECT_EQ(v.state.period.from().tag, "2024/03/04 10:30");
+        EXPECT_EQ(v.state.period.quickSel(), "2- Last day");
 
         put("TableFROM", "2024/01/01 00:00");
         put("QuickSel", "6");  // "6-Auto Lab" is not in the list yet: the dates stay
         GetDefault(v);
-        EXPECT_EQ(v.state.txtFrom.tag, "2024/01/01 00:00");
+        EXPECT_EQ(v.state.period.from().tag, "2024/01/01 00:00");
     });
 }
 
@@ -104,8 +104,8 @@ TEST_F(DefaultPeriodTest, SavesTagsAndTheFirstCharacter) {
     // The next opening applies the last 7 days from the new time.
     setFixedNow(at(2024, 3, 9, 8, 0));
     GetDefault(v);
-    EXPECT_EQ(v.state.txtFrom.tag, "2024/03/02 08:00");
-    v.state.quickSel.clear();
+    EXPECT_EQ(v.state.period.from().tag, "2024/03/02 08:00");
+    v.state.period.setQuickSel({});
     SaveDefault(v.state);
     EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "QuickSel"), "");
 }

@@ -106,13 +106,13 @@ TEST_F(CalcNetworksTest, SignatureTakesAllThreeTables) {
     ASSERT_FALSE(makeConfigDb(src.dataRoot, kProbePlant, rows).isEmpty());
     for (const char* zone : kZones) {
         const ZoneGuard guard(zone);
-        s.txtFrom.tag.clear();
-        s.txtTo.tag.clear();
+        s.period.setFrom({s.period.from().text, QString()});
+        s.period.setTo({s.period.to().text, QString()});
         ASSERT_TRUE(viewer::CalcNetworks(s, src));
         EXPECT_EQ(s.networks, (QStringList{"2024/01/01 08:00:00", "2024/01/02 08:00:00", "2024/01/03 08:00:00"}));
         EXPECT_EQ(s.networkText, "2024/01/03 08:00:00");
-        EXPECT_EQ(s.txtFrom.tag, "2000/01/01");
-        EXPECT_EQ(s.txtTo.tag, "2099/01/01");
+        EXPECT_EQ(s.period.from().tag, "2000/01/01");
+        EXPECT_EQ(s.period.to().tag, "2099/01/01");
         // A remembered choice stays, listed or not.
         ASSERT_TRUE(viewer::CalcNetworks(s, src, "2024/01/04 08:00:00"));
         EXPECT_EQ(s.networkText, "2024/01/04 08:00:00");
@@ -138,6 +138,7 @@ TEST_F(CalcNetworksTest, AProfileKeepsItsConfigurationPeriod) {
     ctx().gMode = "TS1000";
     viewer::GraphViewer v;
     viewer::installProbeModel(v);
+    v.state.plantData.plantId = kProbePlant;  // as the load sets it
     v.state.plantData.hasConfig = true;
     const QString file = app->path() + "/profile.ini";
     app->writeFile("profile.ini",
@@ -155,7 +156,7 @@ TEST_F(CalcNetworksTest, EmptyTableAndMissingDatabase) {
     ASSERT_TRUE(viewer::CalcNetworks(s, src));
     EXPECT_TRUE(s.networks.isEmpty());
     EXPECT_EQ(s.networkText, "2023/01/01 00:00:00");  // not set by the listing
-    EXPECT_TRUE(s.txtFrom.tag.isEmpty());             // no date walked
+    EXPECT_TRUE(s.period.from().tag.isEmpty());             // no date walked
     src.plantId = "other";
     EXPECT_FALSE(viewer::CalcNetworks(s, src));
     ASSERT_EQ(boxes->texts().size(), 1);
@@ -199,18 +200,18 @@ TEST_F(CalcNetworksTest, MinaroPeriodsFromTheNetworkTable) {
     ASSERT_FALSE(makeMinaroDb(src.dataRoot, kProbePlant, rows).isEmpty());
     for (const char* zone : kZones) {
         const ZoneGuard guard(zone);
-        s.txtFrom.tag = "2024/01/05 00:00";
-        s.txtTo.tag = "2024/01/25 00:00";
+        s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
+        s.period.setTo({s.period.to().text, "2024/01/25 00:00"});
         ASSERT_TRUE(viewer::CalcNetworksMinaro(s, src));
         EXPECT_EQ(s.networks, (QStringList{"2024/01/01 00:00:00", "2024/01/20 00:00:00", "2024/01/10 00:00:00"}));
         EXPECT_EQ(s.networkText, "2024/01/10 00:00:00");
     }
     // No data.mdb: nothing listed, no message.
     src.plantId = "none";
-    s.txtFrom.tag.clear();
+    s.period.setFrom({s.period.from().text, QString()});
     ASSERT_TRUE(viewer::CalcNetworksMinaro(s, src));
     EXPECT_TRUE(s.networks.isEmpty());
-    EXPECT_EQ(s.txtFrom.tag, "2000/01/01");
+    EXPECT_EQ(s.period.from().tag, "2000/01/01");
     EXPECT_TRUE(boxes->texts().isEmpty());
 }
 

@@ -120,7 +120,7 @@ TEST_F(RecorderListTest, NoRebuildWithoutADateAConfigOrInTheInteractiveModes) {
     EXPECT_TRUE(boxes->texts().isEmpty());
     // The first analog row's date range lookup runs once, with the setting.
     s.networkText = "2024/03/01 09:00:00";
-    s.quickSelText = "TODAY";
+    s.period.setQuickSelText("TODAY");
     QStringList looked;
     viewer::ProbeListHooks hooks;
     hooks.firstAnalogRow = [&](viewer::GraphState&, const QString& tag) { looked << tag; };
