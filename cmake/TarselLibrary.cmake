@@ -1,20 +1,25 @@
-# tarsel_library(<name> <folder> [EXCLUDE <regex>] DEPS <libs...>)
+# tarsel_library(<name> <folder> [ONLY <regex>] [EXCLUDE <regex>] [PRINTS] DEPS <libs...>)
 # One static library per source folder; every .cpp of the folder (and of its
-# sub-folders) belongs to it, so adding a file needs no edit here. EXCLUDE
-# leaves out the files whose path matches (a sub-folder built as a library
-# of its own).
+# sub-folders) belongs to it, so adding a file needs no edit here. ONLY keeps
+# just the files whose path matches (a folder's ui/ folders as a library of
+# their own); EXCLUDE leaves out the files whose path matches (a sub-folder
+# built as a library of its own). PRINTS marks a library outside the ui
+# folders that drives a printer (Qt's print support, which brings the
+# widgets along); see tarsel_check_library_links.
 function(tarsel_library name folder)
-  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PRINTS" "ONLY;EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${folder}/*.h)
+  if(ARG_ONLY)
+    list(FILTER srcs INCLUDE REGEX "${ARG_ONLY}")
+    list(FILTER hdrs INCLUDE REGEX "${ARG_ONLY}")
+  endif()
   if(ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+    list(FILTER hdrs EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
   if(srcs)
-    file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${folder}/*.h)
-    if(ARG_EXCLUDE)
-      list(FILTER hdrs EXCLUDE REGEX "${ARG_EXCLUDE}")
-    endif()
     add_library(${name} STATIC ${srcs} ${hdrs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -22,6 +27,55 @@ function(tarsel_library name folder)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  set_property(TARGET ${name} PROPERTY TARSEL_PRINTS ${ARG_PRINTS})
+  set_property(GLOBAL APPEND PROPERTY TARSEL_LIBRARIES ${name})
+endfunction()
+
+# tarsel_check_library_links(<file>)
+# The libraries outside the ui folders (every name not ending in _ui) link no
+# widget code: none names Qt6::Widgets or a ui library, and only a library
+# marked PRINTS names Qt's print support. A breach stops the configure step.
+# <file> gets one line per library: its name, "ui" or "lib", "prints" or "-",
+# and the libraries it names, for the test that checks the same rules.
+function(tarsel_check_library_links file)
+  get_property(libs GLOBAL PROPERTY TARSEL_LIBRARIES)
+  set(lines "")
+  set(errors "")
+  foreach(lib ${libs})
+    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    if(NOT deps)
+      set(deps "")
+    endif()
+    get_target_property(prints ${lib} TARSEL_PRINTS)
+    set(kind lib)
+    if(lib MATCHES "_ui$")
+      set(kind ui)
+    endif()
+    set(shown "")
+    foreach(d ${deps})
+      if(TARGET ${d})
+        list(APPEND shown ${d})
+        if(kind STREQUAL "lib")
+          if(d MATCHES "^Qt6::Widgets" OR d MATCHES "_ui$")
+            string(APPEND errors "  ${lib} links ${d}\n")
+          elseif(d MATCHES "^Qt6::PrintSupport" AND NOT prints)
+            string(APPEND errors "  ${lib} links ${d} but is not marked PRINTS\n")
+          endif()
+        endif()
+      endif()
+    endforeach()
+    if(prints)
+      set(p prints)
+    else()
+      set(p -)
+    endif()
+    list(JOIN shown " " shown)
+    string(APPEND lines "${lib} ${kind} ${p} ${shown}\n")
+  endforeach()
+  file(WRITE ${file} "${lines}")
+  if(errors)
+    message(FATAL_ERROR "A library outside the ui folders links widget code:\n${errors}")
   endif()
 endfunction()
 

@@ -5,15 +5,15 @@
 // or when the main menu's exit is used.
 #include "acquisition/cards/ui/krvtwindow.h"
 #include "acquisition/ui/downloadwindow.h"
-#include "platform/application.h"
+#include "platform/ui/application.h"
 #include "platform/messages.h"
 #include "records/ui/recordwindows.h"
 #include "shell/commandline.h"
-#include "shell/registry/registrywindows.h"
+#include "shell/registry/ui/registrywindows.h"
 #include "shell/ui/mainmenu.h"
 #include "shell/ui/msgbox.h"
 #include "shell/ui/splash.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 #include "graphwindow/ui/graphwindow.h"
 
 #include <QApplication>

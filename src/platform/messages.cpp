@@ -4,8 +4,6 @@
 #include "platform/trace.h"
 
 #include <QFile>
-#include <QMessageBox>
-#include <QApplication>
 #include <QTextStream>
 
 namespace tarsel {
@@ -13,6 +11,7 @@ namespace {
 
 struct State {
     std::shared_ptr<MessagePresenter> presenter;
+    PlatformBox platformBox;
     QString logFolder;
     QString lastError;
     int errorCount = 0;
@@ -109,14 +108,11 @@ int platformMessage(const QString& text, const QString& callerTitle) {
     trace::messageBox(0, title, text);
     int answer = 0;
     if (autoAnswer(&answer)) return answer;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !state().presenter) {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-        return kAnswerOk;
-    }
+    if (state().platformBox && !state().presenter) return state().platformBox(text, title);
     return messagePresenter()->message(text, 64, title);  // information icon and OK
 }
+
+void setPlatformBox(PlatformBox box) { state().platformBox = std::move(box); }
 
 QStringList splitDialogItems(const QString& items) {
     QStringList out;

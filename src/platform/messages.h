@@ -36,8 +36,15 @@ int myMsg(const QString& text, int style, const QString& title);
 QString myInput(const QString& text, int style, const QString& title);
 QString myDialog(const QString& text, int style, const QString& title, const QString& items);
 
-// The plain platform box used for a few diagnostics (start-up failure).
+// The plain platform box used for a few diagnostics (start-up failure):
+// shown by the box set with setPlatformBox while no presenter is installed,
+// otherwise handed to the presenter.
 int platformMessage(const QString& text, const QString& title = QString());
+// The widget side of the platform (platform/ui/application.h) puts the
+// plain box in place for the life of the program's application object; an
+// empty box takes it away.
+using PlatformBox = std::function<int(const QString& text, const QString& title)>;
+void setPlatformBox(PlatformBox box);
 
 // Splits "A//B////C" into {"A","B"}: stops at the first empty field.
 QStringList splitDialogItems(const QString& items);

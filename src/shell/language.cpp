@@ -4,8 +4,6 @@
 #include "platform/paths.h"
 #include "shell/context.h"
 
-#include <QWidget>
-
 namespace tarsel {
 
 QString languageFile(const QString& fileName) {
@@ -41,13 +39,6 @@ qint16 charsetFor(int languageCode, const QString& appFolder) {
     const QString file = joinPath(appFolder, QStringList{"language", "languages.lan"});
     const QString v = ini::read(file, "TABLES", QString::number(languageCode));
     return qint16(numericSetting(v, 0, -32768, 32767));
-}
-
-void SetCharset(QWidget* window) {
-    if (!window) return;
-    const int charset = ctx().gCharset;
-    window->setProperty("charset", charset);
-    for (QWidget* w : window->findChildren<QWidget*>()) w->setProperty("charset", charset);
 }
 
 QString tr_(const char* section, const char* key) {

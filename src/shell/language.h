@@ -9,8 +9,6 @@
 #include <QList>
 #include <QString>
 
-class QWidget;
-
 namespace tarsel {
 
 inline constexpr int kFallbackLanguage = 44;
@@ -38,13 +36,5 @@ QList<LanguageEntry> languageList();
 // [TABLES] <code> of <appFolder>/language/languages.lan: the character-set
 // number of a language, 0 when missing or not a 16-bit number.
 qint16 charsetFor(int languageCode, const QString& appFolder = appDir());
-
-// Qt fonts carry no character set: glyphs of every script are found by
-// font fallback, so nothing needs to change in the font for a non-Latin
-// language to render. SetCharset keeps the designed call and changes no
-// font: it records gCharset as the property "charset" on the window and on
-// every widget inside it, so printing and picture export (and tests) can
-// see which character set a window was given. A null window is ignored.
-void SetCharset(QWidget* window);
 
 }  // namespace tarsel

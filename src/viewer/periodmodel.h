@@ -68,7 +68,7 @@ public:
     const PeriodBox& to() const { return v_.to; }
     void setFrom(const PeriodBox& b) { write(v_.from, b); }
     void setTo(const PeriodBox& b) { write(v_.to, b); }
-    void setBoxes(const PeriodBox& from, const PeriodBox& to);
+    void setBoxes(const PeriodBox& from, const PeriodBox& to) { write(v_.from, from, v_.to, to); }
     // The text of the quick-selection box.
     const QString& quickSel() const { return v_.quickSel; }
     void setQuickSel(const QString& t) { write(v_.quickSel, t); }
@@ -78,7 +78,7 @@ public:
     // The automatic lab range (tags) as the last search found it.
     const QString& dateFromText() const { return v_.dateFromText; }
     const QString& dateToText() const { return v_.dateToText; }
-    void setFoundRange(const QString& from, const QString& to);
+    void setFoundRange(const QString& from, const QString& to) { write(v_.dateFromText, from, v_.dateToText, to); }
 
     // ---- what the frame last drew ---------------------------------------------
     const DrawnPeriod& drawn() const { return v_.drawn; }
@@ -105,20 +105,22 @@ public:
     qint64 pfFrom() const { return v_.pfFrom; }
     qint64 pfTo() const { return v_.pfTo; }
     bool pfLimited() const { return v_.pfFrom != kPfOpenFrom || v_.pfTo != kPfOpenTo; }
-    void setPf(qint64 from, qint64 to);
+    void setPf(qint64 from, qint64 to) { write(v_.pfFrom, from, v_.pfTo, to); }
     void openPf() { setPf(kPfOpenFrom, kPfOpenTo); }
     // The breaks the continuity check found and which range buttons (X, 1,
     // 2, 3) they show.
     const std::array<qint64, 5>& rangeBreaks() const { return v_.rangeBreaks; }
     const std::array<bool, 4>& rangeVisible() const { return v_.rangeVisible; }
-    void setRanges(const std::array<qint64, 5>& breaks, const std::array<bool, 4>& visible);
+    void setRanges(const std::array<qint64, 5>& breaks, const std::array<bool, 4>& visible) {
+        write(v_.rangeBreaks, breaks, v_.rangeVisible, visible);
+    }
 
     // ---- the range picked with the mouse -----------------------------------------
     // In zoom or delete mode, "yyyy/mm/dd HH:MM:SS"; "" = none. The boxes
     // get its tags and keep their texts.
     const QString& zoomFromText() const { return v_.zoomFromText; }
     const QString& zoomToText() const { return v_.zoomToText; }
-    void setZoomRange(const QString& from, const QString& to);
+    void setZoomRange(const QString& from, const QString& to) { write(v_.zoomFromText, from, v_.zoomToText, to); }
     // Ends the zoom (the drawn period is the boxes' again); the end text is
     // only read with a start.
     void clearZoomFrom() { write(v_.zoomFromText, QString()); }
@@ -127,7 +129,7 @@ public:
     // back when it ends); an invalid date: no date in the box.
     const QDateTime& savedFrom() const { return v_.savedFrom; }
     const QDateTime& savedTo() const { return v_.savedTo; }
-    void setSaved(const QDateTime& from, const QDateTime& to);
+    void setSaved(const QDateTime& from, const QDateTime& to) { write(v_.savedFrom, from, v_.savedTo, to); }
 
 private:
     struct Values {
@@ -149,6 +151,14 @@ private:
     void write(T& field, const T& value) {
         if (field == value) return;
         field = value;
+        changed();
+    }
+    // Two values written together tell the listener once.
+    template <class A, class B>
+    void write(A& a, const A& va, B& b, const B& vb) {
+        if (a == va && b == vb) return;
+        a = va;
+        b = vb;
         changed();
     }
     void changed() {

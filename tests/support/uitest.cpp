@@ -1,7 +1,7 @@
 #include "support/uitest.h"
 
 #include "shell/commandline.h"
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 #include "shell/ui/mainmenu.h"
 #include "graphwindow/ui/graphwindow.h"
 #include "support/shellplant.h"

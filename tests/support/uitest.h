@@ -3,7 +3,7 @@
 // test program, event pumping, and a window model that records program
 // ends instead of ending the test program.
 #include "platform/messages.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 
 #include "support/testenv.h"
 

@@ -1,7 +1,7 @@
 #include "support/windowhost.h"
 
 #include "shell/context.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 
 namespace tarsel::test {
 

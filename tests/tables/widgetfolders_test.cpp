@@ -1,12 +1,13 @@
-// The view libraries below the windows run without widgets: no file of
-// src/viewer, src/chart, src/tables, src/records or src/graphwindow outside a
-// ui folder reaches a widget
-// header or a header of a folder above its own, directly or through the
-// program's own headers.
+// The libraries below the windows run without widgets: no file of a folder
+// of src/ outside its ui folders reaches a widget header or a header of a
+// ui folder, directly or through the program's own headers, and no file
+// includes a header of a folder above its own. The build's list of
+// libraries keeps the same rule for what they link.
 #include "support/testenv.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QRegularExpression>
@@ -15,9 +16,12 @@
 namespace tarsel::tables {
 namespace {
 
-// The view folders from the bottom up; a file may include its own folder
-// and those below it.
-const QStringList kViewFolders{"viewer", "chart", "tables", "records", "graphwindow"};
+// The folders from the bottom up; a file may include its own folder and
+// those below it.
+const QStringList kViewFolders{"platform", "shell",  "devicelink", "acquisition", "viewer",
+                               "chart",    "tables", "records",    "graphwindow"};
+
+bool isUiPath(const QString& path) { return path.startsWith(QLatin1String("ui/")) || path.contains(QLatin1String("/ui/")); }
 
 bool isWidgetHeader(const QString& include) {
     static const QString qt = QLibraryInfo::path(QLibraryInfo::HeadersPath);
@@ -40,7 +44,7 @@ public:
         chains_.insert(file, {});  // a loop ends here
         QStringList chain;
         for (const QString& inc : direct(file)) {
-            if (isWidgetHeader(inc)) chain = {file, inc};
+            if (isWidgetHeader(inc) || isUiPath(inc)) chain = {file, inc};
             else if (QFile::exists(src_ + "/" + inc))
                 if (const QStringList below = widgetChain(inc); !below.isEmpty()) chain = QStringList{file} + below;
             if (!chain.isEmpty()) break;
@@ -71,7 +75,7 @@ QStringList filesOf(const QString& src, const QString& folder) {
     QDirIterator it(src + "/" + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString rel = it.next().mid(src.size() + 1);
-        if (!rel.contains(QLatin1String("/ui/"))) out << rel;
+        if (!isUiPath(rel)) out << rel;
     }
     out.sort();
     return out;
@@ -91,6 +95,96 @@ TEST(WidgetFolders, NoViewLibraryBelowTheWindowsReachesAWidgetOrAFolderAbove) {
                 EXPECT_LE(kViewFolders.indexOf(inc.section(QLatin1Char('/'), 0, 0)), rank)
                     << file.toStdString() << " includes " << inc.toStdString();
         }
+    }
+}
+
+// A ui folder sits on its own folder: its files, too, include nothing of a
+// folder above.
+TEST(WidgetFolders, NoUiFolderIncludesAFolderAbove) {
+    const QString src = test::sourceDir() + "/src";
+    Includes includes(src);
+    for (const QString folder : kViewFolders) {
+        const qsizetype rank = kViewFolders.indexOf(folder);
+        QDirIterator it(src + "/" + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next().mid(src.size() + 1);
+            if (!isUiPath(file)) continue;
+            for (const QString& inc : includes.direct(file))
+                EXPECT_LE(kViewFolders.indexOf(inc.section(QLatin1Char('/'), 0, 0)), rank)
+                    << file.toStdString() << " includes " << inc.toStdString();
+        }
+    }
+}
+
+// The build's list of libraries (one line each: name, "ui" or "lib",
+// "prints" or "-", the libraries it links).
+struct Library {
+    bool ui = false;
+    bool prints = false;
+    QStringList links;
+};
+
+QHash<QString, Library> builtLibraries() {
+    QFile f(QFileInfo(test::buildAppDir()).absolutePath() + "/tarsel-libraries.txt");
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QHash<QString, Library> out;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QStringList w = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (w.size() < 3) continue;
+        out.insert(w[0], Library{w[1] == QLatin1String("ui"), w[2] == QLatin1String("prints"), w.mid(3)});
+    }
+    return out;
+}
+
+// Everything a library links, through the libraries it links.
+QStringList reach(const QHash<QString, Library>& libs, const QString& name) {
+    QStringList out;
+    QStringList todo{name};
+    while (!todo.isEmpty()) {
+        for (const QString& l : libs.value(todo.takeFirst()).links)
+            if (!out.contains(l)) {
+                out << l;
+                todo << l;
+            }
+    }
+    return out;
+}
+
+TEST(WidgetFolders, NoLibraryOutsideTheUiFoldersLinksWidgetCode) {
+    const QHash<QString, Library> libs = builtLibraries();
+    ASSERT_FALSE(libs.isEmpty());
+    for (auto it = libs.begin(); it != libs.end(); ++it) {
+        const std::string name = it.key().toStdString();
+        EXPECT_EQ(it->ui, it.key().endsWith(QLatin1String("_ui"))) << name;
+        if (it->ui) continue;
+        for (const QString& l : reach(libs, it.key())) {
+            EXPECT_FALSE(l.endsWith(QLatin1String("_ui"))) << name << " links " << l.toStdString();
+            EXPECT_FALSE(l.startsWith(QLatin1String("Qt6::Widgets"))) << name << " links " << l.toStdString();
+        }
+        // Qt's print support brings the widgets along: only a library that
+        // prints names it.
+        if (it->links.contains(QLatin1String("Qt6::PrintSupport"))) EXPECT_TRUE(it->prints) << name;
+    }
+    // Below the chart nothing prints, so no widget code is linked at all.
+    for (const char* name : {"tarsel_platform", "tarsel_shell", "tarsel_devicelink", "tarsel_acquisition", "tarsel_viewer"}) {
+        ASSERT_TRUE(libs.contains(QLatin1String(name))) << name;
+        EXPECT_FALSE(reach(libs, QLatin1String(name)).contains(QLatin1String("Qt6::PrintSupport"))) << name;
+    }
+}
+
+// Each folder with ui folders builds them into a library of its own.
+TEST(WidgetFolders, EveryUiFolderIsALibraryOfItsOwn) {
+    const QHash<QString, Library> libs = builtLibraries();
+    const QString src = test::sourceDir() + "/src";
+    for (const QString folder : kViewFolders) {
+        bool hasUi = false;
+        QDirIterator it(src + "/" + folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (it.next().endsWith(QLatin1String("/ui"))) hasUi = true;
+        const QString lib = "tarsel_" + folder;
+        EXPECT_TRUE(libs.contains(lib)) << lib.toStdString();
+        EXPECT_EQ(libs.contains(lib + "_ui"), hasUi) << lib.toStdString();
+        if (hasUi) EXPECT_TRUE(libs.value(lib + "_ui").links.contains(lib)) << lib.toStdString();
     }
 }
 

@@ -19,7 +19,7 @@
 #include "shell/language.h"
 #include "shell/print/printerchoice.h"
 #include "shell/general.h"
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 #include "tables/printcommand.h"
 #include "tables/statsexport.h"
 #include "tables/statslayout.h"

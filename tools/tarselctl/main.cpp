@@ -2,7 +2,7 @@
 // tests without a screen. It adds no behaviour of its own.
 #include "command.h"
 
-#include "platform/application.h"
+#include "platform/ui/application.h"
 #include "platform/messages.h"
 
 #include <QCoreApplication>

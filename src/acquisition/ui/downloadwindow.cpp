@@ -5,8 +5,9 @@
 #include "devicelink/ui/calibrationpanel.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "shell/ui/charset.h"
 #include "shell/ui/fittext.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>

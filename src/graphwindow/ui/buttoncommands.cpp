@@ -4,7 +4,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/ui/tarselwindow.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 #include "viewer/graphviewer.h"
 #include "graphwindow/ui/periodpanel.h"
 #include "viewer/viewmodes.h"

@@ -3,7 +3,8 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "shell/language.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/charset.h"
+#include "shell/ui/windowmodel.h"
 
 #include <QPointer>
 

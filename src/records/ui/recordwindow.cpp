@@ -1,7 +1,8 @@
 #include "records/ui/recordwindow.h"
 
-#include "shell/print/printerselectwindow.h"
+#include "shell/print/ui/printerselectwindow.h"
 #include "records/gridcolumns.h"
+#include "shell/ui/charset.h"
 #include "tables/tableprint.h"
 
 #include "platform/filedialog.h"

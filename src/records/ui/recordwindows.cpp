@@ -2,7 +2,7 @@
 
 #include "records/ui/alarmwindow.h"
 #include "records/ui/legalwindow.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 
 namespace tarsel::records::ui {
 

@@ -5,9 +5,10 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
+#include "shell/ui/charset.h"
 #include "shell/ui/placeholderwindow.h"
 #include "shell/windowapis.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 
 #include <QDesktopServices>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "shell/ui/msgbox.h"
 
 #include "shell/language.h"
+#include "shell/ui/charset.h"
 #include "shell/ui/pictures.h"
 
 #include <QApplication>

@@ -3,7 +3,8 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/charset.h"
+#include "shell/ui/windowmodel.h"
 
 #include <QShowEvent>
 

@@ -6,7 +6,7 @@
 #include "shell/ui/firstlanguage.h"
 #include "shell/ui/fullwindow.h"
 #include "shell/ui/pictures.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

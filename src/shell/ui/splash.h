@@ -2,7 +2,7 @@
 // frmSplash: the program's first window. Its load step runs the start-up
 // sequence; without a command line it shows itself as a splash screen and
 // opens the main menu three seconds later.
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 #include "shell/ui/tarselwindow.h"
 
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "tables/ui/printhooks.h"
 
 #include "platform/messages.h"
-#include "shell/print/printerselectwindow.h"
+#include "shell/print/ui/printerselectwindow.h"
 
 namespace tarsel::tables::ui {
 

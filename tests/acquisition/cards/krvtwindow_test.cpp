@@ -6,7 +6,7 @@
 #include "shell/context.h"
 #include "shell/ui/buttonbar.h"
 #include "shell/ui/tarselwindow.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 #include "support/guiapp.h"
 #include "support/windowhost.h"
 

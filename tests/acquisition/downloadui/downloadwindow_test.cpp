@@ -14,7 +14,7 @@
 #include "shell/language.h"
 #include "shell/plantlist.h"
 #include "shell/ui/tarselwindow.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 #include "sim/sim_ring.h"
 #include "sim/simulator.h"
 #include "support/appenv.h"

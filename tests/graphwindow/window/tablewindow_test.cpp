@@ -7,7 +7,7 @@
 #include "platform/filedialog.h"
 #include "shell/context.h"
 #include "shell/print/printerchoice.h"
-#include "shell/print/printerselectwindow.h"
+#include "shell/print/ui/printerselectwindow.h"
 #include "shell/language.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"

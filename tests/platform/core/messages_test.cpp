@@ -140,3 +140,25 @@ TEST(TextCodec, Windows1252RoundTrip) {
     EXPECT_FALSE(isValidUtf8(raw));
     EXPECT_EQ(decodeText(raw), s);
 }
+
+// The plain box is a widget the platform's own library does not hold: the
+// box put in place (by the program's application object) shows it while no
+// presenter is installed; a presenter, once there, gets the call instead.
+TEST(Messages, ThePlainBoxIsTheOnePutInPlace) {
+    qunsetenv("TARSEL_AUTOANSWER");
+    setMessagePresenter(nullptr);
+    QStringList shown;
+    setPlatformBox([&](const QString& text, const QString& title) {
+        shown << title + "|" + text;
+        return kAnswerOk;
+    });
+    EXPECT_EQ(platformMessage("Start-up failed"), kAnswerOk);
+    EXPECT_EQ(shown, QStringList{"Tarsel|Start-up failed"});
+    auto p = std::make_shared<TitlePresenter>();
+    setMessagePresenter(p);
+    platformMessage("Again", "Tarsel 1000");
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(p->titles, QStringList{"Tarsel 1000"});
+    setMessagePresenter(nullptr);
+    setPlatformBox({});
+}

@@ -7,7 +7,7 @@
 #include "records/ui/legalwindow.h"
 #include "records/ui/recordwindows.h"
 #include "shell/context.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 #include "support/guiapp.h"
 #include "support/msgrecorder.h"
 #include "support/recordplant.h"

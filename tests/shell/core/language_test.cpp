@@ -1,5 +1,6 @@
 #include "shell/context.h"
 #include "shell/language.h"
+#include "shell/ui/charset.h"
 #include "support/guiapp.h"
 #include "support/testenv.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/filedialog.h"
 #include "shell/print/printerchoice.h"
-#include "shell/print/printerselectwindow.h"
+#include "shell/print/ui/printerselectwindow.h"
 #include "shell/print/printgrid.h"
 
 #include <QApplication>

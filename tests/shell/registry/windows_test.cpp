@@ -4,11 +4,11 @@
 
 #include "platform/db.h"
 #include "platform/filedialog.h"
-#include "shell/registry/controlpanelwindow.h"
-#include "shell/registry/plantregistrywindow.h"
-#include "shell/registry/registrywindows.h"
+#include "shell/registry/ui/controlpanelwindow.h"
+#include "shell/registry/ui/plantregistrywindow.h"
+#include "shell/registry/ui/registrywindows.h"
 #include "shell/ui/tarselwindow.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 #include "support/windowhost.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 
 #include "shell/commandline.h"
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/firstlanguage.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
 #include "graphwindow/ui/graphwindow.h"

@@ -1,4 +1,4 @@
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 
 #include "shell/ui/tarselwindow.h"
 #include "support/uitest.h"

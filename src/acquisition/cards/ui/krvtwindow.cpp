@@ -3,7 +3,8 @@
 #include "acquisition/cards/krvtimport.h"
 #include "shell/context.h"
 #include "shell/language.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/charset.h"
+#include "shell/ui/windowmodel.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

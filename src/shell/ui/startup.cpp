@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 
 #include "platform/messages.h"
 
@@ -12,7 +12,7 @@
 #include "shell/plantlist.h"
 #include "shell/ui/tarselwindow.h"
 #include "shell/windowapis.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 
 #include <QCryptographicHash>
 #include <QDir>

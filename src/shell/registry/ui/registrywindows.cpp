@@ -1,8 +1,8 @@
-#include "shell/registry/registrywindows.h"
+#include "shell/registry/ui/registrywindows.h"
 
-#include "shell/registry/controlpanelwindow.h"
-#include "shell/registry/plantregistrywindow.h"
-#include "shell/windowmodel.h"
+#include "shell/registry/ui/controlpanelwindow.h"
+#include "shell/registry/ui/plantregistrywindow.h"
+#include "shell/ui/windowmodel.h"
 
 namespace tarsel::ui {
 

@@ -1,12 +1,13 @@
-#include "shell/registry/controlpanelwindow.h"
+#include "shell/registry/ui/controlpanelwindow.h"
 
 #include "platform/messages.h"
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/registry/controlpanel.h"
+#include "shell/ui/charset.h"
 #include "shell/ui/placeholderwindow.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/windowmodel.h"
 
 #include <QComboBox>
 #include <QGridLayout>

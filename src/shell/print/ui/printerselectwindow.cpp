@@ -1,10 +1,11 @@
-#include "shell/print/printerselectwindow.h"
+#include "shell/print/ui/printerselectwindow.h"
 
 #include "platform/filedialog.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "shell/ui/charset.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shell/registry/plantregistrywindow.h"
+#include "shell/registry/ui/plantregistrywindow.h"
 
 #include "platform/filedialog.h"
 #include "platform/messages.h"
@@ -9,7 +9,8 @@
 #include "shell/registry/plantexport.h"
 #include "shell/registry/plantregistry.h"
 #include "shell/registry/plantremoval.h"
-#include "shell/windowmodel.h"
+#include "shell/ui/charset.h"
+#include "shell/ui/windowmodel.h"
 
 #include <QApplication>
 #include <QFileInfo>

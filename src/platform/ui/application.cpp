@@ -1,0 +1,42 @@
+#include "platform/ui/application.h"
+
+#include "platform/filedialog.h"
+#include "platform/messages.h"
+#include "platform/vectorstate.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tarsel::platform {
+namespace {
+
+int plainBox(const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return kAnswerOk;
+}
+
+QString saveFileWindow(QWidget* parent, const QString& title, const QString& initialPath, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setPlatformBox(plainBox);
+    setSaveFileWindow(saveFileWindow);
+}
+
+Application::~Application() {
+    setPlatformBox({});
+    setSaveFileWindow({});
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    const bool handled = QApplication::notify(receiver, event);
+    clearUpperVectorState();
+    return handled;
+}
+
+}  // namespace tarsel::platform
