@@ -90,11 +90,12 @@ struct Reload {
             return true;
         };
         chart::ImageSurface area(1000, 500), area2(1000, 97);
-        chart::CalculaUM(state);
-        chart::plotArea(area, state, state.plot, 0, 0, area.scaleWidth(), area.scaleHeight());
-        chart::plotArea2(area2, state.plot, 0, 0, area2.scaleWidth(), area2.scaleHeight());
+        chart::PaintInput paint = chart::paintInput(state);
+        chart::assignUnits(paint);
+        chart::FrameResult frame = chart::plotArea(area, paint, 0, 0, area.scaleWidth(), area.scaleHeight());
+        chart::plotArea2(area2, frame.geometry, 0, 0, area2.scaleWidth(), area2.scaleHeight());
         const chart::SeriesReport r =
-            chart::PintaTemperaturas(chart::DrawPass{area, area2, state.plot, false}, state, input);
+            chart::PintaTemperaturas(chart::DrawPass{area, area2, frame.geometry, false}, paint, input);
         benchmark::DoNotOptimize(area.image().constBits());
         gap();
         long rows = 0;

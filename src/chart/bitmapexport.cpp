@@ -88,11 +88,12 @@ bool saveBmp(const QImage& image, const QString& path, QString* error) {
     return true;
 }
 
-QImage composeExportPicture(viewer::GraphState& st, double workWidth, double workHeight, double headerHeight,
+QImage composeExportPicture(const viewer::GraphState& st, double workWidth, double workHeight, double headerHeight,
                             double zoom, const Curves& curves, const ExportHooks* notesHooks) {
     const QSizeF size = exportPictureSize(workWidth, workHeight, headerHeight, zoom);
     const GraphPageOptions o = currentPageOptions(GraphPageKind::Bitmap, st.plantData.dataSource);
-    const GraphPageLayout l = graphPageLayout(size.width(), size.height(), o, int(st.selectedRows().size()));
+    const PaintInput in = paintInput(st);
+    const GraphPageLayout l = graphPageLayout(size.width(), size.height(), o, int(in.selectedRows().size()));
 
     // The laboratory notes, asked for before drawing so the picture has its
     // final height from the start.
@@ -114,8 +115,7 @@ QImage composeExportPicture(viewer::GraphState& st, double workWidth, double wor
     // (the plot keeps half of it).
     auto pic = ImageSurface::fromTwips(l.width, l.height + extra);
     pic->setLineWidth(1);
-    viewer::PlotGeometry g;
-    tellFrameMessage(drawGraphPage(*pic, st, g, l, graphPageTitle(st), curves, false));
+    tellFrameMessage(drawGraphPage(*pic, in, l, graphPageTitle(st), curves, false));
 
     if (withNotes) {
         pic->setCurrentY(l.height - 300);
@@ -146,7 +146,7 @@ ExportHooks windowExportHooks(QWidget* parent) {
     return h;
 }
 
-ExportOutcome ExportGraphic2(viewer::GraphState& st, const ExportHooks& hooks, QString* savedAs) {
+ExportOutcome ExportGraphic2(const viewer::GraphState& st, const ExportHooks& hooks, QString* savedAs) {
     const QString proposed =
         defaultExportName(st.plantData, st.view.profileName, phaseList(joinPath(appDir(), QStringLiteral("phases.ini"))), hooks.choosePhase);
     QString target = hooks.saveDialog ? hooks.saveDialog(proposed) : proposed;

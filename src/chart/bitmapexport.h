@@ -69,8 +69,9 @@ enum class ExportOutcome { Saved, Cancelled, Failed };
 
 // Draws the picture for `st` (work area and header in twips): as wide as
 // the work area (over zoom), and as tall unless the plot needs more (see
-// graphPageLayout); the laboratory notes add their rows below.
-QImage composeExportPicture(viewer::GraphState& st, double workWidth, double workHeight, double headerHeight,
+// graphPageLayout); the laboratory notes add their rows below. The state is
+// only read.
+QImage composeExportPicture(const viewer::GraphState& st, double workWidth, double workHeight, double headerHeight,
                             double zoom, const Curves& curves, const ExportHooks* notesHooks);
 
 // The hooks of the graph window: the phase choice box, the save dialog
@@ -79,6 +80,6 @@ QImage composeExportPicture(viewer::GraphState& st, double workWidth, double wor
 ExportHooks windowExportHooks(QWidget* parent);
 
 // ExportGraphic2: the name, the overwrite question, the picture, the file.
-ExportOutcome ExportGraphic2(viewer::GraphState& st, const ExportHooks& hooks, QString* savedAs = nullptr);
+ExportOutcome ExportGraphic2(const viewer::GraphState& st, const ExportHooks& hooks, QString* savedAs = nullptr);
 
 }  // namespace tarsel::chart

@@ -22,22 +22,6 @@ double rightMargin(int numAxes) {
     return kMarginRight;
 }
 
-DrawnPeriod drawnPeriod(const viewer::GraphState& st) {
-    auto take = [](const QString& text, const QDateTime& kept) {
-        if (text.isEmpty()) return kept;
-        const QDateTime d = periodTextToDate(text);
-        return d.isValid() ? d : kept;
-    };
-    const bool zoomed = !st.period.zoomFromText().isEmpty();
-    DrawnPeriod p;
-    p.start = take(zoomed ? st.period.zoomFromText() : st.period.from().tag, st.period.startDate());
-    p.end = take(zoomed ? st.period.zoomToText() : st.period.to().tag, st.period.endDate());
-    p.spanDays = double(p.start.msecsTo(p.end)) / 86400000.0;
-    p.axisEnd = p.end <= p.start ? p.start.addSecs(1) : p.end;
-    p.spanMinutes = double(p.start.msecsTo(p.axisEnd)) / 60000.0;
-    return p;
-}
-
 QDateTime periodTextToDate(const QString& text) {
     const QString t = text.trimmed();
     const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy/MM/dd"));
@@ -80,14 +64,16 @@ struct LabelRow {
 
 }  // namespace
 
-FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeometry& g, double x, double y, double w,
-                     double h, bool spacedLabels) {
+FrameResult plotArea(Surface& target, const PaintInput& st, double x, double y, double w, double h,
+                     bool spacedLabels) {
     FrameResult res;
+    viewer::PlotGeometry& g = res.geometry;
     for (int k = 0; k < kMaxAxes; ++k) {
         g.dataMax[k] = -1000000.f;
         g.dataMin[k] = 1000000.f;
     }
-    const DrawnPeriod period = drawnPeriod(st);
+    const DrawnPeriod& period = st.period;
+    res.period = period;
 
     label(target, st.view.graphTitle, 11, true, kBlack, x + w / 2, y + 200, kAlignCentre);
 
@@ -100,8 +86,9 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
     QStringList defaulted;
     for (int k = 0; k < kMaxAxes; ++k) {
         res.unitBox[k] = QStringLiteral("-");
-        if (st.axisMax[k] <= st.axisMin[k]) st.axisMax[k] = st.axisMin[k] + 2;
-        g.axisSpan[k] = st.axisMax[k] - st.axisMin[k];
+        float axisMax = st.axisMax[k];
+        if (axisMax <= st.axisMin[k]) res.repairedMax[k] = axisMax = st.axisMin[k] + 2;
+        g.axisSpan[k] = axisMax - st.axisMin[k];
         ticks[k] = planYTicks(g.axisSpan[k], st.axisInc[k], double(g.plotBottom - top));
         res.ticksDefaulted[k] = ticks[k].defaulted;
         if (ticks[k].defaulted && drawn(k)) defaulted << QString::number(k + 1);
@@ -135,7 +122,6 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
 
     // The period and the time axis.
     const TimeAxisPlan plan = planTimeAxis(period.spanDays, st.view.xStepMinutes, st.view.xDivisions);
-    st.period.setDrawn({period.start, period.axisEnd, period.spanDays, period.spanMinutes});
 
     g.plotWidth = double(g.plotRight - g.plotLeft);
     target.setDashStyle(DashStyle::Solid);
@@ -168,7 +154,7 @@ FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeomet
     for (int i = 0; i < g.labelCount; ++i) {
         const double lx = double(g.plotLeft) + double(i) * double(g.labelSpacing);
         target.line(lx, g.plotBottom, lx, g.plotBottom + 75, kBlack);
-        const TimeLabel tl = timeLabel(st.period.startDate(), i, plan.stepMinutes, plan.seconds, st.view.xAxisOrigin);
+        const TimeLabel tl = timeLabel(period.start, i, plan.stepMinutes, plan.seconds, st.view.xAxisOrigin);
         if (!spacedLabels || topRow.fits(target, tl.top, lx))
             label(target, tl.top, 8, false, kBlack, lx, g.plotBottom + 225, kAlignCentreBoth);
         if ((i == 0 || tl.bottom != lastBottom) && (!spacedLabels || bottomRow.fits(target, tl.bottom, lx))) {

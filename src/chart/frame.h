@@ -4,10 +4,12 @@
 // lanes under it. Each drawing pass (screen, printer, export picture) calls
 // them on its own surface with its own rectangle and its own geometry; the
 // painters of the same pass then read that geometry.
+#include "chart/paintinput.h"
 #include "chart/surface.h"
 #include "viewer/graphstate.h"
 
 #include <array>
+#include <optional>
 
 namespace tarsel::chart {
 
@@ -22,6 +24,16 @@ inline constexpr double kTickLength = 75;
 double rightMargin(int numAxes);
 
 struct FrameResult {
+    // The period drawn: its start, its end as taken and the time axis' end,
+    // and its spans (the input's period).
+    DrawnPeriod period;
+    // The maximum an axis was drawn with where its maximum was not above its
+    // minimum (minimum + 2); nullopt for an axis drawn as it was set. The
+    // screen's repaint writes it back (applyPaintResult).
+    std::array<std::optional<float>, viewer::kMaxAxes> repairedMax{};
+    // The frame's geometry; the lane strip (plotArea2) and the painters of
+    // the same pass go on with it.
+    viewer::PlotGeometry geometry;
     // What the unit boxes of the axis settings show: "-" or the axis unit.
     std::array<QString, viewer::kMaxAxes> unitBox{};
     // Axes whose increment could not be drawn (drawn with default ticks).
@@ -32,21 +44,19 @@ struct FrameResult {
 };
 
 // plotArea: draws the analog frame in the rectangle (x, y, w, h) of
-// `target` and fills `g`. From the state it reads the axes, the period
-// (the zoom texts when a zoom is active, else the period tags), the title,
-// the time-axis settings and the grid switches; it writes the period
-// (startDate, endDate, spanDays, spanMinutes of drawnPeriod(), the end being
-// the axis' end) and keeps the correction of an axis maximum not above its
-// minimum. An increment that can't be drawn is drawn with ten equal steps
-// and named in the result's message; the frame shows no box itself.
+// `target`. From the input it reads the axes, the period, the title, the
+// time-axis settings and the grid switches; it returns the geometry, the
+// period drawn and the correction of an axis maximum not above its minimum.
+// An increment that can't be drawn is drawn with ten equal steps and named
+// in the result's message; the frame shows no box itself.
 //
 // With `spacedLabels` (the screen's graph, the printed page and the
 // exported picture) every time step keeps its tick, but a label text that
 // would run into the text before it on its row is left out: on a small
 // screen or picture the hourly labels of a day would otherwise write over
 // each other.
-FrameResult plotArea(Surface& target, viewer::GraphState& st, viewer::PlotGeometry& g, double x, double y, double w,
-                     double h, bool spacedLabels = false);
+FrameResult plotArea(Surface& target, const PaintInput& in, double x, double y, double w, double h,
+                     bool spacedLabels = false);
 
 // What a caller of plotArea does once its drawing is done: tells the user
 // the frame's message in an information box; nothing when there is none.
@@ -60,16 +70,5 @@ void plotArea2(Surface& target, viewer::PlotGeometry& g, double x, double y, dou
 // A period text "yyyy/MM/dd HH:mm" or "yyyy/MM/dd HH:mm:ss" as a naive date;
 // invalid for any other text.
 QDateTime periodTextToDate(const QString& text);
-// The period a drawing shows: the zoom texts when a zoom is active, else
-// the period tags; an empty or unreadable text keeps the state's startDate
-// or endDate for its end. The time axis of an empty or reversed period runs
-// one second from its start: the one place that stretch is made.
-struct DrawnPeriod {
-    QDateTime start, end;  // as taken (end may be at or before start)
-    QDateTime axisEnd;     // end, or start + 1 s for an empty or reversed period
-    double spanDays = 0;     // start to end
-    double spanMinutes = 0;  // start to axisEnd
-};
-DrawnPeriod drawnPeriod(const viewer::GraphState& st);
 
 }  // namespace tarsel::chart

@@ -23,28 +23,24 @@ QStringList seriesMessages(const SeriesReport& report) {
     return out;
 }
 
-void keepDrawn(viewer::GraphState& st, const SeriesReport& series) {
-    st.period.setDrawnPf(series.pf);
-    st.plot.dataMax = series.dataMax;
-    st.plot.dataMin = series.dataMin;
-}
-
-GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in) {
+GraphPaintResult PintaGrafico(const viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in) {
     GraphPaintResult res;
     area.clear(kWhite);
     area2.clear(kWhite);
-    CalculaUM(st);
-    res.valuePanel = AjustaVentanaValores(st.numAxes, in.laboratory);
-    res.frame = plotArea(area, st, st.plot, 0, 0, area.scaleWidth(), area.scaleHeight(), true);
-    plotArea2(area2, st.plot, 0, 0, area2.scaleWidth(), area2.scaleHeight());
-    DrawPass pass{area, area2, st.plot, false};
-    res.series = PintaTemperaturas(pass, st, in.series);
+    PaintInput input = paintInput(st);
+    assignUnits(input);
+    res.units = {input.numAxes, input.axisUnit};
+    res.valuePanel = AjustaVentanaValores(input.numAxes, in.laboratory);
+    res.frame = plotArea(area, input, 0, 0, area.scaleWidth(), area.scaleHeight(), true);
+    viewer::PlotGeometry& g = res.frame.geometry;
+    plotArea2(area2, g, 0, 0, area2.scaleWidth(), area2.scaleHeight());
+    DrawPass pass{area, area2, g, false};
+    res.series = PintaTemperaturas(pass, input, in.series);
     // The window went away during a wait: nothing more is drawn or kept.
     if (res.series.abandoned) return res;
-    keepDrawn(st, res.series);
     res.messages << seriesMessages(res.series);
     res.legend = PintaLeyenda(st);
-    if (!in.notesFile.isEmpty()) res.notes = PintaNotas(area, st, st.plot, in.notesFile);
+    if (!in.notesFile.isEmpty()) res.notes = PintaNotas(area, input.period, g, in.notesFile);
     // The frame's message comes first, before the new picture is shown.
     tellFrameMessage(res.frame);
     for (const QString& m : res.messages) {
@@ -56,7 +52,7 @@ GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& ar
     return res;
 }
 
-GraphPictures paintPictures(viewer::GraphState& st, QSize area, QSize area2, const GraphPaintInput& in) {
+GraphPictures paintPictures(const viewer::GraphState& st, QSize area, QSize area2, const GraphPaintInput& in) {
     GraphPictures p;
     p.area = std::make_unique<ImageSurface>(area.width(), area.height());
     p.area2 = std::make_unique<ImageSurface>(area2.width(), area2.height());

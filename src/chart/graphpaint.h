@@ -3,7 +3,8 @@
 // analog surface and the digital strip, chooses the axis units, draws both
 // frames, the curves of every selected probe, and the notes; returns what
 // the window shows beside the drawing (legend rows, note tags, the value
-// panel's layout, the messages of this repaint).
+// panel's layout, the messages of this repaint) and what the state keeps of
+// it (the PaintResult the screen's repaint applies, see paintresult.h).
 //
 // Repaints, reloads and timer ticks never run inside one another: the
 // window runs each through one PaintGuard, and a request that arrives while
@@ -11,6 +12,7 @@
 #include "chart/frame.h"
 #include "chart/legend.h"
 #include "chart/notes.h"
+#include "chart/paintresult.h"
 #include "chart/series.h"
 #include "chart/surface_image.h"
 #include "chart/units.h"
@@ -33,20 +35,20 @@ struct GraphPaintInput {
     std::function<void(const QString&)> message;
 };
 
-struct GraphPaintResult {
-    FrameResult frame;
+// The PaintResult part (units, frame, series) is for applyPaintResult.
+struct GraphPaintResult : PaintResult {
     ValuePanelLayout valuePanel;
-    SeriesReport series;
     std::vector<LegendRow> legend;
     std::vector<NoteMark> notes;
     QStringList messages;
 };
 
-// PintaGrafico on the screen's two surfaces; the geometry goes to st.plot,
-// and what the curves held is kept for the state's later readers
-// (keepDrawn). Once the drawing is done the frame's message is told
-// (tellFrameMessage), then the curves' messages are reported.
-GraphPaintResult PintaGrafico(viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in);
+// PintaGrafico on the screen's two surfaces, from the input paintInput()
+// makes of `st` with the units of its selected rows; the state is only
+// read. The caller applies the result (applyPaintResult). Once the drawing
+// is done the frame's message is told (tellFrameMessage), then the curves'
+// messages are reported.
+GraphPaintResult PintaGrafico(const viewer::GraphState& st, Surface& area, Surface& area2, const GraphPaintInput& in);
 
 // The window's repaint on two new pictures of the sizes of Area and Area2
 // (pixels), as the window shows them and `tarselctl graph` writes them.
@@ -54,7 +56,7 @@ struct GraphPictures {
     std::unique_ptr<ImageSurface> area, area2;
     GraphPaintResult result;
 };
-GraphPictures paintPictures(viewer::GraphState& st, QSize area, QSize area2, const GraphPaintInput& in);
+GraphPictures paintPictures(const viewer::GraphState& st, QSize area, QSize area2, const GraphPaintInput& in);
 
 // What the window's repaint paints from: the rows of the shared sample
 // reader for the window's plant and data source and the program's folders, the plant's notes file and
@@ -69,10 +71,6 @@ struct AreaSizes {
     int areaWidth = 0, areaHeight = 0, area2Width = 0, area2Height = 0;
 };
 AreaSizes windowAreaSizes(int windowWidth, int windowHeight, viewer::DataSource source);
-
-// What the screen's graph keeps of its curves: the PF range read (for the
-// continuity check) and the extremes drawn per axis (for the automatic axes).
-void keepDrawn(viewer::GraphState& st, const SeriesReport& series);
 
 // The text for probes skipped because their data file is missing.
 // The messages of a painting: the probes whose files are missing (one

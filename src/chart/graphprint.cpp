@@ -16,7 +16,7 @@
 namespace tarsel::chart {
 
 Curves seriesCurves(SeriesInput in, std::function<void(const SeriesReport&)> report) {
-    return [in, report](const DrawPass& pass, viewer::GraphState& st) {
+    return [in, report](const DrawPass& pass, const PaintInput& st) {
         SeriesInput pass_in = in;
         if (auto* printer = dynamic_cast<PrinterSurface*>(&pass.plot); printer && printer->printer())
             pass_in.columnTwips = kTwipsPerInch / qMax(1, printer->printer()->resolution());
@@ -38,12 +38,13 @@ GraphPageOptions currentPageOptions(GraphPageKind kind, viewer::DataSource sourc
     return o;
 }
 
-FrameResult drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, const GraphPageLayout& l,
-                          const QString& title, const Curves& curves, bool printing) {
+FrameResult drawGraphPage(Surface& s, const PaintInput& st, const GraphPageLayout& l, const QString& title,
+                          const Curves& curves, bool printing) {
     const QRectF& pf = l.pageFrame;
     plotSquare(s, pf.x(), pf.y(), pf.width(), pf.height(), QString());
     // Time labels spaced as on the screen: none runs into its neighbour.
-    const FrameResult frame = plotArea(s, st, g, l.plotFrame.x(), l.plotFrame.y(), l.plotFrame.width(), l.plotFrame.height(), true);
+    FrameResult frame = plotArea(s, st, l.plotFrame.x(), l.plotFrame.y(), l.plotFrame.width(), l.plotFrame.height(), true);
+    viewer::PlotGeometry& g = frame.geometry;
     if (l.lanes) plotArea2(s, g, l.laneFrame.x(), l.laneFrame.y(), l.laneFrame.width(), l.laneFrame.height());
     plotSquare(s, l.legendBox.x(), l.legendBox.y(), l.legendBox.width(), l.legendBox.height(),
                QStringLiteral("NOSHADOW"));
@@ -57,7 +58,7 @@ FrameResult drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeomet
     s.print(title, true);
 
     int c = 1, r = l.firstRow;
-    for (int i = 0; i < st.numProbes && i < int(st.probes.size()) && r <= l.lastRow; ++i) {
+    for (int i = 0; i < int(st.probes.size()) && r <= l.lastRow; ++i) {
         const viewer::ProbeRow& p = st.probes[i];
         if (!p.selected()) continue;
         const QPointF at = l.cell(c, r);
@@ -100,12 +101,12 @@ std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orie
     return s;
 }
 
-bool printGraphOn(PrinterSurface& page, viewer::GraphState& st, const Curves& curves) {
-    viewer::PlotGeometry g;
+bool printGraphOn(PrinterSurface& page, const viewer::GraphState& st, const Curves& curves) {
+    const PaintInput in = paintInput(st);
     const GraphPageLayout l = graphPageLayout(page.scaleWidth(), page.scaleHeight(),
                                               currentPageOptions(GraphPageKind::Printed, st.plantData.dataSource),
-                                              int(st.selectedRows().size()));
-    tellFrameMessage(drawGraphPage(page, st, g, l, graphPageTitle(st), curves, true));
+                                              int(in.selectedRows().size()));
+    tellFrameMessage(drawGraphPage(page, in, l, graphPageTitle(st), curves, true));
     if (page.ok()) return true;
     page.abort();
     return false;

@@ -2,7 +2,9 @@
 // The graph on one landscape page or on the exported picture: page frame,
 // analog plot frame, digital lanes, the legend box with the plant's title
 // and a grid of the selected probes, then the curves. Each pass draws with
-// a geometry of its own, so the screen's geometry stays as it was.
+// a geometry of its own and from an input of its own (paintinput.h), and
+// the state is only read: a print or a picture never moves the screen's
+// period, axes or geometry.
 #include "chart/frame.h"
 #include "chart/graphlayout.h"
 #include "chart/painters.h"
@@ -19,7 +21,7 @@ namespace tarsel::chart {
 class PrinterSurface;
 
 // The curve painter of a pass (PintaTemperaturas on the page or picture).
-using Curves = std::function<void(const DrawPass& pass, viewer::GraphState& st)>;
+using Curves = std::function<void(const DrawPass& pass, const PaintInput& in)>;
 
 // The curve painter (PintaTemperaturas) with `in` as a pass's curves; the
 // reduction's column is the pass's device pixel (a printer's is finer than
@@ -34,10 +36,10 @@ QString graphPageTitle(const viewer::GraphState& st);
 GraphPageOptions currentPageOptions(GraphPageKind kind, viewer::DataSource source);
 
 // Frames, title and legend of the page on `s` (its scale is the page),
-// then `curves` (when set) with `printing` lines. `g` receives the pass's
-// geometry; the frame's result is returned for the caller to report.
-FrameResult drawGraphPage(Surface& s, viewer::GraphState& st, viewer::PlotGeometry& g, const GraphPageLayout& l,
-                   const QString& title, const Curves& curves, bool printing);
+// then `curves` (when set) with `printing` lines. The frame's result (with
+// the pass's geometry, lanes included) is returned for the caller to report.
+FrameResult drawGraphPage(Surface& s, const PaintInput& in, const GraphPageLayout& l, const QString& title,
+                          const Curves& curves, bool printing);
 
 // The current printer (an installed one or the chosen PDF file) as a
 // drawing surface in `orientation`; nullptr when none can be opened.
@@ -46,6 +48,6 @@ std::unique_ptr<PrinterSurface> openPrinterSurface(QPageLayout::Orientation orie
 // ImprimirGrafico's page on an open landscape printer surface. True when
 // the printer took it; on a failure the job is aborted (nothing half
 // printed stays queued, no partial PDF file stays).
-bool printGraphOn(PrinterSurface& page, viewer::GraphState& st, const Curves& curves);
+bool printGraphOn(PrinterSurface& page, const viewer::GraphState& st, const Curves& curves);
 
 }  // namespace tarsel::chart

@@ -59,13 +59,13 @@ QString noteTooltip(const QDateTime& date, const QString& text) {
     return s + QLatin1Char(':') + text;
 }
 
-std::optional<NoteMark> PintaNota(Surface& target, const viewer::GraphState& st, const viewer::PlotGeometry& g,
+std::optional<NoteMark> PintaNota(Surface& target, const DrawnPeriod& period, const viewer::PlotGeometry& g,
                                   const Note& note) {
     target.setDashStyle(DashStyle::Dotted);
     target.setLineWidth(1);
-    if (!(st.period.spanMinutes() != 0)) return std::nullopt;
-    const float m = float(double(st.period.startDate().msecsTo(note.date)) / 60000.0);
-    const double xd = double(g.plotLeft) + std::fabs(g.plotWidth / st.period.spanMinutes()) * double(m);
+    if (!(period.spanMinutes != 0)) return std::nullopt;
+    const float m = float(double(period.start.msecsTo(note.date)) / 60000.0);
+    const double xd = double(g.plotLeft) + std::fabs(g.plotWidth / period.spanMinutes) * double(m);
     if (!std::isfinite(xd) || std::fabs(xd) > 2147483647.0) return std::nullopt;
     const long x = roundEven(xd);
     if (x < g.plotLeft || x > g.plotRight) return std::nullopt;
@@ -81,11 +81,11 @@ std::optional<NoteMark> PintaNota(Surface& target, const viewer::GraphState& st,
     return mark;
 }
 
-std::vector<NoteMark> PintaNotas(Surface& target, const viewer::GraphState& st, const viewer::PlotGeometry& g,
+std::vector<NoteMark> PintaNotas(Surface& target, const DrawnPeriod& period, const viewer::PlotGeometry& g,
                                  const QString& file) {
     std::vector<NoteMark> marks;
     for (const Note& n : readNotes(file))
-        if (auto m = PintaNota(target, st, g, n)) marks.push_back(*m);
+        if (auto m = PintaNota(target, period, g, n)) marks.push_back(*m);
     return marks;
 }
 

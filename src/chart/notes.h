@@ -3,6 +3,7 @@
 // cont; sections 1..cont with date and note), each note inside the shown
 // period drawn as a red dotted line across the plot with a numbered tag at
 // its foot. The tags are widgets; here they are marks the window shows.
+#include "chart/paintinput.h"
 #include "chart/surface.h"
 #include "viewer/graphstate.h"
 
@@ -46,12 +47,12 @@ struct NoteMark {
     QString tooltip;
 };
 
-// PintaNota: the note's X on the plot; outside plotLeft..plotRight nothing
-// is drawn. Otherwise a red dotted line down axis 0 on `target` and the mark.
-std::optional<NoteMark> PintaNota(Surface& target, const viewer::GraphState& st, const viewer::PlotGeometry& g,
+// PintaNota: the note's X on the plot of a drawing of `period`; outside
+// plotLeft..plotRight nothing is drawn. Otherwise a red dotted line down axis 0 on `target` and the mark.
+std::optional<NoteMark> PintaNota(Surface& target, const DrawnPeriod& period, const viewer::PlotGeometry& g,
                                   const Note& note);
 // PintaNotas: every valid note of `file` drawn on `target`.
-std::vector<NoteMark> PintaNotas(Surface& target, const viewer::GraphState& st, const viewer::PlotGeometry& g,
+std::vector<NoteMark> PintaNotas(Surface& target, const DrawnPeriod& period, const viewer::PlotGeometry& g,
                                  const QString& file);
 // The plant's notes file.
 QString notesFile(const QString& dataPath, const QString& plantId);

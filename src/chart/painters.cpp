@@ -12,13 +12,13 @@ struct Segment {
 };
 
 // The segment's twips, or false when its unit has no axis.
-bool mapSegment(const DrawPass& pass, const viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
+bool mapSegment(const DrawPass& pass, const PaintInput& st, const QDateTime& date1, const QDateTime& date2,
                 float from, float to, const QString& unit, Segment& s) {
     const viewer::PlotGeometry& g = pass.geometry;
     const int k = axisForUnit(st.axisUnit, unit);
     if (k < 0) return false;
-    s.x1 = timeToX(g, st.period.spanMinutes(), st.period.startDate(), date1);
-    s.x2 = timeToX(g, st.period.spanMinutes(), st.period.startDate(), date2);
+    s.x1 = timeToX(g, st.period.spanMinutes, st.period.start, date1);
+    s.x2 = timeToX(g, st.period.spanMinutes, st.period.start, date2);
     s.y1 = valueToY(g, from, st.axisMin[k], g.axisSpan[k], st.view.axisOffset[k]);
     s.y2 = valueToY(g, to, st.axisMin[k], g.axisSpan[k], st.view.axisOffset[k]);
     return true;
@@ -38,7 +38,7 @@ bool segmentPen(Surface& t, int mode, int width) {
 
 }  // namespace
 
-void PintaTemp(const DrawPass& pass, const viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
+void PintaTemp(const DrawPass& pass, const PaintInput& st, const QDateTime& date1, const QDateTime& date2,
                float value1, float value2, int mode, quint32 colour, const QString& unit) {
     Surface& t = pass.plot;
     if (!segmentPen(t, mode, pass.printing ? 7 : 2)) return;
@@ -60,7 +60,7 @@ void PintaTemp(const DrawPass& pass, const viewer::GraphState& st, const QDateTi
     t.setLineWidth(1);
 }
 
-void PintaTempEner(const DrawPass& pass, const viewer::GraphState& st, EnergyRun& run, const QDateTime& date1,
+void PintaTempEner(const DrawPass& pass, const PaintInput& st, EnergyRun& run, const QDateTime& date1,
                    const QDateTime& date2, float value1, float value2, int mode, quint32 colour, const QString& unit) {
     Surface& t = pass.plot;
     const float increment = value2 - value1;
@@ -96,7 +96,7 @@ QRectF plotRect(const viewer::PlotGeometry& g) {
                   QPointF(double(g.plotRight), double(g.axisRect[0][viewer::kRectY2])));
 }
 
-void PintaDigi(const DrawPass& pass, const viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
+void PintaDigi(const DrawPass& pass, const PaintInput& st, const QDateTime& date1, const QDateTime& date2,
                float value1, float value2, int mode, quint32 colour, int lane) {
     Q_UNUSED(value2);
     if (lane < 0 || lane >= viewer::kDigitalLanes) return;
@@ -112,8 +112,8 @@ void PintaDigi(const DrawPass& pass, const viewer::GraphState& st, const QDateTi
         t.setLineWidth(2);
     else if (mode == kDrawNormal)
         t.setLineWidth(1);
-    const long x1 = laneTimeToX(g, st.period.spanMinutes(), st.period.startDate(), date1);
-    const long x2 = laneTimeToX(g, st.period.spanMinutes(), st.period.startDate(), date2);
+    const long x1 = laneTimeToX(g, st.period.spanMinutes, st.period.start, date1);
+    const long x2 = laneTimeToX(g, st.period.spanMinutes, st.period.start, date2);
     const double row = value1 == 0 ? g.digitalRow[3 * lane + 2] : g.digitalRow[3 * lane + 1];
     const long y1 = roundEven(row - 10) - g.digitalOffset;
     t.filledBox(x1, y1, x2, y1 + 10, colour);

@@ -3,6 +3,7 @@
 // consecutive samples, turning times and values into twips with the
 // geometry its pass's frames left. They know nothing of databases, gaps or
 // validation; the curve painter decides what to ask for.
+#include "chart/paintinput.h"
 #include "chart/surface.h"
 #include "viewer/graphstate.h"
 
@@ -14,7 +15,8 @@ namespace tarsel::chart {
 enum DrawMode { kDrawNormal = 1, kDrawWide = 2, kDrawDotted = 4, kDrawSkip = 99 };
 
 // One drawing pass: where the analog plot and the digital lanes go, and the
-// geometry the pass's frames filled. On the screen the lanes are a surface
+// geometry the pass's frames returned. The painters read the pass's input
+// (paintinput.h): its period, axes and view settings. On the screen the lanes are a surface
 // of their own; a printout and an exported picture draw both on one.
 struct DrawPass {
     Surface& plot;
@@ -33,7 +35,7 @@ QRectF plotRect(const viewer::PlotGeometry& g);
 // printer); mode 4 dotted and 1 wide, mode 99 nothing. With sample markers
 // on, a circle marks the start (yellow in mode 1, else green). A unit with
 // no axis draws nothing (the series stays in the legend).
-void PintaTemp(const DrawPass& pass, const viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
+void PintaTemp(const DrawPass& pass, const PaintInput& in, const QDateTime& date1, const QDateTime& date2,
                float value1, float value2, int mode, quint32 colour, const QString& unit);
 
 // What the energy painter carries through one painting: how many energy
@@ -51,7 +53,7 @@ struct EnergyRun {
 // previous increment (line mode; the run's `previous` becomes this
 // increment, also for a skipped segment). No selected energy probe counted
 // draws as if there were one.
-void PintaTempEner(const DrawPass& pass, const viewer::GraphState& st, EnergyRun& run, const QDateTime& date1,
+void PintaTempEner(const DrawPass& pass, const PaintInput& in, EnergyRun& run, const QDateTime& date1,
                    const QDateTime& date2, float value1, float value2, int mode, quint32 colour, const QString& unit);
 
 // True when the pass's lane strip gave `lane` its lines (a lane strip of
@@ -62,7 +64,7 @@ bool laneDrawn(const viewer::PlotGeometry& g, int lane);
 // the "0" line of `lane` (value 0) or on its "1" line (any other value).
 // Lanes outside 0..3, and lanes the pass drew no strip for, draw nothing;
 // mode 99 draws; mode 2 draws 2 pixels wide.
-void PintaDigi(const DrawPass& pass, const viewer::GraphState& st, const QDateTime& date1, const QDateTime& date2,
+void PintaDigi(const DrawPass& pass, const PaintInput& in, const QDateTime& date1, const QDateTime& date2,
                float value1, float value2, int mode, quint32 colour, int lane);
 
 }  // namespace tarsel::chart

@@ -39,7 +39,7 @@ struct Mapper {
 // end, so the picture is the same.
 class DigiMerger {
 public:
-    DigiMerger(const DrawPass& pass, const viewer::GraphState& st, quint32 colour, int lane)
+    DigiMerger(const DrawPass& pass, const PaintInput& st, quint32 colour, int lane)
         : pass_(pass), st_(st), colour_(colour), lane_(lane) {}
     ~DigiMerger() { flush(); }
     void add(qint64 d1, qint64 d2, float v1, float v2, int mode) {
@@ -66,7 +66,7 @@ public:
 
 private:
     const DrawPass& pass_;
-    const viewer::GraphState& st_;
+    const PaintInput& st_;
     quint32 colour_;
     int lane_;
     bool have_ = false, one_ = false;
@@ -123,7 +123,7 @@ std::optional<float> rowValue(const SeriesRow& row, const RowRules& rules) {
     return v;
 }
 
-SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, const SeriesInput& in) {
+SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& st, const SeriesInput& in) {
     SeriesReport rep;
     const viewer::PlotGeometry& g = pass.geometry;
     if (in.yield) {
@@ -133,11 +133,8 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
     rep.dataMax.fill(-10000000.f);
     rep.dataMin.fill(10000000.f);
     // The rows are read over the time axis the frame drew.
-    const DrawnPeriod period = drawnPeriod(st);
+    const DrawnPeriod& period = st.period;
     const QDateTime queryFrom = period.start, queryTo = period.axisEnd;
-    viewer::DrawnPeriod drawn = st.period.drawn();
-    drawn.end = period.end;
-    st.period.setDrawn(drawn);
 
     // Every curve and reference line stays inside the plot (the digital
     // lanes lift the clip for themselves).
@@ -152,15 +149,16 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                       st.axisUnit[0]);
 
     EnergyRun energyRun;
-    energyRun.selected = countEnergy(st, in.energyEnabled);
+    energyRun.selected = countEnergy(st.probes, in.energyEnabled);
     const bool minaro = in.source == viewer::DataSource::Minaro;
     const bool pfKept = viewer::isRecorderSource(in.source);
     const qint64 startMs = period.start.toMSecsSinceEpoch();
     viewer::ReadPacer pacer(in.pacing);
 
-    for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
+    for (int i = 0; i < int(st.probes.size()); ++i) {
         const viewer::ProbeRow& probe = st.probes[i];
-        if (!probe.selected()) continue;
+        // Selected when the drawing began, and not deselected in a wait since.
+        if (!probe.selected() || (in.stillSelected && !in.stillSelected(i))) continue;
         const quint32 colour = probe.colour;
         const QString unit = probe.unit;
         const bool energy = EsTipoEnergia(unit, in.energyEnabled);
@@ -198,7 +196,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
         const int lane = laneOk ? laneNumber : 0;
         const RowRules rules{energy, derived, minaro, &in.toDegrees};
 
-        Mapper map{g, g.plotWidth / st.period.spanMinutes(), startMs, double(g.axisRect[0][viewer::kRectY2]), 0, 0, 0};
+        Mapper map{g, g.plotWidth / period.spanMinutes, startMs, double(g.axisRect[0][viewer::kRectY2]), 0, 0, 0};
         if (axis >= 0) {
             map.perValue = g.plotHeight / double(g.axisSpan[axis]);
             map.axisMin = double(st.axisMin[axis]);
@@ -221,6 +219,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
         float prevValue = 0;
         bool first = true;
         int drawState = kDrawNormal;  // the row's segment: drawn, or skipped (out of range)
+        bool stillSelected = true;    // the selection only changes in a wait
         while (rows.next(row)) {
             ++count.rows;
             // A slice read: the window answers while the source is closed.
@@ -230,6 +229,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                     rep.abandoned = true;
                     return rep;
                 }
+                stillSelected = !in.stillSelected || in.stillSelected(i);
             }
             const qint64 cur = row.when;
             if (first) {
@@ -244,7 +244,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, con
                 if (row.pf < rep.pf.lowest) rep.pf.lowest = row.pf;
                 if (row.pf > rep.pf.highest) rep.pf.highest = row.pf;
             }
-            if (i >= int(st.probes.size()) || !st.probes[i].selected()) {  // deselected during a wait
+            if (!stillSelected) {  // deselected during a wait
                 if (!energyIncrements) prevDate = cur;
                 continue;
             }

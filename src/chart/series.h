@@ -65,6 +65,10 @@ struct SeriesInput {
     // Bar2Grados: the saturation temperature of a pressure; nullopt when the
     // pressure lies outside the refrigerant table (the row is then left out).
     std::function<std::optional<float>(float)> toDegrees;
+    // Whether selector row `row` is still selected: a wait between slices
+    // lets the user deselect a probe whose rows are being read (its later
+    // rows are then passed over). Unset: the input's selection holds.
+    std::function<bool(int row)> stillSelected;
     // A cooperative wait that lets queued events run, twice before any
     // source is opened (none in tests). No wait runs while a source is open.
     std::function<void()> yield;
@@ -104,12 +108,11 @@ struct SeriesReport {
     viewer::AxisValues dataMax{}, dataMin{};
 };
 
-// PintaTemperaturas on `pass`. Reads the state's period (drawnPeriod(): the
-// zoom texts, else the period tags), axes, reference lines and energy
-// settings, and the pass's geometry; returns what it found. The one thing
-// it leaves in the state is the period's end as taken (the frame sets the
-// axis' end; an empty or reversed period reads back as typed).
-SeriesReport PintaTemperaturas(const DrawPass& pass, viewer::GraphState& st, const SeriesInput& in);
+// PintaTemperaturas on `pass`. Reads the input's period, axes, rows,
+// reference lines and energy settings, and the pass's geometry; returns
+// what it found (the caller keeps what the screen needs, see
+// paintresult.h).
+SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& input, const SeriesInput& in);
 
 // The value rule of one row: the value as drawn, or nullopt when the row
 // is invalid (not numeric, 999996 or above, an energy probe's 32767 or

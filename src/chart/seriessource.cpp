@@ -87,6 +87,7 @@ std::function<RowOpen(int, const QDateTime&, const QDateTime&)> sampleOpener(con
 SeriesInput sampleSeriesInput(const viewer::GraphState& st, const viewer::SampleSettings& settings) {
     SeriesInput in;
     in.open = sampleOpener(st, settings);
+    in.stillSelected = [&st](int row) { return row < int(st.probes.size()) && st.probes[size_t(row)].selected(); };
     in.toDegrees = [&st](float pressure) { return viewer::Bar2Grados(st, pressure); };
     in.source = settings.source;
     in.energyEnabled = ctx().gEnergyEnabled;

@@ -18,7 +18,8 @@ std::function<RowOpen(int, const QDateTime&, const QDateTime&)> sampleOpener(con
 
 // A SeriesInput whose rows come from the sample reader, with the context's
 // mode and energy switch, the refrigerant conversion of the state's gas
-// table and GRAPHIC/36 as the "no data" text.
+// table, the state's live selection (stillSelected) and GRAPHIC/36 as the
+// "no data" text. `st` must outlive it.
 SeriesInput sampleSeriesInput(const viewer::GraphState& st, const viewer::SampleSettings& settings);
 
 }  // namespace tarsel::chart

@@ -72,6 +72,13 @@ int countEnergy(const viewer::GraphState& st, bool energyEnabled) {
     return n;
 }
 
+int countEnergy(const std::vector<viewer::ProbeRow>& rows, bool energyEnabled) {
+    int n = 0;
+    for (const viewer::ProbeRow& r : rows)
+        if (r.selected() && EsTipoEnergia(r.unit, energyEnabled)) ++n;
+    return n;
+}
+
 int countEnergy(const viewer::GraphState& st) { return countEnergy(st, ctx().gEnergyEnabled); }
 
 }  // namespace tarsel::chart

@@ -52,6 +52,8 @@ bool EsTipoEnergia(const QString& unit);  // the feature switch of the context
 // countEnergy: the selected rows of the current probe list with an energy
 // unit.
 int countEnergy(const viewer::GraphState& st, bool energyEnabled);
+// The selected ones of `rows` with an energy unit.
+int countEnergy(const std::vector<viewer::ProbeRow>& rows, bool energyEnabled);
 int countEnergy(const viewer::GraphState& st);
 
 }  // namespace tarsel::chart

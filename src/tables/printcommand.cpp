@@ -68,7 +68,7 @@ QList<chart::PlantNote> plantNotes(const QString& plantId) {
                             : chart::readPlantNotes(joinPath(folder, QStringLiteral("notes.ini")));
 }
 
-PrintOutcome printGraphJob(chart::PrinterSurface& page, viewer::GraphState& st, bool withExtra,
+PrintOutcome printGraphJob(chart::PrinterSurface& page, const viewer::GraphState& st, bool withExtra,
                            const PrintHooks& hooks) {
     if (!chart::printGraphOn(page, st, hooks.curves)) return PrintOutcome::Failed;
     if (withExtra) {
@@ -83,7 +83,7 @@ PrintOutcome printExtraJob(chart::PrinterSurface& page, const QString& plantId, 
     return finish(page);
 }
 
-PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks) {
+PrintOutcome Imprimir(const viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks) {
     const auto choose = [&](bool hide) { return hooks.choosePrinter && hooks.choosePrinter(hide); };
     if (!view.tableShown) {
         if (!choose(true)) return PrintOutcome::Cancelled;

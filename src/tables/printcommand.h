@@ -60,11 +60,11 @@ enum class PrintOutcome { Nothing, Printed, Cancelled, Failed };
 // page included. The table is made ready before the printer is chosen: a
 // failed build prints nothing, and an empty table says "No data in this
 // period" (GRAPHIC/36) instead of asking for a printer or a file.
-PrintOutcome Imprimir(viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks);
+PrintOutcome Imprimir(const viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks);
 
 // The graph page (and the extra page when `withExtra`) as one landscape
 // job on `page`; the job is aborted when the printer fails.
-PrintOutcome printGraphJob(chart::PrinterSurface& page, viewer::GraphState& st, bool withExtra,
+PrintOutcome printGraphJob(chart::PrinterSurface& page, const viewer::GraphState& st, bool withExtra,
                            const PrintHooks& hooks);
 // The extra page of plant `plantId` alone as one landscape job on `page`.
 PrintOutcome printExtraJob(chart::PrinterSurface& page, const QString& plantId, const PrintHooks& hooks);

@@ -121,7 +121,7 @@ bool CalcMaxMinDifTemp(GraphState& s) {
         const auto n = inc > 0 ? stepsTo(mn, mx, inc) : std::nullopt;
         if (!n) {
             // The axis keeps its maximum; its minimum and increment are taken.
-            s.setAxis(k, low, s.axisMax[k], inc, std::move(t));
+            s.setAxis(k, low, s.axisMax(k), inc, std::move(t));
             myMsg(overflowText("CalcMaxMinDifTemp"), 65, QString());
             return false;
         }
@@ -145,7 +145,7 @@ bool AutoAjuste(GraphState& s) {
             const auto n = stepsTo(mn, mx, margin);
             if (!n) {
                 // The boxes and the increment are taken; the range stays.
-                s.setAxis(k, s.axisMin[k], s.axisMax[k], margin, std::move(t));
+                s.setAxis(k, s.axisMin(k), s.axisMax(k), margin, std::move(t));
                 myMsg(overflowText("AutoAjuste"), 65, QString());
                 return false;
             }

@@ -192,7 +192,8 @@ struct GraphState {
     // ---- axes and plot geometry (set by the unit assignment and the frame) ---
     int numAxes = 1;
     std::array<QString, kAxisSlots> axisUnit{};
-    AxisValues axisMin{}, axisMax{}, axisInc{};  // the Y axes as drawn
+    // The Y axes as drawn are private (axisMin(k), axisMax(k), axisInc(k)
+    // read them; setAxis() writes them with their boxes' texts).
     std::array<AxisTexts, kMaxAxes> axisTexts{};  // their settings boxes; written with them by setAxis()
     // The screen's geometry; printing and export draw with copies of their own.
     PlotGeometry plot;
@@ -217,14 +218,18 @@ struct GraphState {
     GraphState() { resetAxes(-50.f, 50.f, 5.f, {}); }
 
     // Axis k as drawn and the texts of its boxes, written together: every
-    // writer of an axis value goes through here (the frame's own repair of
-    // an empty axis aside), so a value never changes behind its box.
+    // writer of an axis value goes through here (the repair of an empty axis
+    // a drawing returns too, see chart/paintresult.h), so a value never
+    // changes behind its box.
     void setAxis(int k, float mn, float mx, float inc, AxisTexts texts) {
-        axisMin[k] = mn;
-        axisMax[k] = mx;
-        axisInc[k] = inc;
+        axisMin_[k] = mn;
+        axisMax_[k] = mx;
+        axisInc_[k] = inc;
         axisTexts[k] = std::move(texts);
     }
+    float axisMin(int k) const { return axisMin_[k]; }
+    float axisMax(int k) const { return axisMax_[k]; }
+    float axisInc(int k) const { return axisInc_[k]; }
     // Sets axes 0..3 to one minimum, maximum and increment and their boxes
     // to one set of texts.
     void resetAxes(float mn, float mx, float inc, const AxisTexts& texts) {
@@ -275,6 +280,9 @@ struct GraphState {
         view.profileName.clear();
         view.viewModified = false;
     }
+
+private:
+    AxisValues axisMin_{}, axisMax_{}, axisInc_{};  // the Y axes as drawn
 };
 
 }  // namespace tarsel::viewer

@@ -44,7 +44,7 @@ QDateTime timeUnder(const GraphState& st, double x) {
 double valueUnder(GraphState& st, int axis, double y) {
     const double sy = mouseScaleY(st.plot, axis);
     const double dy = std::round(double(st.plot.plotBottom) - y);
-    return sy != 0 ? dy / sy + st.axisMin[axis] : double(st.axisMin[axis]);
+    return sy != 0 ? dy / sy + st.axisMin(axis) : double(st.axisMin(axis));
 }
 
 QString oneDecimal(double v) {

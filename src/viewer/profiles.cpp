@@ -144,7 +144,7 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
     for (int i = 0; i < kMaxAxes; ++i) {
         // A value the profile holds as a number replaces the axis's value and its box.
         AxisTexts t = st.axisTexts[i];
-        float mn = st.axisMin[i], mx = st.axisMax[i], inc = st.axisInc[i];
+        float mn = st.axisMin(i), mx = st.axisMax(i), inc = st.axisInc(i);
         if (v.axisMax[i]) { mx = *v.axisMax[i]; t.max = v.axisTexts[i].max; }
         if (v.axisMin[i]) { mn = *v.axisMin[i]; t.min = v.axisTexts[i].min; }
         if (v.axisInc[i]) { inc = *v.axisInc[i]; t.inc = v.axisTexts[i].inc; }

@@ -34,10 +34,10 @@ void saveView(GraphState& st) {
         // A box holding a number gives the axis that value.
         const AxisTexts& t = st.axisTexts[i];
         const auto number = [&](const QString& text, float current) { return localeNumber(text, sep).value_or(current); };
-        st.setAxis(i, number(t.min, st.axisMin[i]), number(t.max, st.axisMax[i]), number(t.inc, st.axisInc[i]), t);
-        st.savedAxisMin[i] = st.axisMin[i];
-        st.savedAxisMax[i] = st.axisMax[i];
-        st.savedAxisInc[i] = st.axisInc[i];
+        st.setAxis(i, number(t.min, st.axisMin(i)), number(t.max, st.axisMax(i)), number(t.inc, st.axisInc(i)), t);
+        st.savedAxisMin[i] = st.axisMin(i);
+        st.savedAxisMax[i] = st.axisMax(i);
+        st.savedAxisInc[i] = st.axisInc(i);
     }
 }
 

@@ -10,9 +10,7 @@ inline viewer::GraphState oneDayOneAxis() {
     viewer::GraphState st;
     st.numAxes = 1;
     st.axisUnit[0] = "C";
-    st.axisMin[0] = 0;
-    st.axisMax[0] = 44;
-    st.axisInc[0] = 4;
+    st.setAxis(0, 0, 44, 4, st.axisTexts[0]);
     st.period.setFrom({st.period.from().text, "2024/03/01 00:00"});
     st.period.setTo({st.period.to().text, "2024/03/02 00:00"});
     return st;

@@ -80,15 +80,16 @@ static Registrar frame("frame", kFrameUsage, [](const QStringList& a) {
 
     const double x = rect[0], y = rect[1], w = rect[2], h = rect[3];
     auto picture = tarsel::chart::ImageSurface::fromTwips(x + w, y + h + lanes);
-    tarsel::viewer::PlotGeometry& g = st.plot;
-    const tarsel::chart::FrameResult drawn = tarsel::chart::plotArea(*picture, st, g, x, y, w, h);
+    // The frame reads the state; what it drew is printed from its result.
+    tarsel::chart::FrameResult drawn = tarsel::chart::plotArea(*picture, tarsel::chart::paintInput(st), x, y, w, h);
+    tarsel::viewer::PlotGeometry& g = drawn.geometry;
     if (lanes > 0) tarsel::chart::plotArea2(*picture, g, x, y + h, w, lanes);
     tarsel::chart::tellFrameMessage(drawn);
 
     const QString fmt = QStringLiteral("yyyy/MM/dd HH:mm:ss");
-    out() << "startDate=" << st.period.startDate().toString(fmt) << "\n";
-    out() << "endDate=" << st.period.endDate().toString(fmt) << "\n";
-    out() << "spanMinutes=" << st.period.spanMinutes() << "\n";
+    out() << "startDate=" << drawn.period.start.toString(fmt) << "\n";
+    out() << "endDate=" << drawn.period.axisEnd.toString(fmt) << "\n";
+    out() << "spanMinutes=" << drawn.period.spanMinutes << "\n";
     out() << "plotLeft=" << g.plotLeft << "\n";
     out() << "plotRight=" << g.plotRight << "\n";
     out() << "plotBottom=" << g.plotBottom << "\n";

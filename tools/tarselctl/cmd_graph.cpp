@@ -62,6 +62,8 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     tarsel::chart::ImageSurface& area = *painted.area;
     tarsel::chart::ImageSurface& area2 = *painted.area2;
     const tarsel::chart::GraphPaintResult& r = painted.result;
+    // As the window's repaint: what it drew is the state's.
+    tarsel::chart::applyPaintResult(*st, r);
 
     QImage picture(std::max(area.image().width(), area2.image().width()),
                    area.image().height() + area2.image().height(), QImage::Format_RGB32);
@@ -87,7 +89,7 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
           << " left=" << g.plotLeft << " right=" << g.plotRight << " top=" << g.axisRect[0][2]
           << " bottom=" << g.plotBottom << " (twips)\n";
     for (int k = 0; k < std::max(1, st->numAxes) && k < 4; ++k)
-        out() << "axis " << k << " unit=" << st->axisUnit[k] << " min=" << st->axisMin[k] << " max=" << st->axisMax[k]
+        out() << "axis " << k << " unit=" << st->axisUnit[k] << " min=" << st->axisMin(k) << " max=" << st->axisMax(k)
               << "\n";
     for (const auto& p : r.series.probes) {
         const QString tag = p.row >= 0 && p.row < int(st->probes.size()) ? st->probes[size_t(p.row)].tag : QString();

@@ -38,9 +38,9 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     out() << "orderList=" << s.plantData.orderList << "\n";
     out() << "coordLegendOn=" << s.view.coordLegendOn << "\n";
     for (int k = 0; k < tarsel::viewer::kMaxAxes; ++k) {
-        out() << "axisMin(" << k << ")=" << s.axisMin[k] << "\n";
-        out() << "axisMax(" << k << ")=" << s.axisMax[k] << "\n";
-        out() << "axisInc(" << k << ")=" << s.axisInc[k] << "\n";
+        out() << "axisMin(" << k << ")=" << s.axisMin(k) << "\n";
+        out() << "axisMax(" << k << ")=" << s.axisMax(k) << "\n";
+        out() << "axisInc(" << k << ")=" << s.axisInc(k) << "\n";
     }
     out() << "xDivisions=" << s.view.xDivisions << "\n";
     out() << "drawState=" << s.drawState << "\n";

@@ -111,6 +111,8 @@ void GraphPainter::paintNow() {
         std::optional<viewer::ReadingScope> reading(std::in_place, st.readsRunning);
         chart::GraphPictures painted = chart::paintPictures(st, area_->size(), area2_->size(), in);
         reading.reset();
+        // The one write of a repaint into the state, for the controller.
+        chart::applyPaintResult(st, painted.result);
         if (!self) return;
         lastPauses_ = pauses;
         if (noticeShown && notice) notice(false);

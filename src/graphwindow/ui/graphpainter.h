@@ -5,6 +5,10 @@
 // the settings applied, a new size of the surfaces) comes here through the
 // controller's PintaGrafico step.
 //
+// The painting reads the state; what it drew (the period, the axes' units
+// and repairs, the geometry, the PF range and extremes read) is written
+// back once, by chart::applyPaintResult, on the controller's behalf.
+//
 // What other parts of the window use:
 // - painted(result) after every repaint, with the legend rows, the note
 //   marks, the value panel's layout and the frame's result; lastResult()

@@ -65,7 +65,7 @@ void printView(QWidget* window, GraphController& controller) {
     tellLeftOut(*leftOut);
 }
 
-void exportPicture(QWidget* window, GraphState& st) {
+void exportPicture(QWidget* window, const GraphState& st) {
     chart::ExportHooks hooks = chart::windowExportHooks(window);
     auto leftOut = std::make_shared<QStringList>();
     hooks.curves = stateCurves(st, leftOut);

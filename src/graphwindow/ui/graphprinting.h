@@ -16,7 +16,7 @@ namespace tarsel::viewer::ui {
 // Imprimir of the graph window `window` on its controller's state.
 void printView(QWidget* window, GraphController& controller);
 // ExportGraphic: the picture of the window's work area (ExportGraphic2).
-void exportPicture(QWidget* window, GraphState& st);
+void exportPicture(QWidget* window, const GraphState& st);
 
 // The grid flxData as shown: its header row, its texts and its column
 // widths (pixels as twips).

@@ -38,7 +38,13 @@ protected:
         st.period.setFrom({st.period.from().text, from});
         st.period.setTo({st.period.to().text, to});
     }
-    FrameResult draw(double w = 10000, double h = 5700) { return plotArea(rec, st, st.plot, 0, 0, w, h); }
+    // Draws the frame from the state and keeps what it returned in `drawn`
+    // (its geometry also in st.plot, where these tests read it).
+    FrameResult draw(double w = 10000, double h = 5700, bool spaced = false) {
+        drawn = plotArea(rec, paintInput(st), 0, 0, w, h, spaced);
+        st.plot = drawn.geometry;
+        return drawn;
+    }
 
     QList<SurfaceCall> linesIn(quint32 colour) const {
         QList<SurfaceCall> out;
@@ -59,6 +65,7 @@ protected:
 
     test::TempAppDir app_;
     GraphState st;
+    FrameResult drawn;
     RecordingSurface rec;
     std::shared_ptr<test::LineRecorder> msgs_;
 };
@@ -76,8 +83,8 @@ TEST_F(Frame, OneDayGeometryAxesAndLabels) {
         EXPECT_DOUBLE_EQ(g.plotWidth, 8900);
         EXPECT_DOUBLE_EQ(g.plotHeight, 4400);
         EXPECT_EQ(g.axisRect[0], (std::array<long, 4>{500, 500, 700, 5100}));
-        EXPECT_DOUBLE_EQ(st.period.spanDays(), 1);
-        EXPECT_DOUBLE_EQ(st.period.spanMinutes(), 1440);
+        EXPECT_DOUBLE_EQ(drawn.period.spanDays, 1);
+        EXPECT_DOUBLE_EQ(drawn.period.spanMinutes, 1440);
         EXPECT_EQ(g.labelCount, 25);
         EXPECT_EQ(g.labelSpacing, 371);  // 8900 / 24
         EXPECT_DOUBLE_EQ(g.stepMinutes, 60);
@@ -144,7 +151,7 @@ TEST_F(Frame, SpacedLabelsLeaveOutTextsThatWouldRunIntoEachOther) {
     const int all = int(rec.texts().filter(QRegularExpression("^\\d\\d:00$")).size());
     EXPECT_EQ(all, 25);
     rec.forget();
-    plotArea(rec, st, st.plot, 0, 0, 10000, 5700, true);
+    draw(10000, 5700, true);
     QList<SurfaceCall> top;
     for (const SurfaceCall& c : rec.calls(SurfaceCall::Print))
         if (c.y1 == 5100 + 225 - 96) top << c;
@@ -160,7 +167,7 @@ TEST_F(Frame, SpacedLabelsLeaveOutTextsThatWouldRunIntoEachOther) {
     EXPECT_EQ(ticks, 25);
     // Wide enough for every text (a printed page), nothing is left out.
     rec.forget();
-    plotArea(rec, st, st.plot, 0, 0, 16000, 5700, true);
+    draw(16000, 5700, true);
     EXPECT_EQ(rec.texts().filter(QRegularExpression("^\\d\\d:00$")).size(), 25);
 }
 TEST_F(Frame, LabelCountsByPeriod) {
@@ -200,14 +207,14 @@ TEST_F(Frame, LabelCountsByPeriod) {
 TEST_F(Frame, EmptyAndReversedPeriodsLastOneSecond) {
     period("2024/03/01 10:00", "2024/03/01 10:00");
     draw();
-    EXPECT_EQ(st.period.endDate(), st.period.startDate().addSecs(1));
-    EXPECT_DOUBLE_EQ(st.period.spanMinutes(), 1.0 / 60);
+    EXPECT_EQ(drawn.period.axisEnd, drawn.period.start.addSecs(1));
+    EXPECT_DOUBLE_EQ(drawn.period.spanMinutes, 1.0 / 60);
     EXPECT_TRUE(rec.texts().contains("10:00:36"));  // label 12: 12 x 3 s
 
     rec.forget();
     period("2024/03/02 10:00", "2024/03/01 10:00");
     draw();
-    EXPECT_EQ(st.period.endDate(), st.period.startDate().addSecs(1));
+    EXPECT_EQ(drawn.period.axisEnd, drawn.period.start.addSecs(1));
     EXPECT_LT(st.plot.labelCount, 0);
     EXPECT_TRUE(rec.texts().filter(QRegularExpression("^\\d\\d:\\d\\d")).isEmpty());
     for (const SurfaceCall& c : linesIn(kGridGrey)) EXPECT_EQ(c.y1, c.y2);  // no vertical grid line
@@ -233,8 +240,8 @@ TEST_F(Frame, ZoomTextsWinOverThePeriod) {
     st.period.setZoomRange("2024/03/01 06:00:00", st.period.zoomToText());
     st.period.setZoomRange(st.period.zoomFromText(), "2024/03/01 12:00:30");
     draw();
-    EXPECT_EQ(st.period.startDate(), QDateTime(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC));
-    EXPECT_EQ(st.period.endDate(), QDateTime(QDate(2024, 3, 1), QTime(12, 0, 30), Qt::UTC));
+    EXPECT_EQ(drawn.period.start, QDateTime(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC));
+    EXPECT_EQ(drawn.period.axisEnd, QDateTime(QDate(2024, 3, 1), QTime(12, 0, 30), Qt::UTC));
 }
 
 // The period both the frame and the curve painter draw: the zoom over the
@@ -273,12 +280,14 @@ TEST(DrawnPeriod, TakesTheShownPeriodAndStretchesTheAxisOfAnEmptyOne) {
 }
 
 TEST_F(Frame, YAxisTicks) {
-    // Minimum = maximum = 20: the axis becomes 20 to 22, kept in the settings.
-    st.axisMin[0] = 20;
-    st.axisMax[0] = 20;
-    st.axisInc[0] = 0.5f;
+    // Minimum = maximum = 20: the axis is drawn 20 to 22, and the result
+    // says so for the screen's repaint to keep in the settings; the state
+    // is only read.
+    st.setAxis(0, 20, 20, 0.5f, st.axisTexts[0]);
     draw();
-    EXPECT_FLOAT_EQ(st.axisMax[0], 22);
+    EXPECT_EQ(drawn.repairedMax[0], std::optional<float>(22.f));
+    EXPECT_EQ(drawn.repairedMax[1], std::nullopt);
+    EXPECT_FLOAT_EQ(st.axisMax(0), 20);
     EXPECT_FLOAT_EQ(st.plot.axisSpan[0], 2);
     EXPECT_EQ(st.plot.tickCount[0], 5);
     EXPECT_EQ(st.plot.tickSpacing[0], 1100);
@@ -287,9 +296,7 @@ TEST_F(Frame, YAxisTicks) {
 
     // An increment above the span: the minimum at the bottom, minimum + 5 at the top.
     rec.forget();
-    st.axisMin[0] = 0;
-    st.axisMax[0] = 2;
-    st.axisInc[0] = 5;
+    st.setAxis(0, 0, 2, 5, st.axisTexts[0]);
     draw();
     EXPECT_EQ(st.plot.tickCount[0], 2);
     EXPECT_DOUBLE_EQ(printed("0").y1, 5100 - 96);
@@ -298,9 +305,7 @@ TEST_F(Frame, YAxisTicks) {
     // The locale's decimal separator.
     rec.forget();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    st.axisMin[0] = 20;
-    st.axisMax[0] = 22;
-    st.axisInc[0] = 0.5f;
+    st.setAxis(0, 20, 22, 0.5f, st.axisTexts[0]);
     draw();
     QLocale::setDefault(QLocale::c());
     EXPECT_TRUE(rec.texts().contains("20,5"));
@@ -311,7 +316,7 @@ TEST_F(Frame, AnIncrementThatCannotBeDrawnGetsDefaultTicks) {
         SCOPED_TRACE(inc);
         rec.forget();
         msgs_->boxes.clear();
-        st.axisInc[0] = inc;
+        st.setAxis(0, st.axisMin(0), st.axisMax(0), inc, st.axisTexts[0]);
         const FrameResult r = draw();
         EXPECT_TRUE(r.ticksDefaulted[0]);
         EXPECT_EQ(st.plot.tickCount[0], 11);
@@ -320,16 +325,14 @@ TEST_F(Frame, AnIncrementThatCannotBeDrawnGetsDefaultTicks) {
         // Named in the result for the caller to tell; the frame shows no box.
         EXPECT_TRUE(r.message.contains("axis 1")) << r.message.toStdString();
         EXPECT_TRUE(msgs_->boxes.isEmpty());
-        EXPECT_FLOAT_EQ(st.axisInc[0], inc);  // the setting stays as typed
+        EXPECT_FLOAT_EQ(st.axisInc(0), inc);  // the setting stays as typed
     }
 }
 
 TEST_F(Frame, ThreeAndFourAxes) {
     for (int k = 1; k < 4; ++k) {
         st.axisUnit[k] = QStringList{"", "%", "bar", "V"}[k];
-        st.axisMin[k] = 0;
-        st.axisMax[k] = 10;
-        st.axisInc[k] = 5;
+        st.setAxis(k, 0, 10, 5, st.axisTexts[k]);
     }
     st.numAxes = 2;
     draw();
@@ -361,9 +364,7 @@ TEST_F(Frame, RightAxisLabelsKeepTheGapOfTheLeftAxis) {
     st.numAxes = 2;
     st.axisUnit[1] = "%";
     for (int k = 0; k < 2; ++k) {
-        st.axisMin[k] = -88.1f;
-        st.axisMax[k] = 11.9f;
-        st.axisInc[k] = 50;
+        st.setAxis(k, -88.1f, 11.9f, 50, st.axisTexts[k]);
     }
     draw();
     const long left = st.plot.axisRect[0][0], right = st.plot.axisRect[1][0];
@@ -484,13 +485,11 @@ TEST_F(Frame, AxisLabelsAndCaptionsNeverMeetTheirNeighbours) {
             st.numAxes = int(c.axes.size());
             for (int k = 0; k < st.numAxes; ++k) {
                 st.axisUnit[k] = QString::fromUtf8(c.axes[k].unit);
-                st.axisMin[k] = c.axes[k].min;
-                st.axisMax[k] = c.axes[k].max;
-                st.axisInc[k] = c.axes[k].inc;
+                st.setAxis(k, c.axes[k].min, c.axes[k].max, c.axes[k].inc, st.axisTexts[k]);
             }
             std::unique_ptr<RecordingSurface> s = c.realFonts ? std::make_unique<RealMetricsRecording>(w, 6000)
                                                               : std::make_unique<RecordingSurface>(w, 6000);
-            plotArea(*s, st, st.plot, 0, 0, w, 6000);
+            st.plot = plotArea(*s, paintInput(st), 0, 0, w, 6000).geometry;
             expectAxisTextsApart(*s, st, w, std::string(c.name) + " at " + std::to_string(int(w)));
         }
     }
@@ -499,8 +498,7 @@ TEST_F(Frame, AxisLabelsAndCaptionsNeverMeetTheirNeighbours) {
 TEST_F(Frame, PrintingKeepsItsOwnGeometry) {
     draw();
     const PlotGeometry screen = st.plot;
-    PlotGeometry printout;
-    plotArea(rec, st, printout, 1000, 2000, 15000, 9000);
+    PlotGeometry printout = plotArea(rec, paintInput(st), 1000, 2000, 15000, 9000).geometry;
     plotArea2(rec, printout, 1000, 11000, 15000, 1550);
     EXPECT_EQ(printout.plotLeft, 1500);
     EXPECT_EQ(printout.plotBottom, 10400);
@@ -545,7 +543,7 @@ TEST(FramePicture, PixelsOfTheFrame) {
     test::ensureGuiApp();
     GraphState st = test::oneDayOneAxis();
     ImageSurface pic(667, 380);
-    plotArea(pic, st, st.plot, 0, 0, 10000, 5700);
+    st.plot = plotArea(pic, paintInput(st), 0, 0, 10000, 5700).geometry;
     const int x0 = int(st.plot.plotLeft / 15);
     EXPECT_EQ(x0, 33);
     for (int y : {60, 150, 300}) EXPECT_EQ(pic.pixel(x0, y), kBlack) << y;
@@ -565,8 +563,7 @@ TEST(FramePrinter, TheSameFrameOnAPdfPage) {
     GraphState st = test::oneDayOneAxis();
     auto printer = PrinterSurface::pdf(dir.filePath("graph.pdf"));
     const double w = printer->scaleWidth(), h = printer->scaleHeight();
-    PlotGeometry g;
-    plotArea(*printer, st, g, 0, 0, w, h - 2000);
+    PlotGeometry g = plotArea(*printer, paintInput(st), 0, 0, w, h - 2000).geometry;
     plotArea2(*printer, g, 0, h - 2000, w, 1550);
     EXPECT_EQ(g.plotLeft, 500);
     EXPECT_EQ(g.plotRight, roundEven(w - 600));

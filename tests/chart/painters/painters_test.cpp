@@ -24,7 +24,7 @@ protected:
         st.numAxes = 2;
         st.axisUnit[0] = "°C";
         st.axisUnit[1] = "kWh";
-        st.axisMin = {0, 0, 0, 0, 0, 0};
+        for (int k = 0; k < viewer::kMaxAxes; ++k) st.setAxis(k, 0, st.axisMax(k), st.axisInc(k), st.axisTexts[k]);
         st.plot.axisSpan = {100, 1000, 0, 0, 0, 0};
         { auto drawn = st.period.drawn(); drawn.start = at(1, 0); st.period.setDrawn(drawn); }
         { auto drawn = st.period.drawn(); drawn.end = at(2, 0); st.period.setDrawn(drawn); }
@@ -53,12 +53,12 @@ protected:
 TEST_F(Painters, AnalogSegments) {
     test::inEachTimeZone([&] {
         plot.forget();
-        PintaTemp(pass(), st, at(1, 0), at(2, 0), 10, 60, kDrawNormal, kRed, "°C");
-        PintaTemp(pass(true), st, at(1, 6), at(1, 7), 0, 100, kDrawNormal, kRed, "°C");
-        PintaTemp(pass(), st, at(1, 6), at(1, 7), 50, 50, kDrawDotted, kBlue, "°C");
-        PintaTemp(pass(), st, at(1, 6), at(1, 7), 50, 50, kDrawSkip, kBlue, "°C");
+        PintaTemp(pass(), paintInput(st), at(1, 0), at(2, 0), 10, 60, kDrawNormal, kRed, "°C");
+        PintaTemp(pass(true), paintInput(st), at(1, 6), at(1, 7), 0, 100, kDrawNormal, kRed, "°C");
+        PintaTemp(pass(), paintInput(st), at(1, 6), at(1, 7), 50, 50, kDrawDotted, kBlue, "°C");
+        PintaTemp(pass(), paintInput(st), at(1, 6), at(1, 7), 50, 50, kDrawSkip, kBlue, "°C");
         // A time before the start lies as far right of plotLeft as before it.
-        PintaTemp(pass(), st, at(1, 0) .addSecs(-600), at(1, 0), 500, 500, kDrawNormal, kGreen, "kWh");
+        PintaTemp(pass(), paintInput(st), at(1, 0) .addSecs(-600), at(1, 0), 500, 500, kDrawNormal, kGreen, "kWh");
         EXPECT_EQ(drawn(plot), (QStringList{"line 500,1000 1940,500 #0000ff solid w2",
                                             "line 860,1100 920,100 #0000ff solid w7",
                                             "line 860,600 920,600 #ff0000 dotted w1",
@@ -71,8 +71,8 @@ TEST_F(Painters, AnalogSegments) {
 TEST_F(Painters, OffsetsAndSampleMarkers) {
     st.view.axisOffset[0] = 10;
     st.view.showDataPoints = true;
-    PintaTemp(pass(), st, at(1, 1), at(1, 2), 40, 40, kDrawNormal, kRed, "°C");
-    PintaTemp(pass(), st, at(1, 1), at(1, 2), 40, 40, kDrawDotted, kRed, "°C");
+    PintaTemp(pass(), paintInput(st), at(1, 1), at(1, 2), 40, 40, kDrawNormal, kRed, "°C");
+    PintaTemp(pass(), paintInput(st), at(1, 1), at(1, 2), 40, 40, kDrawDotted, kRed, "°C");
     EXPECT_EQ(drawn(plot), (QStringList{"line 560,600 620,600 #0000ff solid w2",
                                         "circle 560,585 r30 #00ffff solid w1",
                                         "line 560,600 620,600 #0000ff dotted w1",
@@ -80,9 +80,9 @@ TEST_F(Painters, OffsetsAndSampleMarkers) {
 }
 
 TEST_F(Painters, AUnitWithoutAnAxisIsNotDrawn) {
-    PintaTemp(pass(), st, at(1, 1), at(1, 2), 1, 2, kDrawNormal, kRed, "bar");
+    PintaTemp(pass(), paintInput(st), at(1, 1), at(1, 2), 1, 2, kDrawNormal, kRed, "bar");
     EnergyRun run{1, 1, 0};
-    PintaTempEner(pass(), st, run, at(1, 1), at(1, 2), 1, 2, kDrawNormal, kRed, "bar");
+    PintaTempEner(pass(), paintInput(st), run, at(1, 1), at(1, 2), 1, 2, kDrawNormal, kRed, "bar");
     EXPECT_TRUE(drawn(plot).isEmpty());
     EXPECT_EQ(plot.lineWidth(), 1);
 }
@@ -92,23 +92,23 @@ TEST_F(Painters, EnergyBarsSideBySide) {
     EnergyRun run;
     run.selected = 3;
     for (run.ordinal = 1; run.ordinal <= 3; ++run.ordinal)
-        PintaTempEner(pass(), st, run, at(1, 0), at(1, 10), 100, 300, kDrawNormal, kRed, "kWh");
+        PintaTempEner(pass(), paintInput(st), run, at(1, 0), at(1, 10), 100, 300, kDrawNormal, kRed, "kWh");
     // 600 twips: bars of 0.8 x 600 / 3 = 160 at offsets 0, 160 and 320, from 0 to the increment 200.
     EXPECT_EQ(drawn(plot), (QStringList{"fill 500,1100 660,900 #0000ff", "fill 660,1100 820,900 #0000ff",
                                         "fill 820,1100 980,900 #0000ff"}));
     // No energy probe counted: drawn as if there were one.
     plot.forget();
     run = EnergyRun{0, 1, 0};
-    PintaTempEner(pass(), st, run, at(1, 0), at(1, 10), 100, 300, kDrawNormal, kRed, "kWh");
+    PintaTempEner(pass(), paintInput(st), run, at(1, 0), at(1, 10), 100, 300, kDrawNormal, kRed, "kWh");
     EXPECT_EQ(drawn(plot), QStringList{"fill 500,1100 980,900 #0000ff"});
     EXPECT_FLOAT_EQ(run.previous, 0);  // bars don't chain
 }
 
 TEST_F(Painters, EnergyLinesChainTheIncrements) {
     EnergyRun run{1, 1, 0};
-    PintaTempEner(pass(), st, run, at(1, 0), at(1, 1), 100, 300, kDrawNormal, kRed, "kWh");
-    PintaTempEner(pass(), st, run, at(1, 1), at(1, 2), 300, 400, kDrawSkip, kRed, "kWh");
-    PintaTempEner(pass(true), st, run, at(1, 2), at(1, 3), 400, 450, kDrawNormal, kRed, "kWh");
+    PintaTempEner(pass(), paintInput(st), run, at(1, 0), at(1, 1), 100, 300, kDrawNormal, kRed, "kWh");
+    PintaTempEner(pass(), paintInput(st), run, at(1, 1), at(1, 2), 300, 400, kDrawSkip, kRed, "kWh");
+    PintaTempEner(pass(true), paintInput(st), run, at(1, 2), at(1, 3), 400, 450, kDrawNormal, kRed, "kWh");
     // 0 -> 200; the skipped 100 still becomes the previous increment; 100 -> 50.
     EXPECT_EQ(drawn(plot), (QStringList{"line 500,1100 560,900 #0000ff solid w2",
                                         "line 620,1000 680,1050 #0000ff solid w7"}));
@@ -129,42 +129,42 @@ TEST_F(Painters, CurvesStayInsideThePlot) {
     };
     for (const auto& c : lines) {
         plot.forget();
-        PintaTemp(pass(), st, at(1, 1), at(1, 2), c.v1, c.v2, kDrawNormal, kRed, "°C");
+        PintaTemp(pass(), paintInput(st), at(1, 1), at(1, 2), c.v1, c.v2, kDrawNormal, kRed, "°C");
         EXPECT_EQ(drawn(plot).join(" | "), QString::fromLatin1(c.drawn)) << c.v1 << " " << c.v2;
     }
     // A marker only where the sample lies inside.
     st.view.showDataPoints = true;
     plot.forget();
-    PintaTemp(pass(), st, at(1, 1), at(1, 2), 150, 150, kDrawNormal, kRed, "°C");
+    PintaTemp(pass(), paintInput(st), at(1, 1), at(1, 2), 150, 150, kDrawNormal, kRed, "°C");
     EXPECT_TRUE(drawn(plot).isEmpty());
     // Energy lines and bars too: an increment of 2000 on a 0..1000 axis.
     st.view.showDataPoints = false;
     plot.forget();
     EnergyRun run{0, 1, 0};
-    PintaTempEner(pass(), st, run, at(1, 0), at(1, 1), 0, 2000, kDrawNormal, kRed, "kWh");
+    PintaTempEner(pass(), paintInput(st), run, at(1, 0), at(1, 1), 0, 2000, kDrawNormal, kRed, "kWh");
     EXPECT_EQ(drawn(plot), QStringList{"line 500,1100 530,100 #0000ff solid w2"});
     plot.forget();
     st.energyBarMode = true;
-    PintaTempEner(pass(), st, run, at(1, 0), at(1, 10), 0, 2000, kDrawNormal, kRed, "kWh");
+    PintaTempEner(pass(), paintInput(st), run, at(1, 0), at(1, 10), 0, 2000, kDrawNormal, kRed, "kWh");
     EXPECT_EQ(drawn(plot), QStringList{"fill 500,1100 980,100 #0000ff"});
 }
 
 TEST_F(Painters, DigitalBarsOnTheirLines) {
     const DrawPass p = pass();
     // Lane 1: "1" line at 500, "0" line at 600.
-    PintaDigi(p, st, at(1, 1), at(1, 2), 0, 1, kDrawNormal, kRed, 1);
-    for (float v : {1.f, -1.f, 0.5f}) PintaDigi(p, st, at(1, 1), at(1, 2), v, 0, kDrawNormal, kRed, 1);
-    PintaDigi(p, st, at(1, 1), at(1, 2), 1, 0, kDrawSkip, kRed, 3);           // mode 99 draws
-    PintaDigi(p, st, at(1, 0).addSecs(-3600), at(1, 0), 1, 0, kDrawNormal, kRed, 0);  // left of plotLeft
-    PintaDigi(p, st, at(1, 1), at(1, 2), 1, 0, kDrawNormal, kRed, 4);         // no lane 4
-    PintaDigi(p, st, at(1, 1), at(1, 2), 1, 0, kDrawNormal, kRed, -1);
+    PintaDigi(p, paintInput(st), at(1, 1), at(1, 2), 0, 1, kDrawNormal, kRed, 1);
+    for (float v : {1.f, -1.f, 0.5f}) PintaDigi(p, paintInput(st), at(1, 1), at(1, 2), v, 0, kDrawNormal, kRed, 1);
+    PintaDigi(p, paintInput(st), at(1, 1), at(1, 2), 1, 0, kDrawSkip, kRed, 3);           // mode 99 draws
+    PintaDigi(p, paintInput(st), at(1, 0).addSecs(-3600), at(1, 0), 1, 0, kDrawNormal, kRed, 0);  // left of plotLeft
+    PintaDigi(p, paintInput(st), at(1, 1), at(1, 2), 1, 0, kDrawNormal, kRed, 4);         // no lane 4
+    PintaDigi(p, paintInput(st), at(1, 1), at(1, 2), 1, 0, kDrawNormal, kRed, -1);
     EXPECT_EQ(drawn(lanes), (QStringList{"fill 560,590 620,600 #0000ff", "fill 560,490 620,500 #0000ff",
                                          "fill 560,490 620,500 #0000ff", "fill 560,490 620,500 #0000ff",
                                          "fill 560,1190 620,1200 #0000ff", "fill 440,140 500,150 #0000ff"}));
     EXPECT_TRUE(drawn(plot).isEmpty());
 
     lanes.forget();
-    PintaDigi(p, st, at(1, 1), at(1, 2), 1, 0, kDrawWide, kRed, 0);
+    PintaDigi(p, paintInput(st), at(1, 1), at(1, 2), 1, 0, kDrawWide, kRed, 0);
     EXPECT_EQ(lanes.lines(), (QStringList{"linewidth 2", "fill 560,140 620,150 #0000ff", "linewidth 1"}));
 
     // A pass that drew no lane strip (the laboratory page and picture):
@@ -174,7 +174,7 @@ TEST_F(Painters, DigitalBarsOnTheirLines) {
     noLanes.digitalRow = {};
     noLanes.digitalOffset = 0;
     for (int lane = 0; lane < 4; ++lane)
-        PintaDigi(DrawPass{plot, lanes, noLanes, false}, st, at(1, 1), at(1, 2), 1, 0, kDrawNormal, kRed, lane);
+        PintaDigi(DrawPass{plot, lanes, noLanes, false}, paintInput(st), at(1, 1), at(1, 2), 1, 0, kDrawNormal, kRed, lane);
     EXPECT_TRUE(lanes.calls().isEmpty()) << lanes.lines().join(" | ").toStdString();
     EXPECT_TRUE(drawn(plot).isEmpty());
 }
@@ -184,12 +184,12 @@ TEST(PaintersPicture, CurveColourAndGap) {
     GraphState st = test::oneDayOneAxis();
     st.view.xGrid = st.view.yGrid = false;
     ImageSurface pic(667, 380);
-    plotArea(pic, st, st.plot, 0, 0, 10000, 5700);
-    const DrawPass p{pic, pic, st.plot, false};
+    FrameResult frame = plotArea(pic, paintInput(st), 0, 0, 10000, 5700);
+    const DrawPass p{pic, pic, frame.geometry, false};
     const quint32 colour = 0x4080C0;
     // 02:00 to 04:00 at 11, then a gap, then 08:00 to 10:00 at 33.
-    PintaTemp(p, st, at(1, 2), at(1, 4), 11, 11, kDrawNormal, colour, "C");
-    PintaTemp(p, st, at(1, 8), at(1, 10), 33, 33, kDrawNormal, colour, "C");
+    PintaTemp(p, paintInput(st), at(1, 2), at(1, 4), 11, 11, kDrawNormal, colour, "C");
+    PintaTemp(p, paintInput(st), at(1, 8), at(1, 10), 33, 33, kDrawNormal, colour, "C");
     auto px = [](double twips) { return int(twips / 15); };
     const double x3 = 500 + 8900.0 * 3 / 24, y11 = 5100 - 4400.0 / 4;
     EXPECT_EQ(pic.pixel(px(x3), px(y11)), colour);

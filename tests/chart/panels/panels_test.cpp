@@ -114,7 +114,7 @@ TEST_F(Notes, TagsFollowSectionNumbers) {
         write("2", "date", "not a date");
         write("3", "date", "2024-03-01 18:00:00");
         plot.forget();
-        const auto marks = PintaNotas(plot, f.st, f.st.plot, file());
+        const auto marks = PintaNotas(plot, drawnPeriod(f.st), f.st.plot, file());
         ASSERT_EQ(marks.size(), 2u);
         EXPECT_EQ(marks[0].tagIndex, 0);
         EXPECT_EQ(marks[1].tagIndex, 2);
@@ -136,7 +136,7 @@ TEST_F(Notes, EdgesOfThePeriodAndTheCount) {
     write("2", "date", "2024/03/02 00:00");  // plotRight
     write("3", "date", "2024/03/02 00:01");  // outside
     write("4", "date", "2024/02/29 23:59");  // outside
-    auto marks = PintaNotas(plot, f.st, f.st.plot, file());
+    auto marks = PintaNotas(plot, drawnPeriod(f.st), f.st.plot, file());
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0].x, f.st.plot.plotLeft);
     EXPECT_EQ(marks[1].x, f.st.plot.plotRight);
@@ -198,7 +198,7 @@ TEST_F(Notes, DatesInTheFormsOfTheLocalesDateParser) {
         ASSERT_EQ(notes.size(), 1u) << c.date;
         EXPECT_EQ(notes[0].date, QDateTime(QDate(2024, 3, 1), QTime(12, 30), Qt::UTC)) << c.date;
         plot.forget();
-        EXPECT_EQ(PintaNotas(plot, f.st, f.st.plot, file()).size(), 1u) << c.date;
+        EXPECT_EQ(PintaNotas(plot, drawnPeriod(f.st), f.st.plot, file()).size(), 1u) << c.date;
     }
     // Still no date: texts no parser takes, impossible dates, a time alone.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -258,7 +258,7 @@ TEST(GraphPaint, RepaintDrawsFramesCurvesLegendAndNotes) {
     in.message = [&](const QString& m) { shown << m; };
     ImageSurface area(667, 380), area2(667, 97);
     const GraphPaintResult r = PintaGrafico(f.st, area, area2, in);
-    EXPECT_EQ(f.st.axisUnit[0], "C");
+    EXPECT_EQ(r.units.axisUnit[0], "C");
     ASSERT_EQ(r.legend.size(), 2u);
     ASSERT_EQ(r.notes.size(), 1u);
     ASSERT_EQ(shown.size(), 1);  // one message for the repaint
@@ -272,13 +272,14 @@ TEST(GraphPaint, RepaintDrawsFramesCurvesLegendAndNotes) {
 
 // The frame shows no box in the middle of a repaint: its message is told
 // once the curves are drawn, and what the curves read (the PF range, the
-// extremes per axis) is kept in the state for its later readers.
+// extremes per axis) comes back in the result, which the screen applies to
+// the state for its later readers.
 TEST(GraphPaint, TellsTheFramesMessageAfterTheCurvesAndKeepsWhatTheyRead) {
     test::ensureGuiApp();
     test::SeriesFixture f;
     const int a = f.addProbe("Cold", "C", kRed);
     for (int h = 0; h < 24; ++h) f.rows[a].push_back(test::sample(test::secs(1, h), 10 + h, 300 + h));
-    f.st.axisInc[0] = 0;  // cannot be drawn: ten equal steps and a message
+    f.st.setAxis(0, f.st.axisMin(0), f.st.axisMax(0), 0, f.st.axisTexts[0]);  // cannot be drawn: ten equal steps and a message
     ImageSurface area(667, 380), area2(667, 97);
     struct Seen : MessagePresenter {
         ImageSurface* area = nullptr;
@@ -302,6 +303,7 @@ TEST(GraphPaint, TellsTheFramesMessageAfterTheCurvesAndKeepsWhatTheyRead) {
     in.series = f.in;
     const GraphPaintResult r = PintaGrafico(f.st, area, area2, in);
     setMessagePresenter(nullptr);
+    applyPaintResult(f.st, r);
     ASSERT_EQ(seen->texts.size(), 1);
     EXPECT_EQ(seen->texts[0], r.frame.message);
     EXPECT_TRUE(seen->texts[0].contains("901")) << seen->texts[0].toStdString();  // no language file here

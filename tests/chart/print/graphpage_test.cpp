@@ -113,8 +113,7 @@ protected:
     }
     void draw(GraphPageKind kind) {
         const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind, viewer::dataSourceOf(ctx().gMode)));
-        g = viewer::PlotGeometry();
-        drawGraphPage(rec, st, g, l, QStringLiteral("12345: Plant"), {}, kind == GraphPageKind::Printed);
+        g = drawGraphPage(rec, paintInput(st), l, QStringLiteral("12345: Plant"), {}, kind == GraphPageKind::Printed).geometry;
     }
     // The 150-twip colour squares (the shadow bars are filled boxes too).
     QList<SurfaceCall> legendSquares() const {
@@ -175,8 +174,7 @@ TEST_F(GraphPage, LegendListsEverySelectedProbe) {
         rec.forget();
         probes(c.selected, c.selected + 3);
         const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(c.kind, viewer::dataSourceOf(ctx().gMode)), c.selected);
-        g = viewer::PlotGeometry();
-        drawGraphPage(rec, st, g, l, QStringLiteral("12345: Plant"), {}, c.kind == GraphPageKind::Printed);
+        g = drawGraphPage(rec, paintInput(st), l, QStringLiteral("12345: Plant"), {}, c.kind == GraphPageKind::Printed).geometry;
         const QList<SurfaceCall> squares = legendSquares();
         ASSERT_EQ(squares.size(), c.selected);
         // Each in a cell of its own, on the page and below the plot and lanes.
@@ -233,8 +231,7 @@ TEST_F(GraphPage, ThePictureKeepsHalfItsHeightForThePlot) {
         EXPECT_EQ(std::fmod(l.height, 15), 0);  // whole pixels
         EXPECT_EQ(l.laneFrame.height(), 1455);
         RecordingSurface pic(l.width, l.height);
-        g = viewer::PlotGeometry();
-        drawGraphPage(pic, st, g, l, QStringLiteral("12345: Plant"), {}, false);
+        g = drawGraphPage(pic, paintInput(st), l, QStringLiteral("12345: Plant"), {}, false).geometry;
         const double plot = double(g.axisRect[0][viewer::kRectY2] - g.axisRect[0][viewer::kRectY1]);
         EXPECT_EQ(plot, axisHeight(l));
         EXPECT_GE(plot / l.height, 0.5);
@@ -305,8 +302,7 @@ TEST_F(GraphPage, ADigitalInputIsDrawnOnlyInItsLane) {
             ctx().gType = type;
             rec.forget();
             const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind, viewer::dataSourceOf(ctx().gMode)), 1);
-            g = viewer::PlotGeometry();
-            drawGraphPage(rec, st, g, l, QStringLiteral("12345: Plant"), seriesCurves(in), kind == GraphPageKind::Printed);
+            g = drawGraphPage(rec, paintInput(st), l, QStringLiteral("12345: Plant"), seriesCurves(in), kind == GraphPageKind::Printed).geometry;
             QList<SurfaceCall> bars;
             for (const SurfaceCall& c : rec.calls(SurfaceCall::FilledBox))
                 if (c.colour == door.colour && c.x2 - c.x1 != 150) bars << c;

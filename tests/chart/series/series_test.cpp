@@ -195,8 +195,7 @@ TEST_F(Series, EnergyFaultCodesMakeNoSpike) {
 TEST_F(Series, EnergyPeriodZeroDrawsTheCounter) {
     const int p = f.addProbe("Power", "kWh", kBlue);
     f.rows[p] = {sample(secs(1, 10), 40000), sample(secs(1, 11), 40010)};
-    f.st.axisMax[1] = 50000;
-    f.st.axisInc[1] = 5000;
+    f.st.setAxis(1, f.st.axisMin(1), 50000, 5000, f.st.axisTexts[1]);
     const SeriesReport r = paint();
     EXPECT_EQ(r.probes[0].segments, 2);  // no upper limit for a counter
     EXPECT_FLOAT_EQ(r.dataMax[1], 40010);
@@ -389,6 +388,45 @@ TEST_F(SeriesPicture, ReductionKeepsThePicture) {
     f.paint(rp, rl);
     EXPECT_LT(curveLines(rp, kRed).size(), 4 * 700);
     EXPECT_GT(r2.probes[0].segments, 16000);
+}
+
+// The drawing reads the rows of the probes selected when it began; a probe
+// deselected in a wait between slices draws nothing more, and one
+// deselected before its turn is not read at all.
+TEST(SeriesWaits, AProbeDeselectedInAWaitDrawsNothingMore) {
+    const struct {
+        const char* what;
+        int deselect;  // 0: the probe being read, 1: the next one
+        long firstSegments, secondSegments;
+        size_t probes;
+    } cases[] = {
+        {"the probe being read", 0, 5, 24, 2},
+        {"the next probe", 1, 24, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeriesFixture f;
+        f.in.reduce = false;  // one line per segment, to count them
+        const int a = f.addProbe("A", "C", kRed, "probe0");
+        const int b = f.addProbe("B", "C", kBlue, "probe1");
+        for (int h = 0; h < 24; ++h) {
+            f.rows[a].push_back(test::sample(test::secs(1, h), 10));
+            f.rows[b].push_back(test::sample(test::secs(1, h), 20));
+        }
+        const int gone = c.deselect == 0 ? a : b;
+        f.in.stillSelected = [&f](int row) { return f.st.probes[size_t(row)].selected(); };
+        f.in.pacing.sliceRows = 6;
+        f.in.pacing.wait = [&f, gone] {
+            f.st.probes[size_t(gone)].colour = viewer::kWhite;
+            return true;
+        };
+        RecordingSurface plot{10000, 5700}, lanes{10000, 1550};
+        const SeriesReport r = f.paint(plot, lanes);
+        ASSERT_EQ(r.probes.size(), c.probes);
+        EXPECT_EQ(r.probes[0].row, a);
+        EXPECT_EQ(r.probes[0].segments, c.firstSegments);
+        if (c.probes > 1) EXPECT_EQ(r.probes[1].segments, c.secondSegments);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // "C" from 0 to 44, axis 1 "kWh" from 0 to 100) and probes whose rows are
 // literal lists, for the curve painter's tests.
 #include "chart/frame.h"
+#include "chart/paintresult.h"
 #include "chart/series.h"
 #include "support/chartfixture.h"
 
@@ -47,9 +48,7 @@ struct SeriesFixture {
 
     SeriesFixture() {
         st.axisUnit[1] = "kWh";
-        st.axisMin[1] = 0;
-        st.axisMax[1] = 100;
-        st.axisInc[1] = 10;
+        st.setAxis(1, 0, 100, 10, st.axisTexts[1]);
         st.numAxes = 2;
         in.noDataText = "No data";
         in.open = [this](int row, const QDateTime&, const QDateTime&) {
@@ -74,11 +73,17 @@ struct SeriesFixture {
         st.numProbes = int(st.probes.size());
         return st.numProbes - 1;
     }
-    // Draws the frames on `plot` and `lanes` and then the series.
+    // Draws the frames on `plot` and `lanes` and then the series from the
+    // state, and keeps what they drew in it as the screen's repaint does.
     chart::SeriesReport paint(chart::Surface& plot, chart::Surface& lanes, bool printing = false) {
-        chart::plotArea(plot, st, st.plot, 0, 0, plot.scaleWidth(), plot.scaleHeight());
-        chart::plotArea2(lanes, st.plot, 0, 0, lanes.scaleWidth(), lanes.scaleHeight());
-        return chart::PintaTemperaturas(chart::DrawPass{plot, lanes, st.plot, printing}, st, in);
+        const chart::PaintInput input = chart::paintInput(st);
+        chart::PaintResult r;
+        r.units = {st.numAxes, st.axisUnit};
+        r.frame = chart::plotArea(plot, input, 0, 0, plot.scaleWidth(), plot.scaleHeight());
+        chart::plotArea2(lanes, r.frame.geometry, 0, 0, lanes.scaleWidth(), lanes.scaleHeight());
+        r.series = chart::PintaTemperaturas(chart::DrawPass{plot, lanes, r.frame.geometry, printing}, input, in);
+        chart::applyPaintResult(st, r);
+        return r.series;
     }
 };
 

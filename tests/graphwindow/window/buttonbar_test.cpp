@@ -181,7 +181,7 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     st.period.setFrom({st.period.from().text, "2026/03/01 10:00:00"});
     st.period.setZoomRange("2026/03/01 10:00:00", st.period.zoomToText());
     for (int k = 0; k < 4; ++k) {
-        st.axisMax[k] = 99;
+        st.setAxis(k, st.axisMin(k), 99, st.axisInc(k), st.axisTexts[k]);
         c.txtAxisYMax[k]->setText("99");
     }
     g->MiBtn_Click(7);
@@ -192,9 +192,9 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     EXPECT_EQ(c.txtFrom->text(), "01/Mar/26 08:00");
     EXPECT_TRUE(st.period.zoomFromText().isEmpty());
     for (int k = 0; k < 4; ++k) {
-        EXPECT_FLOAT_EQ(st.axisMin[k], float(-k)) << k;
-        EXPECT_FLOAT_EQ(st.axisMax[k], float(20 + k)) << k;
-        EXPECT_FLOAT_EQ(st.axisInc[k], 2.f) << k;
+        EXPECT_FLOAT_EQ(st.axisMin(k), float(-k)) << k;
+        EXPECT_FLOAT_EQ(st.axisMax(k), float(20 + k)) << k;
+        EXPECT_FLOAT_EQ(st.axisInc(k), 2.f) << k;
         EXPECT_EQ(c.txtAxisYMax[k]->text(), QString::number(20 + k)) << k;
     }
     EXPECT_TRUE(c.txtFrom->isEnabled());

@@ -128,24 +128,30 @@ TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
     ASSERT_EQ(selected(s), kAllTen);
     // The screen's axes after the profile: temperature, humidity, energy.
     ASSERT_EQ(s.numAxes, 3);
-    const auto axes = std::make_tuple(s.axisUnit, s.axisMin, s.axisMax, s.axisInc);
+    const auto axesOf = [](const GraphState& st) {
+        std::vector<float> v;
+        for (int k = 0; k < viewer::kMaxAxes; ++k) v.insert(v.end(), {st.axisMin(k), st.axisMax(k), st.axisInc(k)});
+        return std::make_tuple(st.axisUnit, v);
+    };
+    const auto axes = axesOf(s);
     EXPECT_EQ(s.axisUnit[1], "%HR");
-    EXPECT_FLOAT_EQ(s.axisMax[1], 100);
+    EXPECT_FLOAT_EQ(s.axisMax(1), 100);
 
     // The exported picture of an 800 x 600 screen, as recorded drawing
     // calls (the work area less the top bar, in twips).
     chart::RecordingSurface rec(12000, 8400);
-    viewer::PlotGeometry geometry;
     const chart::GraphPageLayout l = chart::graphPageLayout(
         12000, 8400, chart::currentPageOptions(chart::GraphPageKind::Bitmap, s.plantData.dataSource), int(s.selectedRows().size()));
-    chart::drawGraphPage(rec, s, geometry, l, chart::graphPageTitle(s),
-                         chart::seriesCurves(chart::sampleSeriesInput(s, SampleSettings::fromState(s))), false);
-    EXPECT_EQ(std::make_tuple(s.axisUnit, s.axisMin, s.axisMax, s.axisInc), axes);  // the screen's axes stay
+    const chart::FrameResult drawn =
+        chart::drawGraphPage(rec, chart::paintInput(s), l, chart::graphPageTitle(s),
+                             chart::seriesCurves(chart::sampleSeriesInput(s, SampleSettings::fromState(s))), false);
+    const viewer::PlotGeometry& geometry = drawn.geometry;
+    EXPECT_EQ(axesOf(s), axes);  // the screen's axes stay
 
     const QStringList texts = rec.texts();
     // Every axis on the screen's scale: its unit and its top value.
     for (const char* t : {"[C]", "[%HR]", "[kWh]", "30", "100"}) EXPECT_TRUE(texts.contains(t)) << t;
-    EXPECT_TRUE(texts.contains(QString::number(s.axisMax[2]))) << s.axisMax[2];
+    EXPECT_TRUE(texts.contains(QString::number(s.axisMax(2)))) << s.axisMax(2);
     EXPECT_FALSE(texts.contains("-50"));
     // Every selected probe in the legend.
     int squares = 0;
@@ -238,9 +244,9 @@ TEST_F(DemoPlantWindowTest, ZoomAndDeleteKeepTheAxesOfAProfile) {
     test::pump();
     auto expectProfileAxes = [&](const char* when) {
         for (int k = 0; k < 4; ++k) {
-            EXPECT_FLOAT_EQ(s.axisMin[k], mins[k]) << when << " axis " << k;
-            EXPECT_FLOAT_EQ(s.axisMax[k], maxs[k]) << when << " axis " << k;
-            EXPECT_FLOAT_EQ(s.axisInc[k], incs[k]) << when << " axis " << k;
+            EXPECT_FLOAT_EQ(s.axisMin(k), mins[k]) << when << " axis " << k;
+            EXPECT_FLOAT_EQ(s.axisMax(k), maxs[k]) << when << " axis " << k;
+            EXPECT_FLOAT_EQ(s.axisInc(k), incs[k]) << when << " axis " << k;
             EXPECT_EQ(g->controls().txtAxisYMax[k]->text(), QString::number(maxs[k])) << when << " axis " << k;
         }
     };

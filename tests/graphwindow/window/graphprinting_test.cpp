@@ -10,6 +10,7 @@
 #include "shell/print/ui/printerselectwindow.h"
 #include "shell/ui/startup.h"
 #include "support/guiapp.h"
+#include "support/paintedstate.h"
 #include "support/printcheck.h"
 #include "support/tarselctl.h"
 #include "support/uitest.h"
@@ -191,6 +192,27 @@ TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
     QFile::resize(bmp, 10);
     window->controller().exportView(false);
     EXPECT_EQ(QFileInfo(bmp).size(), 10);
+}
+
+// The print command and the picture export draw the period the boxes show
+// and leave the screen's period, axes and geometry as the screen drew them.
+TEST_F(GraphPrinting, PrintingAndThePictureLeaveTheScreensPeriodAndAxesAlone) {
+    GraphState& st = window->state();
+    window->controller().viewer().hooks.PintaGrafico(st);
+    ASSERT_EQ(st.period.startDate(), QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));
+    st.period.setFrom({st.period.from().text, "2024/05/01 06:00"});
+    st.period.setTo({st.period.to().text, "2024/05/01 12:00"});
+    st.setAxis(0, 20, 20, 1, {"20", "20", "1"});
+    const QByteArray before = test::paintedState(st);
+
+    print(true);
+    EXPECT_EQ(test::pdfPageCount(pdf), 1);
+    EXPECT_EQ(test::paintedState(st), before);
+    runHook(window->controller().viewer().commands.ExportGraphic, st);
+    EXPECT_TRUE(QFile::exists(path("graph.bmp")));
+    EXPECT_EQ(test::paintedState(st), before);
+    EXPECT_EQ(st.period.startDate(), QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_FLOAT_EQ(st.axisMax(0), 20);
 }
 
 }  // namespace

@@ -472,7 +472,7 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     c.frameConfig->findChild<QPushButton*>("btnCerrar")->click();
     EXPECT_FALSE(c.frameConfig->isVisible());
     EXPECT_EQ(c.txtAxisYMax[0]->text(), "12");
-    EXPECT_FLOAT_EQ(g->state().axisMax[0], 12);
+    EXPECT_FLOAT_EQ(g->state().axisMax(0), 12);
     EXPECT_EQ(g->state().view.xStepMinutes, 15);
     EXPECT_TRUE(g->state().view.refOn[0]);
     // For the eye: the settings panel and the picker open at 800 x 600.

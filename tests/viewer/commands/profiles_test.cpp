@@ -92,9 +92,9 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         EXPECT_EQ(fresh.period.quickSel(), "3- Last week");
         EXPECT_EQ(fresh.networkText, s.networkText);
         for (int i = 0; i < kMaxAxes; ++i) {
-            EXPECT_FLOAT_EQ(fresh.axisMax[i], 10.5f + i);
-            EXPECT_FLOAT_EQ(fresh.axisMin[i], float(-i));
-            EXPECT_FLOAT_EQ(fresh.axisInc[i], 2.f);
+            EXPECT_FLOAT_EQ(fresh.axisMax(i), 10.5f + i);
+            EXPECT_FLOAT_EQ(fresh.axisMin(i), float(-i));
+            EXPECT_FLOAT_EQ(fresh.axisInc(i), 2.f);
             EXPECT_EQ(fresh.axisTexts[i].max, s.axisTexts[i].max);
         }
         EXPECT_EQ(pv.refText, (std::array<QString, 2>{"4,5", ""}));
@@ -118,27 +118,27 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
           "[Huge]\r\nnumorigenejex=70000\r\n");
     GraphState s;
     s.period.setFrom({"old", "2025/12/01 00:00"});
-    s.axisMax[0] = 80;
+    s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts[0]);
     s.axisTexts[0].max = "80";
     s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Bare", ","));
     for (int i = 0; i < kMaxAxes; ++i) {
-        EXPECT_FLOAT_EQ(s.axisMax[i], 50.f);
-        EXPECT_FLOAT_EQ(s.axisMin[i], -50.f);
-        EXPECT_FLOAT_EQ(s.axisInc[i], 5.f);
+        EXPECT_FLOAT_EQ(s.axisMax(i), 50.f);
+        EXPECT_FLOAT_EQ(s.axisMin(i), -50.f);
+        EXPECT_FLOAT_EQ(s.axisInc(i), 5.f);
     }
     EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_EQ(s.view.legendX, 0);
     EXPECT_EQ(s.period.from().tag, "2026/01/01 00:00");
 
-    s.axisMax[0] = 80;
+    s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts[0]);
     s.period.setFrom({"kept", "2025/12/01 00:00"});
     s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Odd", ","));
     EXPECT_EQ(s.period.from().tag, "2025/12/01 00:00");  // month 13: the current start stays
     EXPECT_EQ(s.period.to().tag, "2026/01/02 00:00");
-    EXPECT_FLOAT_EQ(s.axisMax[0], 80.f);            // "abc": the current maximum stays
-    EXPECT_FLOAT_EQ(s.axisMin[1], -7.25f);          // the key read without regard to case
+    EXPECT_FLOAT_EQ(s.axisMax(0), 80.f);            // "abc": the current maximum stays
+    EXPECT_FLOAT_EQ(s.axisMin(1), -7.25f);          // the key read without regard to case
     EXPECT_EQ(s.view.legendX, 0);                        // non-numeric legend place: none
     EXPECT_EQ(s.view.legendY, 300);
     EXPECT_EQ(s.view.xAxisOrigin, 999);
@@ -208,7 +208,7 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     s.view.legendY = 20;
     s.view.xAxisOrigin = 4;
     s.period.setFrom({"f", "2026/01/01 00:00"});
-    s.axisMax[2] = 70;
+    s.setAxis(2, s.axisMin(2), 70, s.axisInc(2), s.axisTexts[2]);
     s.period.setRefreshPending(true);
     s.period.setQuickSel("5- Custom period");
     ASSERT_TRUE(v.controller.applyProfile(file, defaultProfileEntry()));
@@ -218,7 +218,7 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     EXPECT_EQ(s.view.legendX, 0);
     EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_EQ(s.period.from().tag, "2026/01/01 00:00");
-    EXPECT_FLOAT_EQ(s.axisMax[2], 70.f);
+    EXPECT_FLOAT_EQ(s.axisMax(2), 70.f);
     EXPECT_FALSE(s.period.refreshPending());
     EXPECT_EQ(s.period.quickSel(), "5- Custom period");
     EXPECT_EQ(calls, (QStringList{"repaintGraph", "pintaLeyendaCOOR", "PintaComponentes"}));

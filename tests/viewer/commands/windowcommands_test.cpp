@@ -41,14 +41,13 @@ TEST(WindowCommands, ZoomOffGivesBackThePeriodAndTheFourAxesInCanonicalTags) {
     test::inEachTimeZone([] {
         GraphState st = view();
         ASSERT_TRUE(Zoom(st));
-        EXPECT_FLOAT_EQ(st.axisMax[3], 33.5f);
+        EXPECT_FLOAT_EQ(st.axisMax(3), 33.5f);
         // Zooms and axis fits in between.
         st.period.setFrom({st.period.from().text, "2026/03/29 02:10:00"});
         st.period.setTo({st.period.to().text, "2026/03/29 03:00:00"});
         st.period.setZoomRange("2026/03/29 02:10:00", st.period.zoomToText());
         for (int i = 0; i < kMaxAxes; ++i) {
-            st.axisMin[i] = 0;
-            st.axisMax[i] = 1;
+            st.setAxis(i, 0, 1, st.axisInc(i), st.axisTexts[i]);
             st.axisTexts[i].max = "1";
         }
         ASSERT_FALSE(Zoom(st));
@@ -56,9 +55,9 @@ TEST(WindowCommands, ZoomOffGivesBackThePeriodAndTheFourAxesInCanonicalTags) {
         EXPECT_EQ(st.period.to().tag, "2026/03/29 04:00");
         EXPECT_TRUE(st.period.zoomFromText().isEmpty());
         for (int i = 0; i < kMaxAxes; ++i) {
-            EXPECT_FLOAT_EQ(st.axisMin[i], float(-10 - i));
-            EXPECT_FLOAT_EQ(st.axisMax[i], 30.5f + i);
-            EXPECT_FLOAT_EQ(st.axisInc[i], 5.f);
+            EXPECT_FLOAT_EQ(st.axisMin(i), float(-10 - i));
+            EXPECT_FLOAT_EQ(st.axisMax(i), 30.5f + i);
+            EXPECT_FLOAT_EQ(st.axisInc(i), 5.f);
             EXPECT_EQ(st.axisTexts[i].max, QString::number(30 + i) + ",5");
         }
     });

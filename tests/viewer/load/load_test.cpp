@@ -236,9 +236,9 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     EXPECT_EQ(s.plantData.orderList, "");
     EXPECT_EQ(s.viewMode, ViewMode::Table);
     for (int k = 0; k < kMaxAxes; ++k) {
-        EXPECT_EQ(s.axisMin[k], -50);
-        EXPECT_EQ(s.axisMax[k], 50);
-        EXPECT_EQ(s.axisInc[k], 5);
+        EXPECT_EQ(s.axisMin(k), -50);
+        EXPECT_EQ(s.axisMax(k), 50);
+        EXPECT_EQ(s.axisInc(k), 5);
     }
     EXPECT_TRUE(s.plantData.hasConfig);
     EXPECT_EQ(s.numProbes, 1);
@@ -301,9 +301,9 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     const LoadReport r = FormLoad(viewer, test::shellPlant(), ui);
     const GraphState& s = viewer.state;
     EXPECT_TRUE(r.messages.isEmpty());
-    EXPECT_EQ(s.axisMin[3], -20);
-    EXPECT_EQ(s.axisMax[0], 80);
-    EXPECT_EQ(s.axisInc[2], 10);
+    EXPECT_EQ(s.axisMin(3), -20);
+    EXPECT_EQ(s.axisMax(0), 80);
+    EXPECT_EQ(s.axisInc(2), 10);
     EXPECT_EQ(s.axisTexts[1].max, "80");
     EXPECT_EQ(s.plantData.orderList, "000|A|001|B|002|C|");
     {
@@ -334,7 +334,7 @@ TEST_F(LoadTest, BrokenSettingsDoNotStopTheLoad) {
     viewer.controller.detach(&view);
     const bool painted = view.count("repaintGraph") > 0;
     EXPECT_EQ(r.messages.size(), 2);
-    EXPECT_EQ(viewer.state.axisMin[0], -50);
+    EXPECT_EQ(viewer.state.axisMin(0), -50);
     EXPECT_EQ(viewer.state.plantData.fixedFilterCount, 1000);
     EXPECT_TRUE(painted);  // the load went on to the end
 }

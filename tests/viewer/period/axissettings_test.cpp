@@ -78,9 +78,9 @@ TEST_F(AxisTest, ClosingThePanelChecksAndAppliesTheAxes) {
         EXPECT_EQ(v.state.axisTexts[1].min, c.wantMin) << c.mn << " " << c.mx;
         EXPECT_EQ(v.state.axisTexts[1].max, c.wantMaxText) << c.mn << " " << c.mx;
         EXPECT_EQ(v.state.axisTexts[1].inc, c.wantInc) << c.mn << " " << c.mx;
-        EXPECT_FLOAT_EQ(v.state.axisMin[1], c.min);
-        EXPECT_FLOAT_EQ(v.state.axisMax[1], c.max);
-        EXPECT_FLOAT_EQ(v.state.axisInc[1], c.incValue);
+        EXPECT_FLOAT_EQ(v.state.axisMin(1), c.min);
+        EXPECT_FLOAT_EQ(v.state.axisMax(1), c.max);
+        EXPECT_FLOAT_EQ(v.state.axisInc(1), c.incValue);
         EXPECT_EQ(boxes->texts().contains("Error on: CalcMaxMinDifTemp 6-Overflow"), c.overflow) << c.mn << c.mx;
         EXPECT_TRUE(calls.contains("PintaGrafico"));  // closing with changes reloads
         EXPECT_FALSE(v.state.view.viewModified);
@@ -93,7 +93,7 @@ TEST_F(AxisTest, CommaReadByTheChecksLocaleByTheAxis) {
     v.state.view.viewModified = true;
     v.controller.closeSettings({"", "", ""});
     // The check saw 1.5; the user's notation ("." here) reads 15 for the axis.
-    EXPECT_FLOAT_EQ(v.state.axisMin[0], 15);
+    EXPECT_FLOAT_EQ(v.state.axisMin(0), 15);
     EXPECT_EQ(v.state.axisTexts[0].max, "10.5");  // 1.5 + 9 x 1
 }
 
@@ -135,19 +135,19 @@ TEST_F(AxisTest, AutoFitToTheData) {
         EXPECT_EQ(v.state.axisTexts[2].min, c.minText) << c.dataMax;
         EXPECT_EQ(v.state.axisTexts[2].max, c.maxText) << c.dataMax;
         EXPECT_EQ(v.state.axisTexts[2].inc, c.incText) << c.dataMax;
-        EXPECT_FLOAT_EQ(v.state.axisMin[2], c.min);
-        EXPECT_FLOAT_EQ(v.state.axisMax[2], c.max);
-        EXPECT_FLOAT_EQ(v.state.axisInc[2], c.inc);
+        EXPECT_FLOAT_EQ(v.state.axisMin(2), c.min);
+        EXPECT_FLOAT_EQ(v.state.axisMax(2), c.max);
+        EXPECT_FLOAT_EQ(v.state.axisInc(2), c.inc);
         // An axis without data keeps its texts and values.
         EXPECT_EQ(v.state.axisTexts[3].max, "50");
-        EXPECT_FLOAT_EQ(v.state.axisMax[3], 50);
+        EXPECT_FLOAT_EQ(v.state.axisMax(3), 50);
         EXPECT_EQ(calls, QStringList({"PintaGrafico"}));
     }
     // Without autoScale only the repaint.
     v.state.view.autoScale = false;
     v.state.plot.dataMax[2] = 1000;
     v.controller.fitAxes();
-    EXPECT_FLOAT_EQ(v.state.axisMax[2], 20.1f);
+    EXPECT_FLOAT_EQ(v.state.axisMax(2), 20.1f);
 }
 
 TEST_F(AxisTest, CheckBoxesOnlyMarkTheChange) {
