@@ -198,7 +198,8 @@ TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
 // and leave the screen's period, axes and geometry as the screen drew them.
 TEST_F(GraphPrinting, PrintingAndThePictureLeaveTheScreensPeriodAndAxesAlone) {
     GraphState& st = window->state();
-    window->controller().viewer().hooks.PintaGrafico(st);
+    window->controller().repaint();
+    QCoreApplication::processEvents();
     ASSERT_EQ(st.period.startDate(), QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));
     st.period.setFrom({st.period.from().text, "2024/05/01 06:00"});
     st.period.setTo({st.period.to().text, "2024/05/01 12:00"});
@@ -208,7 +209,7 @@ TEST_F(GraphPrinting, PrintingAndThePictureLeaveTheScreensPeriodAndAxesAlone) {
     print(true);
     EXPECT_EQ(test::pdfPageCount(pdf), 1);
     EXPECT_EQ(test::paintedState(st), before);
-    runHook(window->controller().viewer().commands.ExportGraphic, st);
+    window->controller().exportView(false);
     EXPECT_TRUE(QFile::exists(path("graph.bmp")));
     EXPECT_EQ(test::paintedState(st), before);
     EXPECT_EQ(st.period.startDate(), QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));
