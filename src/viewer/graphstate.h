@@ -182,9 +182,6 @@ struct GraphState {
     ViewMode viewMode = ViewMode::Graphic;
     ViewSettings view;
     bool zoomMode = false, deleteMode = false;
-    // The drawn axes when zoom or delete mode began (zoom mode gives them
-    // back when it ends; the period's boxes are saved with the period).
-    AxisValues savedAxisMin{}, savedAxisMax{}, savedAxisInc{};
 
     // ---- what the load decided for the window (the widgets show it) ---------
     WindowSetup setup;
@@ -230,6 +227,16 @@ struct GraphState {
     float axisMin(int k) const { return axisMin_[k]; }
     float axisMax(int k) const { return axisMax_[k]; }
     float axisInc(int k) const { return axisInc_[k]; }
+    // The drawn axes when zoom or delete mode began: saveAxes() keeps them,
+    // zoom mode gives them back when it ends (the period's boxes are saved
+    // with the period).
+    struct SavedAxis {
+        float min = 0, max = 0, inc = 0;
+    };
+    void saveAxes() {
+        for (int k = 0; k < kMaxAxes; ++k) savedAxes_[k] = {axisMin_[k], axisMax_[k], axisInc_[k]};
+    }
+    const SavedAxis& savedAxis(int k) const { return savedAxes_[k]; }
     // Sets axes 0..3 to one minimum, maximum and increment and their boxes
     // to one set of texts.
     void resetAxes(float mn, float mx, float inc, const AxisTexts& texts) {
@@ -283,6 +290,7 @@ struct GraphState {
 
 private:
     AxisValues axisMin_{}, axisMax_{}, axisInc_{};  // the Y axes as drawn
+    std::array<SavedAxis, kMaxAxes> savedAxes_{};
 };
 
 }  // namespace tarsel::viewer

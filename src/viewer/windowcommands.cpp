@@ -35,10 +35,8 @@ void saveView(GraphState& st) {
         const AxisTexts& t = st.axisTexts[i];
         const auto number = [&](const QString& text, float current) { return localeNumber(text, sep).value_or(current); };
         st.setAxis(i, number(t.min, st.axisMin(i)), number(t.max, st.axisMax(i)), number(t.inc, st.axisInc(i)), t);
-        st.savedAxisMin[i] = st.axisMin(i);
-        st.savedAxisMax[i] = st.axisMax(i);
-        st.savedAxisInc[i] = st.axisInc(i);
     }
+    st.saveAxes();
 }
 
 bool Zoom(GraphState& st) {
@@ -50,7 +48,7 @@ bool Zoom(GraphState& st) {
     }
     restorePeriod(st);
     for (int i = 0; i < kMaxAxes; ++i) {
-        const float mn = st.savedAxisMin[i], mx = st.savedAxisMax[i], inc = st.savedAxisInc[i];
+        const auto [mn, mx, inc] = st.savedAxis(i);
         st.setAxis(i, mn, mx, inc, {boxText(mn), boxText(mx), boxText(inc)});
     }
     return false;
