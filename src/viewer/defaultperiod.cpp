@@ -33,8 +33,15 @@ QStringList GetDefault(GraphState& s) {
 
 bool SaveDefault(const GraphState& s) {
     const QString file = defaultIniPath();
+    // An end widened to whole days for an energy probe shows 23:59 of its
+    // day over a tag at the midnight after it: the end the box shows is
+    // kept, so the next opening shows (and its reload widens) the same day.
+    const PeriodBox& end = s.period.to();
+    const auto shownEnd = shownDate(end);
+    const bool widened = shownEnd && shownEnd != period::tagDate(end.tag);
+    const QString to = widened ? period::tagText(*shownEnd) : end.tag;
     bool ok = ini::write(file, kSection, QStringLiteral("TableFROM"), s.period.from().tag);
-    ok = ini::write(file, kSection, QStringLiteral("TableTO"), s.period.to().tag) && ok;
+    ok = ini::write(file, kSection, QStringLiteral("TableTO"), to) && ok;
     return ini::write(file, kSection, QStringLiteral("QuickSel"), s.period.quickSel().left(1)) && ok;
 }
 

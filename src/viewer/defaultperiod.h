@@ -13,8 +13,10 @@ namespace tarsel::viewer {
 // entry whose first character is QuickSel, in list order: the graph
 // window's controller applies each, the last one winning.
 QStringList GetDefault(GraphState& s);
-// SaveDefault: the two tags and the first character of the quick-selection
-// text. False when default.ini could not be written.
+// SaveDefault: the start's tag, the end the box shows (for an end widened
+// to whole days its 23:59, not the hidden midnight after it) and the first
+// character of the quick-selection text. False when default.ini could not
+// be written.
 bool SaveDefault(const GraphState& s);
 
 }  // namespace tarsel::viewer

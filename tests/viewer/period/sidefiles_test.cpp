@@ -115,4 +115,40 @@ TEST_F(DefaultPeriodTest, SavesTagsAndTheFirstCharacter) {
     EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "QuickSel"), "");
 }
 
+// A period kept from one run of the program to the next stays the same
+// days with an energy probe selected: each run opens the window (the
+// default period, a reload that widens to whole days) and goes back to the
+// main menu (the default period saved).
+TEST_F(DefaultPeriodTest, AnEnergyPeriodKeepsItsDaysFromRunToRun) {
+    test::inEachTimeZone([&] {
+        put("TableFROM", "2026/12/12 00:00");
+        put("TableTO", "2026/12/13 23:59");
+        put("QuickSel", "5");
+        for (int run = 0; run < 4; ++run) {
+            ini::clearCache();
+            ControllerUnderTest g;  // a new start of the program
+            g.state.plantData.plantId = "P1";
+            g.state.setup.quickSelList = v.state.setup.quickSelList;
+            g.state.probes.resize(1);
+            g.state.probes[0].unit = "kWh";
+            g.state.probes[0].colour = 255;
+            g.state.numProbes = 1;
+            for (const QString& entry : GetDefault(g.state)) cmbQuickSel_Click(g.state, entry);
+            EXPECT_EQ(g.state.period.to().text, period::displayText(at(2026, 12, 13, 23, 59))) << run;
+            g.controller.reloadAll();
+            EXPECT_EQ(g.state.period.from().tag, "2026/12/12 00:00") << run;
+            EXPECT_EQ(g.state.period.to().tag, "2026/12/14 00:00") << run;
+            EXPECT_EQ(g.state.period.to().text, period::displayText(at(2026, 12, 13, 23, 59))) << run;
+            ASSERT_TRUE(SaveDefault(g.state));
+            // What is saved is the end the box shows.
+            EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableTo"), "2026/12/13 23:59") << run;
+            EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableFrom"), "2026/12/12 00:00") << run;
+        }
+        // An end that was not widened is saved as it stands.
+        v.state.period.setTo(tarsel::period::PeriodBox::of(at(2026, 12, 14, 0, 0)));
+        ASSERT_TRUE(SaveDefault(v.state));
+        EXPECT_EQ(ReadINI(defaultIniPath(), "DEFAULT", "TableTo"), "2026/12/14 00:00");
+    });
+}
+
 }  // namespace
