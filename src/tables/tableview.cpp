@@ -64,14 +64,16 @@ bool TableView::PintaTabla() {
     if (b.abandoned) return false;
     if (b.status != TableBuild::Status::Built) {
         // What the grid showed belongs to an earlier period, selection or
-        // plant: it is emptied (the grid shows its empty-table row), and
-        // the table stays due, so a print or export meets the failure
-        // again and writes nothing. A missing Minaro database says nothing.
-        if (b.status == TableBuild::Status::Failed && message) message(buildFailureText(b));
+        // plant: it is emptied (the grid shows its empty-table row) before
+        // the failure is told, so the box never stands over another plant's
+        // table; and the table stays due, so a print or export meets the
+        // failure again and writes nothing. A missing Minaro database says
+        // nothing.
         table_ = CrossTab{};
         texts_ = s.texts;
         state_.tableStale = true;
         if (changed) changed();
+        if (b.status == TableBuild::Status::Failed && message) message(buildFailureText(b));
         return false;
     }
     // The other probes are shown; the ones that could not be read are named.

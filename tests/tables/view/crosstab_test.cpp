@@ -505,10 +505,17 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
     QStringList messages;
     int changes = 0;
     view.settings = [&](const viewer::GraphState&) { return f.settings; };
-    view.message = [&](const QString& m) { messages << m; };
+    TableModel model(view);
+    // What the grid shows while each message waits for its answer.
+    QList<int> rowsUnderMessage, changesBeforeMessage;
+    view.message = [&](const QString& m) {
+        messages << m;
+        model.reload();
+        rowsUnderMessage << model.rowCount();
+        changesBeforeMessage << changes;
+    };
     view.changed = [&] { ++changes; };
     view.workDbPath = f.plant.app().path() + "/none.mdb";
-    TableModel model(view);
     const auto expectEmptiedAndDue = [&] {
         EXPECT_EQ(changes, 1);  // the grid shows the emptied table
         EXPECT_TRUE(f.st.tableStale);
@@ -545,6 +552,19 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
     EXPECT_TRUE(view.ensureTable());
     EXPECT_FALSE(f.st.tableStale);
     EXPECT_EQ(view.table().rowCount(), 1);
+
+    // A failure after a built table: the grid is emptied before the
+    // message is shown, not after it is answered.
+    ASSERT_TRUE(QFile::remove(f.plant.dataRoot() + "/database/12345/data.mdb"));
+    f.plant.minaroRow("Other", "2024-03-01 10:00:00", 1.0);
+    f.st.tableStale = true;
+    changes = 0;
+    rowsUnderMessage.clear();
+    changesBeforeMessage.clear();
+    EXPECT_FALSE(view.ensureTable());
+    EXPECT_EQ(rowsUnderMessage, QList<int>{0});
+    EXPECT_EQ(changesBeforeMessage, QList<int>{1});
+    expectEmptiedAndDue();
 }
 
 // Whether the table is current is the state's flag alone: a view over a
