@@ -73,8 +73,11 @@ GraphPageLayout graphPageLayout(double width, double height, const GraphPageOpti
 }
 
 QString legendText(const GraphPageLayout& l, const QString& name, const QString& unit) {
-    const QString n = l.cutNames ? name.left(24) : name;
-    return n + QLatin1Char(' ') + (l.bracketUnits ? QLatin1Char('[') + unit + QLatin1Char(']') : unit + QLatin1Char(' '));
+    // The recorder pads names and units with blanks to their fixed length;
+    // the legend shows them without, as the screen's list does.
+    const QString whole = name.trimmed(), u = unit.trimmed();
+    const QString n = l.cutNames ? whole.left(24) : whole;
+    return n + QLatin1Char(' ') + (l.bracketUnits ? QLatin1Char('[') + u + QLatin1Char(']') : u + QLatin1Char(' '));
 }
 
 }  // namespace tarsel::chart

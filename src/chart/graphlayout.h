@@ -56,9 +56,9 @@ GraphPageLayout graphPageLayout(double width, double height, const GraphPageOpti
 // frame's top and bottom margins).
 double axisHeight(const GraphPageLayout& l);
 
-// The legend text of a probe: its name (the first 24 characters when the
-// layout cuts names), a blank, the unit and a blank ("[unit]" without a
-// trailing blank when bracketed).
+// The legend text of a probe: its name without the recorder's padding
+// blanks (the first 24 characters when the layout cuts names), a blank, the
+// unit and a blank ("[unit]" without a trailing blank when bracketed).
 QString legendText(const GraphPageLayout& l, const QString& name, const QString& unit);
 
 }  // namespace tarsel::chart

@@ -85,6 +85,12 @@ TEST(GraphLayout, LegendTextsCutOnPaperAndWholeInThePicture) {
     EXPECT_EQ(legendText(picture, name, "C"), name + QStringLiteral(" C "));
     const GraphPageLayout labPicture = graphPageLayout(kW, kH, opts(GraphPageKind::Bitmap, true));
     EXPECT_EQ(legendText(labPicture, "Probe", "C"), QStringLiteral("Probe [C]"));
+    // The recorder's padding blanks are left out, as the screen's list shows
+    // the names: on paper, in the picture and in the laboratory variant.
+    EXPECT_EQ(legendText(paper, "FREEZER    ", "C  "), QStringLiteral("FREEZER C "));
+    EXPECT_EQ(legendText(picture, "FREEZER    ", "C"), QStringLiteral("FREEZER C "));
+    EXPECT_EQ(legendText(labPicture, "FREEZER    ", "C "), QStringLiteral("FREEZER [C]"));
+    EXPECT_EQ(legendText(paper, "Cold room & freezer number 12      ", "C"), QStringLiteral("Cold room & freezer numb C "));
 }
 
 class GraphPage : public ::testing::Test {
