@@ -9,6 +9,7 @@
 #include "chart/surface_image.h"
 #include "chart/surface_printer.h"
 #include "chart/surface_recording.h"
+#include "chart/units.h"
 #include "shell/context.h"
 #include "support/guiapp.h"
 #include "support/msgrecorder.h"
@@ -153,4 +154,60 @@ TEST_F(PaintResultTest, AReadingAbandonedInAWaitKeepsNothingOfItsCurves) {
 }
 
 }  // namespace
+// An axis whose maximum is not above its minimum is drawn from its minimum
+// to the minimum + 2, on the screen, on the printed page and in the
+// picture: a probe's value of minimum + 1 lies half way up its axis, and
+// the minimum on its bottom, never below the plot or upside down. A
+// reversed pair (30 to 10) is drawn 30 to 32 as well; a sound axis keeps
+// its range.
+TEST(AxisRepair, ValuesLieWhereTheirAxisCarriesThem) {
+    test::ensureGuiApp();
+    const struct {
+        const char* unit;
+        float min, max, value;
+        quint32 colour;
+    } axes[] = {
+        {"C", 20, 20, 21, kRed},       // equal
+        {"%", 30, 10, 31, kGreen},     // reversed
+        {"bar", 0, 100, 50, kBlue},    // sound
+        {"V", -4, -6, -3, kYellow},    // reversed, below zero
+    };
+    test::SeriesFixture f;
+    for (int k = 0; k < 4; ++k) {
+        const int row = f.addProbe(axes[k].unit, axes[k].unit, axes[k].colour, QStringLiteral("probe%1").arg(k));
+        for (int h = 0; h < 24; ++h) f.rows[row].push_back(test::sample(test::secs(1, h), axes[k].value));
+        f.st.setAxis(k, axes[k].min, axes[k].max, 1, f.st.axisTexts[k]);
+    }
+    CalculaUM(f.st);
+    ASSERT_EQ(f.st.numAxes, 4);
+    const auto checkHalfWay = [&](const RecordingSurface& rec, const viewer::PlotGeometry& g, const char* what) {
+        for (int k = 0; k < 4; ++k) {
+            const double top = double(g.axisRect[k][2]), bottom = double(g.axisRect[k][3]);
+            ASSERT_LT(top, bottom) << what << " axis " << k;
+            int segments = 0;
+            for (const SurfaceCall& c : rec.calls(SurfaceCall::Line)) {
+                if (c.colour != axes[k].colour || c.y1 != c.y2 || c.x1 == c.x2) continue;
+                ++segments;
+                EXPECT_NEAR(c.y1, (top + bottom) / 2, 0.02 * (bottom - top))
+                    << what << " axis " << k << " " << c.toString().toStdString();
+            }
+            EXPECT_GT(segments, 0) << what << " axis " << k;
+        }
+    };
+
+    GraphPaintInput in;
+    in.series = f.in;
+    RecordingSurface area(10005, 5700), area2(10005, 1455);
+    const GraphPaintResult screen = PintaGrafico(f.st, area, area2, in);
+    checkHalfWay(area, screen.frame.geometry, "screen");
+    for (const auto kind : {GraphPageKind::Printed, GraphPageKind::Bitmap}) {
+        RecordingSurface page(16000, 11000);
+        const GraphPageLayout l =
+            graphPageLayout(16000, 11000, currentPageOptions(kind, f.st.plantData.dataSource), 4);
+        const FrameResult r = drawGraphPage(page, paintInput(f.st), l, QStringLiteral("P1: Plant"),
+                                            seriesCurves(f.in), kind == GraphPageKind::Printed);
+        checkHalfWay(page, r.geometry, kind == GraphPageKind::Printed ? "page" : "picture");
+    }
+}
+
 }  // namespace tarsel::chart
