@@ -71,8 +71,11 @@ WindowLayout ScreenAdjust(const LayoutInput& in) {
     } else {
         L.info.left = -45;
         L.barraTopVisible = false;
+        // The graph ends where it ends with the header shown, above the
+        // digital strip, so the lanes cover neither the plot nor its time
+        // labels.
         L.Area.top = 0;
-        L.Area.height = H;
+        L.Area.height = std::fabs(H - L.Area2.height - 400);
     }
     L.Area.left = L.info.left + L.info.width + 50;
     L.Area.width = std::fabs(W - L.info.width - L.info.left - 200);

@@ -316,5 +316,51 @@ TEST_F(DemoPlantWindowTest, ReadoutsEmptyAtAReloadAndAtTheNextOpening) {
     EXPECT_EQ(empty(), QStringList());
 }
 
+// A /GX start without the header (the graph embedded in another program's
+// window) in the sizes callers give it: the graph ends above the digital
+// lanes, so the lanes cover neither the plot, its curves nor its time
+// labels, and the energy buttons stand between the two. Screenshots for the
+// eye in <build>/screenshots.
+TEST_F(DemoPlantWindowTest, WithoutTheHeaderTheLanesStayBelowTheGraph) {
+    for (const QSize size : {QSize(600, 400), QSize(800, 500), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        ctx().gNoHeader = true;
+        ctx().gGXLeft = 0;
+        ctx().gGXTop = 0;
+        ctx().gGXWidth = size.width() * 15;
+        ctx().gGXHeight = size.height() * 15;
+        GraphWindow* g = test::openGraphFromMenu();
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->size(), size);
+        GraphState& s = g->state();
+        g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+        test::pump();
+        ASSERT_EQ(selected(s), kAllTen);
+        const ui::GraphControls& c = g->controls();
+        EXPECT_FALSE(g->barraTop()->isVisible());
+        EXPECT_EQ(c.Area->y(), 0);
+        // The graph with its time labels (the plot's bottom margin) ends
+        // above the lanes.
+        EXPECT_LT(c.Area->geometry().bottom(), c.Area2->geometry().top());
+        const double plotBottomPx = double(s.plot.axisRect[0][kRectY2]) / 15;
+        EXPECT_LT(c.Area->y() + plotBottomPx, c.Area2->y());
+        // The energy buttons stand between the graph and the lanes.
+        int energyButtons = 0;
+        for (const char* name : {"btnIncEner", "btnModeEner"}) {
+            auto* b = g->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(b, nullptr) << name;
+            energyButtons += b->isVisible();
+            EXPECT_FALSE(b->geometry().intersects(c.Area->geometry())) << name;
+            EXPECT_FALSE(b->geometry().intersects(c.Area2->geometry())) << name;
+        }
+        EXPECT_EQ(energyButtons, 2);
+        const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
+        QDir().mkpath(dir);
+        g->grab().save(dir + QStringLiteral("/gx-noheader-%1x%2.png").arg(size.width()).arg(size.height()));
+        g->MiBtn_Click(0);
+        test::pump();
+    }
+}
+
 }  // namespace
 }  // namespace tarsel::viewer

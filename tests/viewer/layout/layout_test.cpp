@@ -64,13 +64,34 @@ TEST(WindowLayout, NoHeader) {
     EXPECT_NEAR(L.Area.left, 2750, kTwipTolerance);
     EXPECT_NEAR(L.Area.top, 0, kTwipTolerance);
     EXPECT_NEAR(L.Area.width, 12460, kTwipTolerance);
-    EXPECT_NEAR(L.Area.height, 11000, kTwipTolerance);
+    // The graph ends above the digital strip, where it ends with the header.
+    EXPECT_NEAR(L.Area.height, 11000 - 1455 - 400, kTwipTolerance);
     EXPECT_NEAR(L.Area2.top, 9495, kTwipTolerance);
     EXPECT_NEAR(L.flxData.top, 0, kTwipTolerance);
     EXPECT_NEAR(L.flxData.height, 9610, kTwipTolerance);
     EXPECT_NEAR(L.info.top, 0, kTwipTolerance);
     EXPECT_NEAR(L.info.height, 10960, kTwipTolerance);
     EXPECT_NEAR(L.info.left, 0, kTwipTolerance);
+}
+
+// A /GX start without its header (an embedded graph) in the sizes callers
+// give it: the digital strip covers neither the plot nor its time labels,
+// since the graph ends where the header-shown layout ends it.
+TEST(WindowLayout, WithoutHeaderTheGraphEndsAboveTheDigitalStrip) {
+    const struct {
+        double widthPx, heightPx;
+        const char* type;
+    } sizes[] = {{600, 400, ""}, {800, 500, ""}, {800, 600, ""}, {1280, 1024, ""}, {600, 400, "LAB"}};
+    for (const auto& c : sizes) {
+        const double W = c.widthPx * 15, H = c.heightPx * 15;
+        const WindowLayout bare = ScreenAdjust({W, H, c.type, DataSource::Ts1000, true});
+        const WindowLayout full = ScreenAdjust({W, H, c.type, DataSource::Ts1000, false});
+        const std::string name = std::to_string(int(c.widthPx)) + "x" + std::to_string(int(c.heightPx)) + c.type;
+        EXPECT_NEAR(bare.Area.top, 0, kTwipTolerance) << name;
+        EXPECT_NEAR(bare.Area.top + bare.Area.height, full.Area.top + full.Area.height, kTwipTolerance) << name;
+        EXPECT_LT(bare.Area.top + bare.Area.height, bare.Area2.top) << name;
+        EXPECT_NEAR(bare.Area2.top, full.Area2.top, kTwipTolerance) << name;
+    }
 }
 
 TEST(WindowLayout, LaboratoryAndMinaroVariants) {
