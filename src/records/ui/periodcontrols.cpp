@@ -58,7 +58,12 @@ QFont entriesFont(QComboBox* box) {
     return tarsel::ui::fitTexts(panelFont(box), e, QList<int>(e.size(), entryRoom(box)), 1, kMinEntryPixels).font;
 }
 
-void fitEntries(QComboBox* box) { box->setFont(entriesFont(box)); }
+void setBoxFont(QComboBox* box, const QFont& font) {
+    box->setFont(font);
+    if (QLineEdit* edit = box->lineEdit()) edit->setFont(font);
+}
+
+void fitEntries(QComboBox* box) { setBoxFont(box, entriesFont(box)); }
 
 int entriesShortfall(QComboBox* box, int pixelSize) {
     QFont f = panelFont(box);

@@ -70,6 +70,9 @@ void placeFilterRow(int row, QLabel* caption, QWidget* box);
 QFont entriesFont(QComboBox* box);
 // After a filter list was filled: the box takes that font.
 void fitEntries(QComboBox* box);
+// `box` and its edit field (the text it shows) take `font`: the panel's
+// style sheet keeps a font set on the box from reaching the edit field.
+void setBoxFont(QComboBox* box, const QFont& font);
 // How much wider `box` must be to show every entry whole in its panel's
 // font at `pixelSize`; 0 when it is wide enough.
 int entriesShortfall(QComboBox* box, int pixelSize);

@@ -123,7 +123,7 @@ void RecordWindow::fitFilters() {
     for (QComboBox* b : boxes) size = qMin(size, entriesFont(b).pixelSize());
     QFont shared = info->font();
     shared.setPixelSize(size);
-    for (QComboBox* b : boxes) b->setFont(shared);
+    for (QComboBox* b : boxes) setBoxFont(b, shared);
     for (QLineEdit* e : info->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) e->setFont(shared);
 }
 

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -345,12 +346,16 @@ TEST_F(RecordWindows, TheAuditTrailListUsesTheWindowsWidth) {
                 for (int c = 0; c < w->model()->columnCount(); ++c) columns += w->flxData->columnWidth(c);
                 EXPECT_GE(columns, w->flxData->viewport()->width() - 2) << what;
                 EXPECT_EQ(test::textsCut(w).join("\n").toStdString(), "") << what;
-                // One font for the panel's boxes.
+                // One font for the panel's boxes, in the texts they show: the
+                // edit fields of the lists (the quick selection's too) and
+                // the period boxes.
                 QSet<int> sizes;
-                for (QComboBox* b : w->info->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly))
-                    sizes << b->font().pixelSize();
+                for (QComboBox* b : w->info->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly)) {
+                    sizes << QFontInfo(b->font()).pixelSize();
+                    if (b->lineEdit()) sizes << QFontInfo(b->lineEdit()->font()).pixelSize();
+                }
                 for (QLineEdit* e : w->info->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
-                    sizes << e->font().pixelSize();
+                    sizes << QFontInfo(e->font()).pixelSize();
                 EXPECT_EQ(sizes.size(), 1) << what;
                 EXPECT_GE(*sizes.begin(), 10) << what;
                 const QString dir = QDir(test::buildAppDir() + "/..").absolutePath() + "/screenshots";
