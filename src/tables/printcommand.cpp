@@ -113,7 +113,9 @@ PrintOutcome Imprimir(const viewer::GraphState& st, const PrintView& view, const
         return PrintOutcome::Failed;
     }
     if (hooks.printingPanel) hooks.printingPanel(true);
-    const TablePrintOutcome t = printTableBands(*target, grid, hooks.cancelled);
+    // The page header names the window's plant.
+    const print::PageTitle title{st.plantData.plantId, st.plantData.dataSource == viewer::DataSource::Ts1000};
+    const TablePrintOutcome t = printTableBands(*target, grid, title, hooks.cancelled);
     if (hooks.printingPanel) hooks.printingPanel(false);
     const QString tableWhy = target->error();
     target.reset();

@@ -62,7 +62,7 @@ Grid tableViewGrid(const TableView& view) {
     return gridOfModel(model, &TableModel::columnWidthTwips);
 }
 
-TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid,
+TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid, const print::PageTitle& title,
                                   const std::function<bool()>& cancelled, int* pages) {
     if (pages) *pages = 0;
     if (grid.columnCount() < 2) return TablePrintOutcome::Nothing;
@@ -71,7 +71,7 @@ TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid,
     int pageNo = 0;
     for (const auto& band : tableBands(grid.columnCount(), bandCount(grid, target.pageWidth()))) {
         if (isCancelled()) break;
-        print::PrintGrid(target, grid, print::kGridLeft, print::kGridTop, band.first, band.second, 0, pageNo,
+        print::PrintGrid(target, grid, title, print::kGridLeft, print::kGridTop, band.first, band.second, 0, pageNo,
                          isCancelled);
     }
     if (isCancelled()) {

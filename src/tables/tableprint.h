@@ -5,6 +5,7 @@
 // Used by the table view and by the alarm list and the audit trail.
 #include "platform/grid.h"
 #include "platform/print/printtarget.h"
+#include "shell/print/printgrid.h"
 
 #include <QList>
 #include <QPair>
@@ -45,8 +46,9 @@ enum class TablePrintOutcome { Nothing, Printed, Cancelled, Failed };
 // with no column after the date prints nothing. `cancelled` is asked
 // at every page break and before each band (events run inside PrintGrid);
 // once it says yes the job is aborted at once: no further page is drawn.
-// `pages` gets the number of pages printed.
-TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid,
+// `pages` gets the number of pages printed. Every page's header names the
+// plant of `title`.
+TablePrintOutcome printTableBands(print::PrintTarget& target, const Grid& grid, const print::PageTitle& title,
                                   const std::function<bool()>& cancelled = {}, int* pages = nullptr);
 
 }  // namespace tarsel::tables

@@ -97,12 +97,13 @@ bool recordGrid(const PrintArgs& p, const QString& folder, tarsel::Grid& grid) {
 
 // Prints `grid` in column bands to the PDF file and tells the pages
 // written (0, and no file, for a grid without a column after the date).
-// A record list's date column gets the width its dates need.
-int printGrid(tarsel::Grid grid, const QString& pdf, bool recordList) {
+// A record list's date column gets the width its dates need. The page
+// headers name the plant of `title`.
+int printGrid(tarsel::Grid grid, const QString& pdf, bool recordList, const tarsel::print::PageTitle& title) {
     auto target = tarsel::print::QPrinterTarget::pdf(pdf, QPageLayout::Portrait);
     if (recordList) tarsel::tables::widenDateColumn(grid, *target);
     int pages = 0;
-    const auto outcome = tarsel::tables::printTableBands(*target, grid, {}, &pages);
+    const auto outcome = tarsel::tables::printTableBands(*target, grid, title, {}, &pages);
     if (outcome == tarsel::tables::TablePrintOutcome::Failed) {
         err() << "printing failed: " << (target->error().isEmpty() ? pdf : target->error()) << Qt::endl;
         return 1;
@@ -137,7 +138,9 @@ int printTable(const PrintArgs& p) {
         err() << "no table for plant " << p.plant << Qt::endl;
         return 1;
     }
-    const int printed = printGrid(tarsel::tables::tableViewGrid(view), p.pdf, false);
+    const tarsel::print::PageTitle title{st->plantData.plantId,
+                                         st->plantData.dataSource == tarsel::viewer::DataSource::Ts1000};
+    const int printed = printGrid(tarsel::tables::tableViewGrid(view), p.pdf, false, title);
     return printed != 0 ? printed : told ? 1 : 0;
 }
 
@@ -250,7 +253,7 @@ static Registrar printCommand("print", "print <graph|extra|table|alarms|audit> <
                                   if (folder.isEmpty()) return 2;
                                   tarsel::Grid grid;
                                   if (!recordGrid(p, folder, grid)) return 1;
-                                  return printGrid(grid, p.pdf, true);
+                                  return printGrid(grid, p.pdf, true, tarsel::print::contextPageTitle());
                               });
 
 }  // namespace

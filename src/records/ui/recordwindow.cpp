@@ -155,13 +155,17 @@ void RecordWindow::MiBtn_Click(int index) {
     }
 }
 
+print::PageTitle RecordWindow::pageTitle() const {
+    return {plantId_, ctx().gMode == QLatin1String("TS1000")};
+}
+
 void RecordWindow::PrintTable() {
     if (!print::choosePrinter(this, true)) return;
     QString error;
     std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter(&error);
     Grid grid = tables::makeGrid(headers(), widths(), model_->rows());
     if (target) tables::widenDateColumn(grid, *target);
-    if (!target || tables::printTableBands(*target, grid) == tables::TablePrintOutcome::Failed)
+    if (!target || tables::printTableBands(*target, grid, pageTitle()) == tables::TablePrintOutcome::Failed)
         myMsg(QStringLiteral("Printing Error"), 16, kTitle);
 }
 

@@ -6,6 +6,7 @@
 // Each window adds its own filters, query and export file.
 #include "records/ui/periodcontrols.h"
 #include "records/ui/recordmodel.h"
+#include "shell/print/printgrid.h"
 #include "shell/ui/fullwindow.h"
 
 #include <QTableView>
@@ -84,6 +85,8 @@ private:
     void layoutContent();
     // The column widths for the grid's present width.
     void fitColumns();
+    // What a printed page's header names: the window's plant.
+    print::PageTitle pageTitle() const;
 
     QString plantId_;
     PeriodControls* period_;

@@ -47,12 +47,13 @@ QString FitText(PrintTarget& target, const QString& text, double width) {
     return text.left(fits);
 }
 
-void PrintHeader(PrintTarget& target, const Grid& grid, double left, int firstCol, int lastCol, int keyCol,
-                 double h) {
-    const AppContext& c = ctx();
+PageTitle contextPageTitle() { return {ctx().gPlantId, ctx().gMode == QLatin1String("TS1000")}; }
+
+void PrintHeader(PrintTarget& target, const Grid& grid, const PageTitle& title, double left, int firstCol,
+                 int lastCol, int keyCol, double h) {
     // The banner fills the band above the title, its proportions kept, so it
     // never covers the title or the table; a missing file is skipped.
-    if (c.gMode == QLatin1String("TS1000"))
+    if (title.banner)
         target.drawPicture(joinPath(appDir(), QStringLiteral("header.jpg")), 0, 0, target.pageWidth(),
                            kTitleTop - kBannerGap);
 
@@ -62,7 +63,7 @@ void PrintHeader(PrintTarget& target, const Grid& grid, double left, int firstCo
     target.setFontBold(true);
     target.setCurrentX(0);
     target.setCurrentY(kTitleTop);
-    target.print(c.gPlantId + QLatin1Char(':') + GetPlantName(c.gPlantId), true);
+    target.print(title.plantId + QLatin1Char(':') + GetPlantName(title.plantId), true);
     target.setFontBold(false);
     target.setFontSize(saved.size);
     target.setCurrentX(x0);
@@ -86,8 +87,8 @@ int rowsPerPage(double pageHeight, double firstRowTop, double h) {
     return n < 1 ? 1 : (n > 1e9 ? 1000000000 : int(n));
 }
 
-void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, int firstCol, int lastCol,
-               int keyCol, int& pageNo, const std::function<bool()>& stop) {
+void PrintGrid(PrintTarget& target, const Grid& grid, const PageTitle& title, double left, double top,
+               int firstCol, int lastCol, int keyCol, int& pageNo, const std::function<bool()>& stop) {
     target.setFont(gridCellFont());
 
     target.setCurrentY(1000);
@@ -100,7 +101,7 @@ void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, i
     for (int col = firstCol; col <= lastCol; ++col) right += slot(grid, col);
 
     target.setCurrentY(top);
-    PrintHeader(target, grid, left, firstCol, lastCol, keyCol, h);
+    PrintHeader(target, grid, title, left, firstCol, lastCol, keyCol, h);
     const int perPage = rowsPerPage(target.pageHeight(), target.currentY(), h);
 
     const int last = grid.lastRow();
@@ -139,7 +140,7 @@ void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, i
             target.print(pageNumberText(pageNo), true);
             target.newPage();
             target.setCurrentY(top);
-            PrintHeader(target, grid, left, firstCol, lastCol, keyCol, h);
+            PrintHeader(target, grid, title, left, firstCol, lastCol, keyCol, h);
         }
     }
 
@@ -169,12 +170,15 @@ QList<QPair<int, int>> columnRuns(const Grid& grid, double left, double pageWidt
     return runs;
 }
 
-int printWholeGrid(PrintTarget& target, const Grid& grid) {
+int printWholeGrid(PrintTarget& target, const Grid& grid, const PageTitle& title) {
     int pageNo = 0;
     QList<QPair<int, int>> runs = columnRuns(grid, kGridLeft, target.pageWidth());
     if (runs.isEmpty()) runs << qMakePair(1, 0);  // only the key column: one run without data columns
-    for (const auto& run : runs) PrintGrid(target, grid, kGridLeft, kGridTop, run.first, run.second, 0, pageNo);
+    for (const auto& run : runs)
+        PrintGrid(target, grid, title, kGridLeft, kGridTop, run.first, run.second, 0, pageNo);
     return target.endDoc() ? target.pageCount() : -1;
 }
+
+int printWholeGrid(PrintTarget& target, const Grid& grid) { return printWholeGrid(target, grid, contextPageTitle()); }
 
 }  // namespace tarsel::print

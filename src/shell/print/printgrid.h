@@ -1,5 +1,5 @@
 #pragma once
-// Printing a grid page by page: a page header (the current plant's key and
+// Printing a grid page by page: a page header (the printed plant's key and
 // name, and in TS1000 mode the picture header.jpg of the application
 // folder, scaled into the band above the title), the column captions, ruled rows with the cell texts cut to their
 // column widths, and a page number under each page. Units are twips.
@@ -25,6 +25,18 @@ inline constexpr double kGridTop = 1200;
 inline constexpr double kTitleTop = 800;
 inline constexpr double kBannerGap = 60;
 
+// What a page header names: the plant's key (the title is the key, ":"
+// and the plant's name) and whether the page carries the header picture
+// (the recorder's own data-source mode). The caller gives the plant it
+// prints, as its window holds it.
+struct PageTitle {
+    QString plantId;
+    bool banner = false;
+};
+// The title of the application's plant and mode, for a print that belongs
+// to no window (the sample grid of `tarselctl print-grid`).
+PageTitle contextPageTitle();
+
 // The font of the captions and cells: "Arial" 9.75 points, not bold, in
 // the character set of the settings.
 PrintFont gridCellFont();
@@ -35,8 +47,8 @@ QString FitText(PrintTarget& target, const QString& text, double width);
 
 // Page header and captions row at the current Y; leaves the current Y at
 // (current Y + h).
-void PrintHeader(PrintTarget& target, const Grid& grid, double left, int firstCol, int lastCol,
-                 int keyCol, double h);
+void PrintHeader(PrintTarget& target, const Grid& grid, const PageTitle& title, double left, int firstCol,
+                 int lastCol, int keyCol, double h);
 
 // Prints every data row of `grid` with the key column `keyCol` and the data
 // columns firstCol..lastCol. `pageNo` counts the pages finished and runs on
@@ -44,8 +56,8 @@ void PrintHeader(PrintTarget& target, const Grid& grid, double left, int firstCo
 // next call starts on a new page (the target makes no blank page).
 // Queued events run at every page break; when `stop` then says so (or the
 // job was aborted) the print ends there, before the next page.
-void PrintGrid(PrintTarget& target, const Grid& grid, double left, double top, int firstCol, int lastCol,
-               int keyCol, int& pageNo, const std::function<bool()>& stop = {});
+void PrintGrid(PrintTarget& target, const Grid& grid, const PageTitle& title, double left, double top,
+               int firstCol, int lastCol, int keyCol, int& pageNo, const std::function<bool()>& stop = {});
 
 // Data rows on one page: Int((pageHeight - firstRowTop) / h) - 4, never
 // below 1.
@@ -58,6 +70,8 @@ QList<QPair<int, int>> columnRuns(const Grid& grid, double left, double pageWidt
 
 // Prints all columns of `grid` (key column 0) run by run and ends the job.
 // Returns the number of pages; -1 when the target reported an error.
+int printWholeGrid(PrintTarget& target, const Grid& grid, const PageTitle& title);
+// The same under the application's plant (contextPageTitle).
 int printWholeGrid(PrintTarget& target, const Grid& grid);
 
 }  // namespace tarsel::print

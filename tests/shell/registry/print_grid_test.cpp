@@ -109,7 +109,7 @@ TEST_F(PrintGridTest, RowLayoutRulesAndFrame) {
     t.setLineHeight(180);
     int pageNo = 0;
     const Grid g = makeGrid(1);
-    PrintGrid(t, g, 10, 1200, 1, 2, 0, pageNo);
+    PrintGrid(t, g, contextPageTitle(), 10, 1200, 1, 2, 0, pageNo);
     EXPECT_EQ(pageNo, 1);
     // The frame ends at the last column's rule, no empty strip after it:
     // right = left + (2000 + 120) + 2 * (1500 + 120)

@@ -2,6 +2,7 @@
 // extra page after it, the table with its bands, and the cancel paths.
 #include "chart/surface_printer.h"
 #include "support/msgrecorder.h"
+#include "support/printcheck.h"
 #include "shell/language.h"
 #include "tables/print/printcommandfixture.h"
 #include "tables/ui/printhooks.h"
@@ -25,6 +26,23 @@ TEST_F(PrintCommand, TableInTwoBandsAndTheExtraPageBesideIt) {
     EXPECT_GE(test::pdfPageCount(pdf), 2);
     EXPECT_EQ(test::pdfPageCount(app.path() + "/out-extra.pdf"), 1);
     EXPECT_EQ(print::currentPrinter().pdfFile, pdf);
+}
+
+// The printed table's page header names the plant the window shows, whatever
+// plant the application's context names by the time it prints.
+TEST_F(PrintCommand, TheTablesPageHeaderNamesTheWindowsPlant) {
+    if (!test::hasPoppler()) GTEST_SKIP() << "pdftotext is not installed";
+    st.plantData.plantId = QStringLiteral("1111 2222");
+    st.plantData.dataSource = viewer::DataSource::Krvt;
+    ctx().gPlantId = QStringLiteral("9999 0000");
+    ASSERT_EQ(Imprimir(st, PrintView{true, false}, hooks), PrintOutcome::Printed);
+    const int pages = test::pdfPageCount(pdf);
+    ASSERT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = test::pdfPageText(pdf, page);
+        EXPECT_TRUE(text.contains("1111 2222:")) << page << text.toStdString();
+        EXPECT_FALSE(text.contains("9999 0000")) << page;
+    }
 }
 
 TEST_F(PrintCommand, ACancelledChoiceWritesNoFileAtAll) {

@@ -6,6 +6,7 @@
 #include "support/testenv.h"
 #include "tables/tableprint.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace tarsel::tables {
@@ -55,7 +56,7 @@ TEST_F(TablePrint, EightProbesOnAnElevenThousandNineHundredTwipPageMakeTwoBands)
 TEST_F(TablePrint, BandsRepeatTheDateColumnAndPageNumbersContinue) {
     print::RecordingTarget t(15000, 11900);
     int pages = 0;
-    ASSERT_EQ(printTableBands(t, table(8), {}, &pages), TablePrintOutcome::Printed);
+    ASSERT_EQ(printTableBands(t, table(8), {}, {}, &pages), TablePrintOutcome::Printed);
     EXPECT_TRUE(t.ended());
     ASSERT_EQ(pages, 2);
     for (int page = 1; page <= 2; ++page) {
@@ -70,19 +71,46 @@ TEST_F(TablePrint, BandsRepeatTheDateColumnAndPageNumbersContinue) {
     EXPECT_TRUE(t.texts(2).contains("P8"));
 }
 
+// Every page's header names the plant the caller prints, with the header
+// picture in the recorder's own mode, whatever the application's context
+// names.
+TEST_F(TablePrint, ThePageHeadersNameTheCallersPlant) {
+    QImage img(30, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(app.path() + "/header.jpg"));
+    ctx().gPlantId = QStringLiteral("9999 0000");
+    const auto pictures = [](const print::RecordingTarget& t) {
+        int n = 0;
+        for (const print::PrintOp& op : t.ops()) n += op.kind == print::PrintOp::Picture;
+        return n;
+    };
+    for (const bool banner : {true, false}) {
+        print::RecordingTarget t(15000, 11900);
+        int pages = 0;
+        ASSERT_EQ(printTableBands(t, table(8), {QStringLiteral("1111 2222"), banner}, {}, &pages),
+                  TablePrintOutcome::Printed);
+        ASSERT_EQ(pages, 2);
+        for (int page = 1; page <= pages; ++page) {
+            EXPECT_TRUE(t.texts(page).join(QLatin1Char('|')).contains("1111 2222:")) << page;
+            EXPECT_FALSE(t.texts(page).join('|').contains("9999 0000")) << page;
+        }
+        EXPECT_EQ(pictures(t), banner ? 2 : 0);
+    }
+}
+
 TEST_F(TablePrint, AColumnWiderThanThePageGetsABandOfItsOwn) {
     const Grid g = table(3, 20000);
     EXPECT_EQ(bandCount(g, 11900), 0);
     EXPECT_EQ(tableBands(g.columnCount(), 0), (QList<QPair<int, int>>{{1, 1}, {2, 2}, {3, 3}}));
     print::RecordingTarget t(15000, 11900);
     int pages = 0;
-    EXPECT_EQ(printTableBands(t, g, {}, &pages), TablePrintOutcome::Printed);
+    EXPECT_EQ(printTableBands(t, g, {}, {}, &pages), TablePrintOutcome::Printed);
     EXPECT_EQ(pages, 3);
 }
 
 TEST_F(TablePrint, NothingIsPrintedWithoutAProbeColumn) {
     print::RecordingTarget t;
-    EXPECT_EQ(printTableBands(t, table(0)), TablePrintOutcome::Nothing);
+    EXPECT_EQ(printTableBands(t, table(0), {}), TablePrintOutcome::Nothing);
     EXPECT_TRUE(t.ops().isEmpty());
     EXPECT_FALSE(t.ended());
 }
@@ -92,7 +120,7 @@ TEST_F(TablePrint, CancelAbortsTheJobAndPrintsNoFurtherBand) {
     int asked = 0;
     // The cancel click arrives while the first band prints.
     const auto cancelled = [&] { return ++asked > 1; };
-    EXPECT_EQ(printTableBands(t, table(8), cancelled), TablePrintOutcome::Cancelled);
+    EXPECT_EQ(printTableBands(t, table(8), {}, cancelled), TablePrintOutcome::Cancelled);
     EXPECT_TRUE(t.aborted());
     EXPECT_FALSE(t.texts().contains("P7"));
     // Drawing after the abort goes nowhere.
@@ -107,13 +135,13 @@ TEST_F(TablePrint, CancelStopsAtTheNextPageInsideABand) {
     const Grid g = table(3, 1400, 3000);
     print::RecordingTarget whole(15000, 11900);
     int pages = 0;
-    ASSERT_EQ(printTableBands(whole, g, {}, &pages), TablePrintOutcome::Printed);
+    ASSERT_EQ(printTableBands(whole, g, {}, {}, &pages), TablePrintOutcome::Printed);
     ASSERT_GT(pages, 20);
 
     print::RecordingTarget t(15000, 11900);
     // The click arrives while the second page prints.
     const auto cancelled = [&] { return t.pageCount() >= 2; };
-    EXPECT_EQ(printTableBands(t, g, cancelled), TablePrintOutcome::Cancelled);
+    EXPECT_EQ(printTableBands(t, g, {}, cancelled), TablePrintOutcome::Cancelled);
     EXPECT_TRUE(t.aborted());
     EXPECT_EQ(t.pageCount(), 2);
 }
