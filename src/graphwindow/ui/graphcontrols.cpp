@@ -326,9 +326,13 @@ void placeGraphControls(GraphControls& c, const WindowLayout& L, QWidget* w,
     c.Area->setGeometry(twipsRect(L.Area));
     c.Area2->setGeometry(twipsRect(L.Area2));
     c.flxData->setGeometry(twipsRect(L.flxData));
-    // Floating panels start centred over the graph.
-    for (QFrame* f : {c.frameConfig, static_cast<QFrame*>(c.frameCalendar), c.frameRegenerando})
+    // Floating panels start centred over the graph, near its top; the
+    // regenerating notice in its middle.
+    for (QFrame* f : {c.frameConfig, static_cast<QFrame*>(c.frameCalendar)})
         f->move(c.Area->x() + std::max(0, (c.Area->width() - f->width()) / 2), c.Area->y() + 20);
+    QFrame* notice = c.frameRegenerando;
+    notice->move(c.Area->x() + std::max(0, (c.Area->width() - notice->width()) / 2),
+                 c.Area->y() + std::max(0, (c.Area->height() - notice->height()) / 2));
 }
 
 void fitTopCaptions(GraphControls& c) {

@@ -89,7 +89,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     });
     selector_ = new ui::ProbeSelectorView(
         ui::SelectorState::of(state()), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
-                                      c_.lblColor0, c_.txtSearch, c_.frameRegenerando},
+                                      c_.lblColor0, c_.txtSearch, c_.frameRegenerando, c_.Area},
         this);
     // Enter in the search box rebuilds the list as a period change does:
     // the selection taken back, the digital lanes, the scroll set-up.
@@ -141,10 +141,6 @@ GraphWindow::~GraphWindow() {
 
 void GraphWindow::showRegenerating(bool on) {
     // Centred over the graph's place (the table's too).
-    QWidget* notice = c_.frameRegenerando;
-    if (on && notice)
-        notice->move(c_.Area->x() + std::max(0, (c_.Area->width() - notice->width()) / 2),
-                     c_.Area->y() + std::max(0, (c_.Area->height() - notice->height()) / 2));
     selector_->showRegenerating(on);
 }
 

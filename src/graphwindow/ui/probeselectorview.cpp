@@ -133,6 +133,11 @@ void ProbeSelectorView::SetScrollBar() {
 void ProbeSelectorView::showRegenerating(bool on) {
     QWidget* notice = c_.frameRegenerando;
     if (!notice) return;
+    if (on && c_.noticeArea) {
+        const QWidget* area = c_.noticeArea;
+        notice->move(area->x() + std::max(0, (area->width() - notice->width()) / 2),
+                     area->y() + std::max(0, (area->height() - notice->height()) / 2));
+    }
     notice->setVisible(on);
     if (!on) return;
     notice->raise();

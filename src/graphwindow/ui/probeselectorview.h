@@ -28,6 +28,7 @@ struct SelectorControls {
     QLabel *lblSonda0 = nullptr, *lblTipo0 = nullptr, *lblColor0 = nullptr;
     QLineEdit* txtSearch = nullptr;        // may be null
     QWidget* frameRegenerando = nullptr;  // may be null
+    QWidget* noticeArea = nullptr;        // the notice is centred over it (may be null)
 };
 
 // The part of the window's state the selector shows and writes: the
@@ -51,7 +52,8 @@ public:
     // SetScrollBar: sizes the inner panel and shows or hides the bar.
     void SetScrollBar();
     // The notice frameRegenerando, shown (and painted at once) while a
-    // Minaro list is rebuilt or searched.
+    // Minaro list is rebuilt or searched, centred over the notice area
+    // (the graph's place), as the repaint shows it.
     void showRegenerating(bool on);
 
     // The labels of row i (nullptr when not loaded).

@@ -304,7 +304,8 @@ TEST_F(GraphWindowTest, MinaroShowsTheSearchBoxInsideTheSmallWindow) {
 }
 
 // A Minaro list is rebuilt under the "regenerating" notice, for a period
-// and for a search, and the notice goes when the list is shown.
+// and for a search, and the notice goes when the list is shown. The notice
+// stands centred over the graph, where the repaint shows it.
 TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
     ctx() = loadContext(app->path());
@@ -319,10 +320,16 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     GraphState& s = g->state();
     QWidget* notice = g->controls().frameRegenerando;
     QList<bool> shownDuringBuild;
+    QWidget* area = g->controls().Area;
+    const QPoint centre = area->geometry().center();
+    QList<QPoint> offCentre;  // of the notice, at each build
+    const auto where = [&] { offCentre << notice->geometry().center() - centre; };
     // The selection is taken back inside each build.
     test::RecordingView rec(s, g);
     rec.onCall = [&](const QString& call) {
-        if (call == "showSelection") shownDuringBuild << notice->isVisible();
+        if (call != "showSelection") return;
+        shownDuringBuild << notice->isVisible();
+        where();
     };
     const test::ViewInFront front(g->controller(), rec, g);
     s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
@@ -334,6 +341,7 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     auto search = g->selector().rebuild;
     g->selector().rebuild = [&] {
         shownDuringBuild << notice->isVisible();
+        where();
         search();
     };
     g->controls().txtSearch->setText("Tank 2");
@@ -341,6 +349,8 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
     // The search's rebuild takes the selection back too, under the notice.
     EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true, true}));
     EXPECT_FALSE(notice->isVisible());
+    ASSERT_EQ(offCentre.size(), 3);
+    for (const QPoint& d : offCentre) EXPECT_LE(d.manhattanLength(), 2) << d.x() << "," << d.y();
 }
 
 // Enter in the Minaro search box rebuilds the list as a period change
