@@ -320,10 +320,16 @@ TEST_F(DemoPlantWindowTest, ReadoutsEmptyAtAReloadAndAtTheNextOpening) {
 // window) in the sizes callers give it: the graph ends above the digital
 // lanes, so the lanes cover neither the plot, its curves nor its time
 // labels, and the energy buttons stand between the two. Screenshots for the
-// eye in <build>/screenshots.
+// eye in <build>/screenshots, in English and in Spanish.
 TEST_F(DemoPlantWindowTest, WithoutTheHeaderTheLanesStayBelowTheGraph) {
-    for (const QSize size : {QSize(600, 400), QSize(800, 500), QSize(800, 600)}) {
-        SCOPED_TRACE(size.width());
+    const struct {
+        int language;
+        QSize size;
+    } starts[] = {{44, {600, 400}}, {44, {800, 500}}, {44, {800, 600}}, {44, {1280, 1024}},
+                  {34, {600, 400}}, {34, {800, 600}}, {34, {1280, 1024}}};
+    for (const auto& [language, size] : starts) {
+        SCOPED_TRACE(std::to_string(language) + " " + std::to_string(size.width()));
+        ctx().gLanguage = qint16(language);
         ctx().gNoHeader = true;
         ctx().gGXLeft = 0;
         ctx().gGXTop = 0;
@@ -356,7 +362,7 @@ TEST_F(DemoPlantWindowTest, WithoutTheHeaderTheLanesStayBelowTheGraph) {
         EXPECT_EQ(energyButtons, 2);
         const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
         QDir().mkpath(dir);
-        g->grab().save(dir + QStringLiteral("/gx-noheader-%1x%2.png").arg(size.width()).arg(size.height()));
+        g->grab().save(dir + QStringLiteral("/gx-noheader-%1-%2x%3.png").arg(language).arg(size.width()).arg(size.height()));
         g->MiBtn_Click(0);
         test::pump();
     }

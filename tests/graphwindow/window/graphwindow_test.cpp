@@ -307,50 +307,72 @@ TEST_F(GraphWindowTest, MinaroShowsTheSearchBoxInsideTheSmallWindow) {
 // and for a search, and the notice goes when the list is shown. The notice
 // stands centred over the graph, where the repaint shows it.
 TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
-    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
-    ctx() = loadContext(app->path());
-    workArea(800, 600);
-    const QString f = "2024-01-01 00:00:00";
-    ASSERT_FALSE(test::makeMinaroDb(ctx().gDataPath, "123",
-                                    {{f, "1", "Tank 1", "Temperature", "r01", "analog", "C"},
-                                     {f, "1", "Tank 2", "Temperature", "r02", "analog", "C"}})
-                     .isEmpty());
-    GraphWindow* g = openFromMenu();
-    ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
-    QWidget* notice = g->controls().frameRegenerando;
-    QList<bool> shownDuringBuild;
-    QWidget* area = g->controls().Area;
-    const QPoint centre = area->geometry().center();
-    QList<QPoint> offCentre;  // of the notice, at each build
-    const auto where = [&] { offCentre << notice->geometry().center() - centre; };
-    // The selection is taken back inside each build.
-    test::RecordingView rec(s, g);
-    rec.onCall = [&](const QString& call) {
-        if (call != "showSelection") return;
-        shownDuringBuild << notice->isVisible();
-        where();
-    };
-    const test::ViewInFront front(g->controller(), rec, g);
-    s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
-    s.period.setTo({s.period.to().text, "2024/01/06 00:00"});
-    g->controller().listMinaroNetworks();
-    EXPECT_EQ(shownDuringBuild, QList<bool>{true});
-    EXPECT_FALSE(notice->isVisible());
-    EXPECT_EQ(s.numProbes, 2);
-    auto search = g->selector().rebuild;
-    g->selector().rebuild = [&] {
-        shownDuringBuild << notice->isVisible();
-        where();
-        search();
-    };
-    g->controls().txtSearch->setText("Tank 2");
-    emit g->controls().txtSearch->returnPressed();
-    // The search's rebuild takes the selection back too, under the notice.
-    EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true, true}));
-    EXPECT_FALSE(notice->isVisible());
-    ASSERT_EQ(offCentre.size(), 3);
-    for (const QPoint& d : offCentre) EXPECT_LE(d.manhattanLength(), 2) << d.x() << "," << d.y();
+    const struct {
+        int language;
+        QSize screen;
+    } looks[] = {{44, {800, 600}}, {34, {800, 600}}, {44, {1280, 1024}}, {34, {1280, 1024}}};
+    bool dbMade = false;
+    for (const auto& [language, screen] : looks) {
+        SCOPED_TRACE(std::to_string(language) + " " + std::to_string(screen.width()));
+        app->writeFile("config.ini",
+                       QStringLiteral("[CONFIG]\r\nlanguage=%1\r\nmode=MINARO\r\nauto=0\r\n").arg(language).toUtf8());
+        ctx() = loadContext(app->path());
+        workArea(screen.width(), screen.height());
+        const QString f = "2024-01-01 00:00:00";
+        if (!dbMade)
+            ASSERT_FALSE(test::makeMinaroDb(ctx().gDataPath, "123",
+                                            {{f, "1", "Tank 1", "Temperature", "r01", "analog", "C"},
+                                             {f, "1", "Tank 2", "Temperature", "r02", "analog", "C"}})
+                             .isEmpty());
+        dbMade = true;
+        GraphWindow* g = openFromMenu();
+        ASSERT_NE(g, nullptr);
+        GraphState& s = g->state();
+        QWidget* notice = g->controls().frameRegenerando;
+        QList<bool> shownDuringBuild;
+        QWidget* area = g->controls().Area;
+        const QPoint centre = area->geometry().center();
+        QList<QPoint> offCentre;  // of the notice, at each build
+        const auto where = [&] { offCentre << notice->geometry().center() - centre; };
+        // The selection is taken back inside each build.
+        test::RecordingView rec(s, g);
+        rec.onCall = [&](const QString& call) {
+            if (call != "showSelection") return;
+            shownDuringBuild << notice->isVisible();
+            where();
+            if (shownDuringBuild.size() == 1) {
+                const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
+                QDir().mkpath(dir);
+                g->grab().save(dir + QStringLiteral("/minaro-regenerating-%1-%2.png").arg(language).arg(screen.width()));
+            }
+        };
+        {
+            const test::ViewInFront front(g->controller(), rec, g);
+            s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
+            s.period.setTo({s.period.to().text, "2024/01/06 00:00"});
+            g->controller().listMinaroNetworks();
+            EXPECT_EQ(shownDuringBuild, QList<bool>{true});
+            EXPECT_FALSE(notice->isVisible());
+            EXPECT_EQ(s.numProbes, 2);
+            auto search = g->selector().rebuild;
+            g->selector().rebuild = [&] {
+                shownDuringBuild << notice->isVisible();
+                where();
+                search();
+            };
+            g->controls().txtSearch->setText("Tank 2");
+            emit g->controls().txtSearch->returnPressed();
+            g->selector().rebuild = search;
+            // The search's rebuild takes the selection back too, under the notice.
+            EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true, true}));
+            EXPECT_FALSE(notice->isVisible());
+            ASSERT_EQ(offCentre.size(), 3);
+            for (const QPoint& d : offCentre) EXPECT_LE(d.manhattanLength(), 2) << d.x() << "," << d.y();
+        }
+        g->controls().txtSearch->clear();
+        g->MiBtn_Click(0);
+        test::pump();
+    }
 }
 
 // Enter in the Minaro search box rebuilds the list as a period change

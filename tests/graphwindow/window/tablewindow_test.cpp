@@ -284,6 +284,63 @@ TEST_F(TableWindowTest, AnotherPlantsTableIsNeitherShownNorPrintedNorExported) {
     EXPECT_TRUE(presenter->shown.last().endsWith("|" + tr_("GRAPHIC", "206"))) << presenter->shown.last().toStdString();
 }
 
+// A recording presenter that also runs `whileShown` while a box stands.
+struct WatchingPresenter : test::RecordingPresenter {
+    std::function<void()> whileShown;
+    int message(const QString& text, int style, const QString& title) override {
+        const int answer = RecordingPresenter::message(text, style, title);
+        if (whileShown) whileShown();
+        return answer;
+    }
+};
+
+// While the failure's box of plant 456 waits for its answer, the grid
+// already shows its empty-table row, not plant 123's table shown before; in
+// English and in Spanish, on a small and a large screen (screenshots in
+// <build>/screenshots).
+TEST_F(TableWindowTest, TheFailuresBoxStandsOverAnEmptiedGrid) {
+    app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=2\r\n1=123\r\n2=456\r\n[123]\r\nplantName=North "
+                                      "store\r\n[456]\r\nplantName=South store\r\n");
+    ASSERT_NO_FATAL_FAILURE(listProbes("456"));
+    for (const char* tag : {"probe0", "probe1", "digit1"})
+        app->writeFile(QStringLiteral("data/456/%1.mdb").arg(tag), QByteArray(4096, 'x'));
+    const QString dir = QDir(test::buildAppDir() + "/..").absolutePath() + "/screenshots";
+    QDir().mkpath(dir);
+    auto watching = std::make_shared<WatchingPresenter>();
+    setMessagePresenter(watching);
+    presenter = watching;
+    for (const int language : {44, 34})
+        for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+            const std::string what = std::to_string(language) + " " + std::to_string(screen.width());
+            app->writeFile("config.ini", QStringLiteral("[CONFIG]\r\nlanguage=%1\r\nmode=TS1000\r\nauto=0\r\n")
+                                             .arg(language)
+                                             .toUtf8());
+            app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=123\r\n");
+            ctx() = loadContext(app->path());
+            ctx().gWorkAreaWidth = screen.width() * 15;
+            ctx().gWorkAreaHeight = screen.height() * 15;
+            ASSERT_NO_FATAL_FAILURE(showTheTableAndGoBack());
+
+            app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=456\r\n");
+            GraphWindow* g = open();
+            ASSERT_NE(g, nullptr);
+            selectAll(g->state());
+            QTableView* grid = g->controls().flxData;
+            QStringList underTheBox;
+            presenter->shown.clear();
+            watching->whileShown = [&] {
+                underTheBox = rows(grid) + headers(grid);
+                g->grab().save(dir + QStringLiteral("/table-failure-%1-%2.png").arg(language).arg(screen.width()));
+            };
+            g->MiBtn_Click(2);
+            watching->whileShown = {};
+            ASSERT_EQ(presenter->shown.size(), 1) << what << presenter->shown.join("\n").toStdString();
+            EXPECT_EQ(underTheBox, QStringList{tr_("GRAPHIC", "36")}) << what << underTheBox.join("\n").toStdString();
+            g->MiBtn_Click(0);
+            test::pump();
+        }
+}
+
 // A table without rows: the print says the table's own empty text and
 // asks for no printer and no file.
 TEST_F(TableWindowTest, PrintingAnEmptyTableSaysNoDataBeforeAskingForAFile) {
