@@ -155,9 +155,7 @@ void RecordWindow::MiBtn_Click(int index) {
     }
 }
 
-print::PageTitle RecordWindow::pageTitle() const {
-    return {plantId_, ctx().gMode == QLatin1String("TS1000")};
-}
+print::PageTitle RecordWindow::pageTitle() const { return print::programPageTitle(plantId_); }
 
 void RecordWindow::PrintTable() {
     if (!print::choosePrinter(this, true)) return;

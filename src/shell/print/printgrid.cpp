@@ -47,7 +47,9 @@ QString FitText(PrintTarget& target, const QString& text, double width) {
     return text.left(fits);
 }
 
-PageTitle contextPageTitle() { return {ctx().gPlantId, ctx().gMode == QLatin1String("TS1000")}; }
+PageTitle programPageTitle(const QString& plantId) { return {plantId, ctx().gMode == QLatin1String("TS1000")}; }
+
+PageTitle contextPageTitle() { return programPageTitle(ctx().gPlantId); }
 
 void PrintHeader(PrintTarget& target, const Grid& grid, const PageTitle& title, double left, int firstCol,
                  int lastCol, int keyCol, double h) {

@@ -33,8 +33,12 @@ struct PageTitle {
     QString plantId;
     bool banner = false;
 };
-// The title of the application's plant and mode, for a print that belongs
-// to no window (the sample grid of `tarselctl print-grid`).
+// The title of plant `plantId` under the program's data-source mode (the
+// header picture in the recorder's own mode), for a window that holds its
+// plant but no mode of its own (the record viewers).
+PageTitle programPageTitle(const QString& plantId);
+// The title of the application's plant, for a print that belongs to no
+// window (the sample grid of `tarselctl print-grid`).
 PageTitle contextPageTitle();
 
 // The font of the captions and cells: "Arial" 9.75 points, not bold, in
