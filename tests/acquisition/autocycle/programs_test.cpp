@@ -140,6 +140,11 @@ TEST_F(AutoPrograms, AFailedDownloadEndsTarselctlAutoNonZero) {
     EXPECT_EQ(ctl.exitCode(), 1) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression("row 1 05 [^\\n]*\\n  error: "))) << out.toStdString();
     EXPECT_TRUE(err.contains("error(s) in the automatic download")) << err.toStdString();
+    // Every error counted is printed, each on its own line.
+    const QRegularExpressionMatch counted = QRegularExpression("(\\d+) error\\(s\\)").match(err);
+    ASSERT_TRUE(counted.hasMatch()) << err.toStdString();
+    const qsizetype printed = out.count(QRegularExpression("(^|\\n) *error: "));
+    EXPECT_EQ(printed, counted.captured(1).toInt()) << out.toStdString() << err.toStdString();
     EXPECT_EQ(rows("1234"), 75);
 }
 
