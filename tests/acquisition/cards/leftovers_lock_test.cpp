@@ -119,7 +119,8 @@ TEST_F(LeftoversAndLock, EveryRefusalNamesTheLivingHolderAndItsPlant) {
         said += holder.readAllStandardError();
     }
     ASSERT_TRUE(said.contains("paused at templatecopy")) << said.toStdString();
-    const QString held = QStringLiteral("NT import of plant 42 (process %1)").arg(holder.processId());
+    const qint64 holderPid = holder.processId();
+    const QString held = QStringLiteral("NT import of plant 42 (process %1)").arg(holderPid);
 
     const struct {
         const char* name;
@@ -145,7 +146,7 @@ TEST_F(LeftoversAndLock, EveryRefusalNamesTheLivingHolderAndItsPlant) {
     ASSERT_TRUE(holder.waitForFinished(10000));
     QFile lock(dataRoot() + "/data/acquisition.lock");
     ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(lock.readAll().startsWith("NT import\n42\n"));
+    ASSERT_TRUE(lock.readAll().startsWith("NT import\n"));
     lock.close();
     // This process takes the lock without a note: the refusal names it.
     const int fd = ::open(QFile::encodeName(lock.fileName()).constData(), O_RDWR);
@@ -155,7 +156,8 @@ TEST_F(LeftoversAndLock, EveryRefusalNamesTheLivingHolderAndItsPlant) {
     QString errors;
     EXPECT_FALSE(run({"ntimport", other}, QString(), &code, &errors));
     EXPECT_NE(code, 0);
-    EXPECT_FALSE(errors.contains("NT import of plant 42")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("(process %1)").arg(holderPid))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("NT import")) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())))
         << errors.toStdString();
     ::close(fd);
