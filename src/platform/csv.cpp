@@ -69,6 +69,7 @@ SeparatorFault separatorFault(const QString& list, const QString& decimal, const
     const auto oneUsable = [](const QString& s) { return s.size() == 1 && isSeparatorChar(s.at(0)); };
     if (!oneUsable(list) || !oneUsable(decimal)) return SeparatorFault::NotOneChar;
     if (list == decimal) return SeparatorFault::Equal;
+    if (inNumbers(decimal.at(0))) return SeparatorFault::DecimalInNumbers;
     const QChar c = list.at(0);
     if (inNumbers(c)) return SeparatorFault::InNumbers;
     // The blank, "/" and ":" of the date pattern hold whatever the locale's.
@@ -90,6 +91,10 @@ QString separatorProblem(const QString& list, const QString& decimal, const QStr
         return QStringLiteral("the list separator %1 is a character of the exported numbers "
                               "(a digit, a sign or the exponent) and would change them")
             .arg(shownSeparator(list));
+    case SeparatorFault::DecimalInNumbers:
+        return QStringLiteral("the decimal separator %1 is a digit, a sign or the exponent letter, and a figure "
+                              "written with it could not be read back")
+            .arg(shownSeparator(decimal));
     case SeparatorFault::InDates:
         return QStringLiteral("the list separator %1 is a character of the exported dates "
                               "(a blank, \"/\", \":\" or the system's date and time separators) and would split them")

@@ -48,6 +48,7 @@ enum class SeparatorFault {
     Equal,       // the two are the same: every number would split
     InNumbers,   // the list separator is a character of a number text (digit, sign, exponent)
     InDates,     // the list separator is a character of an exported date (blank, date or time separator)
+    DecimalInNumbers,  // the decimal separator is a digit, a sign or the exponent letter
 };
 
 // The date and time separators of the system's short formats ("/" and ":"
@@ -65,7 +66,9 @@ QString dateCharacters();
 // of an export), and a list separator that occurs in no number text and no
 // date of an export: the exports quote nothing and turn a list separator
 // inside a figure into the decimal separator, so such a separator would
-// change the values written (-5.25 as .5.25) or split every date.
+// change the values written (-5.25 as .5.25) or split every date. The
+// decimal separator, which takes the list separator's place inside a figure,
+// is no digit, sign or exponent letter either.
 // `dateChars` are the characters of the dates besides the digits; the
 // blank, "/" and ":" count in any case.
 SeparatorFault separatorFault(const QString& list, const QString& decimal,

@@ -12,6 +12,8 @@ QString separatorRefusal(const QString& list, const QString& decimal, int langua
     case csv::SeparatorFault::NotOneChar:
     case csv::SeparatorFault::Equal: return Translate(section, QStringLiteral("100"), language);
     case csv::SeparatorFault::InNumbers: return Translate(section, QStringLiteral("103"), language).arg(list);
+    case csv::SeparatorFault::DecimalInNumbers:
+        return Translate(section, QStringLiteral("106"), language).arg(decimal);
     case csv::SeparatorFault::InDates: {
         QString shown;  // the date's separators, each once (the blank is named by the text)
         for (const QChar c : csv::dateCharacters())

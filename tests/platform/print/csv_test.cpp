@@ -94,6 +94,8 @@ TEST(CsvSeparator, RefusesCharactersOfNumbersAndDates) {
         {"/", ",", SeparatorFault::InDates},   {":", ",", SeparatorFault::InDates},
         {" ", ",", SeparatorFault::InDates},   {".", ",", SeparatorFault::InDates},
         {",", ",", SeparatorFault::Equal},     {";;", ",", SeparatorFault::NotOneChar},
+        {";", "1", SeparatorFault::DecimalInNumbers}, {";", "-", SeparatorFault::DecimalInNumbers},
+        {";", "E", SeparatorFault::DecimalInNumbers}, {";", "'", SeparatorFault::None},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(separatorFault(c.list, c.dec, dates), c.fault) << c.list.toStdString();

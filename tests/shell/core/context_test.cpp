@@ -252,6 +252,7 @@ TEST_F(ContextTest, EqualListAndDecimalSeparatorsAreRefused) {
         {"[config]\r\nauto=0\r\nconstseplist=/\r\n", ".", ","},
         {"[config]\r\nauto=0\r\nconstseplist=:\r\n", ".", ","},
         {"[config]\r\nauto=0\r\nconstseplist=\" \"\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstsepdec=7\r\n", ".", ","},
     };
     for (const auto& c : cases) {
         boxes->boxes.clear();

@@ -49,6 +49,9 @@ TEST_F(ControlPanel, SeparatorChecks) {
         {{",", ".", ":"}, false},
         {{",", ".", " "}, false},
         {{",", ".", "|"}, true},
+        // A decimal separator that is a digit or a sign.
+        {{"5", ".", ";"}, false},
+        {{"-", ".", ";"}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(valid(c.s), c.ok) << c.s.dec.toStdString() << "|" << c.s.mil.toStdString() << "|"

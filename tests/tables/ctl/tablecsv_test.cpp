@@ -154,9 +154,11 @@ TEST_F(TableCommand, EmptyTableWritesNoFileAndRefusedArguments) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("earlier export\r\n");
     }
-    for (const char* sep : {"-", "+", "1", "0", "E", "/", ":", " "}) {
+    for (const char* sep : {"-", "+", "1", "0", "E", "/", ":", " ", "dec1", "dec-"}) {
         EXPECT_EQ(run({"table-csv", "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:10", "--to",
-                       "2024/05/01 01:30", "--select", "probe0", "--seplist", sep, "--sepdec", ",", "--out", file},
+                       "2024/05/01 01:30", "--select", "probe0", "--seplist",
+                       QString(sep).startsWith("dec") ? ";" : sep, "--sepdec",
+                       QString(sep).startsWith("dec") ? QString(sep).mid(3) : ",", "--out", file},
                       &out),
                   2)
             << sep;
