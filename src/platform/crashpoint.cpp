@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -12,34 +13,41 @@ namespace tarsel {
 namespace {
 
 struct Points {
-    std::map<std::string, long> at;    // point -> hit that kills
+    std::map<std::string, long> at;    // point -> hit that kills (or pauses)
     std::map<std::string, long> hits;  // point -> hits so far
 };
 
-Points& points() {
-    static Points p = [] {
-        Points q;
-        const QByteArray spec = qgetenv("TARSEL_CRASH_AT");
-        for (const QByteArray& item : spec.split(',')) {
-            const int colon = item.lastIndexOf(':');
-            if (colon <= 0) continue;
-            bool ok = false;
-            const long n = item.mid(colon + 1).trimmed().toLong(&ok);
-            if (ok && n > 0) q.at[item.left(colon).trimmed().toStdString()] = n;
-        }
-        return q;
-    }();
-    return p;
+Points parse(const char* variable) {
+    Points q;
+    const QByteArray spec = qgetenv(variable);
+    for (const QByteArray& item : spec.split(',')) {
+        const int colon = item.lastIndexOf(':');
+        if (colon <= 0) continue;
+        bool ok = false;
+        const long n = item.mid(colon + 1).trimmed().toLong(&ok);
+        if (ok && n > 0) q.at[item.left(colon).trimmed().toStdString()] = n;
+    }
+    return q;
+}
+
+// Whether this hit of `point` is the one `p` names.
+bool due(Points& p, const char* point) {
+    if (p.at.empty()) return false;
+    const auto it = p.at.find(point);
+    return it != p.at.end() && ++p.hits[point] == it->second;
 }
 
 }  // namespace
 
 void crashPoint(const char* point) {
-    Points& p = points();
-    if (p.at.empty()) return;
-    const auto it = p.at.find(point);
-    if (it == p.at.end()) return;
-    if (++p.hits[point] == it->second) ::kill(::getpid(), SIGKILL);
+    static Points crash = parse("TARSEL_CRASH_AT");
+    static Points pause = parse("TARSEL_PAUSE_AT");
+    if (due(pause, point)) {
+        std::fprintf(stderr, "paused at %s\n", point);
+        std::fflush(stderr);
+        for (int i = 0; i < 60; ++i) ::sleep(1);
+    }
+    if (due(crash, point)) ::kill(::getpid(), SIGKILL);
 }
 
 }  // namespace tarsel

@@ -7,6 +7,11 @@
 // ("precommit"), after the commit of such a transaction ("commit"), after
 // the decoder saved a block's states ("statesaved"), before the resume
 // point is written ("resume").
+//
+// Test hook TARSEL_PAUSE_AT, same form: the n-th time the process reaches
+// the point it writes "paused at <point>" on its standard error and waits
+// there (at most 60 s), so a test can look at what it holds or signal it
+// at that moment.
 namespace tarsel {
 
 void crashPoint(const char* point);

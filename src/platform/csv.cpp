@@ -1,5 +1,6 @@
 #include "platform/csv.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -36,13 +37,69 @@ QString shownSeparator(QString s) {
 }
 }  // namespace
 
-QString separatorProblem(const QString& list, const QString& decimal) {
+namespace {
+// The first character of a format that is no pattern letter, quote or blank.
+QChar separatorOf(const QString& format, QChar fallback) {
+    for (const QChar c : format)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('\'') && !c.isSpace()) return c;
+    return fallback;
+}
+
+// A character of a number text as the exports write it: digits, the signs,
+// the exponent letter ("1E-05").
+bool inNumbers(QChar c) {
+    return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('E') ||
+           c == QLatin1Char('e');
+}
+}  // namespace
+
+QChar systemDateSeparator() {
+    return separatorOf(QLocale::system().dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
+}
+
+QChar systemTimeSeparator() {
+    return separatorOf(QLocale::system().timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+}
+
+QString dateCharacters() {
+    return QStringLiteral(" /:") + systemDateSeparator() + systemTimeSeparator();
+}
+
+SeparatorFault separatorFault(const QString& list, const QString& decimal, const QString& dateChars) {
     const auto oneUsable = [](const QString& s) { return s.size() == 1 && isSeparatorChar(s.at(0)); };
+    if (!oneUsable(list) || !oneUsable(decimal)) return SeparatorFault::NotOneChar;
+    if (list == decimal) return SeparatorFault::Equal;
+    if (inNumbers(decimal.at(0))) return SeparatorFault::DecimalInNumbers;
+    const QChar c = list.at(0);
+    if (inNumbers(c)) return SeparatorFault::InNumbers;
+    // The blank, "/" and ":" of the date pattern hold whatever the locale's.
+    if (QStringLiteral(" /:").contains(c) || dateChars.contains(c)) return SeparatorFault::InDates;
+    return SeparatorFault::None;
+}
+
+QString separatorProblem(const QString& list, const QString& decimal, const QString& dateChars) {
     const QString rule = QStringLiteral("must be one character other than a double quote, CR or LF");
-    if (!oneUsable(list)) return QStringLiteral("the list separator %1 %2").arg(shownSeparator(list), rule);
-    if (!oneUsable(decimal)) return QStringLiteral("the decimal separator %1 %2").arg(shownSeparator(decimal), rule);
-    if (list == decimal)
+    switch (separatorFault(list, decimal, dateChars)) {
+    case SeparatorFault::None: return {};
+    case SeparatorFault::NotOneChar:
+        if (list.size() != 1 || !isSeparatorChar(list.at(0)))
+            return QStringLiteral("the list separator %1 %2").arg(shownSeparator(list), rule);
+        return QStringLiteral("the decimal separator %1 %2").arg(shownSeparator(decimal), rule);
+    case SeparatorFault::Equal:
         return QStringLiteral("the list separator %1 equals the decimal separator").arg(shownSeparator(list));
+    case SeparatorFault::InNumbers:
+        return QStringLiteral("the list separator %1 is a character of the exported numbers "
+                              "(a digit, a sign or the exponent) and would change them")
+            .arg(shownSeparator(list));
+    case SeparatorFault::DecimalInNumbers:
+        return QStringLiteral("the decimal separator %1 is a digit, a sign or the exponent letter, and a figure "
+                              "written with it could not be read back")
+            .arg(shownSeparator(decimal));
+    case SeparatorFault::InDates:
+        return QStringLiteral("the list separator %1 is a character of the exported dates "
+                              "(a blank, \"/\", \":\" or the system's date and time separators) and would split them")
+            .arg(shownSeparator(list));
+    }
     return {};
 }
 

@@ -41,12 +41,42 @@ QString formulaGuarded(const QString& text);
 // double quote, CR, LF and NUL, which no CSV reader could tell from the
 // quoting and the line ends.
 bool isSeparatorChar(QChar c);
+// What keeps a list and decimal separator pair from being used.
+enum class SeparatorFault {
+    None,
+    NotOneChar,  // the list or the decimal separator is not one character passing isSeparatorChar
+    Equal,       // the two are the same: every number would split
+    InNumbers,   // the list separator is a character of a number text (digit, sign, exponent)
+    InDates,     // the list separator is a character of an exported date (blank, date or time separator)
+    DecimalInNumbers,  // the decimal separator is a digit, a sign or the exponent letter
+};
+
+// The date and time separators of the system's short formats ("/" and ":"
+// when a format has none): the ones the exported dates carry.
+QChar systemDateSeparator();
+QChar systemTimeSeparator();
+// The characters an exported date holds besides its digits: the blank, "/"
+// and ":" and the system's date and time separators.
+QString dateCharacters();
+
 // The one check of the list and decimal separators, wherever they are set
 // (config.ini, the control panel, a command's options) and before a view
 // export writes with them: each exactly one character that passes
 // isSeparatorChar, the two different (equal ones would split every number
-// of an export). Empty when the pair can be used, else what is wrong.
-QString separatorProblem(const QString& list, const QString& decimal);
+// of an export), and a list separator that occurs in no number text and no
+// date of an export: the exports quote nothing and turn a list separator
+// inside a figure into the decimal separator, so such a separator would
+// change the values written (-5.25 as .5.25) or split every date. The
+// decimal separator, which takes the list separator's place inside a figure,
+// is no digit, sign or exponent letter either.
+// `dateChars` are the characters of the dates besides the digits; the
+// blank, "/" and ":" count in any case.
+SeparatorFault separatorFault(const QString& list, const QString& decimal,
+                              const QString& dateChars = dateCharacters());
+// The same check as a text for logs and the command line: empty when the
+// pair can be used, else what is wrong.
+QString separatorProblem(const QString& list, const QString& decimal,
+                         const QString& dateChars = dateCharacters());
 
 // The separator actually used: `separator`'s first character, or "," when
 // it is empty or fails isSeparatorChar.

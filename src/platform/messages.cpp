@@ -1,5 +1,7 @@
 #include "platform/messages.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/trace.h"
 
@@ -9,12 +11,15 @@
 namespace tarsel {
 namespace {
 
+constexpr qsizetype kRecentErrors = 1000;
+
 struct State {
     std::shared_ptr<MessagePresenter> presenter;
     PlatformBox platformBox;
     QString logFolder;
     QString lastError;
     int errorCount = 0;
+    QStringList recentErrors;  // the last kRecentErrors texts, oldest first
     int inputIndex = 0;
 };
 
@@ -128,6 +133,8 @@ void setAcquisitionLogFolder(const QString& folder) { state().logFolder = folder
 void logAutomaticError(const QString& text) {
     state().lastError = text;
     ++state().errorCount;
+    state().recentErrors.append(text);
+    if (state().recentErrors.size() > kRecentErrors) state().recentErrors.removeFirst();
     if (state().logFolder.isEmpty()) return;
     QFile f(state().logFolder + QStringLiteral("/acquisition.log"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
@@ -138,5 +145,11 @@ void logAutomaticError(const QString& text) {
 QString lastAutomaticError() { return state().lastError; }
 
 int automaticErrorCount() { return state().errorCount; }
+
+QStringList automaticErrorsSince(int count) {
+    const QStringList& recent = state().recentErrors;
+    const qsizetype n = std::clamp<qsizetype>(state().errorCount - qsizetype(count), 0, recent.size());
+    return recent.mid(recent.size() - n);
+}
 
 }  // namespace tarsel

@@ -57,5 +57,8 @@ void logAutomaticError(const QString& text);
 QString lastAutomaticError();
 // How many errors automatic runs kept so far (the same text twice counts twice).
 int automaticErrorCount();
+// The errors kept after the first `count` of them (an automaticErrorCount()
+// taken earlier), oldest first; at most the last 1000.
+QStringList automaticErrorsSince(int count);
 
 }  // namespace tarsel

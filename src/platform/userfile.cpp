@@ -2,6 +2,7 @@
 
 #include "platform/crashpoint.h"
 #include "platform/paths.h"
+#include "platform/tempcleanup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -160,6 +161,7 @@ bool UserFile::begin() {
         return false;
     }
     tempPath_ = t.fileName();
+    cleanupSlot_ = tempcleanup::add(tempPath_);  // a run stopped by SIGTERM or SIGINT removes it
     t.close();
     // The new file gets the old one's permissions, else the usual ones.
     QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -210,6 +212,8 @@ bool UserFile::commit(const std::function<QString(const QString& tempPath)>& ver
     }
     if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(finalPath_).constData()) != 0)
         return fail(QString::fromLocal8Bit(strerror(errno)));
+    tempcleanup::forget(cleanupSlot_);
+    cleanupSlot_ = -1;
     tempPath_.clear();
     temp_.reset();
     return true;
@@ -219,6 +223,8 @@ void UserFile::discard() {
     if (temp_) temp_->close();
     temp_.reset();
     if (!tempPath_.isEmpty()) QFile::remove(tempPath_);
+    tempcleanup::forget(cleanupSlot_);
+    cleanupSlot_ = -1;
     tempPath_.clear();
 }
 

@@ -13,7 +13,8 @@
 //    renamed into place only when whole (written, flushed and synced); an
 //    old file is replaced whole or not at all, and a failed or cancelled
 //    write leaves no temporary file. A temporary file that a killed run
-//    left beside the same target is removed by the next write of it. The
+//    left beside the same target is removed by the next write of it; a run
+//    stopped by SIGTERM or SIGINT removes its own (tempcleanup.h). The
 //    temporary name stays within the file system's 255 bytes.
 // A symbolic link to an ordinary file is kept: its target is replaced.
 #include <QFile>
@@ -64,6 +65,7 @@ private:
     QString path_;
     QString finalPath_;
     QString tempPath_;
+    int cleanupSlot_ = -1;  // tempcleanup's slot of tempPath_
     std::unique_ptr<QFile> temp_;
     QString error_;
 };

@@ -84,7 +84,7 @@ AuditTrail readAuditTrail(const QString& systemMdb, const QString& configMdb, co
             }
         } catch (const std::exception& e) {
             out.rows.clear();
-            out.error = QString::fromUtf8(e.what());
+            out.error = QStringLiteral("%1: %2").arg(systemMdb, QString::fromUtf8(e.what()));  // names the file
             return out;
         }
     }

@@ -89,7 +89,7 @@ ConfigHistory readConfigHistory(const QString& configMdb, HistoryTables tables) 
         }
     } catch (const std::exception& e) {
         h.dates.clear();
-        h.error = QString::fromUtf8(e.what());
+        h.error = QStringLiteral("%1: %2").arg(configMdb, QString::fromUtf8(e.what()));  // names the file
     }
     return h;
 }

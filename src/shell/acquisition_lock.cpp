@@ -7,6 +7,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
+#include <limits>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -64,11 +68,47 @@ void noteHolder(const State& s) {
     [[maybe_unused]] const ssize_t n = ::pwrite(s.lockFd, text.constData(), size_t(text.size()), 0);
 }
 
-QString describe(const QString& what, const QString& plantKey, const QString& pid) {
+QString describe(const QString& what, const QString& plantKey, qint64 pid) {
     QString t = what.isEmpty() ? QStringLiteral("an acquisition run") : what;
     if (!plantKey.isEmpty()) t += QStringLiteral(" of plant ") + plantKey;
-    if (!pid.isEmpty()) t += QStringLiteral(" (process ") + pid + QLatin1Char(')');
+    if (pid > 0) t += QStringLiteral(" (process %1)").arg(pid);
     return t;
+}
+
+bool processAlive(qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// The name of a living process ("tarselctl"), "" when unknown.
+QString processName(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/comm").arg(pid));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(256)).trimmed() : QString();
+}
+
+// The process that holds the exclusive lock on `path`, as the system
+// lists it in /proc/locks (0 when not found): the line of a held (not a
+// waiting) lock whose inode is the file's, on its device when that matches.
+qint64 lockHolder(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    qint64 onInode = 0;
+    const QString device = QStringLiteral("%1:%2").arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                               .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'));
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        // "1: FLOCK  ADVISORY  WRITE 4711 fd:01:1234567 0 EOF"; a waiter's line has "->".
+        const QStringList w = QString::fromLatin1(raw).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (w.size() < 6 || w.contains(QStringLiteral("->"))) continue;
+        const QStringList id = w[5].split(QLatin1Char(':'));
+        if (id.size() != 3 || id[2].toULongLong() != quint64(st.st_ino)) continue;
+        const qint64 pid = w[4].toLongLong();
+        if (pid <= 0) continue;
+        if ((id[0] + QLatin1Char(':') + id[1]).compare(device, Qt::CaseInsensitive) == 0) return pid;
+        onInode = pid;
+    }
+    return onInode;
 }
 
 }  // namespace
@@ -114,12 +154,23 @@ QString runningWhat() { return state().what; }
 
 QString heldBy() {
     const State& s = state();
-    if (s.running) return describe(s.what, s.plantKey, QString());
-    QFile f(lockFilePath());
+    if (s.running) return describe(s.what, s.plantKey, ::getpid());
+    // Another process: its note names the run and its plant, believed only
+    // while the process that wrote it lives (a killed run's note stays in
+    // the file) and, when the system names the holder, is that process.
+    const QString path = lockFilePath();
+    QFile f(path);
     const QStringList lines =
         f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(4096)).split(QLatin1Char('\n')) : QStringList();
-    if (lines.size() < 3 || lines[0].isEmpty()) return QStringLiteral("another program on this data folder");
-    return describe(lines[0], lines[1], lines[2]);
+    const qint64 holder = lockHolder(path);
+    const qint64 noted = lines.size() >= 3 ? lines[2].trimmed().toLongLong() : 0;
+    if (!lines.isEmpty() && !lines[0].isEmpty() && processAlive(noted) && (holder <= 0 || holder == noted))
+        return describe(lines[0], lines[1], noted);
+    if (holder > 0 && processAlive(holder)) {
+        const QString name = processName(holder);
+        return describe(name.isEmpty() ? QString() : QStringLiteral("a run of ") + name, QString(), holder);
+    }
+    return QStringLiteral("another program on this data folder");
 }
 QString runningPlantKey() { return state().plantKey; }
 

@@ -2,11 +2,11 @@
 
 #include "platform/messages.h"
 
-#include "platform/csv.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "shell/general.h"
 #include "shell/language.h"
+#include "shell/separatorcheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,10 +131,11 @@ AppContext loadContext(const QString& appDirIn, const QLocale& locale) {
     if (QString v = value("constsepmil"); !v.isEmpty()) c.gSepMil = v;
     // Separators the exports can't use (equal ones would split every number
     // of an export into two fields; a quote or a line end no reader could
-    // tell apart) are refused: the locale's hold.
-    if (const QString problem = csv::separatorProblem(c.gSepList, c.gSepDec); !problem.isEmpty()) {
-        const QString text = QStringLiteral("config.ini: %1; the defaults \"%2\" and \"%3\" are used")
-                                 .arg(problem, seps.list, seps.decimal);
+    // tell apart; a digit, a sign or a character of the dates would change
+    // the values written) are refused: the locale's hold.
+    if (const QString why = separatorRefusal(c.gSepList, c.gSepDec, c.gLanguage); !why.isEmpty()) {
+        const QString text = Translate(QStringLiteral("CONTROLPANEL"), QStringLiteral("105"), c.gLanguage)
+                                 .arg(cfg, why, seps.list, seps.decimal);
         c.gSepList = seps.list;
         c.gSepDec = seps.decimal;
         if (c.gAutoMode)

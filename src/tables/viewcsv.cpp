@@ -9,13 +9,6 @@
 namespace tarsel::viewcsv {
 namespace {
 
-// The first character of a format that is no pattern letter, quote or blank.
-QChar separatorOf(const QString& format, QChar fallback) {
-    for (const QChar c : format)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('\'') && !c.isSpace()) return c;
-    return fallback;
-}
-
 QString oneLine(QString t) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     t.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -37,13 +30,9 @@ QString guardedText(const QString& raw, QString shown) {
 
 }  // namespace
 
-QChar systemDateSeparator() {
-    return separatorOf(QLocale::system().dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
-}
+QChar systemDateSeparator() { return csv::systemDateSeparator(); }
 
-QChar systemTimeSeparator() {
-    return separatorOf(QLocale::system().timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
-}
+QChar systemTimeSeparator() { return csv::systemTimeSeparator(); }
 
 Separators contextSeparators() {
     Separators s;
@@ -132,7 +121,8 @@ Writer::Writer(const QString& path, const Separators& separators) : path_(path),
 Writer::~Writer() = default;
 
 bool Writer::open() {
-    if (const QString problem = csv::separatorProblem(sep_.list, sep_.decimal); !problem.isEmpty()) {
+    const QString dateChars = QStringLiteral(" /:") + sep_.date + sep_.time;
+    if (const QString problem = csv::separatorProblem(sep_.list, sep_.decimal, dateChars); !problem.isEmpty()) {
         error_ = problem;
         failed_ = true;
         return false;

@@ -11,7 +11,8 @@
 //    view shows it) with a list separator in it turned into the decimal
 //    separator, so a figure stays one field whatever the separators;
 //  - a plant line is one text under the text rules, without a separator;
-//  - the separators pass csv::separatorProblem, or nothing is written;
+//  - the separators pass csv::separatorProblem (with the date and time
+//    separators the file's dates carry), or nothing is written;
 //  - dates read "yyyy/MM/dd HH:mm:ss" with the user's date and time
 //    separators in place of "/" and ":";
 //  - lines end with CR LF; the file is UTF-8 without a byte-order mark;

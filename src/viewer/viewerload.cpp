@@ -169,6 +169,7 @@ LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
                 s.plantData.configPath = path;
             } else {
                 run.say(text(304) + QLatin1Char(' ') + path);
+                run.report.fileUnreadable = true;
             }
         } else {
             // Without it no probe can be listed: said once, here.

@@ -107,6 +107,7 @@ struct LoadReport {
     QStringList messages;          // for the user, each once
     std::vector<int> clickedRows;  // selector rows the load selected, in order
     bool plantRefused = false;     // the plant key failed the check: nothing opened
+    bool fileUnreadable = false;   // a file of the plant could not be read (a message names it)
 };
 
 // Form_Load is run by the graph window's controller

@@ -146,4 +146,40 @@ TEST_F(RecordCommands, PrintWritesTheListsToAPdfFile) {
     EXPECT_FALSE(QFile::exists(app.path() + "/x.pdf"));
 }
 
+// A database whose columns are not what the program reads: the audit trail
+// and its print say which file, and end non-zero.
+TEST_F(RecordCommands, AnUnreadableAuditDatabaseIsNamed) {
+    const struct {
+        const char* file;
+        const char* sql;
+        const char* said;
+    } cases[] = {
+        {"config.mdb", "ALTER TABLE config_net0_A RENAME COLUMN fecha TO fecha_old", "config.mdb: no such column: fecha"},
+        {"system.mdb", "ALTER TABLE data RENAME COLUMN value TO value_old", "system.mdb: no such column: value"},
+    };
+    for (const auto& c : cases) {
+        const QString file = app.path() + "/root/data/P1/" + c.file;
+        ASSERT_TRUE(QFile::copy(file, file + ".keep"));
+        {
+            SQLite::Database d(file.toStdString(), SQLite::OPEN_READWRITE);
+            d.exec(c.sql);
+        }
+        QString out, errors;
+        EXPECT_EQ(tarsel::test::runTarselctlCapturing(app.path(), {"audit", "P1", "--data", app.path() + "/root"},
+                                                      &out, &errors),
+                  1)
+            << c.file;
+        EXPECT_TRUE(errors.contains(c.said)) << errors.toStdString();
+        const QString pdf = app.path() + "/audit.pdf";
+        EXPECT_EQ(tarsel::test::runTarselctlCapturing(
+                      app.path(), {"print", "audit", "P1", "--data", app.path() + "/root", "--pdf", pdf}, &out, &errors),
+                  1)
+            << c.file;
+        EXPECT_TRUE(errors.contains(c.said)) << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::rename(file + ".keep", file));
+    }
+}
+
 }  // namespace

@@ -111,8 +111,9 @@ TEST_F(GraphCommandOnRows, RefusesWhatItCannotDrawAndSkipsAProbeWithoutItsFile) 
                            &out),
               2);
     EXPECT_FALSE(QFile::exists(png));
-    // PRODUCT is listed but has no data file: skipped, the others drawn.
-    ASSERT_EQ(graph({"--select", "probe1,probe0", "--png", png}, &out), 0) << out.toStdString();
+    // PRODUCT is listed but has no data file: skipped, the others drawn, and
+    // the command ends non-zero for what it left out (as table-csv does).
+    ASSERT_EQ(graph({"--select", "probe1,probe0", "--png", png}, &out), 1) << out.toStdString();
     EXPECT_TRUE(out.contains("probe probe1 rows=0 segments=0\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("probe probe0 rows=6 segments=3\n")) << out.toStdString();
 }

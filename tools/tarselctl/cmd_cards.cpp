@@ -170,6 +170,7 @@ static Registrar ntimport("ntimport", kNtUsage, [](const QStringList& a) {
     int failed = 0;
     for (int i = 0; i < files.size(); ++i) {
         tarsel::ctx().gDownloadPlantId = keys[i];
+        tarsel::acquisition::setPlantKey(keys[i]);
         const auto r = tarsel::cards::ReadNTFile(files[i]);
         out() << "file " << QFileInfo(files[i]).fileName() << " plant " << keys[i] << " header "
               << (r.headerOk ? "ok" : "incorrect") << " samples " << r.sampleLines << " added " << r.added

@@ -56,7 +56,11 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     // (probes whose file is missing, a failed read) go to stderr.
     const tarsel::chart::AreaSizes sizes = tarsel::chart::windowAreaSizes(width, height, st->plantData.dataSource);
     tarsel::chart::GraphPaintInput in = tarsel::chart::screenPaintInput(*st);
-    in.message = [](const QString& t) { err() << "message: " << t << Qt::endl; };
+    bool told = false;  // a probe that could not be drawn ends the command non-zero
+    in.message = [&told](const QString& t) {
+        err() << "message: " << t << Qt::endl;
+        told = true;
+    };
     const tarsel::chart::GraphPictures painted = tarsel::chart::paintPictures(
         *st, QSize(sizes.areaWidth, sizes.areaHeight), QSize(sizes.area2Width, sizes.area2Height), in);
     tarsel::chart::ImageSurface& area = *painted.area;
@@ -97,7 +101,7 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     }
     out() << "pf " << r.series.pf.lowest << " " << r.series.pf.highest << "\n";
     out() << "png=" << QFileInfo(opt["--png"]).absoluteFilePath() << "\n";
-    return r.series.error.isEmpty() ? 0 : 1;
+    return r.series.error.isEmpty() && !told ? 0 : 1;
 });
 
 }  // namespace

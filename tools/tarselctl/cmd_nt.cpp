@@ -73,7 +73,8 @@ int autoCycles(const QStringList& args) {
     const auto controller = loadController();
     tarsel::AppContext& c = tarsel::ctx();
     tarsel::autocycle::AutoCycle& cycle = controller->autoHost().cycle();
-    // Every error a visit kept is printed (also the same text again), and a
+    // Every error a visit kept is printed (each of them, the same text again
+    // too), and a
     // cycle in which a download failed ends the command non-zero.
     const int errorsBefore = tarsel::automaticErrorCount();
     int errorsSeen = errorsBefore;
@@ -81,10 +82,9 @@ int autoCycles(const QStringList& args) {
                      [&](int row, const QString& address, const QString& port, const QString& result) {
                          out() << "row " << row << ' ' << address << (port.isEmpty() ? QString() : ' ' + port) << ": "
                                << (result.isEmpty() ? QStringLiteral("no data") : result) << Qt::endl;
-                         if (tarsel::automaticErrorCount() != errorsSeen) {
-                             errorsSeen = tarsel::automaticErrorCount();
-                             out() << "  error: " << tarsel::lastAutomaticError() << Qt::endl;
-                         }
+                         for (const QString& e : tarsel::automaticErrorsSince(errorsSeen))
+                             out() << "  error: " << e << Qt::endl;
+                         errorsSeen = tarsel::automaticErrorCount();
                      });
     // The cycle visits rows only while automatic download is on; the
     // setting in config.ini is left as it is.
@@ -92,6 +92,9 @@ int autoCycles(const QStringList& args) {
     for (int i = 0; i < cycles; ++i) cycle.lblFalta_Click();
     cycle.ActivarDesactivarLecturas(false);
     out() << "devices " << c.gNumAutoDevices << '\n' << "cycles " << cycle.cyclesRun() << Qt::endl;
+    // Errors kept outside a visit (the end of the cycles) are printed too:
+    // every error counted is printed.
+    for (const QString& e : tarsel::automaticErrorsSince(errorsSeen)) out() << "error: " << e << Qt::endl;
     const int failed = tarsel::automaticErrorCount() - errorsBefore;
     if (failed > 0) err() << failed << " error(s) in the automatic download: see acquisition.log" << Qt::endl;
     return cycle.cyclesRun() == cycles && failed == 0 ? 0 : 1;

@@ -154,12 +154,14 @@ int printGraph(const PrintArgs& p) {
     const bool extraOnly = p.what == "extra";
     const bool stats = extraOnly || p.opt.value("--stats") == "1";
     tarsel::tables::PrintHooks hooks;
+    bool unread = false;  // a probe file the statistics could not read: printed, and the command ends non-zero
     if (stats) {
         tarsel::tables::translateStatsCaptions(st->statsPanel);
         st->view.statsShown = true;
         const tarsel::tables::StatsRun run =
             tarsel::tables::computeStatistics(*st, tarsel::tables::StatsOptions::fromState(*st));
         for (const QString& e : run.errors) err() << e << Qt::endl;
+        unread = !run.errors.isEmpty();
         const auto info = tarsel::tables::statsExtraInfo(st->statsPanel, p.plant, tarsel::GetPlantName(p.plant));
         hooks.extraInfo = [info] { return info; };
     }
@@ -185,7 +187,7 @@ int printGraph(const PrintArgs& p) {
     out() << "pages " << (stats && !extraOnly ? 2 : 1) << "\n";
     // A page that left a probe out is printed, and the command says so.
     for (const QString& m : leftOut) err() << m << Qt::endl;
-    return leftOut.isEmpty() ? 0 : 1;
+    return leftOut.isEmpty() && !unread ? 0 : 1;
 }
 
 static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {

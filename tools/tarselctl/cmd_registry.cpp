@@ -40,7 +40,10 @@ static Registrar remove("registry-delete", "registry-delete <key> - deletes a pl
                             switch (r.outcome) {
                             case RemoveOutcome::Removed: out() << "removed\n"; return 0;
                             case RemoveOutcome::Refused: err() << "refused: " << a[0] << Qt::endl; return 2;
-                            case RemoveOutcome::InUse: return failed("in use: " + a[0]);
+                            case RemoveOutcome::InUse:
+                                return failed("in use: " + a[0] + ": " +
+                                              (r.detail.isEmpty() ? QStringLiteral("a database file of the plant is open")
+                                                                  : r.detail));
                             case RemoveOutcome::NotFound: return failed("no such plant: \"" + a[0] + "\"");
                             case RemoveOutcome::FolderLeft: return failed("folder not deleted: " + r.detail);
                             case RemoveOutcome::ListNotUpdated: return failed("list not updated: " + r.detail);

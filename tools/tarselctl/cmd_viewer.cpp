@@ -72,7 +72,9 @@ static Registrar viewerLoad(
         const tarsel::viewer::LoadReport r = graph.load({c.gPlantId, tarsel::viewer::dataSourceOf(c.gMode)});
         for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
         printLoadedState(graph.state());
-        return r.plantRefused ? 1 : 0;
+        // A file that could not be read ends it non-zero, as every viewer
+        // command.
+        return r.plantRefused || r.fileUnreadable ? 1 : 0;
     });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "acquisition/cards/cardreport.h"
 
 #include "platform/messages.h"
+#include "shell/acquisition_lock.h"
 #include "shell/language.h"
 
 #include <QFileInfo>
@@ -17,6 +18,10 @@ void reportSkippedLines(int count, const QString& file, const QString& title) {
           title);
 }
 
-void reportBusy(const QString& title) { myMsg(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("311")), 65, title); }
+void reportBusy(const QString& title) {
+    myMsg(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("311")) + QStringLiteral(" (") + acquisition::heldBy() +
+              QLatin1Char(')'),
+          65, title);
+}
 
 }  // namespace tarsel::cards

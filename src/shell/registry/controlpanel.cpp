@@ -6,6 +6,7 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
+#include "shell/separatorcheck.h"
 
 namespace tarsel::controlpanel {
 namespace {
@@ -22,7 +23,9 @@ Separators localeDefaults(const QLocale& locale) {
     return {s.decimal, s.thousands, s.list};
 }
 
-bool valid(const Separators& s) { return csv::separatorProblem(s.list, s.dec).isEmpty(); }
+bool valid(const Separators& s) { return csv::separatorFault(s.list, s.dec) == csv::SeparatorFault::None; }
+
+QString refusal(const Separators& s) { return separatorRefusal(s.list, s.dec, ctx().gLanguage); }
 
 SaveResult saveSeparators(const Separators& s) {
     if (!valid(s)) return SaveResult::Invalid;

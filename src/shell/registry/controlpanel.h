@@ -18,9 +18,12 @@ Separators current();
 // The separators of `locale` (btnGetDefaultCSV).
 Separators localeDefaults(const QLocale& locale = QLocale::system());
 // The decimal and the list separator pass the exports' one check
-// (csv::separatorProblem: one character each, no double quote, CR or LF,
-// the two different); the thousands separator may be empty or longer.
+// (csv::separatorFault: one character each, no double quote, CR or LF,
+// the two different, a list separator found in no exported number or
+// date); the thousands separator may be empty or longer.
 bool valid(const Separators& s);
+// Why `s` is refused, in the user's language; empty when valid.
+QString refusal(const Separators& s);
 
 enum class SaveResult { Invalid, Saved, Failed };
 // btnSave_Click: checks, writes config.ini [CONFIG] constSepDec,

@@ -77,14 +77,15 @@ RemoveResult removePlant(const QString& key) {
     AppContext& c = ctx();
     const QString folder = plantFolder(c.gDataPath, key);
     if (folder.isEmpty()) return {RemoveOutcome::Refused, key};
-    if (db::anyOpenUnder(folder) || acquisition::isRunningFor(key)) return {RemoveOutcome::InUse, key};
+    if (db::anyOpenUnder(folder)) return {RemoveOutcome::InUse, QString()};
+    if (acquisition::isRunningFor(key)) return {RemoveOutcome::InUse, acquisition::heldBy()};
     // A run of another process on this data root may write any of its
     // plants: the deletion holds the data root's lock (a run of this
     // process for another plant is known not to touch this one).
     std::optional<acquisition::Guard> lock;
     if (!acquisition::isRunning()) {
         lock.emplace(key, QStringLiteral("plant deletion"));
-        if (!lock->held()) return {RemoveOutcome::InUse, key};
+        if (!lock->held()) return {RemoveOutcome::InUse, acquisition::heldBy()};
     }
 
     const QFileInfo there(folder);

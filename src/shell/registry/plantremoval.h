@@ -24,7 +24,9 @@ enum class RemoveOutcome {
 
 struct RemoveResult {
     RemoveOutcome outcome = RemoveOutcome::Refused;
-    QString detail;  // what failed, for the message
+    // What failed, for the message; for InUse the run that holds the
+    // acquisition lock (acquisition::heldBy), empty when a file is open.
+    QString detail;
 };
 
 // RemovePlant for the context's data root. Also clears default.ini

@@ -143,6 +143,26 @@ TEST_F(AutoPrograms, AFailedDownloadEndsTarselctlAutoNonZero) {
     EXPECT_EQ(rows("1234"), 75);
 }
 
+// A visit that keeps two errors (the configuration database of a plant is
+// no database: each configuration period read fails): both are printed
+// under the row, as many as the command counts.
+TEST_F(AutoPrograms, EveryErrorCountedIsPrinted) {
+    app.writeFile("data/1111/config.mdb", "not a database");
+    QProcess ctl;
+    ctl.setProcessEnvironment(environment(scratch.filePath("ctl.trace")));
+    ctl.start(buildAppDir() + "/tarselctl", {"auto", "1"});
+    ASSERT_TRUE(ctl.waitForFinished(20000));
+    const QString out = QString::fromUtf8(ctl.readAllStandardOutput());
+    const QString err = QString::fromUtf8(ctl.readAllStandardError());
+    EXPECT_EQ(ctl.exitCode(), 1) << out.toStdString() << err.toStdString();
+    const QRegularExpressionMatch counted = QRegularExpression("(\\d+) error\\(s\\)").match(err);
+    ASSERT_TRUE(counted.hasMatch()) << err.toStdString();
+    EXPECT_GE(counted.captured(1).toInt(), 2) << err.toStdString();
+    EXPECT_EQ(out.count(QRegularExpression("(^|\\n) *error: ")), counted.captured(1).toInt())
+        << out.toStdString() << err.toStdString();
+    EXPECT_EQ(out.count("config.mdb"), counted.captured(1).toInt()) << out.toStdString();
+}
+
 TEST_F(AutoPrograms, TheProgramDownloadsOnItsOwnWithinOneCycle) {
     if (!QFileInfo(buildAppDir() + "/tarsel").isExecutable()) GTEST_SKIP() << "tarsel is not built";
     ASSERT_TRUE(tarsel::ini::write(app.path() + "/config.ini", "CONFIG", "AutodownloadActive", "1"));

@@ -7,6 +7,8 @@
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "shell/acquisition_lock.h"
+
+#include <unistd.h>
 #include "shell/context.h"
 
 #include <QDir>
@@ -229,7 +231,10 @@ TEST_F(Krvt, ImportRefusedWhileAnotherRunHoldsTheLock) {
     cardFile("0042_LOG.REC", kHeader + "15/07/2024;14:05:00;0;1C;2C\r\n");
     ASSERT_TRUE(acquisition::tryAcquire("", "download"));
     EXPECT_TRUE(importCard().refused);
-    EXPECT_EQ(shown(), QStringList{text("DOWNLOAD", "311")});
+    // The refusal names the run that holds the lock.
+    EXPECT_EQ(shown(), QStringList{text("DOWNLOAD", "311") + " (" + acquisition::heldBy() + ")"});
+    EXPECT_TRUE(shown().value(0).contains(QStringLiteral("download (process %1)").arg(::getpid())))
+        << shown().value(0).toStdString();
     EXPECT_FALSE(QDir(dataRoot() + "/data/" + kPlant).exists());
 }
 

@@ -16,6 +16,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace tarsel::cards::test {
 namespace {
 
@@ -88,6 +92,75 @@ TEST_F(LeftoversAndLock, ARefusalNamesTheRunThatHoldsTheLock) {
         EXPECT_TRUE(errors.contains(held)) << r.name << ": " << errors.toStdString();
     }
     acquisition::release();
+}
+
+// A second process holds the lock: an NT import paused inside its run.
+// Every refusal names that run, its plant and its process; once it is
+// killed its note stays in the lock file, and a holder that wrote no note
+// is named by its process, never by the dead one's note.
+TEST_F(LeftoversAndLock, EveryRefusalNamesTheLivingHolderAndItsPlant) {
+    const QString file = cardFile("0042_A.txt", ntFile({"T1: Air"}, {"01/03/2024", "12 10:30:00 4 -36 ERR"}));
+    const QString other = cardFile("more/0043_A.txt", ntFile({"T1: Air"}, {"01/03/2024", "12 10:30:00 4 -36 ERR"}));
+    const QString image = cardFile("img.bin", QByteArray(65536, '\xff'));
+    cardFile("sd/TSDATA/B0000000.BIN", QByteArray(65536, '\xff'));
+    cardFile("krvt/12345678.REC", QByteArray("x\r\n"));
+    QDir().mkpath(dataRoot() + "/data/77");
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TARSEL_APPDIR", app->path());
+    env.insert("TARSEL_PAUSE_AT", "templatecopy:1");
+    holder.setProcessEnvironment(env);
+    holder.start(tarsel::test::tarselctlPath(), {"ntimport", file});
+    ASSERT_TRUE(holder.waitForStarted());
+    QByteArray said;
+    for (int i = 0; i < 200 && !said.contains("paused at templatecopy"); ++i) {
+        holder.waitForReadyRead(100);
+        said += holder.readAllStandardError();
+    }
+    ASSERT_TRUE(said.contains("paused at templatecopy")) << said.toStdString();
+    const qint64 holderPid = holder.processId();
+    const QString held = QStringLiteral("NT import of plant 42 (process %1)").arg(holderPid);
+
+    const struct {
+        const char* name;
+        QStringList args;
+    } runs[] = {
+        {"sd", {"sd", card() + "/sd"}},
+        {"krvt", {"krvt", card() + "/krvt"}},
+        {"registry-delete", {"registry-delete", "77"}},
+        {"ntimport", {"ntimport", other}},
+        {"decode", {"decode", image, dataRoot(), "77", "3"}},
+    };
+    for (const auto& r : runs) {
+        int code = 0;
+        QString errors;
+        EXPECT_FALSE(run(r.args, QString(), &code, &errors)) << r.name;
+        EXPECT_NE(code, 0) << r.name;
+        EXPECT_TRUE(errors.contains(held)) << r.name << ": " << errors.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dataRoot() + "/data/77").isDir());
+
+    // Killed: its note stays behind.
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    QFile lock(dataRoot() + "/data/acquisition.lock");
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(lock.readAll().startsWith("NT import\n"));
+    lock.close();
+    // This process takes the lock without a note: the refusal names it.
+    const int fd = ::open(QFile::encodeName(lock.fileName()).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    int code = 0;
+    QString errors;
+    EXPECT_FALSE(run({"ntimport", other}, QString(), &code, &errors));
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(errors.contains(QStringLiteral("(process %1)").arg(holderPid))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("NT import")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())))
+        << errors.toStdString();
+    ::close(fd);
 }
 
 }  // namespace

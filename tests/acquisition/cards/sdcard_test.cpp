@@ -8,6 +8,8 @@
 #include "acquisition/download/downloadcontroller.h"
 #include "platform/ini.h"
 #include "shell/acquisition_lock.h"
+
+#include <unistd.h>
 #include "shell/context.h"
 
 #include <QDir>
@@ -170,7 +172,8 @@ TEST_F(SdCard, SelectingRefusesWhileAutomaticDownloadOrALinkDownloadRuns) {
         void cardDetected(const SdDetection&) override { ++detections; }
     } view;
     EXPECT_FALSE(SelectSDDownload(&view));
-    EXPECT_EQ(shown().last(), text("DOWNLOAD", "311"));
+    EXPECT_EQ(shown().last(), text("DOWNLOAD", "311") + " (download of plant 9999 0000 (process " +
+                                  QString::number(::getpid()) + "))");
     EXPECT_EQ(view.detections, 0);
     // A detection while a link download runs leaves the window's busy flag.
     EXPECT_FALSE(DetectSDCARD(nullptr).clearBusy);
@@ -327,7 +330,7 @@ TEST_F(SdCard, ImportRefusedWhileAnotherRunHoldsTheLock) {
     ASSERT_TRUE(acquisition::tryAcquire("", "download"));
     const SdImportResult r = importCard();
     EXPECT_EQ(r.kind, SdImportResult::Refused);
-    EXPECT_EQ(shown(), QStringList{text("DOWNLOAD", "311")});
+    EXPECT_EQ(shown(), QStringList{text("DOWNLOAD", "311") + " (download (process " + QString::number(::getpid()) + "))"});
     EXPECT_EQ(plants().loadPlants(), QStringList{});
     EXPECT_TRUE(acquisition::isRunning());  // the download keeps its lock
     acquisition::release();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 using namespace tarsel;
 using namespace tarsel::download;
@@ -384,7 +385,7 @@ TEST_F(RingDownloadTcp, RefusedWhileAnotherAcquisitionRuns) {
     written(3);
     ASSERT_TRUE(acquisition::tryAcquire(QStringLiteral("x"), QStringLiteral("SD card")));
     EXPECT_TRUE(run().isEmpty());
-    EXPECT_EQ(presenter->texts(), QStringList{dl("311") + " (SD card of plant x)"});
+    EXPECT_EQ(presenter->texts(), QStringList{dl("311") + " (SD card of plant x (process " + QString::number(::getpid()) + "))"});
     EXPECT_TRUE(sim->log().empty());
     acquisition::release();
 }

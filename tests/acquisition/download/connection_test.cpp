@@ -9,6 +9,7 @@
 #include "shell/plantlist.h"
 
 #include <QFile>
+#include <unistd.h>
 
 using namespace tarsel;
 using namespace tarsel::download;
@@ -207,7 +208,7 @@ TEST_F(ConnectTcp, RefusedWhileAnotherRunHoldsTheLock) {
     ASSERT_TRUE(acquisition::tryAcquire(QString(), QStringLiteral("SD card")));
     EXPECT_TRUE(connect().isEmpty());
     // The refusal names the run that holds the lock.
-    EXPECT_EQ(presenter->texts(), QStringList{dl("311") + " (SD card)"});
+    EXPECT_EQ(presenter->texts(), QStringList{dl("311") + " (SD card (process " + QString::number(::getpid()) + "))"});
     EXPECT_TRUE(sim->log().empty());
     acquisition::release();
     // A connect in progress refuses a second one silently.

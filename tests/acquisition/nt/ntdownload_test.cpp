@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QSet>
 #include <array>
+#include <unistd.h>
 
 using namespace tarsel;
 using namespace nttest;
@@ -564,7 +565,7 @@ TEST_F(NtTest, AnotherAcquisitionRunRefusesTheDownload) {
     addRecords(0, 3);
     manualDownload();
     EXPECT_TRUE(sim->log().empty());
-    EXPECT_EQ(presenter->texts(), QStringList{dl("311") + " (SD card)"});
+    EXPECT_EQ(presenter->texts(), QStringList{dl("311") + " (SD card (process " + QString::number(::getpid()) + "))"});
     EXPECT_FALSE(window.downloading);
     acquisition::release();
     manualDownload();

@@ -16,7 +16,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <signal.h>
 
 namespace {
 
@@ -184,6 +188,40 @@ TEST_F(PrintCommands, PrintTableOfEightProbesGivesTwoBandsWithTheDateOnEveryPage
     // No probe selected: nothing printed, no file.
     ASSERT_EQ(run({"print", "table", "P8", "--data", root, "--select", "probe9", "--pdf", app.path() + "/n.pdf"}, &out), 2);
     EXPECT_FALSE(QFile::exists(app.path() + "/n.pdf"));
+}
+
+// A print stopped by SIGTERM or SIGINT while its temporary file is there
+// (held at the moment before the rename) removes it; the target is not
+// made, an earlier file stays.
+TEST_F(PrintCommands, AStoppedPrintLeavesNoTemporaryFile) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const QString folder = app.path() + QStringLiteral("/out%1").arg(sig);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString pdf = folder + "/g.pdf";
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TARSEL_APPDIR", app.path());
+        env.insert("TARSEL_PAUSE_AT", "userfile:1");
+        p.setProcessEnvironment(env);
+        p.start(tarsel::test::tarselctlPath(), {"print", "graph", "P1", "--data", root, "--from", "2024/05/01 00:00",
+                                                "--to", "2024/05/02 00:00", "--pdf", pdf});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray said;
+        for (int i = 0; i < 300 && !said.contains("paused at userfile"); ++i) {
+            p.waitForReadyRead(100);
+            said += p.readAllStandardError();
+        }
+        ASSERT_TRUE(said.contains("paused at userfile")) << said.toStdString();
+        const QStringList temps = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(temps.size(), 1) << temps.join(' ').toStdString();
+        EXPECT_GT(QFileInfo(folder + "/" + temps[0]).size(), 0);
+        ASSERT_EQ(::kill(pid_t(p.processId()), sig), 0);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <unistd.h>
 
 namespace tarsel::test {
 namespace {
@@ -325,7 +326,8 @@ TEST_F(UpgradeTest, NotWhileADownloadRuns) {
     EXPECT_EQ(run(), UpgradeResult::NotStarted);
     EXPECT_TRUE(sim->log().empty());
     // The refusal names the run and its plant.
-    EXPECT_EQ(presenter->boxes.back().text, Translate("DEVICE", "19") + " download of plant 0012 3456");
+    EXPECT_EQ(presenter->boxes.back().text,
+              Translate("DEVICE", "19") + " download of plant 0012 3456 (process " + QString::number(::getpid()) + ")");
 }
 
 // The simulated flash itself: NOR rules and programming mode.

@@ -63,7 +63,7 @@ TEST(CsvSeparator, PairCheck) {
         QString list, dec;
         bool ok;
     } cases[] = {
-        {";", ",", true},      {",", ".", true},      {"\t", ",", true},   {" ", ".", true},
+        {";", ",", true},      {",", ".", true},      {"\t", ",", true},
         {"|", ",", true},      {",", ",", false},     {"", ",", false},    {";", "", false},
         {";;", ",", false},    {";", ",.", false},    {"\"", ",", false},  {";", "\"", false},
         {"\r", ",", false},    {";", "\n", false},    {QString(QChar()), ",", false},
@@ -75,6 +75,37 @@ TEST(CsvSeparator, PairCheck) {
         // The message shows a line end by name, on one line.
         EXPECT_FALSE(problem.contains('\n') || problem.contains('\r')) << problem.toStdString();
     }
+}
+
+// A list separator the exported numbers or dates hold would change the
+// values written (the exports quote nothing): refused, whatever the locale.
+TEST(CsvSeparator, RefusesCharactersOfNumbersAndDates) {
+    const QString dates = QStringLiteral(" /:.:");  // a locale writing 2024.03.01 08:00:00
+    const struct {
+        QString list, dec;
+        SeparatorFault fault;
+    } cases[] = {
+        {";", ",", SeparatorFault::None},      {"|", ".", SeparatorFault::None},
+        {"\t", ",", SeparatorFault::None},     {"x", ".", SeparatorFault::None},
+        {"-", ".", SeparatorFault::InNumbers}, {"+", ".", SeparatorFault::InNumbers},
+        {"0", ".", SeparatorFault::InNumbers}, {"1", ".", SeparatorFault::InNumbers},
+        {"9", ",", SeparatorFault::InNumbers}, {"E", ".", SeparatorFault::InNumbers},
+        {"e", ".", SeparatorFault::InNumbers}, {QString(QChar(0x0663)), ".", SeparatorFault::InNumbers},
+        {"/", ",", SeparatorFault::InDates},   {":", ",", SeparatorFault::InDates},
+        {" ", ",", SeparatorFault::InDates},   {".", ",", SeparatorFault::InDates},
+        {",", ",", SeparatorFault::Equal},     {";;", ",", SeparatorFault::NotOneChar},
+        {";", "1", SeparatorFault::DecimalInNumbers}, {";", "-", SeparatorFault::DecimalInNumbers},
+        {";", "E", SeparatorFault::DecimalInNumbers}, {";", "'", SeparatorFault::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(separatorFault(c.list, c.dec, dates), c.fault) << c.list.toStdString();
+        EXPECT_EQ(separatorProblem(c.list, c.dec, dates).isEmpty(), c.fault == SeparatorFault::None)
+            << c.list.toStdString();
+    }
+    // The fixed date characters hold with any locale's.
+    for (const char* list : {"/", ":", " "}) EXPECT_EQ(separatorFault(list, ",", ""), SeparatorFault::InDates);
+    EXPECT_TRUE(dateCharacters().contains(systemDateSeparator()));
+    EXPECT_TRUE(dateCharacters().contains(systemTimeSeparator()));
 }
 
 TEST(CsvWriter, WritesBomAndCrLfRows) {

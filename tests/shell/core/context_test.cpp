@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/messages.h"
 #include "support/msgrecorder.h"
+#include "support/testenv.h"
 
 using namespace tarsel;
 
@@ -230,6 +231,7 @@ TEST_F(ContextTest, SeparatorsFromLocaleUnlessConfigured) {
 TEST_F(ContextTest, EqualListAndDecimalSeparatorsAreRefused) {
     auto boxes = std::make_shared<test::LineRecorder>();
     setMessagePresenter(boxes);
+    setAppDirOverride(test::buildAppDir());  // the shipped language texts
     const struct {
         const char* ini;
         const char* dec;
@@ -243,6 +245,14 @@ TEST_F(ContextTest, EqualListAndDecimalSeparatorsAreRefused) {
         {"[config]\r\nauto=0\r\nconstseplist=\"\r\n", ".", ","},
         {"[config]\r\nauto=0\r\nconstsepdec=\"\r\n", ".", ","},
         {"[config]\r\nauto=0\r\nconstseplist=;;\r\n", ".", ","},
+        // Characters of the exported numbers and dates.
+        {"[config]\r\nauto=0\r\nconstseplist=-\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstseplist=+\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstseplist=1\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstseplist=/\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstseplist=:\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstseplist=\" \"\r\n", ".", ","},
+        {"[config]\r\nauto=0\r\nconstsepdec=7\r\n", ".", ","},
     };
     for (const auto& c : cases) {
         boxes->boxes.clear();
@@ -252,7 +262,20 @@ TEST_F(ContextTest, EqualListAndDecimalSeparatorsAreRefused) {
         EXPECT_EQ(ctx.gSepList, c.list) << c.ini;
         ASSERT_EQ(boxes->boxes.size(), 1) << c.ini;
         EXPECT_TRUE(boxes->boxes[0].contains("separator")) << boxes->boxes[0].toStdString();
+        EXPECT_TRUE(boxes->boxes[0].contains(app_ + "/config.ini")) << boxes->boxes[0].toStdString();
     }
+    setMessagePresenter(nullptr);
+    setAppDirOverride(QString());
+}
+
+TEST_F(ContextTest, UsableSeparatorsAreTakenWithoutAMessage) {
+    auto boxes = std::make_shared<test::LineRecorder>();
+    setMessagePresenter(boxes);
+    for (const char* list : {";", "|", "#"}) {
+        config(QByteArray("[config]\r\nauto=0\r\nconstsepdec=,\r\nconstseplist=") + list + "\r\n");
+        EXPECT_EQ(load().gSepList, list);
+    }
+    EXPECT_TRUE(boxes->boxes.isEmpty());
     setMessagePresenter(nullptr);
 }
 

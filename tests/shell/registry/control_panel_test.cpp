@@ -1,6 +1,7 @@
 // The control panel's settings: CSV separators and the language.
 #include "registry_fixture.h"
 
+#include "shell/language.h"
 #include "shell/registry/controlpanel.h"
 
 using namespace tarsel;
@@ -38,6 +39,19 @@ TEST_F(ControlPanel, SeparatorChecks) {
         {{",", ".", "\r"}, false},
         {{"\n", ".", ";"}, false},
         {{",", ".", QString(QChar())}, false},
+        // Characters of the exported numbers and dates: they would change
+        // the values written.
+        {{",", ".", "-"}, false},
+        {{",", ".", "+"}, false},
+        {{",", ".", "1"}, false},
+        {{",", ".", "E"}, false},
+        {{",", ".", "/"}, false},
+        {{",", ".", ":"}, false},
+        {{",", ".", " "}, false},
+        {{",", ".", "|"}, true},
+        // A decimal separator that is a digit or a sign.
+        {{"5", ".", ";"}, false},
+        {{"-", ".", ";"}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(valid(c.s), c.ok) << c.s.dec.toStdString() << "|" << c.s.mil.toStdString() << "|"
@@ -61,6 +75,31 @@ TEST_F(ControlPanel, RejectedSeparatorsStoreNothing) {
     EXPECT_EQ(saveSeparators({"\n", ".", ";"}), SaveResult::Invalid);
     EXPECT_FALSE(QFile::exists(path("config.ini")));
     EXPECT_EQ(ctx().gSepList, ",");
+}
+
+// The refusal says why, in the user's language, and stores nothing.
+TEST_F(ControlPanel, SeparatorsOfNumbersAndDatesAreRefusedWithTheirReason) {
+    ctx().gSepList = ";";
+    ctx().gLanguage = 44;
+    const QString numbers = Translate("CONTROLPANEL", "103");
+    const QString dates = Translate("CONTROLPANEL", "104");
+    ASSERT_FALSE(numbers.startsWith("CON:"));
+    ASSERT_FALSE(dates.startsWith("CON:"));
+    const struct {
+        const char* list;
+        QString key;
+    } cases[] = {{"-", "103"}, {"+", "103"}, {"7", "103"}, {"e", "103"},
+                 {"/", "104"}, {":", "104"}, {" ", "104"}, {",", "100"}};
+    for (const auto& c : cases) {
+        const Separators s{",", ".", c.list};
+        EXPECT_EQ(saveSeparators(s), SaveResult::Invalid) << c.list;
+        const QString why = refusal(s);
+        EXPECT_TRUE(why.startsWith(Translate("CONTROLPANEL", c.key).left(16))) << why.toStdString();
+        if (c.key != "100") EXPECT_TRUE(why.contains(QStringLiteral("\"%1\"").arg(c.list))) << why.toStdString();
+    }
+    EXPECT_TRUE(refusal({",", ".", ";"}).isEmpty());
+    EXPECT_FALSE(QFile::exists(path("config.ini")));
+    EXPECT_EQ(ctx().gSepList, ";");
 }
 
 TEST_F(ControlPanel, AFailedWriteLeavesTheContextAlone) {

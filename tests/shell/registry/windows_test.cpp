@@ -219,6 +219,18 @@ TEST_F(Windows, ControlPanelSeparators) {
     EXPECT_TRUE(w->frameExport->isVisible());
     EXPECT_FALSE(QFile::exists(path("config.ini")));
 
+    // A sign or a character of the dates would rewrite the exported values:
+    // refused with its reason, nothing stored.
+    w->txtSepList->setText("-");
+    w->btnSave->click();
+    EXPECT_EQ(presenter->texts().last(), translate("CONTROLPANEL", "103").arg("-"));
+    w->txtSepList->setText("/");
+    w->btnSave->click();
+    EXPECT_TRUE(presenter->texts().last().startsWith(translate("CONTROLPANEL", "104").arg("/").left(30)))
+        << presenter->texts().last().toStdString();
+    EXPECT_TRUE(w->frameExport->isVisible());
+    EXPECT_FALSE(QFile::exists(path("config.ini")));
+
     w->txtSepDec->setText(".");
     w->txtSepList->setText(",");
     w->btnSave->click();

@@ -147,6 +147,34 @@ TEST_F(TableCommand, EmptyTableWritesNoFileAndRefusedArguments) {
         EXPECT_EQ(run(args, &out), 2) << bad.join(' ').toStdString();
         EXPECT_FALSE(QFileInfo::exists(file)) << bad.join(' ').toStdString();
     }
+    // A list separator the numbers or the dates hold would rewrite them:
+    // refused, and an earlier export stays byte for byte.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier export\r\n");
+    }
+    for (const char* sep : {"-", "+", "1", "0", "E", "/", ":", " ", "dec1", "dec-"}) {
+        EXPECT_EQ(run({"table-csv", "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:10", "--to",
+                       "2024/05/01 01:30", "--select", "probe0", "--seplist",
+                       QString(sep).startsWith("dec") ? ";" : sep, "--sepdec",
+                       QString(sep).startsWith("dec") ? QString(sep).mid(3) : ",", "--out", file},
+                      &out),
+                  2)
+            << sep;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("earlier export\r\n")) << sep;
+    }
+    for (const char* sep : {"|", "#"}) {
+        EXPECT_EQ(run({"table-csv", "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:10", "--to",
+                       "2024/05/01 01:30", "--select", "probe0", "--seplist", sep, "--sepdec", ",", "--out", file},
+                      &out),
+                  0)
+            << sep << out.toStdString();
+    }
+    QFile::remove(file);
+
     // A database file is never a target.
     const QString mdb = app.path() + "/root/data/P1/probe0.mdb";
     const qint64 size = QFileInfo(mdb).size();

@@ -147,6 +147,38 @@ TEST_F(ViewerCommands, StatisticsLeaveOutCodesTheTableShowsAsNumbers) {
     EXPECT_TRUE(out.startsWith("AIR|5.5|4.5|5.0|5.5|1.0|")) << out.toStdString();
 }
 
+// A probe file that can't be read (not a database): every viewer command
+// names it and ends non-zero, also where it still writes the others.
+TEST_F(ViewerCommands, AnUnreadableProbeFileEndsEveryCommandNonZero) {
+    const QString probe1 = plant.dataRoot() + "/data/" + plant.plant() + "/probe1.mdb";
+    ASSERT_TRUE(QFile::remove(probe1));
+    {
+        QFile f(probe1);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QStringList commands[] = {
+        {"table-csv", "--out", file("t.csv")},
+        {"stats"},
+        {"graph", "--png", file("g.png")},
+        {"print", "graph", "--pdf", file("g.pdf")},
+        {"print", "graph", "--stats", "1", "--pdf", file("gs.pdf")},
+        {"print", "extra", "--pdf", file("e.pdf")},
+        {"print", "table", "--pdf", file("t.pdf")},
+        {"export-bmp", "--work-area", "15360x11520", "--out", file("g.bmp")},
+    };
+    for (QStringList c : commands) {
+        SCOPED_TRACE(c.join(' ').toStdString());
+        QStringList all{c.takeFirst()};
+        if (all[0] == "print") all << c.takeFirst();
+        all << plant.plant() << "--data" << plant.dataRoot() << "--from" << "2024/05/01 00:00" << "--to"
+            << "2024/05/03 00:00" << "--select" << "probe0,OLD" << "--period" << "2024/05/01 00:00:00";
+        QString errors;
+        EXPECT_EQ(runTarselctlCapturing(plant.app().path(), all + c, &out, &errors), 1) << out.toStdString();
+        EXPECT_TRUE(errors.contains("probe1.mdb")) << errors.toStdString();
+    }
+}
+
 // A failed table tells the error number and the description (on stderr).
 TEST_F(ViewerCommands, AFailedTableTellsTheErrorNumber) {
     auto tableCsv = [&](const QString& select) {

@@ -503,3 +503,21 @@ TEST(ViewerLoadCommand, TakesTheStoredDefaultPeriod) {
 
 }  // namespace
 }  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+// A configuration database that can't be opened is named and ends the
+// load non-zero, as every viewer command ends when a file can't be read.
+TEST(ViewerLoadCommand, AnUnreadableConfigDatabaseEndsNonZero) {
+    test::TempAppDir app;
+    app.writeFile("root/data/P1/config.mdb", QByteArray(4096, 'x'));
+    QString out, errors;
+    EXPECT_EQ(test::runTarselctlCapturing(app.path(), {"viewer-load", "P1", "--data", app.path() + "/root"}, &out,
+                                          &errors),
+              1);
+    EXPECT_TRUE(errors.contains(app.path() + "/root/data/P1/config.mdb")) << errors.toStdString();
+}
+
+}  // namespace
+}  // namespace tarsel::viewer

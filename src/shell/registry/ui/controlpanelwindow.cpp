@@ -158,7 +158,7 @@ void ControlPanelWindow::btnSave_Click() {
     const controlpanel::Separators s{txtSepDec->text(), txtSepMil->text(), txtSepList->text()};
     QPointer<ControlPanelWindow> self(this);
     switch (controlpanel::saveSeparators(s)) {
-    case controlpanel::SaveResult::Invalid: myMsg(tr_("CONTROLPANEL", "100"), 1, kTitle); break;
+    case controlpanel::SaveResult::Invalid: myMsg(controlpanel::refusal(s), 1, kTitle); break;
     case controlpanel::SaveResult::Failed: myMsg(tr_("CONTROLPANEL", "102"), 1, kTitle); break;
     case controlpanel::SaveResult::Saved:
         myMsg(tr_("CONTROLPANEL", "101"), 1, kTitle);

@@ -221,7 +221,7 @@ void PlantRegistryWindow::DeletePlant() {
         clearDetails();
         break;
     case RemoveOutcome::InUse:
-        myMsg(tr_("PLANTLIST", "102"), 65, kTitle);
+        myMsg(tr_("PLANTLIST", "102") + (r.detail.isEmpty() ? QString() : QLatin1Char('\n') + r.detail), 65, kTitle);
         break;
     case RemoveOutcome::Refused:
         myMsg(tr_("PLANTLIST", "106") + QLatin1Char('\n') + r.detail, 17, kTitle);
