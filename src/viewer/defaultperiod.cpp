@@ -32,10 +32,10 @@ QStringList GetDefault(GraphState& s) {
 }
 
 bool SaveDefault(const GraphState& s) {
-    const QString file = defaultIniPath();
-    bool ok = ini::write(file, kSection, QStringLiteral("TableFROM"), s.period.from().tag);
-    ok = ini::write(file, kSection, QStringLiteral("TableTO"), s.period.to().tag) && ok;
-    return ini::write(file, kSection, QStringLiteral("QuickSel"), s.period.quickSel().left(1)) && ok;
+    return ini::save(defaultIniPath(), ini::Batch()
+                                           .set(kSection, QStringLiteral("TableFROM"), s.period.from().tag)
+                                           .set(kSection, QStringLiteral("TableTO"), s.period.to().tag)
+                                           .set(kSection, QStringLiteral("QuickSel"), s.period.quickSel().left(1)));
 }
 
 }  // namespace tarsel::viewer

@@ -206,9 +206,9 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
                  {QStringLiteral("numOrigenEjeX"), QString::number(st.view.xAxisOrigin)},
                  {QStringLiteral("Orderby"), QString::number(st.plantData.orderBy)},
                  {QStringLiteral("Probes"), st.selectionString}});
-    for (const auto& [k, value] : keys)
-        if (!ini::write(file, name, k, ini::encodeLines(value))) return false;
-    return true;
+    ini::Batch b;
+    for (const auto& [k, value] : keys) b.set(name, k, ini::encodeLines(value));
+    return ini::save(file, b);
 }
 
 bool deleteProfile(const QString& file, const QString& name) {

@@ -286,7 +286,7 @@ TEST_F(WriterFaults, AKilledSettingsOrPlantListSaveIsCleanedByTheNextSave) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[GENERAL]\r\nnumPlants=0\r\n");
     }
-    const CtlRun killedAdd = run({"plants", "--data", root, "add", "1234", "North"}, "inisave:2");
+    const CtlRun killedAdd = run({"plants", "--data", root, "add", "1234", "North"}, "inisave:1");
     ASSERT_TRUE(killedAdd.killed) << "not killed: " << killedAdd.err.toStdString();
     const QStringList left = names(root + "/data").filter(QRegularExpression("^\\.|new"));
     EXPECT_EQ(left.size(), 1) << left.join(' ').toStdString();

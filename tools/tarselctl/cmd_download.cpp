@@ -81,7 +81,8 @@ static Registrar download("download", kUsage, [](const QStringList& a) {
         return 1;
     }
     if (!tarsel::ini::write(tarsel::configIniPath(), QStringLiteral("config"), QStringLiteral("port"), port)) {
-        err() << "cannot write " << tarsel::configIniPath() << Qt::endl;
+        const QString why = tarsel::ini::lastError();
+        err() << "cannot write " << (why.isEmpty() ? tarsel::configIniPath() : why) << Qt::endl;
         return 1;
     }
     tarsel::setMessagePresenter(std::make_shared<PrintingPresenter>(name));

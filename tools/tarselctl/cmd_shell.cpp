@@ -46,7 +46,8 @@ static Registrar iniSet("ini-set", "ini-set <file> <section> <key> <value> - wri
                             if (a[3].contains('\r') || a[3].contains('\n') || a[3].contains(QChar(0)))
                                 return refused("value with a line break");
                             if (!tarsel::ini::write(a[0], a[1], a[2], a[3])) {
-                                err() << "write failed: " << a[0] << Qt::endl;
+                                const QString why = tarsel::ini::lastError();
+                                err() << "write failed: " << (why.isEmpty() ? a[0] : why) << Qt::endl;
                                 return 1;
                             }
                             out() << "ok\n";
@@ -143,7 +144,8 @@ static Registrar plants(
             case R::Refused: return refused(key);
             case R::Failed: break;
             }
-            err() << "write failed: " << list.file() << Qt::endl;
+            const QString why = tarsel::ini::lastError();
+            err() << "write failed: " << (why.isEmpty() ? list.file() : why) << Qt::endl;
             return 1;
         };
         if (verb == "add" && a.size() == 2) {
