@@ -504,6 +504,17 @@ bool removeSection(const QString& file, const QString& section) {
 
 QString lastError() { return tlsLastError; }
 
+QString fileText(const QString& file) {
+    bool exists = false;
+    QString problem;
+    const QString text = readFileText(file, &exists, &problem);
+    if (!problem.isEmpty() && !unreadable().contains(problem)) {
+        unreadable().append(problem);
+        if (unreadableNotifier()) unreadableNotifier()(problem);
+    }
+    return text;
+}
+
 QString readProblem(const QString& file) { return load(file)->problem; }
 
 QStringList takeUnreadableFiles() {

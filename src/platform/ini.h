@@ -70,6 +70,11 @@ bool save(const QString& file, const Batch& batch);
 // Why the last save failed: "<file>: <reason>"; "" after a success.
 QString lastError();
 
+// The whole text of a settings file read line by line by its caller (the
+// profile list, the order lists), read as every INI file is: "" when it is
+// missing or no regular file (named in unreadableFiles()).
+QString fileText(const QString& file);
+
 // Why `file` can't be read ("<file>: a named pipe, not a file"), looked at
 // without opening it; "" for a regular or a missing file.
 QString readProblem(const QString& file);

@@ -63,10 +63,10 @@ QString exportNamePart(const QString& profile) {
 
 QStringList profileEntries(const QString& file) {
     QStringList out;
-    QFile f(file);
-    if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
-        // Read as every INI file: UTF-8, else Windows-1252 (older versions).
-        const QStringList lines = decodeText(f.readAll()).split(QLatin1Char('\n'));
+    if (!file.isEmpty()) {
+        // Read as every INI file: UTF-8, else Windows-1252 (older versions);
+        // a pipe or a device in its place is never opened.
+        const QStringList lines = ini::fileText(file).split(QLatin1Char('\n'));
         for (QString line : lines) {
             line = line.trimmed();
             if (line.startsWith(QLatin1Char('['))) out << line.mid(1, line.size() - 2);

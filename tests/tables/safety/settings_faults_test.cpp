@@ -184,6 +184,13 @@ TEST(SettingsFaults, ANamedPipeInPlaceOfASettingsFileIsNamedNeverOpened) {
         struct stat st {};
         EXPECT_TRUE(::stat(QFile::encodeName(pipe).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     }
+    // The profile list reads its file line by line: the same look first.
+    const QString profile = dir.filePath("profile.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(profile).constData(), 0600), 0);
+    QStringList listed;
+    EXPECT_FALSE(hangsOnPipe([&] { listed = viewer::profileEntries(profile); }, profile)) << "hung on the profiles";
+    EXPECT_EQ(listed, QStringList{viewer::defaultProfileEntry()});
+    EXPECT_EQ(ini::takeUnreadableFiles(), QStringList{QDir::toNativeSeparators(profile) + ": a named pipe, not a file"});
     // A folder in place of one is named too.
     ASSERT_TRUE(QDir().mkdir(dir.filePath("default.ini")));
     EXPECT_EQ(ini::read(dir.filePath("default.ini"), "DEFAULT", "PLANT"), QString());
