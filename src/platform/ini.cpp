@@ -527,6 +527,9 @@ void setLockWaitMs(int ms) { lockWaitMs = ms; }
 
 void setUnreadableNotifier(std::function<void(const QString& message)> notifier) {
     unreadableNotifier() = std::move(notifier);
+    // The files found before it was set are told now.
+    if (unreadableNotifier())
+        for (const QString& why : unreadable()) unreadableNotifier()(why);
 }
 
 QString encodeLines(const QString& text) {

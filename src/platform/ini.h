@@ -69,6 +69,11 @@ bool save(const QString& file, const Batch& batch);
 
 // Why the last save failed: "<file>: <reason>"; "" after a success.
 QString lastError();
+// lastError(), or `file` when the save gave no reason.
+inline QString lastErrorOr(const QString& file) {
+    const QString why = lastError();
+    return why.isEmpty() ? file : why;
+}
 
 // The whole text of a settings file read line by line by its caller (the
 // profile list, the order lists), read as every INI file is: "" when it is
@@ -81,8 +86,8 @@ QString readProblem(const QString& file);
 // The files that reads found unreadable since the last call, each named
 // once per change of the file ("<file>: <reason>").
 QStringList takeUnreadableFiles();
-// Told each unreadable file as a read finds it (the program queues a box
-// or logs it); none by default.
+// Told each unreadable file as a read finds it, and at once those found
+// before (the program queues a box or logs it); none by default.
 void setUnreadableNotifier(std::function<void(const QString& message)> notifier);
 
 // How long a save waits for the lock another process holds (ms, scaled

@@ -223,7 +223,7 @@ bool DownloadController::ProcessBlock(qint64 k) {
     // and only then is the image given up.
     crashPoint("resume");
     if (!PlantList(c.gDataPath).setLastDownloadedBlock(run_.plantKey, k)) {
-        notify(dl("152") + QLatin1Char(' ') + PlantList(c.gDataPath).file(), 16, kTarsel1000, Quiet::Never, true);
+        notify(dl("152") + QLatin1Char(' ') + ini::lastErrorOr(PlantList(c.gDataPath).file()), 16, kTarsel1000, Quiet::Never, true);
         return false;
     }
     if (c.gCancelBin) QFile::remove(image);

@@ -236,9 +236,7 @@ bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun) {
         }
         const PlantListResult r = plants.addPlant(plantKey, name);
         if (r != PlantListResult::Done && r != PlantListResult::AlreadyRegistered) {
-            const QString why = ini::lastError();
-            notify(dl("151") + QLatin1Char(' ') + (why.isEmpty() ? plants.file() : why), 16, kTarsel1000, Quiet::Never,
-                   true);
+            notify(dl("151") + QLatin1Char(' ') + ini::lastErrorOr(plants.file()), 16, kTarsel1000, Quiet::Never, true);
             return false;
         }
         d_.lblPlanta = c.gDownloadPlantId + QLatin1Char('-') + name;
