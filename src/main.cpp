@@ -6,7 +6,9 @@
 #include "acquisition/cards/ui/krvtwindow.h"
 #include "acquisition/ui/downloadwindow.h"
 #include "platform/ui/application.h"
+#include "platform/ini.h"
 #include "platform/messages.h"
+#include "shell/context.h"
 #include "records/ui/recordwindows.h"
 #include "shell/commandline.h"
 #include "shell/registry/ui/registrywindows.h"
@@ -27,6 +29,17 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     tarsel::setMessagePresenter(std::make_shared<tarsel::ui::BoxPresenter>());
+    // A settings file that can't be read (a pipe or a device in its place)
+    // is told once the current event is done; automatic runs log it.
+    tarsel::ini::setUnreadableNotifier([&app](const QString& why) {
+        QMetaObject::invokeMethod(
+            &app,
+            [why] {
+                if (tarsel::ctx().gAutoMode) tarsel::logAutomaticError(why);
+                else tarsel::myMsg(why, 16, QString());
+            },
+            Qt::QueuedConnection);
+    });
     // The shell's windows and stand-ins first; each subsystem then puts its
     // real windows in place by name.
     tarsel::ui::registerShellWindows();

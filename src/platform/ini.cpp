@@ -1,18 +1,25 @@
 #include "platform/ini.h"
 
+#include "platform/clock.h"
 #include "platform/crashpoint.h"
+#include "platform/paths.h"
 #include "platform/textcodec.h"
 #include "platform/userfile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarsel::ini {
@@ -28,6 +35,7 @@ struct Parsed {
     QDateTime stamp;
     qint64 size = -1;
     bool exists = false;
+    QString problem;                       // why the file could not be read
     QList<Section> sections;               // first occurrence of each name only
     QHash<QString, int> index;             // lower-case name -> position in sections
 };
@@ -69,21 +77,66 @@ bool keyValueOf(const QString& line, QString* key, QString* value) {
     return true;
 }
 
-QString readFileText(const QString& file, bool* exists) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *exists = false;
-        return QString();
+QString systemError(int error) { return QString::fromLocal8Bit(strerror(error)); }
+
+// "<file>: <reason>".
+QString named(const QString& file, const QString& reason) {
+    return QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason;
+}
+
+// What stands at `file` when it is no regular file, as a reason.
+QString notAFile(const QString& file) {
+    const QString kind = notAFileKind(file);
+    if (kind.isEmpty()) return {};
+    return kind == QLatin1String("a folder") ? kind : kind + QStringLiteral(", not a file");
+}
+
+// The text of `file`. Only a regular file is opened (and never so that
+// the open could wait); anything else reads as missing and `problem` says
+// what stands there.
+QString readFileText(const QString& file, bool* exists, QString* problem) {
+    *exists = false;
+    const QByteArray name = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ELOOP) *problem = named(file, QStringLiteral("a loop of links"));
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *problem = named(file, notAFile(file));
+        return {};
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (!S_ISREG(st.st_mode)) *problem = named(file, QStringLiteral("not a regular file"));
+        ::close(fd);
+        return {};
     }
     *exists = true;
     return decodeText(f.readAll());
 }
 
+QStringList& unreadable() {
+    static QStringList u;
+    return u;
+}
+
+std::function<void(const QString&)>& unreadableNotifier() {
+    static std::function<void(const QString&)> n;
+    return n;
+}
+
 std::shared_ptr<const Parsed> parse(const QString& file) {
     auto p = std::make_shared<Parsed>();
     bool ex = false;
-    QString text = readFileText(file, &ex);
+    QString text = readFileText(file, &ex, &p->problem);
     p->exists = ex;
+    if (!p->problem.isEmpty() && !unreadable().contains(p->problem)) {
+        unreadable().append(p->problem);
+        if (unreadableNotifier()) unreadableNotifier()(p->problem);
+    }
     Section* current = nullptr;
     bool currentIsFirst = false;
     for (const QString& line : splitLines(text)) {
@@ -134,50 +187,167 @@ const Section* findSection(const Parsed& p, const QString& section) {
 
 // ---- writing --------------------------------------------------------
 
-// Puts `bytes` in place of `file` (of the file a link leads to) through a
-// temporary file beside it, synced before the rename, so a crash leaves the
-// old file or the new one. A temporary file a killed writer left beside the
-// same file is removed first.
-bool replaceWhole(const QString& file, const QByteArray& bytes) {
-    const QFileInfo fi(file);
-    QString target = fi.isSymLink() ? fi.canonicalFilePath() : file;
-    if (target.isEmpty()) target = file;
+thread_local QString tlsLastError;
+int lockWaitMs = 5000;
+
+bool fail(const QString& message) {
+    tlsLastError = message;
+    return false;
+}
+
+// The lock file of `target`: "<name>.lock" beside it, or a hidden shorter
+// name when that would pass the 255 bytes a file name may have.
+QString lockPathFor(const QString& target) {
+    const QFileInfo fi(target);
+    const QString name = fi.fileName() + QStringLiteral(".lock");
+    if (name.toUtf8().size() <= 255) return fi.absoluteDir().filePath(name);
+    QString kept;
+    for (const QChar c : fi.fileName()) {
+        if ((kept + c).toUtf8().size() > 200) break;
+        kept += c;
+    }
+    if (!kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
+    return fi.absoluteDir().filePath(QLatin1Char('.') + kept + QStringLiteral(".~lock"));
+}
+
+// The lock of one read-modify-write: flock() on the lock file, which the
+// system drops when the holder's process ends however it ends. The holder
+// removes the file before it lets go; a waiter that then finds another (or
+// no) file at the name tries again on the new one.
+class SettingsLock {
+public:
+    ~SettingsLock() { release(); }
+
+    // Takes the lock, letting events run while another process holds it,
+    // up to `waitMs`. False with `why` when it could not be had.
+    bool take(const QString& path, int waitMs, QString* why) {
+        path_ = QFile::encodeName(path);
+        Try last = Try::Busy;
+        waitUntil(
+            [&] {
+                for (int tries = 0; tries < 20; ++tries) {
+                    last = tryOnce(why);
+                    if (last != Try::Moved) break;
+                }
+                return last == Try::Taken || last == Try::Failed;
+            },
+            waitMs);
+        if (last == Try::Taken) return true;
+        if (last != Try::Failed)
+            *why = QStringLiteral("in use by another process, which holds its lock %1")
+                       .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+
+    void release() {
+        if (fd_ < 0) return;
+        struct stat mine {}, there {};
+        if (::fstat(fd_, &mine) == 0 && ::lstat(path_.constData(), &there) == 0 && mine.st_dev == there.st_dev &&
+            mine.st_ino == there.st_ino)
+            ::unlink(path_.constData());
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    enum class Try { Taken, Busy, Moved, Failed };
+
+    Try tryOnce(QString* why) {
+        struct stat st {};
+        if (::lstat(path_.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            *why = QDir::toNativeSeparators(QFile::decodeName(path_)) + QStringLiteral(" is no lock file");
+            return Try::Failed;
+        }
+        const int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            *why = systemError(errno);
+            return Try::Failed;
+        }
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            *why = QDir::toNativeSeparators(QFile::decodeName(path_)) + QStringLiteral(" is no lock file");
+            return Try::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(fd);
+            if (e == EWOULDBLOCK || e == EINTR) return Try::Busy;
+            *why = systemError(e);
+            return Try::Failed;
+        }
+        struct stat there {};
+        if (::lstat(path_.constData(), &there) != 0 || there.st_dev != st.st_dev || there.st_ino != st.st_ino) {
+            ::close(fd);  // the holder before removed it: lock the file that stands there now
+            return Try::Moved;
+        }
+        fd_ = fd;
+        return Try::Taken;
+    }
+
+    QByteArray path_;
+    int fd_ = -1;
+};
+
+// Puts `bytes` in place of `target` (the end of the file's links) through
+// a temporary file beside it, synced before the rename, so a crash or a
+// full disk leaves the old file or the new one. A temporary file a killed
+// writer left beside the same file is removed first.
+bool replaceWhole(const QString& file, const QString& target, const QByteArray& bytes) {
     userfile::removeLeftovers(target);
     QTemporaryFile out(userfile::tempPattern(target));
     out.setAutoRemove(false);
-    if (!out.open()) return false;
+    if (!out.open()) return fail(named(file, out.errorString()));
     const QString temp = out.fileName();
-    bool ok = out.write(bytes) == bytes.size() && out.flush() && ::fsync(out.handle()) == 0;
+    QString why;
+    if (out.write(bytes) != bytes.size() || !out.flush()) why = out.errorString();
+    else if (::fsync(out.handle()) != 0) why = systemError(errno);
     out.close();
     crashPoint("inisave");
-    if (ok) {
+    if (why.isEmpty()) {
         const QFileInfo old(target);
         QFile::setPermissions(temp, old.exists() ? old.permissions()
                                                  : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        ok = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
+        // Once more right before the rename: the name may have come to
+        // lead elsewhere (onto a database) while the file was written.
+        const QString refused = userfile::refusal(file, QStringLiteral("a settings file"));
+        if (!refused.isEmpty()) why = refused.mid(QFileInfo(file).fileName().size() + 2);
+        else if (userfile::finalTarget(file) != target) why = QStringLiteral("changed while it was written");
+        else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+            why = systemError(errno);
     }
-    if (!ok) QFile::remove(temp);
-    return ok;
+    if (why.isEmpty()) return true;
+    QFile::remove(temp);
+    if (why.isEmpty()) why = QStringLiteral("not written");
+    return fail(named(file, why));
 }
 
-// Edits the file's lines under the lock and saves atomically.
+// Edits the file's lines under the lock and saves them at once. Nothing
+// is read or written when the target is refused.
 template <typename Edit>
 bool modify(const QString& file, Edit edit) {
-    QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(5000)) return false;
+    tlsLastError.clear();
+    if (file.isEmpty()) return fail(QStringLiteral("no file name"));
+    const QString refused = userfile::refusal(file, QStringLiteral("a settings file"));
+    if (!refused.isEmpty()) return fail(named(file, refused.mid(QFileInfo(file).fileName().size() + 2)));
+    const QString target = userfile::finalTarget(file);
+    SettingsLock lock;
+    QString why;
+    if (!lock.take(lockPathFor(target), lockWaitMs, &why)) return fail(named(file, why));
     bool ex = false;
-    QStringList lines = splitLines(readFileText(file, &ex));
+    QString problem;
+    QStringList lines = splitLines(readFileText(target, &ex, &problem));
+    if (!problem.isEmpty()) return fail(problem);
     bool changed = false;
-    if (!edit(lines, ex, &changed)) return false;
+    if (!edit(lines, ex, &changed)) return fail(named(file, QStringLiteral("refused")));
     if (!changed) return true;
     QByteArray bytes;
     for (const QString& l : lines) {
         bytes += l.toUtf8();
         bytes += "\r\n";
     }
-    const bool ok = replaceWhole(file, bytes);
+    const bool ok = replaceWhole(file, target, bytes);
     cache().remove(file);
+    cache().remove(target);
     return ok;
 }
 
@@ -242,62 +412,124 @@ QStringList keys(const QString& file, const QString& section) {
     return s ? s->keyOrder : QStringList{};
 }
 
-bool write(const QString& file, const QString& section, const QString& key, const QString& value) {
-    if (!validName(section) || !validName(key)) return false;
-    if (value.contains('\r') || value.contains('\n') || value.contains(QChar(0))) return false;
-    const QString sec = section.trimmed(), k = key.trimmed(), v = value.trimmed() == value ? value : value;
-    return modify(file, [&](QStringList& lines, bool, bool* changed) {
-        int header, end;
+Batch& Batch::set(const QString& section, const QString& key, const QString& value) {
+    changes_.append({Change::Set, section, key, value});
+    return *this;
+}
+
+Batch& Batch::removeKey(const QString& section, const QString& key) {
+    changes_.append({Change::RemoveKey, section, key, QString()});
+    return *this;
+}
+
+Batch& Batch::removeSection(const QString& section) {
+    changes_.append({Change::RemoveSection, section, QString(), QString()});
+    return *this;
+}
+
+namespace {
+
+bool acceptable(const Batch::Change& c) {
+    if (c.kind == Batch::Change::RemoveSection) return true;
+    if (c.kind == Batch::Change::RemoveKey) return true;
+    return validName(c.section) && validName(c.key) && !c.value.contains(QLatin1Char('\r')) &&
+           !c.value.contains(QLatin1Char('\n')) && !c.value.contains(QChar(0));
+}
+
+// Applies one change to the file's lines; true when they changed.
+bool apply(QStringList& lines, const Batch::Change& c) {
+    int header, end;
+    if (c.kind == Batch::Change::Set) {
+        const QString sec = c.section.trimmed(), k = c.key.trimmed();
         sectionRange(lines, sec, &header, &end);
         if (header < 0) {
             if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
-            lines << "[" + sec + "]" << k + "=" + v;
-            *changed = true;
+            lines << "[" + sec + "]" << k + "=" + c.value;
             return true;
         }
         QString spelled;
-        int at = findKeyLine(lines, header, end, k, &spelled);
+        const int at = findKeyLine(lines, header, end, k, &spelled);
         if (at >= 0) {
-            QString line = spelled + "=" + v;
-            if (lines[at] != line) {
-                lines[at] = line;
-                *changed = true;
-            }
+            const QString line = spelled + "=" + c.value;
+            if (lines[at] == line) return false;
+            lines[at] = line;
             return true;
         }
         int insertAt = end;
         while (insertAt - 1 > header && lines[insertAt - 1].trimmed().isEmpty()) --insertAt;
-        lines.insert(insertAt, k + "=" + v);
-        *changed = true;
+        lines.insert(insertAt, k + "=" + c.value);
+        return true;
+    }
+    sectionRange(lines, c.section, &header, &end);
+    if (header < 0) return false;
+    if (c.kind == Batch::Change::RemoveSection) {
+        lines.erase(lines.begin() + header, lines.begin() + end);
+        return true;
+    }
+    const int at = findKeyLine(lines, header, end, c.key, nullptr);
+    if (at < 0) return false;
+    lines.removeAt(at);
+    return true;
+}
+
+}  // namespace
+
+bool save(const QString& file, const Batch& batch) {
+    tlsLastError.clear();
+    for (const Batch::Change& c : batch.changes())
+        if (!acceptable(c)) return fail(named(file, QStringLiteral("a name or value that a settings file can't hold")));
+    if (batch.isEmpty()) return true;
+    return modify(file, [&](QStringList& lines, bool, bool* changed) {
+        for (const Batch::Change& c : batch.changes())
+            if (apply(lines, c)) *changed = true;
         return true;
     });
+}
+
+bool write(const QString& file, const QString& section, const QString& key, const QString& value) {
+    return save(file, Batch().set(section, key, value));
 }
 
 bool removeKey(const QString& file, const QString& section, const QString& key) {
+    tlsLastError.clear();
     if (!QFileInfo::exists(file)) return true;
-    return modify(file, [&](QStringList& lines, bool, bool* changed) {
-        int header, end;
-        sectionRange(lines, section, &header, &end);
-        if (header < 0) return true;
-        int at = findKeyLine(lines, header, end, key, nullptr);
-        if (at >= 0) {
-            lines.removeAt(at);
-            *changed = true;
-        }
-        return true;
-    });
+    return save(file, Batch().removeKey(section, key));
 }
 
 bool removeSection(const QString& file, const QString& section) {
+    tlsLastError.clear();
     if (!QFileInfo::exists(file)) return true;
-    return modify(file, [&](QStringList& lines, bool, bool* changed) {
-        int header, end;
-        sectionRange(lines, section, &header, &end);
-        if (header < 0) return true;
-        lines.erase(lines.begin() + header, lines.begin() + end);
-        *changed = true;
-        return true;
-    });
+    return save(file, Batch().removeSection(section));
+}
+
+QString lastError() { return tlsLastError; }
+
+QString fileText(const QString& file) {
+    bool exists = false;
+    QString problem;
+    const QString text = readFileText(file, &exists, &problem);
+    if (!problem.isEmpty() && !unreadable().contains(problem)) {
+        unreadable().append(problem);
+        if (unreadableNotifier()) unreadableNotifier()(problem);
+    }
+    return text;
+}
+
+QString readProblem(const QString& file) { return load(file)->problem; }
+
+QStringList takeUnreadableFiles() {
+    QStringList u;
+    u.swap(unreadable());
+    return u;
+}
+
+void setLockWaitMs(int ms) { lockWaitMs = ms; }
+
+void setUnreadableNotifier(std::function<void(const QString& message)> notifier) {
+    unreadableNotifier() = std::move(notifier);
+    // The files found before it was set are told now.
+    if (unreadableNotifier())
+        for (const QString& why : unreadable()) unreadableNotifier()(why);
 }
 
 QString encodeLines(const QString& text) {

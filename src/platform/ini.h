@@ -4,11 +4,24 @@
 // value is the text after "=" trimmed with one pair of enclosing quotes
 // removed; writes change one key in place and leave every other line alone.
 //
-// Parsed files are cached by path and modification stamp. Writes are atomic
-// (temporary file + rename) under a lock file, and return whether they
-// succeeded.
+// Parsed files are cached by path and modification stamp. A file is read
+// only when it is a regular file: a named pipe, a socket, a device or a
+// folder in its place is looked at without being opened, reads as missing
+// and is named in unreadableFiles().
+//
+// A save puts the whole file in place at once (temporary file, synced, then
+// renamed), so a failure (a full disk) leaves it as it was. It goes through
+// the exports' check of the target first (tarsel::userfile::refusal): a
+// database, the journal or log of one, a pipe, a socket, a device or a loop
+// of links, also at the end of a link, is refused before anything is read
+// or written. The read-modify-write holds "<file>.lock" with a lock the
+// system drops when its holder dies; a lock left by a killed process never
+// delays the next save. Each save returns whether it succeeded; lastError()
+// says why not, naming the file.
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tarsel::ini {
 
@@ -30,6 +43,56 @@ bool removeKey(const QString& file, const QString& section, const QString& key);
 bool removeSection(const QString& file, const QString& section);
 
 bool validName(const QString& name);
+
+// Several changes of one file, saved as one replacement of the file: all of
+// them or none. A batch holding a refused name or value saves nothing.
+class Batch {
+public:
+    Batch& set(const QString& section, const QString& key, const QString& value);
+    Batch& removeKey(const QString& section, const QString& key);
+    // The first section of that name, with its lines.
+    Batch& removeSection(const QString& section);
+    bool isEmpty() const { return changes_.isEmpty(); }
+
+    struct Change {
+        enum Kind { Set, RemoveKey, RemoveSection } kind;
+        QString section, key, value;
+    };
+    const QList<Change>& changes() const { return changes_; }
+
+private:
+    QList<Change> changes_;
+};
+// Reads the file once, applies every change of `batch` in order and
+// replaces the file once (not at all when nothing changed).
+bool save(const QString& file, const Batch& batch);
+
+// Why the last save failed: "<file>: <reason>"; "" after a success.
+QString lastError();
+// lastError(), or `file` when the save gave no reason.
+inline QString lastErrorOr(const QString& file) {
+    const QString why = lastError();
+    return why.isEmpty() ? file : why;
+}
+
+// The whole text of a settings file read line by line by its caller (the
+// profile list, the order lists), read as every INI file is: "" when it is
+// missing or no regular file (named in unreadableFiles()).
+QString fileText(const QString& file);
+
+// Why `file` can't be read ("<file>: a named pipe, not a file"), looked at
+// without opening it; "" for a regular or a missing file.
+QString readProblem(const QString& file);
+// The files that reads found unreadable since the last call, each named
+// once per change of the file ("<file>: <reason>").
+QStringList takeUnreadableFiles();
+// Told each unreadable file as a read finds it, and at once those found
+// before (the program queues a box or logs it); none by default.
+void setUnreadableNotifier(std::function<void(const QString& message)> notifier);
+
+// How long a save waits for the lock another process holds (ms, scaled
+// like every wait). Tests shorten it.
+void setLockWaitMs(int ms);
 
 // Multi-line values are stored on one line with this marker.
 inline const QString kLineBreakMarker = QStringLiteral("/CRLF/");

@@ -63,20 +63,6 @@ bool isCompanion(const QString& path) {
     return !base.isEmpty() && isDatabase(base);
 }
 
-// The file a write to `path` ends in: the end of its chain of links (which
-// need not exist yet), or `path` itself. Empty for a loop of links.
-QString finalTarget(const QString& path) {
-    QString p = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo fi(p);
-        if (!fi.isSymLink()) return p;
-        const QString next = fi.symLinkTarget();  // one step, made absolute
-        if (next.isEmpty()) return {};
-        p = QDir::cleanPath(next);
-    }
-    return {};
-}
-
 // The start of `name` that fits in `bytes` bytes of UTF-8, cut between
 // characters.
 QString leadingBytes(const QString& name, int bytes) {
@@ -103,12 +89,24 @@ bool processAlive(qint64 pid) {
 
 }  // namespace
 
-QString refusal(const QString& path) {
+QString finalTarget(const QString& path) {
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo fi(p);
+        if (!fi.isSymLink()) return p;
+        const QString next = fi.symLinkTarget();  // one step, made absolute
+        if (next.isEmpty()) return {};
+        p = QDir::cleanPath(next);
+    }
+    return {};
+}
+
+QString refusal(const QString& path, const QString& writer) {
     if (path.isEmpty()) return QStringLiteral("no file name");
     const QString name = QFileInfo(path).fileName();
-    const QString database = QStringLiteral("%1: a database file is never replaced by an export").arg(name);
+    const QString database = QStringLiteral("%1: a database file is never replaced by %2").arg(name, writer);
     const QString companion =
-        QStringLiteral("%1: the journal or log of a database is never replaced by an export").arg(name);
+        QStringLiteral("%1: the journal or log of a database is never replaced by %2").arg(name, writer);
     if (databaseName(path)) return database;
     if (isCompanion(path)) return companion;
     const QString target = finalTarget(path);

@@ -24,8 +24,15 @@
 
 namespace tarsel::userfile {
 
-// Why `path` must not be written for a user, or "" when it may.
-QString refusal(const QString& path);
+// Why `path` must not be written for a user, or "" when it may. The
+// message begins with the file's name; `writer` names what would have
+// replaced the file ("an export", "a settings file").
+QString refusal(const QString& path, const QString& writer = QStringLiteral("an export"));
+
+// The file a write to `path` ends in: the end of its chain of links (which
+// need not exist yet), or `path` itself, made absolute. Empty for a loop of
+// links.
+QString finalTarget(const QString& path);
 
 // The temporary file a write of `target` uses (a pattern for
 // QTemporaryFile, "XXXXXX" standing for the random part): hidden, beside

@@ -133,12 +133,12 @@ PlantListResult PlantList::addPlant(const QString& key, const QString& name) {
     const int n = slotCount();
     if (n >= kMaxSlots) return PlantListResult::Failed;
     const QString slotKey = QString::number(n + 1);
-    // The count first: a failure after it leaves an empty (deleted) slot,
-    // never a slot that a later plant would overwrite.
-    const bool ok = ini::write(file_, kGeneral, "numPlants", slotKey) &&
-                    ini::write(file_, kGeneral, slotKey, key) &&
-                    ini::write(file_, key, "Serial", key) &&
-                    ini::write(file_, key, "plantname", name);
+    // One save: the plant is there whole or not at all.
+    const bool ok = ini::save(file_, ini::Batch()
+                                         .set(kGeneral, "numPlants", slotKey)
+                                         .set(kGeneral, slotKey, key)
+                                         .set(key, "Serial", key)
+                                         .set(key, "plantname", name));
     return ok ? PlantListResult::Done : PlantListResult::Failed;
 }
 
@@ -160,16 +160,17 @@ QStringList PlantList::loadPlants(QStringList* refused) const {
 PlantListResult PlantList::removePlant(const QString& key) {
     if (!isValidPlantKey(key)) return PlantListResult::Refused;
     static const QStringList kBlanked{"SERIAL", "PLANTNAME", "BL5", "LastDownloadedBlock", "cicles", "other"};
-    bool found = false, ok = true;
+    bool found = false;
+    ini::Batch blank;
     const int n = slotCount();
     for (int i = 1; i <= n; ++i) {
         if (slot(i).compare(key, Qt::CaseInsensitive) != 0) continue;
         found = true;
-        ok = ini::write(file_, kGeneral, QString::number(i), QString()) && ok;
-        for (const QString& k : kBlanked) ok = ini::write(file_, key, k, QString()) && ok;
+        blank.set(kGeneral, QString::number(i), QString());
+        for (const QString& k : kBlanked) blank.set(key, k, QString());
     }
     if (!found) return PlantListResult::NotFound;
-    return ok ? PlantListResult::Done : PlantListResult::Failed;
+    return ini::save(file_, blank) ? PlantListResult::Done : PlantListResult::Failed;
 }
 
 bool PlantList::writePlantKey(const QString& plant, const QString& key, const QString& value) {
@@ -208,9 +209,10 @@ bool PlantList::savePlant(const QString& key, const QString& name, const QString
     if (!isValidPlantKey(key) || hasLineBreak(name) ||
         std::any_of(probes.begin(), probes.end(), hasLineBreak))
         return false;
-    bool ok = setPlantName(key, name) && setOther(key, other);
-    for (int i = 0; i < kProbes && ok; ++i) ok = setProbe(key, i + 1, probes[i]);
-    return ok;
+    ini::Batch b;
+    b.set(key, "PlantName", name).set(key, "Other", ini::encodeLines(other));
+    for (int i = 0; i < kProbes; ++i) b.set(key, "Probe" + QString::number(i + 1), probes[i]);
+    return ini::save(file_, b);
 }
 
 qint64 PlantList::lastDownloadedBlock(const QString& key) const {

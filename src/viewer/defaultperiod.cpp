@@ -32,7 +32,6 @@ QStringList GetDefault(GraphState& s) {
 }
 
 bool SaveDefault(const GraphState& s) {
-    const QString file = defaultIniPath();
     // An end widened to whole days for an energy probe shows 23:59 of its
     // day over a tag at the midnight after it: the end the box shows is
     // kept, so the next opening shows (and its reload widens) the same day.
@@ -40,9 +39,10 @@ bool SaveDefault(const GraphState& s) {
     const auto shownEnd = shownDate(end);
     const bool widened = shownEnd && shownEnd != period::tagDate(end.tag);
     const QString to = widened ? period::tagText(*shownEnd) : end.tag;
-    bool ok = ini::write(file, kSection, QStringLiteral("TableFROM"), s.period.from().tag);
-    ok = ini::write(file, kSection, QStringLiteral("TableTO"), to) && ok;
-    return ini::write(file, kSection, QStringLiteral("QuickSel"), s.period.quickSel().left(1)) && ok;
+    return ini::save(defaultIniPath(), ini::Batch()
+                                           .set(kSection, QStringLiteral("TableFROM"), s.period.from().tag)
+                                           .set(kSection, QStringLiteral("TableTO"), to)
+                                           .set(kSection, QStringLiteral("QuickSel"), s.period.quickSel().left(1)));
 }
 
 }  // namespace tarsel::viewer

@@ -40,12 +40,10 @@ void CargaComponentes(std::vector<ComponentRow>& rows, const QString& plantId, c
 bool SaveComponents(const std::vector<ComponentRow>& rows, const QString& plantId, const QString& profile) {
     const QString path = componentsIniPath(plantId);
     if (path.isEmpty()) return false;
-    bool ok = true;
-    for (const ComponentRow& r : rows) {
-        if (r.name.isEmpty()) continue;
-        ok = ini::write(path, profile, r.name, r.value + QStringLiteral(">>") + r.remark) && ok;
-    }
-    return ok;
+    ini::Batch b;
+    for (const ComponentRow& r : rows)
+        if (!r.name.isEmpty()) b.set(profile, r.name, r.value + QStringLiteral(">>") + r.remark);
+    return ini::save(path, b);
 }
 
 bool btnSalvaComp_Click(const std::vector<ComponentRow>& rows, const QString& plantId, const QString& profile) {

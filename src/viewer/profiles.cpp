@@ -63,10 +63,10 @@ QString exportNamePart(const QString& profile) {
 
 QStringList profileEntries(const QString& file) {
     QStringList out;
-    QFile f(file);
-    if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
-        // Read as every INI file: UTF-8, else Windows-1252 (older versions).
-        const QStringList lines = decodeText(f.readAll()).split(QLatin1Char('\n'));
+    if (!file.isEmpty()) {
+        // Read as every INI file: UTF-8, else Windows-1252 (older versions);
+        // a pipe or a device in its place is never opened.
+        const QStringList lines = ini::fileText(file).split(QLatin1Char('\n'));
         for (QString line : lines) {
             line = line.trimmed();
             if (line.startsWith(QLatin1Char('['))) out << line.mid(1, line.size() - 2);
@@ -206,9 +206,9 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
                  {QStringLiteral("numOrigenEjeX"), QString::number(st.view.xAxisOrigin)},
                  {QStringLiteral("Orderby"), QString::number(st.plantData.orderBy)},
                  {QStringLiteral("Probes"), st.selectionString}});
-    for (const auto& [k, value] : keys)
-        if (!ini::write(file, name, k, ini::encodeLines(value))) return false;
-    return true;
+    ini::Batch b;
+    for (const auto& [k, value] : keys) b.set(name, k, ini::encodeLines(value));
+    return ini::save(file, b);
 }
 
 bool deleteProfile(const QString& file, const QString& name) {

@@ -75,9 +75,7 @@ FixedFilterList readFixedFilters(const QString& iniPath) {
 }
 
 QStringList readOrderFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString all = decodeText(f.readAll());
+    QString all = ini::fileText(path);
     if (all.isEmpty()) return {};
     all.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = all.split(QLatin1Char('\n'));

@@ -260,6 +260,43 @@ TEST_F(WriterFaults, ConfigMdbFaultsNameTheFile) {
     QFile::remove(QDir::tempPath() + "/w-config.csv");
 }
 
+// A named pipe in place of a settings file the view commands read (the
+// plant's notes.ini and info.ini, the program's config.ini) hangs none of
+// them: each ends within the deadline, names
+// the file and exits non-zero.
+TEST_F(WriterFaults, ASettingsFileThatIsAPipeIsNamedByTheViewCommands) {
+    QTemporaryDir dir;
+    const QString p = plant_->plant();
+    const struct {
+        QString file;
+        QList<QStringList> commands;
+    } cases[] = {
+        {plant_->folder() + "/notes.ini",
+         {QStringList{"graph", p} + common() + QStringList{"--png", dir.filePath("n.png")},
+          QStringList{"print", "extra", p} + common() + QStringList{"--pdf", dir.filePath("n.pdf")}}},
+        {plant_->folder() + "/info.ini", {QStringList{"viewer-load", p, "--data", plant_->dataRoot()}}},
+        {plant_->app().path() + "/config.ini",
+         {QStringList{"table-csv", p} + common() + QStringList{"--out", dir.filePath("c.csv")},
+          QStringList{"plants", "list"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString kept = c.file + ".kept";
+        const bool had = QFileInfo::exists(c.file);
+        if (had) ASSERT_TRUE(QFile::rename(c.file, kept));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(c.file).constData(), 0600), 0);
+        for (const QStringList& args : c.commands) {
+            SCOPED_TRACE(args.first().toStdString());
+            const CtlRun r = run(args);
+            EXPECT_NE(r.code, -1) << "did not end";
+            EXPECT_NE(r.code, 0) << r.out.toStdString();
+            EXPECT_TRUE(r.err.contains(QFileInfo(c.file).fileName() + ": a named pipe")) << r.err.toStdString();
+        }
+        QFile::remove(c.file);
+        if (had) ASSERT_TRUE(QFile::rename(kept, c.file));
+    }
+}
+
 // A settings save or a plant-list save killed half-way leaves a temporary
 // file beside the file; the next save of the same file removes it, and the
 // file itself holds the old contents or the new, never half of them.
@@ -286,7 +323,7 @@ TEST_F(WriterFaults, AKilledSettingsOrPlantListSaveIsCleanedByTheNextSave) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[GENERAL]\r\nnumPlants=0\r\n");
     }
-    const CtlRun killedAdd = run({"plants", "--data", root, "add", "1234", "North"}, "inisave:2");
+    const CtlRun killedAdd = run({"plants", "--data", root, "add", "1234", "North"}, "inisave:1");
     ASSERT_TRUE(killedAdd.killed) << "not killed: " << killedAdd.err.toStdString();
     const QStringList left = names(root + "/data").filter(QRegularExpression("^\\.|new"));
     EXPECT_EQ(left.size(), 1) << left.join(' ').toStdString();

@@ -81,7 +81,7 @@ static Registrar download("download", kUsage, [](const QStringList& a) {
         return 1;
     }
     if (!tarsel::ini::write(tarsel::configIniPath(), QStringLiteral("config"), QStringLiteral("port"), port)) {
-        err() << "cannot write " << tarsel::configIniPath() << Qt::endl;
+        err() << "cannot write " << tarsel::ini::lastErrorOr(tarsel::configIniPath()) << Qt::endl;
         return 1;
     }
     tarsel::setMessagePresenter(std::make_shared<PrintingPresenter>(name));

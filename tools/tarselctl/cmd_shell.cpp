@@ -46,7 +46,7 @@ static Registrar iniSet("ini-set", "ini-set <file> <section> <key> <value> - wri
                             if (a[3].contains('\r') || a[3].contains('\n') || a[3].contains(QChar(0)))
                                 return refused("value with a line break");
                             if (!tarsel::ini::write(a[0], a[1], a[2], a[3])) {
-                                err() << "write failed: " << a[0] << Qt::endl;
+                                err() << "write failed: " << tarsel::ini::lastErrorOr(a[0]) << Qt::endl;
                                 return 1;
                             }
                             out() << "ok\n";
@@ -143,7 +143,7 @@ static Registrar plants(
             case R::Refused: return refused(key);
             case R::Failed: break;
             }
-            err() << "write failed: " << list.file() << Qt::endl;
+            err() << "write failed: " << tarsel::ini::lastErrorOr(list.file()) << Qt::endl;
             return 1;
         };
         if (verb == "add" && a.size() == 2) {

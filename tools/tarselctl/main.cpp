@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include "platform/ui/application.h"
+#include "platform/ini.h"
 #include "platform/messages.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     int rc = it->second.handler(args.mid(1));
+    // A settings file that could not be read (a pipe or a device in its
+    // place) is named, and the run did not end well.
+    const QStringList unreadable = tarsel::ini::takeUnreadableFiles();
+    for (const QString& why : unreadable) tarselctl::err() << "unreadable settings file: " << why << Qt::endl;
+    if (!unreadable.isEmpty() && rc == 0) rc = 1;
     tarselctl::out().flush();
     tarselctl::err().flush();
     return rc;

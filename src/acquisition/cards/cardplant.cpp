@@ -2,6 +2,7 @@
 
 #include "acquisition/cards/cardreport.h"
 #include "acquisition/cards/cardview.h"
+#include "platform/ini.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "shell/context.h"
@@ -29,7 +30,7 @@ Registration registerCardPlant(const QString& key, const QString& prompt, CardVi
     case PlantListResult::Done:
     case PlantListResult::AlreadyRegistered: break;
     default:
-        reportStoreError(plants.file(), kTitle);
+        reportStoreError(ini::lastErrorOr(plants.file()), kTitle);
         return Registration::Failed;
     }
     showPlant(view, ctx().gDownloadPlantId + QLatin1Char('-') + name);

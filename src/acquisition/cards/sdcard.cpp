@@ -108,7 +108,7 @@ SdPlantImport importDeviceFolder(const QString& folderPath, const QString& key, 
             p.lastDownloadedBlock = n - kFirstFile;
         } else {
             held = true;
-            reportStoreError(plants.file(), kTitle);
+            reportStoreError(ini::lastErrorOr(plants.file()), kTitle);
         }
     }
     return p;

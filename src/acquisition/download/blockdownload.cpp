@@ -100,7 +100,10 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
     // 2. Connect; when no recorder answers, the run says why.
     ConectarTarsel(isAutoRun);
     if (!deviceConnected) {
-        if (!run_.port.isEmpty()) notify(notConnectedReason(run_.port), 65, kTarsel1000, Quiet::WhenAuto, true);
+        // A recorder whose plant could not be registered did answer: that
+        // failure was told with its file.
+        if (!run_.port.isEmpty() && !registrationFailed_)
+            notify(notConnectedReason(run_.port), 65, kTarsel1000, Quiet::WhenAuto, true);
         return QString();
     }
 
@@ -220,7 +223,7 @@ bool DownloadController::ProcessBlock(qint64 k) {
     // and only then is the image given up.
     crashPoint("resume");
     if (!PlantList(c.gDataPath).setLastDownloadedBlock(run_.plantKey, k)) {
-        notify(dl("152") + QLatin1Char(' ') + PlantList(c.gDataPath).file(), 16, kTarsel1000, Quiet::Never, true);
+        notify(dl("152") + QLatin1Char(' ') + ini::lastErrorOr(PlantList(c.gDataPath).file()), 16, kTarsel1000, Quiet::Never, true);
         return false;
     }
     if (c.gCancelBin) QFile::remove(image);

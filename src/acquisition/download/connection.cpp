@@ -64,6 +64,7 @@ QString DownloadController::ConectarTarsel(bool& isAutoRun) {
     if (!scope.held()) return QString();
     // Nothing of an earlier connect counts for this one.
     deviceConnected = false;
+    registrationFailed_ = false;
     run_ = RunLink{};
     run_.addr = c.gAddr;
 
@@ -102,6 +103,7 @@ QString DownloadController::ConectarTarsel(bool& isAutoRun) {
             if (!AddPlant(c.gDownloadPlantId, isAutoRun)) {
                 // Nothing is downloaded into a half-made plant.
                 ShowSystemIsNotConnected();
+                registrationFailed_ = true;
                 isDownloading = false;
                 refresh();
                 return QString();
@@ -234,7 +236,7 @@ bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun) {
         }
         const PlantListResult r = plants.addPlant(plantKey, name);
         if (r != PlantListResult::Done && r != PlantListResult::AlreadyRegistered) {
-            notify(dl("151") + QLatin1Char(' ') + plants.file(), 16, kTarsel1000, Quiet::Never, true);
+            notify(dl("151") + QLatin1Char(' ') + ini::lastErrorOr(plants.file()), 16, kTarsel1000, Quiet::Never, true);
             return false;
         }
         d_.lblPlanta = c.gDownloadPlantId + QLatin1Char('-') + name;

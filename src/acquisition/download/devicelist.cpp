@@ -194,6 +194,8 @@ SaveOutcome saveEditor(ConfigEditor& editor, const QString& currentPort) {
             if (a >= 0 && a < kAddresses) rowAddress[i] = static_cast<int>(a);
         }
     }
+    // The list, the port and the baud rate go into config.ini in one save.
+    ini::Batch changes;
     for (int a = 0; a < kAddresses; ++a) {
         const QString old = autoSerial(a);
         bool found = false;
@@ -201,28 +203,29 @@ SaveOutcome saveEditor(ConfigEditor& editor, const QString& currentPort) {
             if (rowAddress[i] != a) continue;
             const EditorRow& r = editor.rows[i];
             const QString serial = r.serial.size() >= 6 ? r.serial : kUnknownSerial;
-            ini::write(config, kAuto, QString::number(a), serial);
+            changes.set(kAuto, QString::number(a), serial);
             if (serial != kUnknownSerial) plants.setNextRev(serial, r.proxRev);
             found = true;
             break;
         }
-        if (!old.isEmpty() && !found) ini::write(config, kAuto, QString::number(a), QString());
+        if (!old.isEmpty() && !found) changes.set(kAuto, QString::number(a), QString());
     }
 
     SaveOutcome out;
-    out.numDevices = countAutoDevices();
     const QString t = editor.comPort;
     const qint64 portValue = leadingNumber(t).value_or(0);
     if (portValue > 0 && (portValue < 17 || !GetField(t, QStringLiteral("."), 4).isEmpty()) && t != currentPort) {
-        ini::write(config, QStringLiteral("config"), QStringLiteral("port"), t);
+        changes.set(QStringLiteral("config"), QStringLiteral("port"), t);
         out.port = t;
     }
     const qint64 baud = numericSetting(editor.baud.section(QLatin1Char(' '), 0, 0), 0, 0,
                                        std::numeric_limits<qint32>::max());
     if (baud > 0) {
-        ini::write(config, QStringLiteral("config"), QStringLiteral("baud"), QString::number(baud));
+        changes.set(QStringLiteral("config"), QStringLiteral("baud"), QString::number(baud));
         out.baud = static_cast<int>(baud);
     }
+    ini::save(config, changes);
+    out.numDevices = countAutoDevices();
     return out;
 }
 

@@ -218,6 +218,8 @@ private:
     int runDepth_ = 0;
     int gridRevision_ = 0;
     bool lastRunOk_ = false;
+    // The recorder answered but its plant could not be registered (said so).
+    bool registrationFailed_ = false;
     std::unique_ptr<autocycle::ControllerHost> autoHost_;  // last: made after, gone before the rest
 };
 

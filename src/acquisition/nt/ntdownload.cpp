@@ -332,7 +332,7 @@ QString NtDownload::download(bool& isAutoRun, int gridRow, Phase& phase) {
         cards::saveProbeConfigNT(c.gDataPath, plant_, probeNames(plants, plant_));
         QString error;
         if (!writeBatch(lastRow, &error) || !plants.setLastDownloadedBlock(plant_, n)) {
-            if (error.isEmpty()) error = plants.file();
+            if (error.isEmpty()) error = ini::lastErrorOr(plants.file());
             throw std::runtime_error(error.toStdString());
         }
         report_.lastStored = n;

@@ -30,9 +30,10 @@ QString refusal(const Separators& s) { return separatorRefusal(s.list, s.dec, ct
 SaveResult saveSeparators(const Separators& s) {
     if (!valid(s)) return SaveResult::Invalid;
     const QString file = configIniPath();
-    const bool ok = ini::write(file, kConfig, QStringLiteral("constSepDec"), s.dec) &&
-                    ini::write(file, kConfig, QStringLiteral("constSepMil"), s.mil) &&
-                    ini::write(file, kConfig, QStringLiteral("constSepList"), s.list);
+    const bool ok = ini::save(file, ini::Batch()
+                                        .set(kConfig, QStringLiteral("constSepDec"), s.dec)
+                                        .set(kConfig, QStringLiteral("constSepMil"), s.mil)
+                                        .set(kConfig, QStringLiteral("constSepList"), s.list));
     if (!ok) return SaveResult::Failed;
     AppContext& c = ctx();
     c.gSepDec = s.dec;

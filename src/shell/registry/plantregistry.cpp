@@ -18,8 +18,7 @@ PlantListing loadPlants(const QString& search) {
 
 PlantDetails selectPlant(const QString& entry, bool* stored) {
     AppContext& c = ctx();
-    const QString defaults = defaultIniPath();
-    bool ok = true;
+    ini::Batch defaults;
     if (c.gMode == QLatin1String("ZHQ")) {
         switch (zhqClientOf(entry)) {
         case ZhqClient::Second: c.gClientPath = c.gPathZhq2; break;
@@ -27,10 +26,11 @@ PlantDetails selectPlant(const QString& entry, bool* stored) {
         case ZhqClient::None: break;
         }
         if (zhqClientOf(entry) != ZhqClient::None)
-            ok = ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("GlobalPath"), c.gClientPath);
+            defaults.set(QStringLiteral("DEFAULT"), QStringLiteral("GlobalPath"), c.gClientPath);
     }
     c.gPlantId = plantKeyOfEntry(entry);
-    ok = ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), c.gPlantId) && ok;
+    defaults.set(QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), c.gPlantId);
+    const bool ok = ini::save(defaultIniPath(), defaults);
     if (stored) *stored = ok;
 
     PlantDetails d;

@@ -97,12 +97,12 @@ RemoveResult removePlant(const QString& key) {
     const PlantListResult r = list.removePlant(key);
     if (r == PlantListResult::NotFound && !hadFolder) return {RemoveOutcome::NotFound, key};
     if (r != PlantListResult::Done && r != PlantListResult::NotFound)
-        return {RemoveOutcome::ListNotUpdated, list.file()};
+        return {RemoveOutcome::ListNotUpdated, ini::lastErrorOr(list.file())};
 
     const QString defaults = defaultIniPath();
     if (ini::read(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0 &&
         !ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), QString()))
-        return {RemoveOutcome::ListNotUpdated, defaults};
+        return {RemoveOutcome::ListNotUpdated, ini::lastErrorOr(defaults)};
     return {RemoveOutcome::Removed, QString()};
 }
 

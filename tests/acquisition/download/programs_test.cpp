@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -173,6 +176,49 @@ TEST_F(Programs, DownloadWithoutSettingsSaysWhyItFailed) {
             EXPECT_TRUE(out.contains("message 65|Tarsel 1000|" + why)) << out.toStdString();
         }
     }
+}
+
+// A recorder whose plant can't be registered did answer: the download says
+// which file could not be saved and why, never that no recorder answered.
+// The plant list is a link onto a database (left whole), or another
+// process holds its lock (the save waits, then gives up).
+TEST_F(Programs, APlantListThatCantBeSavedIsNamedNotANoAnswer) {
+    makeBlock(2, "header 0:0:0 2024/5/1\n");
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    const QByteArray db = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x');
+    write("root/data/other.mdb", db);
+    const QString list = path("root/data/plants.lst");
+    ASSERT_TRUE(QFile::link(path("root/data/other.mdb"), list));
+    int rc = -1;
+    QString out = run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    EXPECT_EQ(rc, 1) << out.toStdString();
+    EXPECT_TRUE(out.contains("The plant could not be registered: " + list + ": a database file is never replaced"))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains("No recorder answered")) << out.toStdString();
+    QFile kept(path("root/data/other.mdb"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), db);
+
+    QFile::remove(list);
+    write("root/data/plants.lst", "[GENERAL]\r\nnumPlants=0\r\n");
+    if (QStandardPaths::findExecutable("flock").isEmpty()) GTEST_SKIP() << "no flock program here";
+    QProcess holder;
+    // One process that takes the lock and keeps it until it is killed.
+    holder.start("sh", {"-c", "exec 9>>\"$0\" && flock 9 && exec sleep 60", list + ".lock"});
+    ASSERT_TRUE(holder.waitForStarted(5000));
+    for (int i = 0; i < 100 && !QFileInfo::exists(list + ".lock"); ++i) QThread::msleep(20);
+    QThread::msleep(100);
+    out = run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    holder.kill();
+    holder.waitForFinished(5000);
+    EXPECT_EQ(rc, 1) << out.toStdString();
+    EXPECT_TRUE(out.contains("The plant could not be registered: " + list + ": in use by another process"))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains("No recorder answered")) << out.toStdString();
+    // With the holder gone the next download registers the plant at once.
+    out = run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    EXPECT_EQ(rc, 0) << out.toStdString();
+    EXPECT_EQ(read(list, kSerial, "plantname"), "Cold room");
 }
 
 TEST_F(Programs, RefusedArguments) {

@@ -2,8 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tarsel;
 
@@ -108,6 +114,92 @@ TEST_F(IniTest, CacheFollowsChangesMadeByOthers) {
     f.write("[S]\nk=22\n");  // different size: a new stamp
     f.close();
     EXPECT_EQ(ini::read(file(), "S", "k"), "22");
+}
+
+TEST_F(IniTest, ABatchIsOneSaveOfAllItsChanges) {
+    put("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
+    ASSERT_TRUE(ini::save(file(), ini::Batch().set("a", "X", "10").set("C", "k", "v").removeKey("A", "y").removeSection("b")));
+    EXPECT_EQ(bytes(), QByteArray("[A]\r\nx=10\r\n[C]\r\nk=v\r\n"));
+    // One refused change: nothing is saved.
+    EXPECT_FALSE(ini::save(file(), ini::Batch().set("A", "x", "11").set("A", "bad=key", "v")));
+    EXPECT_FALSE(ini::save(file(), ini::Batch().set("A", "x", "11").set("A", "k", "two\nlines")));
+    EXPECT_EQ(bytes(), QByteArray("[A]\r\nx=10\r\n[C]\r\nk=v\r\n"));
+    EXPECT_TRUE(ini::lastError().startsWith(QDir::toNativeSeparators(file()) + ": ")) << ini::lastError().toStdString();
+}
+
+// The lock of a save is one the system drops when its holder dies: a lock
+// file a killed writer left stands in no one's way; a living holder makes
+// a save wait and then fail, naming the file; once the holder is gone the
+// next save goes through at once.
+class IniLockTest : public IniTest {
+protected:
+    void SetUp() override { ini::setLockWaitMs(0); }  // a save that has to wait fails
+    void TearDown() override {
+        ini::setLockWaitMs(5000);
+        if (holder_ > 0) {
+            ::kill(holder_, SIGKILL);
+            ::waitpid(holder_, nullptr, 0);
+        }
+    }
+    QString lockFile() const { return file() + ".lock"; }
+    // Another process that takes the lock and keeps it until it is killed.
+    void holdLockInAnotherProcess() {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const QByteArray lock = QFile::encodeName(lockFile());
+        holder_ = ::fork();
+        ASSERT_GE(holder_, 0);
+        if (holder_ == 0) {
+            const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0644);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+    }
+    void killHolder() {
+        ::kill(holder_, SIGKILL);
+        ::waitpid(holder_, nullptr, 0);
+        holder_ = -1;
+    }
+    pid_t holder_ = -1;
+};
+
+TEST_F(IniLockTest, ALockFileAKilledWriterLeftDelaysNothing) {
+    put("[CONFIG]\r\nport=1\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } left[] = {{"empty", ""}, {"with a process number", "999999\ntarsel\nhost\n"}};
+    for (const auto& l : left) {
+        SCOPED_TRACE(l.name);
+        QFile f(lockFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(l.bytes);
+        f.close();
+        EXPECT_TRUE(ini::write(file(), "CONFIG", "port", l.name)) << ini::lastError().toStdString();
+        EXPECT_EQ(ini::read(file(), "CONFIG", "port"), l.name);
+        EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    }
+}
+
+TEST_F(IniLockTest, ALivingHolderMakesTheSaveFailNamingTheFileUntilItDies) {
+    put("[CONFIG]\r\nport=1\r\n");
+    holdLockInAnotherProcess();
+    ini::setLockWaitMs(300);
+    EXPECT_FALSE(ini::write(file(), "CONFIG", "port", "2"));
+    const QString why = ini::lastError();
+    EXPECT_TRUE(why.startsWith(QDir::toNativeSeparators(file()) + ": ") && why.contains("another process"))
+        << why.toStdString();
+    EXPECT_EQ(bytes(), QByteArray("[CONFIG]\r\nport=1\r\n"));
+    killHolder();
+    ini::setLockWaitMs(0);
+    EXPECT_TRUE(ini::write(file(), "CONFIG", "port", "3")) << ini::lastError().toStdString();
+    EXPECT_EQ(bytes(), QByteArray("[CONFIG]\r\nport=3\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
 }
 
 }  // namespace

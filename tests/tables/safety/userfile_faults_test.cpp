@@ -1,13 +1,16 @@
-// Every writer of a user's file against the faults of its target: a full
-// disk (a small file system the test mounts, or a file-size limit where it
-// may not mount), a database's journal or log under the target's name, a
-// named pipe, a socket or a device at the target, a name of 254 bytes, and
-// the temporary file a killed writer left. The old file must come out
-// unchanged, the writer must report failure, and no temporary file stays.
+// Every writer of a user's file, and the writer of the settings files,
+// against the faults of its target: a full disk (a small file system the
+// test mounts, or a file-size limit where it may not mount), a database's
+// journal or log under the target's name, a link onto a database, a journal
+// or a device, a loop of links, a named pipe, a socket or a device at the
+// target, a name of 254 bytes, and the temporary file a killed writer left.
+// The old file must come out unchanged, the writer must report failure, and
+// no temporary (or lock) file stays.
 #include "chart/bitmapexport.h"
 #include "chart/surface_image.h"
 #include "chart/surface_printer.h"
 #include "platform/csv.h"
+#include "platform/ini.h"
 #include "platform/print/pdfcheck.h"
 #include "platform/print/qprintertarget.h"
 #include "platform/userfile.h"
@@ -113,6 +116,8 @@ const NamedWriter kWriters[] = {
          }
          return s->end();
      }},
+    {"settings file", ".ini",
+     [](const QString& p) { return ini::write(p, "NOTES", "text", manyLines().join(ini::kLineBreakMarker)); }},
 };
 
 // A full disk for the test's time: a small file system mounted on a folder
@@ -256,7 +261,33 @@ TEST(UserFileFaults, NeverReplaceTheJournalOrLogOfADatabase) {
             else EXPECT_FALSE(QFileInfo::exists(path)) << t.name;
             EXPECT_TRUE(userfile::refusal(path).startsWith(QString(t.name) + ": ")) << t.name;
         }
+        // Links onto a database and its companions, and a loop of links.
+        const QStringList before = entries(dir.path());
+        const struct {
+            const char* link;
+            const char* to;
+        } links[] = {
+            {"plants.lst", "probe7.mdb"},           // a database by its name
+            {"list.csv", "export"},                 // a database by its header
+            {"hot.txt", "probe7.mdb-journal"},      // the hot journal: its roll-back would be lost
+            {"log.txt", "probe7.mdb-wal"},
+            {"loop-a", "loop-b"},
+            {"loop-b", "loop-a"},
+        };
+        for (const auto& l : links) ASSERT_TRUE(QFile::link(dir.filePath(l.to), dir.filePath(l.link))) << l.link;
+        for (const auto& l : links) {
+            const QString link = dir.filePath(l.link);
+            const QByteArray target = readAll(dir.filePath(l.to));
+            EXPECT_FALSE(w.write(link)) << l.link;
+            EXPECT_TRUE(QFileInfo(link).isSymLink()) << l.link;
+            EXPECT_EQ(readAll(dir.filePath(l.to)), target) << l.link;
+            EXPECT_TRUE(userfile::refusal(link).startsWith(QString(l.link) + ": ")) << l.link;
+        }
         EXPECT_EQ(readAll(dir.filePath("probe7.mdb")), db);
+        // Nothing was made beside them: no journal, log, temporary or lock file.
+        QStringList after = entries(dir.path());
+        for (const auto& l : links) after.removeOne(l.link);
+        EXPECT_EQ(after, before);
     }
 }
 
@@ -321,6 +352,11 @@ TEST(UserFileFaults, APipeSocketOrDeviceIsRefusedWithoutBeingOpened) {
             EXPECT_FALSE(w.write(device));
             EXPECT_TRUE(::stat(QFile::encodeName(device).constData(), &st) == 0 && S_ISCHR(st.st_mode));
             EXPECT_TRUE(userfile::refusal(device).contains("a device")) << userfile::refusal(device).toStdString();
+            // Nor through a link onto it.
+            const QString toDevice = dir.filePath(QStringLiteral("to-null") + w.suffix);
+            ASSERT_TRUE(QFile::link(device, toDevice));
+            EXPECT_FALSE(w.write(toDevice));
+            EXPECT_TRUE(::stat(QFile::encodeName(device).constData(), &st) == 0 && S_ISCHR(st.st_mode));
         }
         // Nothing else was made in the folder.
         for (const QString& n : entries(dir.path()))

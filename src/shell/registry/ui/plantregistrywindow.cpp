@@ -1,5 +1,6 @@
 #include "shell/registry/ui/plantregistrywindow.h"
 
+#include "platform/ini.h"
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -194,7 +195,7 @@ void PlantRegistryWindow::SavePlant() {
     if (registry::savePlant(d))
         myMsg(tr_("PLANTLIST", "100"), 65, kTitle);
     else
-        myMsg(tr_("PLANTLIST", "105"), 17, kTitle);
+        myMsg(tr_("PLANTLIST", "105") + QLatin1Char('\n') + ini::lastErrorOr(PlantList::current().file()), 17, kTitle);
 }
 
 void PlantRegistryWindow::clearDetails() {

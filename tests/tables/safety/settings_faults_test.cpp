@@ -1,0 +1,230 @@
+// The settings files under faults: a save of several keys onto a nearly
+// full disk (the plant list's new plant and a plant's details, a view
+// profile, the default period) leaves the file byte for byte as it was; a
+// named pipe in place of a settings file is looked at, never opened, and
+// named; the lock of a save is one the system drops with its holder.
+#include "platform/ini.h"
+#include "shell/context.h"
+#include "shell/plantlist.h"
+#include "support/tarselctl.h"
+#include "support/testenv.h"
+#include "viewer/defaultperiod.h"
+#include "viewer/graphstate.h"
+#include "viewer/profiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tarsel;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    ini::clearCache();
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A disk that takes no file past `bytes` bytes: the write that would pass
+// them fails as on a full disk (the process's file-size limit).
+class NearlyFullDisk {
+public:
+    explicit NearlyFullDisk(qint64 bytes) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        struct rlimit l = saved_;
+        l.rlim_cur = rlim_t(bytes);
+        on_ = ::setrlimit(RLIMIT_FSIZE, &l) == 0;
+    }
+    ~NearlyFullDisk() { lift(); }
+    void lift() {
+        if (on_) ::setrlimit(RLIMIT_FSIZE, &saved_);
+        on_ = false;
+    }
+    bool on() const { return on_; }
+
+private:
+    struct rlimit saved_ {};
+    bool on_ = false;
+};
+
+struct MultiKeySave {
+    const char* name;
+    const char* file;        // relative to the folder
+    QByteArray old;          // what the file holds before
+    std::function<bool(const QString& folder)> save;
+};
+
+viewer::GraphState aView() {
+    viewer::GraphState s;
+    s.period.setFrom({"27/Feb/24 10:30", "2024/02/27 10:30"});
+    s.period.setTo({"05/Mar/24 10:30", "2024/03/05 10:30"});
+    s.period.setQuickSel("3- Last week");
+    s.networkText = "2024/01/02 10:00:00";
+    for (int i = 0; i < viewer::kMaxAxes; ++i) {
+        s.axisTexts[i].max = QString::number(10 + i);
+        s.axisTexts[i].min = QString::number(-i);
+        s.axisTexts[i].inc = "2";
+    }
+    s.view.graphTitle = "Cold room";
+    s.selectionString = "AIR|255|;DOOR|65280|1;";
+    return s;
+}
+
+// Each save, its file before, and the folder it works in.
+std::vector<MultiKeySave> multiKeySaves() {
+    const QByteArray plants = "[GENERAL]\r\nnumPlants=2\r\n1=111111\r\n2=222222\r\n\r\n[111111]\r\nSerial=111111\r\n"
+                              "plantname=Store\r\n\r\n[222222]\r\nSerial=222222\r\nplantname=Cellar\r\n";
+    return {
+        {"plant list: a new plant", "data/plants.lst", plants,
+         [](const QString& root) { return PlantList(root).addPlant("345678", "North hall") == PlantListResult::Done; }},
+        {"plant list: a plant's details", "data/plants.lst", plants,
+         [](const QString& root) {
+             std::array<QString, PlantList::kProbes> probes;
+             for (int i = 0; i < PlantList::kProbes; ++i) probes[i] = QStringLiteral("Probe %1 by the door").arg(i + 1);
+             return PlantList(root).savePlant("222222", "Cellar B", "first line\r\nsecond line", probes);
+         }},
+        {"view profile", "profile.ini", "[Day]\r\nfrom=2024/01/01 00:00\r\nto=2024/01/02 00:00\r\n",
+         [](const QString& folder) {
+             return viewer::saveProfile(folder + "/profile.ini", "Night", aView(), {{"4", "-2"}, 1200, 345.5});
+         }},
+        {"default period", "default.ini", "[DEFAULT]\r\nPLANT=111111\r\nHWND=0\r\n",
+         [](const QString&) { return viewer::SaveDefault(aView()); }},
+    };
+}
+
+TEST(SettingsFaults, ASaveOfSeveralKeysOntoANearlyFullDiskLeavesTheFileAsItWas) {
+    for (const MultiKeySave& s : multiKeySaves()) {
+        SCOPED_TRACE(s.name);
+        test::TempAppDir app(false);  // default.ini lies in the application folder
+        const QString folder = app.path();
+        const QString file = folder + "/" + s.file;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        // What the save writes when there is room.
+        put(file, s.old);
+        ASSERT_TRUE(s.save(folder)) << ini::lastError().toStdString();
+        const qint64 whole = QFileInfo(file).size();
+        ASSERT_GT(whole, s.old.size() + 8);
+        // Room for the file and half of what the save adds: a save key by
+        // key would get its first keys in and then fail.
+        put(file, s.old);
+        const QStringList before = entries(QFileInfo(file).path());
+        NearlyFullDisk disk(s.old.size() + (whole - s.old.size()) / 2);
+        if (!disk.on()) GTEST_SKIP() << "no file-size limit can be set here";
+        const bool saved = s.save(folder);
+        disk.lift();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(readAll(file), s.old);
+        EXPECT_TRUE(ini::lastError().startsWith(QDir::toNativeSeparators(file) + ": ")) << ini::lastError().toStdString();
+        EXPECT_EQ(entries(QFileInfo(file).path()), before);
+    }
+}
+
+// Runs `read` with a deadline: after it, the test opens the pipe's other
+// end so nothing hangs for good, and says that the read hung.
+bool hangsOnPipe(const std::function<void()>& read, const QString& pipe) {
+    std::atomic<bool> done{false};
+    std::atomic<bool> hung{false};
+    std::thread watchdog([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (done) return;
+        hung = true;
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    read();
+    done = true;
+    watchdog.join();
+    return hung;
+}
+
+TEST(SettingsFaults, ANamedPipeInPlaceOfASettingsFileIsNamedNeverOpened) {
+    QTemporaryDir dir;
+    ini::takeUnreadableFiles();
+    for (const char* name : {"notes.ini", "info.ini", "plants.lst", "config.ini"}) {
+        SCOPED_TRACE(name);
+        const QString pipe = dir.filePath(name);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        ini::clearCache();
+        QString value = "x";
+        EXPECT_FALSE(hangsOnPipe([&] { value = ini::read(pipe, "notes", "cont"); }, pipe)) << "hung on the pipe";
+        EXPECT_EQ(value, QString());
+        const QString why = QDir::toNativeSeparators(pipe) + ": a named pipe, not a file";
+        EXPECT_EQ(ini::readProblem(pipe), why);
+        EXPECT_EQ(ini::takeUnreadableFiles(), QStringList{why});
+        // A save refuses it as well, and the pipe stays.
+        EXPECT_FALSE(hangsOnPipe([&] { EXPECT_FALSE(ini::write(pipe, "notes", "cont", "1")); }, pipe));
+        EXPECT_TRUE(ini::lastError().contains(QString(name) + ": a named pipe")) << ini::lastError().toStdString();
+        struct stat st {};
+        EXPECT_TRUE(::stat(QFile::encodeName(pipe).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    }
+    // The profile list reads its file line by line: the same look first.
+    const QString profile = dir.filePath("profile.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(profile).constData(), 0600), 0);
+    QStringList listed;
+    EXPECT_FALSE(hangsOnPipe([&] { listed = viewer::profileEntries(profile); }, profile)) << "hung on the profiles";
+    EXPECT_EQ(listed, QStringList{viewer::defaultProfileEntry()});
+    EXPECT_EQ(ini::takeUnreadableFiles(), QStringList{QDir::toNativeSeparators(profile) + ": a named pipe, not a file"});
+    // A folder in place of one is named too.
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("default.ini")));
+    EXPECT_EQ(ini::read(dir.filePath("default.ini"), "DEFAULT", "PLANT"), QString());
+    EXPECT_EQ(ini::readProblem(dir.filePath("default.ini")), QDir::toNativeSeparators(dir.filePath("default.ini")) + ": a folder");
+}
+
+TEST(SettingsFaults, TarselctlNamesAPlantListOrSettingsFileThatIsAPipe) {
+    if (!QFileInfo(test::tarselctlPath()).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
+    test::TempAppDir app(false);
+    const QString root = app.path() + "/root";
+    ASSERT_TRUE(QDir().mkpath(root + "/data"));
+    const QString list = root + "/data/plants.lst";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    const QString config = app.path() + "/config.ini";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(config).constData(), 0600), 0);
+    const struct {
+        QStringList args;
+        const char* named;
+    } runs[] = {
+        {{"plants", "--data", root, "list"}, "plants.lst: a named pipe"},
+        {{"plants", "--data", root, "add", "123456", "North"}, "plants.lst: a named pipe"},
+        {{"ini-get", config, "CONFIG", "language"}, "config.ini: a named pipe"},
+        {{"ini-set", config, "CONFIG", "language", "44"}, "config.ini: a named pipe"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.args.join(' ').toStdString());
+        QString out, err;
+        const int code = test::runTarselctlCapturing(app.path(), r.args, &out, &err);
+        EXPECT_NE(code, -1) << "did not end";
+        EXPECT_NE(code, 0) << out.toStdString();
+        EXPECT_TRUE(err.contains(r.named)) << err.toStdString();
+    }
+    struct stat st {};
+    EXPECT_TRUE(::stat(QFile::encodeName(list).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
+}  // namespace
