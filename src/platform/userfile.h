@@ -16,12 +16,18 @@
 //    left beside the same target is removed by the next write of it. The
 //    temporary name stays within the file system's 255 bytes.
 // A symbolic link to an ordinary file is kept: its target is replaced.
-#include <QFile>
+// Every failure reads "<file>: <reason>", the reason in the user's
+// language (platform/filefaults.h); a write the system refused keeps the
+// system's own error (a full disk says so, also when part of the bytes
+// went in before the disk filled).
+#include <QIODevice>
 #include <QString>
 #include <functional>
 #include <memory>
 
 namespace tarsel::userfile {
+
+class TempSink;
 
 // Why `path` must not be written for a user, or "" when it may.
 QString refusal(const QString& path);
@@ -45,8 +51,9 @@ public:
     // Checks the target and creates the temporary file; false and error()
     // when the target is refused or nothing can be created there.
     bool begin();
-    // The open temporary file (after begin()).
-    QFile* device() { return temp_.get(); }
+    // The open temporary file (after begin()). It keeps the first error a
+    // write met: writeError() tells it.
+    QIODevice* device();
     // Its name, for writers that open the file themselves (the PDF printer).
     QString tempPath() const { return tempPath_; }
     // Puts the temporary file in place of the target. A write of the device
@@ -59,12 +66,14 @@ public:
 
     QString path() const { return path_; }
     QString error() const { return error_; }
+    // Why a write of device() failed, "<file>: <reason>"; "" when none did.
+    QString writeError() const;
 
 private:
     QString path_;
     QString finalPath_;
     QString tempPath_;
-    std::unique_ptr<QFile> temp_;
+    std::unique_ptr<TempSink> temp_;
     QString error_;
 };
 
