@@ -1,3 +1,4 @@
+#include "shell/context.h"
 #include "shell/msgboxlook.h"
 #include "shell/ui/msgbox.h"
 #include "support/testenv.h"
@@ -205,6 +206,7 @@ TEST_F(MsgBoxTest, APlatformStyleShowsItsButtonsAndAnswersReturnAndEscape) {
             checked = true;
             QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
             QApplication::sendEvent(box, &k);
+            if (!answered(box->msgResult())) box->answer(kAnswerClosed);  // fails, never waits
         });
         EXPECT_EQ(presenter.message("config.ini: the list separator equals the decimal separator", 48, "TS1000DM"),
                   kAnswerOk);
@@ -219,14 +221,37 @@ TEST_F(MsgBoxTest, APlatformStyleShowsItsButtonsAndAnswersReturnAndEscape) {
         EXPECT_LT(box->noButton()->x(), box->button(2)->x());
         QKeyEvent k(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(box, &k);
+        if (!answered(box->msgResult())) box->answer(kAnswerClosed);
     });
     EXPECT_EQ(presenter.message("Save?", 32 + 3, "T"), 2);
     // The second button is the default one: Return presses No.
     whenShown([](MsgBoxWindow* box) {
         QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(box, &k);
+        if (!answered(box->msgResult())) box->answer(kAnswerClosed);
     });
     EXPECT_EQ(presenter.message("Go on?", 4 + 256, "T"), kAnswerNo);
+}
+
+// The start with equal separators in config.ini: its box can be answered
+// (it waited for a double-click before).
+TEST_F(MsgBoxTest, TheStartUpSeparatorsBoxIsAnsweredByReturn) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nauto=0\r\nconstSepList=,\r\nconstSepDec=,\r\n");
+    setMessagePresenter(std::make_shared<BoxPresenter>());
+    QString shown;
+    whenShown([&](MsgBoxWindow* box) {
+        shown = box->textLabel()->text();
+        EXPECT_TRUE(box->okButton()->isVisible());
+        EXPECT_EQ(box->iconKind(), BoxIcon::Exclamation);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        EXPECT_EQ(box->msgResult(), kAnswerOk);
+        if (box->msgResult() != kAnswerOk) box->answer(kAnswerClosed);  // the start goes on either way
+    });
+    const AppContext c = loadContext(app->path(), QLocale(QLocale::English, QLocale::UnitedKingdom));
+    setMessagePresenter(nullptr);
+    EXPECT_TRUE(shown.startsWith("config.ini: ")) << shown.toStdString();
+    EXPECT_NE(c.gSepList, c.gSepDec);
 }
 
 TEST_F(MsgBoxTest, StyleWithoutButtonsIsAnsweredOnlyByADoubleClick) {
