@@ -5,6 +5,7 @@
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/filefaults.h"
 #include "platform/userfile.h"
 #include "shell/context.h"
 #include "shell/general.h"
@@ -83,7 +84,9 @@ bool saveBmp(const QImage& image, const QString& path, QString* error) {
     userfile::UserFile f(path);
     if (!f.begin()) return fail(f.error());
     QImageWriter w(f.device(), "bmp");
-    if (!w.write(image)) return fail(w.errorString());
+    // The writer's own error says little ("Unknown error"): the file's says why.
+    if (!w.write(image))
+        return fail(!f.writeError().isEmpty() ? f.writeError() : filefault::named(path, w.errorString()));
     if (!f.commit()) return fail(f.error());
     return true;
 }
@@ -168,7 +171,7 @@ ExportOutcome ExportGraphic2(const viewer::GraphState& st, const ExportHooks& ho
                                             viewer::design::kBarraTopHeight, zoom, hooks.curves, &hooks);
     QString error;
     if (img.isNull() || !saveBmp(img, target, &error)) {
-        if (hooks.tell) hooks.tell(Translate("GRAPHIC", "206"));
+        if (hooks.tell) hooks.tell(withReason(Translate("GRAPHIC", "206"), error));
         return ExportOutcome::Failed;
     }
     if (savedAs) *savedAs = target;

@@ -16,10 +16,16 @@ QString missingFilesText(const QStringList& names) {
     return text.contains(QLatin1String("%1")) ? text.arg(list) : text + QLatin1Char(' ') + list;
 }
 
+QString unreadableFilesText(const QString& faults) {
+    return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("921")) + QLatin1Char('\n') + faults;
+}
+
 QStringList seriesMessages(const SeriesReport& report) {
     QStringList out;
     if (!report.missingFiles.isEmpty()) out << missingFilesText(report.missingFiles);
-    if (!report.error.isEmpty()) out << report.error;
+    // The files that could not be read, each with its fault, under a
+    // sentence that says what happened.
+    if (!report.error.isEmpty()) out << unreadableFilesText(report.error);
     return out;
 }
 

@@ -76,6 +76,9 @@ AreaSizes windowAreaSizes(int windowWidth, int windowHeight, viewer::DataSource 
 // The messages of a painting: the probes whose files are missing (one
 // message), the probes that could not be read (each named with its fault).
 QStringList seriesMessages(const SeriesReport& report);
+// "The data files of these probes could not be read:" (in the user's
+// language) and, under it, `faults`: one "<file>: <fault>" a line.
+QString unreadableFilesText(const QString& faults);
 QString missingFilesText(const QStringList& names);
 
 // One job at a time: run() carries out a job at once, or, while another

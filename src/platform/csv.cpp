@@ -1,4 +1,5 @@
 #include "platform/csv.h"
+#include "platform/filefaults.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -144,7 +145,9 @@ bool Writer::open() {
 bool Writer::put(const QByteArray& bytes) {
     if (failed_) return false;
     if (!file_->device() || file_->device()->write(bytes) != bytes.size()) {
-        error_ = file_->device() ? file_->device()->errorString() : QStringLiteral("file not open");
+        error_ = !file_->writeError().isEmpty() ? file_->writeError()
+                                                : filefault::named(file_->path(), file_->device() ? file_->device()->errorString()
+                                                                                                 : QStringLiteral("file not open"));
         failed_ = true;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/crashpoint.h"
+#include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "platform/textcodec.h"
 #include "platform/userfile.h"
@@ -77,7 +78,7 @@ bool keyValueOf(const QString& line, QString* key, QString* value) {
     return true;
 }
 
-QString systemError(int error) { return QString::fromLocal8Bit(strerror(error)); }
+QString systemError(int error) { return filefault::systemText(error); }
 
 // "<file>: <reason>".
 QString named(const QString& file, const QString& reason) {
@@ -86,9 +87,8 @@ QString named(const QString& file, const QString& reason) {
 
 // What stands at `file` when it is no regular file, as a reason.
 QString notAFile(const QString& file) {
-    const QString kind = notAFileKind(file);
-    if (kind.isEmpty()) return {};
-    return kind == QLatin1String("a folder") ? kind : kind + QStringLiteral(", not a file");
+    filefault::Reason kind{};
+    return filefault::notAFile(file, &kind) ? filefault::text(kind) : QString();
 }
 
 // The text of `file`. Only a regular file is opened (and never so that
@@ -99,7 +99,7 @@ QString readFileText(const QString& file, bool* exists, QString* problem) {
     const QByteArray name = QFile::encodeName(file);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
-        if (errno == ELOOP) *problem = named(file, QStringLiteral("a loop of links"));
+        if (errno == ELOOP) *problem = named(file, filefault::text(filefault::Reason::LinkLoop));
         return {};
     }
     if (!S_ISREG(st.st_mode)) {
@@ -110,7 +110,7 @@ QString readFileText(const QString& file, bool* exists, QString* problem) {
     if (fd < 0) return {};
     QFile f;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (!S_ISREG(st.st_mode)) *problem = named(file, QStringLiteral("not a regular file"));
+        if (!S_ISREG(st.st_mode)) *problem = named(file, filefault::text(filefault::Reason::NotRegular));
         ::close(fd);
         return {};
     }
@@ -296,11 +296,18 @@ bool replaceWhole(const QString& file, const QString& target, const QByteArray& 
     userfile::removeLeftovers(target);
     QTemporaryFile out(userfile::tempPattern(target));
     out.setAutoRemove(false);
-    if (!out.open()) return fail(named(file, out.errorString()));
+    if (!out.open()) return fail(named(file, filefault::systemText(out.errorString())));
     const QString temp = out.fileName();
     QString why;
-    if (out.write(bytes) != bytes.size() || !out.flush()) why = out.errorString();
-    else if (::fsync(out.handle()) != 0) why = systemError(errno);
+    // Written by the system's calls, so a write that fails part-way keeps
+    // the system's error (a full disk says so).
+    for (qsizetype done = 0; done < bytes.size() && why.isEmpty();) {
+        const ssize_t n = ::write(out.handle(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) why = systemError(n < 0 ? errno : EIO);
+        else done += n;
+    }
+    if (why.isEmpty() && ::fsync(out.handle()) != 0) why = systemError(errno);
     out.close();
     crashPoint("inisave");
     if (why.isEmpty()) {
@@ -309,9 +316,9 @@ bool replaceWhole(const QString& file, const QString& target, const QByteArray& 
                                                  : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         // Once more right before the rename: the name may have come to
         // lead elsewhere (onto a database) while the file was written.
-        const QString refused = userfile::refusal(file, QStringLiteral("a settings file"));
+        const QString refused = userfile::refusal(file, userfile::Writer::Settings);
         if (!refused.isEmpty()) why = refused.mid(QFileInfo(file).fileName().size() + 2);
-        else if (userfile::finalTarget(file) != target) why = QStringLiteral("changed while it was written");
+        else if (userfile::finalTarget(file) != target) why = filefault::text(filefault::Reason::Changed);
         else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
             why = systemError(errno);
     }
@@ -327,7 +334,7 @@ template <typename Edit>
 bool modify(const QString& file, Edit edit) {
     tlsLastError.clear();
     if (file.isEmpty()) return fail(QStringLiteral("no file name"));
-    const QString refused = userfile::refusal(file, QStringLiteral("a settings file"));
+    const QString refused = userfile::refusal(file, userfile::Writer::Settings);
     if (!refused.isEmpty()) return fail(named(file, refused.mid(QFileInfo(file).fileName().size() + 2)));
     const QString target = userfile::finalTarget(file);
     SettingsLock lock;

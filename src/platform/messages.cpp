@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
+#include "platform/messagestyle.h"
 #include "platform/trace.h"
 
 #include <QFile>
@@ -55,7 +56,8 @@ class ConsolePresenter : public MessagePresenter {
 public:
     int message(const QString& text, int style, const QString& title) override {
         QTextStream(stderr) << "[" << title << "] " << text << Qt::endl;
-        return (style == 20 || style == 36) ? kAnswerYes : kAnswerOk;
+        // The first button of the style: Yes for a question, else OK.
+        return style == 0 ? kAnswerOk : decodeStyle(style).buttons.value(0, kAnswerOk);
     }
     QString input(const QString& text, const QString& title) override {
         QTextStream(stderr) << "[" << title << "] " << text << Qt::endl;
@@ -108,13 +110,14 @@ QString myDialog(const QString& text, int style, const QString& callerTitle, con
     return p->choice(text, title, splitDialogItems(items));
 }
 
-int platformMessage(const QString& text, const QString& callerTitle) {
+int platformMessage(const QString& text, const QString& callerTitle, int style) {
     const QString title = titleOf(callerTitle);
-    trace::messageBox(0, title, text);
+    trace::messageBox(style, title, text);
     int answer = 0;
     if (autoAnswer(&answer)) return answer;
-    if (state().platformBox && !state().presenter) return state().platformBox(text, title);
-    return messagePresenter()->message(text, 64, title);  // information icon and OK
+    if (state().platformBox && !state().presenter) return state().platformBox(text, title, style);
+    auto p = messagePresenter();
+    return p->platformBox(text, style, title);
 }
 
 void setPlatformBox(PlatformBox box) { state().platformBox = std::move(box); }

@@ -23,6 +23,12 @@ public:
     virtual QString input(const QString& text, const QString& title) = 0;
     // `items` already split at "//" (stopping at the first empty item).
     virtual QString choice(const QString& text, const QString& title, const QStringList& items) = 0;
+    // The platform's plain box (platformMessage). The GUI program shows it
+    // modal to the program's windows; a presenter without a box of its own
+    // shows it as a message (style 0 as the information icon with OK).
+    virtual int platformBox(const QString& text, int style, const QString& title) {
+        return message(text, style == 0 ? 64 : style, title);
+    }
 };
 
 // The program's title: the title of every box whose caller gives none
@@ -36,14 +42,17 @@ int myMsg(const QString& text, int style, const QString& title);
 QString myInput(const QString& text, int style, const QString& title);
 QString myDialog(const QString& text, int style, const QString& title, const QString& items);
 
-// The plain platform box used for a few diagnostics (start-up failure):
-// shown by the box set with setPlatformBox while no presenter is installed,
-// otherwise handed to the presenter.
-int platformMessage(const QString& text, const QString& title = QString());
+// The plain platform box used for a few diagnostics (start-up failure, a
+// table that can't be built, a decoder's failure): shown by the box set
+// with setPlatformBox while no presenter is installed, otherwise handed to
+// the presenter's platformBox. `style` as the platform's box reads it
+// (platform/messagestyle.h): 0 is OK alone without an icon. The answer is
+// the button's (1 OK, 2 Cancel, ... 6 Yes, 7 No).
+int platformMessage(const QString& text, const QString& title = QString(), int style = 0);
 // The widget side of the platform (platform/ui/application.h) puts the
 // plain box in place for the life of the program's application object; an
 // empty box takes it away.
-using PlatformBox = std::function<int(const QString& text, const QString& title)>;
+using PlatformBox = std::function<int(const QString& text, const QString& title, int style)>;
 void setPlatformBox(PlatformBox box);
 
 // Splits "A//B////C" into {"A","B"}: stops at the first empty field.

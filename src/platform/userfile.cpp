@@ -1,6 +1,7 @@
 #include "platform/userfile.h"
 
 #include "platform/crashpoint.h"
+#include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "platform/tempcleanup.h"
 
@@ -101,21 +102,92 @@ QString finalTarget(const QString& path) {
     return {};
 }
 
-QString refusal(const QString& path, const QString& writer) {
-    if (path.isEmpty()) return QStringLiteral("no file name");
-    const QString name = QFileInfo(path).fileName();
-    const QString database = QStringLiteral("%1: a database file is never replaced by %2").arg(name, writer);
-    const QString companion =
-        QStringLiteral("%1: the journal or log of a database is never replaced by %2").arg(name, writer);
-    if (databaseName(path)) return database;
-    if (isCompanion(path)) return companion;
+// The temporary file's device: its own writes, so that the system's error
+// of a write is never lost. (Qt's file device reports a write that got part
+// of its bytes in before the disk filled as an "Unknown error": the
+// system's error number of the failing second attempt is dropped.) Writes
+// gather in a buffer of 64 KiB and go to the file in whole calls.
+class TempSink : public QIODevice {
+public:
+    explicit TempSink(const QString& path) : path_(path) {}
+    ~TempSink() override { close(); }
+
+    bool openFile(bool truncate) {
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC | (truncate ? O_TRUNC : 0));
+        if (fd_ < 0) {
+            failure_ = errno;
+            setErrorString(filefault::systemText(failure_));
+            return false;
+        }
+        return QIODevice::open(QIODevice::WriteOnly);
+    }
+    int handle() const { return fd_; }
+    // The system error of the first write that failed (0: none).
+    int failure() const { return failure_; }
+
+    bool flushBuffer() {
+        qsizetype done = 0;
+        while (done < buffer_.size() && failure_ == 0) {
+            const ssize_t n = ::write(fd_, buffer_.constData() + done, size_t(buffer_.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failure_ = n < 0 ? errno : EIO;
+                setErrorString(filefault::systemText(failure_));
+                break;
+            }
+            done += n;
+        }
+        buffer_.clear();
+        return failure_ == 0;
+    }
+    void close() override {
+        if (fd_ >= 0) {
+            flushBuffer();
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (isOpen()) QIODevice::close();
+    }
+    bool isSequential() const override { return false; }
+    bool seek(qint64 pos) override {
+        if (!flushBuffer() || ::lseek(fd_, off_t(pos), SEEK_SET) < 0) return false;
+        return QIODevice::seek(pos);
+    }
+    qint64 size() const override {
+        struct stat st {};
+        return (fd_ >= 0 && ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : 0) + buffer_.size();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        if (failure_ != 0 || fd_ < 0) return -1;
+        buffer_.append(data, qsizetype(len));
+        if (buffer_.size() >= kChunk && !flushBuffer()) return -1;
+        return len;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    QString path_;
+    int fd_ = -1;
+    int failure_ = 0;
+    QByteArray buffer_;
+};
+
+QString refusal(const QString& path, Writer writer) {
+    using filefault::Reason;
+    const bool settings = writer == Writer::Settings;
+    const Reason database = settings ? Reason::SettingsDatabase : Reason::Database;
+    const Reason companion = settings ? Reason::SettingsCompanion : Reason::Companion;
+    if (path.isEmpty()) return filefault::text(Reason::NoName);
+    if (databaseName(path)) return filefault::named(path, database);
+    if (isCompanion(path)) return filefault::named(path, companion);
     const QString target = finalTarget(path);
-    if (target.isEmpty()) return QStringLiteral("%1: a loop of links").arg(name);
-    if (const QString kind = notAFileKind(target); !kind.isEmpty())
-        return kind == QLatin1String("a folder") ? QStringLiteral("%1: a folder").arg(name)
-                                                 : QStringLiteral("%1: %2, not a file").arg(name, kind);
-    if (isDatabase(target)) return database;
-    if (isCompanion(target)) return companion;
+    if (target.isEmpty()) return filefault::named(path, Reason::LinkLoop);
+    if (Reason kind{}; filefault::notAFile(target, &kind)) return filefault::named(path, kind);
+    if (isDatabase(target)) return filefault::named(path, database);
+    if (isCompanion(target)) return filefault::named(path, companion);
     return {};
 }
 
@@ -155,7 +227,7 @@ bool UserFile::begin() {
     QTemporaryFile t(tempPattern(finalPath_));
     t.setAutoRemove(false);
     if (!t.open()) {
-        error_ = QStringLiteral("%1: %2").arg(QFileInfo(path_).fileName(), t.errorString());
+        error_ = filefault::named(path_, filefault::systemText(t.errorString()));
         return false;
     }
     tempPath_ = t.fileName();
@@ -165,37 +237,44 @@ bool UserFile::begin() {
     QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (fi.exists()) perms = fi.permissions();
     QFile::setPermissions(tempPath_, perms);
-    temp_ = std::make_unique<QFile>(tempPath_);
-    if (!temp_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error_ = QStringLiteral("%1: %2").arg(QFileInfo(path_).fileName(), temp_->errorString());
+    temp_ = std::make_unique<TempSink>(tempPath_);
+    if (!temp_->openFile(true)) {
+        error_ = filefault::named(path_, temp_->errorString());
         discard();
         return false;
     }
     return true;
 }
 
+QIODevice* UserFile::device() { return temp_.get(); }
+
+QString UserFile::writeError() const {
+    return temp_ && temp_->failure() != 0 ? filefault::named(path_, temp_->errorString()) : QString();
+}
+
 bool UserFile::commit(const std::function<QString(const QString& tempPath)>& verify) {
     if (tempPath_.isEmpty()) {
-        if (error_.isEmpty()) error_ = QStringLiteral("nothing written");
+        if (error_.isEmpty()) error_ = filefault::named(path_, filefault::Reason::NothingWritten);
         return false;
     }
     crashPoint("userfile");
-    const QString name = QFileInfo(path_).fileName();
     const auto fail = [&](const QString& why) {
-        error_ = QStringLiteral("%1: %2").arg(name, why);
+        error_ = filefault::named(path_, why);
         discard();
         return false;
     };
     // Written whole: no write failed on the way, the rest reaches the file,
-    // and the system has it on the disk.
-    if (!temp_) temp_ = std::make_unique<QFile>(tempPath_);
+    // and the system has it on the disk. A writer that wrote the file
+    // itself (the printer) closed the device: it is opened again to sync.
+    if (!temp_) temp_ = std::make_unique<TempSink>(tempPath_);
     if (temp_->isOpen()) {
-        if (temp_->error() != QFileDevice::NoError || !temp_->flush()) return fail(temp_->errorString());
-    } else if (!temp_->open(QIODevice::ReadWrite)) {
+        if (!temp_->flushBuffer()) return fail(temp_->errorString());
+    } else if (!temp_->openFile(false)) {
         return fail(temp_->errorString());
     }
-    if (::fsync(temp_->handle()) != 0) return fail(QString::fromLocal8Bit(strerror(errno)));
+    if (::fsync(temp_->handle()) != 0) return fail(filefault::systemText(errno));
     temp_->close();
+    if (temp_->failure() != 0) return fail(temp_->errorString());
     if (verify) {
         const QString why = verify(tempPath_);
         if (!why.isEmpty()) return fail(why);
@@ -204,12 +283,12 @@ bool UserFile::commit(const std::function<QString(const QString& tempPath)>& ver
     // a database (or a link onto one) while the file was written.
     const QString why = refusal(path_);
     if (!why.isEmpty() || finalTarget(path_) != finalPath_) {
-        error_ = why.isEmpty() ? QStringLiteral("%1: changed while it was written").arg(name) : why;
+        error_ = why.isEmpty() ? filefault::named(path_, filefault::Reason::Changed) : why;
         discard();
         return false;
     }
     if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(finalPath_).constData()) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
+        return fail(filefault::systemText(errno));
     tempcleanup::forget(cleanupSlot_);
     cleanupSlot_ = -1;
     tempPath_.clear();
@@ -229,7 +308,7 @@ void UserFile::discard() {
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
     UserFile f(path);
     const bool ok = f.begin() && f.device()->write(bytes) == bytes.size() && f.commit();
-    if (!ok && error) *error = f.error().isEmpty() ? f.device() ? f.device()->errorString() : QString() : f.error();
+    if (!ok && error) *error = !f.writeError().isEmpty() ? f.writeError() : f.error();
     return ok;
 }
 

@@ -17,17 +17,26 @@
 //    stopped by SIGTERM or SIGINT removes its own (tempcleanup.h). The
 //    temporary name stays within the file system's 255 bytes.
 // A symbolic link to an ordinary file is kept: its target is replaced.
-#include <QFile>
+// Every failure reads "<file>: <reason>", the reason in the user's
+// language (platform/filefaults.h); a write the system refused keeps the
+// system's own error (a full disk says so, also when part of the bytes
+// went in before the disk filled).
+#include <QIODevice>
 #include <QString>
 #include <functional>
 #include <memory>
 
 namespace tarsel::userfile {
 
+class TempSink;
+
+// What would replace a refused file; it names the refusal of a database or
+// its companion ("never replaced by an export" / "by a settings file").
+enum class Writer { Export, Settings };
+
 // Why `path` must not be written for a user, or "" when it may. The
-// message begins with the file's name; `writer` names what would have
-// replaced the file ("an export", "a settings file").
-QString refusal(const QString& path, const QString& writer = QStringLiteral("an export"));
+// message begins with the file's name.
+QString refusal(const QString& path, Writer writer = Writer::Export);
 
 // The file a write to `path` ends in: the end of its chain of links (which
 // need not exist yet), or `path` itself, made absolute. Empty for a loop of
@@ -53,8 +62,9 @@ public:
     // Checks the target and creates the temporary file; false and error()
     // when the target is refused or nothing can be created there.
     bool begin();
-    // The open temporary file (after begin()).
-    QFile* device() { return temp_.get(); }
+    // The open temporary file (after begin()). It keeps the first error a
+    // write met: writeError() tells it.
+    QIODevice* device();
     // Its name, for writers that open the file themselves (the PDF printer).
     QString tempPath() const { return tempPath_; }
     // Puts the temporary file in place of the target. A write of the device
@@ -67,13 +77,15 @@ public:
 
     QString path() const { return path_; }
     QString error() const { return error_; }
+    // Why a write of device() failed, "<file>: <reason>"; "" when none did.
+    QString writeError() const;
 
 private:
     QString path_;
     QString finalPath_;
     QString tempPath_;
     int cleanupSlot_ = -1;  // tempcleanup's slot of tempPath_
-    std::unique_ptr<QFile> temp_;
+    std::unique_ptr<TempSink> temp_;
     QString error_;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/language.h"
 
+#include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "shell/context.h"
@@ -9,6 +10,21 @@ namespace tarsel {
 QString languageFile(const QString& fileName) {
     return joinPath(appDir(), QStringList{"language", fileName});
 }
+
+namespace {
+// The writers' reasons (platform/filefaults.h) come from [FILES] of the
+// language files; a text missing there leaves the English one.
+const bool kFileTextsInPlace = [] {
+    filefault::setTextSource([](const QString& key) {
+        const int language = ctx().gLanguage;
+        QString text = ini::read(languageFile(QString::number(language) + ".lan"), QStringLiteral("FILES"), key);
+        if (text.isEmpty() && language != kFallbackLanguage)
+            text = ini::read(languageFile(QString::number(kFallbackLanguage) + ".lan"), QStringLiteral("FILES"), key);
+        return text;
+    });
+    return true;
+}();
+}  // namespace
 
 QString Translate(const QString& section, const QString& key, int language) {
     QString text = ini::read(languageFile(QString::number(language) + ".lan"), section, key);

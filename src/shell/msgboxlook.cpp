@@ -1,28 +1,46 @@
 #include "shell/msgboxlook.h"
 
 #include "platform/messages.h"
+#include "platform/messagestyle.h"
 
 namespace tarsel {
 
+namespace {
+BoxIcon iconOf(StyleIcon i) {
+    switch (i) {
+    case StyleIcon::Critical: return BoxIcon::Critical;
+    case StyleIcon::Question: return BoxIcon::Question;
+    case StyleIcon::Exclamation: return BoxIcon::Exclamation;
+    case StyleIcon::Information: return BoxIcon::Information;
+    case StyleIcon::None: break;
+    }
+    return BoxIcon::None;
+}
+}  // namespace
+
 BoxLook boxLookForStyle(int style) {
     switch (style) {
+    case 0:
+        return {};
     case 1:
     case 64:
     case 65:
-        return {BoxIcon::Information, true, false, false};
+        return {BoxIcon::Information, {kAnswerOk}, kAnswerOk, 0};
     case 16:
     case 17:
-        return {BoxIcon::Critical, true, false, false};
+        return {BoxIcon::Critical, {kAnswerOk}, kAnswerOk, 0};
     case 20:
-        return {BoxIcon::Critical, false, true, true};
+        return {BoxIcon::Critical, {kAnswerYes, kAnswerNo}, 0, 0};
     case 36:
-        return {BoxIcon::Question, false, true, true};
+        return {BoxIcon::Question, {kAnswerYes, kAnswerNo}, 0, 0};
     default:
-        return {};
+        break;
     }
+    const DecodedStyle d = decodeStyle(style);
+    return {iconOf(d.icon), d.buttons, d.defaultAnswer, d.escapeAnswer};
 }
 
-BoxLook promptLook() { return {BoxIcon::Question, false, true, true}; }
+BoxLook promptLook() { return {BoxIcon::Question, {kAnswerYes, kAnswerNo}, 0, 0}; }
 
 QString promptResult(int msgResult, const QString& text) {
     if (msgResult == kAnswerNo || msgResult == kAnswerClosed || !answered(msgResult)) return QString("");

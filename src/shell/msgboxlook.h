@@ -2,22 +2,27 @@
 // What the program's own message box shows for each style, and the small
 // rules of its answers, kept apart from the window so they are checked
 // without a screen.
+#include <QList>
 #include <QString>
 
 namespace tarsel {
 
-enum class BoxIcon { None, Information, Critical, Question };
+enum class BoxIcon { None, Information, Critical, Question, Exclamation };
 
 struct BoxLook {
     BoxIcon icon = BoxIcon::None;
-    bool ok = false;
-    bool yes = false;
-    bool no = false;
+    QList<int> buttons;     // the answers of the buttons shown, left to right
+    int defaultAnswer = 0;  // the button that has the focus (0: none)
+    int escapeAnswer = 0;   // what Escape answers (0: Escape does nothing)
+    bool shows(int answer) const { return buttons.contains(answer); }
 };
 
-// Icon and buttons of a myMsg style: 1, 64, 65 information + OK; 16, 17
-// critical + OK; 20 critical + Yes/No; 36 question + Yes/No; any other
-// style nothing (only a double-click answers).
+// Icon and buttons of a myMsg style. The styles the box was designed with
+// keep their looks: 1, 64, 65 information + OK; 16, 17 critical + OK;
+// 20 critical + Yes/No; 36 question + Yes/No; 0 nothing (only a
+// double-click answers); Escape does nothing in them. Every other style
+// is read as the platform's box reads it (platform/messagestyle.h): 48 is
+// the exclamation icon with OK, 49 adds Cancel, and so on.
 BoxLook boxLookForStyle(int style);
 // myInput and myDialog: question icon, Yes and No.
 BoxLook promptLook();

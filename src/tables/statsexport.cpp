@@ -1,5 +1,6 @@
 #include "tables/statsexport.h"
 
+#include "platform/filefaults.h"
 #include "platform/filedialog.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -73,7 +74,7 @@ void exportStatisticsCommand(const viewer::StatsPanelState& panel, const QString
     if (writeStatisticsCsv(target, panel, plantId, GetPlantName(plantId), viewcsv::contextSeparators(), &error))
         myMsg(tr_("GRAPHIC", "205"), 65, QStringLiteral("Info"));
     else
-        myMsg(tr_("GRAPHIC", "206"), 65, QStringLiteral("Info"));
+        myMsg(withReason(tr_("GRAPHIC", "206"), error), 65, QStringLiteral("Info"));
 }
 
 }  // namespace tarsel::tables

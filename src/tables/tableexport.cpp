@@ -1,5 +1,6 @@
 #include "tables/tableexport.h"
 
+#include "platform/filefaults.h"
 #include "platform/clock.h"
 #include "platform/filedialog.h"
 #include "platform/messages.h"
@@ -249,6 +250,7 @@ void ExportTable(TableView& view, QWidget* parent) {
     if (QFileInfo::exists(target) && myMsg(tr_("GRAPHIC", "204"), 36, QStringLiteral("Alert")) != kAnswerYes) return;
     const QString plantLine = n.plantId + QLatin1Char(':') + GetPlantName(n.plantId);
     CsvResult r = CsvResult::Failed;
+    QString reason;  // why the file was not written, said after the failure's text
     if (view.state().tableStale) {
         // A table not built (the graph is shown) is written as its rows are
         // merged, never held whole: ten years cost the memory of a day.
@@ -259,17 +261,24 @@ void ExportTable(TableView& view, QWidget* parent) {
         TableBuild b;
         {
             viewer::ReadingScope reading(view.state().readsRunning);
-            r = exportTableCsv(view.state(), s, viewcsv::contextSeparators(), plantLine, target, b, nullptr);
+            r = exportTableCsv(view.state(), s, viewcsv::contextSeparators(), plantLine, target, b, &reason);
         }
         if (view.busy) view.busy(false);
         if (b.abandoned) return;  // the window went away
-        if (b.status == TableBuild::Status::Failed && view.message) view.message(buildFailureText(b));
-        else if (!b.problems.isEmpty() && view.message) view.message(b.error);
+        // A build that failed has told its reason already.
+        if (b.status == TableBuild::Status::Failed) {
+            reason.clear();
+            if (view.message) view.message(buildFailureMessage(b));
+        } else if (!b.problems.isEmpty() && view.message) {
+            view.message(problemsMessage(b));
+        }
     } else {
-        r = writeTableCsv(view.table(), view.texts(), viewcsv::contextSeparators(), plantLine, target, nullptr);
+        r = writeTableCsv(view.table(), view.texts(), viewcsv::contextSeparators(), plantLine, target, &reason);
     }
+    // A file that was refused or failed says why; a table without rows
+    // has nothing to add.
     if (r == CsvResult::Written) myMsg(tr_("GRAPHIC", "205"), 65, QStringLiteral("Info"));
-    else myMsg(tr_("GRAPHIC", "206"), 65, QStringLiteral("Info"));
+    else myMsg(withReason(tr_("GRAPHIC", "206"), r == CsvResult::Failed ? reason : QString()), 65, QStringLiteral("Info"));
 }
 
 }  // namespace tarsel::tables

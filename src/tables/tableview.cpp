@@ -1,5 +1,6 @@
 #include "tables/tableview.h"
 
+#include "chart/graphpaint.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "shell/context.h"
@@ -26,6 +27,16 @@ QString workDbSizeMessage(int language) {
 QString buildFailureText(const TableBuild& build) {
     return QString::number(build.errorNumber) + QLatin1Char(' ') + build.error;
 }
+
+QString buildFailureMessage(const TableBuild& build) {
+    // The error number of probe files that exist but can't be read; a
+    // missing file (53) or a refused name (5) keeps its plain description.
+    constexpr int kCannotRead = 3051;
+    if (build.problems.isEmpty() || build.errorNumber != kCannotRead) return buildFailureText(build);
+    return QString::number(build.errorNumber) + QLatin1Char(' ') + chart::unreadableFilesText(build.error);
+}
+
+QString problemsMessage(const TableBuild& build) { return chart::unreadableFilesText(build.problems.join(QLatin1Char('\n'))); }
 
 TableView::TableView(viewer::GraphState& state) : state_(state) {
     settings = [](const viewer::GraphState& s) { return TableSettings::fromContext(s); };
@@ -73,11 +84,11 @@ bool TableView::PintaTabla() {
         texts_ = s.texts;
         state_.tableStale = true;
         if (changed) changed();
-        if (b.status == TableBuild::Status::Failed && message) message(buildFailureText(b));
+        if (b.status == TableBuild::Status::Failed && message) message(buildFailureMessage(b));
         return false;
     }
     // The other probes are shown; the ones that could not be read are named.
-    if (!b.problems.isEmpty() && message) message(b.error);
+    if (!b.problems.isEmpty() && message) message(problemsMessage(b));
     // The last selected entry's type stays in the state, as the graph leaves it.
     for (int i : state_.selectedRows()) state_.isEnergyProbe = isEnergyUnit(state_.probes[size_t(i)].unit, s.energyEnabled);
     table_ = std::move(b.table);

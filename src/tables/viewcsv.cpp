@@ -1,6 +1,7 @@
 #include "tables/viewcsv.h"
 
 #include "platform/csv.h"
+#include "platform/filefaults.h"
 #include "shell/context.h"
 
 #include <QFileInfo>
@@ -144,7 +145,9 @@ bool Writer::put(const QString& text) {
 bool Writer::writeBytes(const char* data, qint64 size) {
     if (failed_ || !file_) return false;
     if (!file_->device() || file_->device()->write(data, size) != size) {
-        error_ = file_->device() ? file_->device()->errorString() : QStringLiteral("file not open");
+        error_ = !file_->writeError().isEmpty() ? file_->writeError()
+                                                : filefault::named(file_->path(), file_->device() ? file_->device()->errorString()
+                                                                                                 : QStringLiteral("file not open"));
         failed_ = true;
         file_->discard();
         return false;

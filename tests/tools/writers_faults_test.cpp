@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,6 +174,49 @@ TEST_F(WriterFaults, APrintOntoAFullDiskKeepsTheOldPdf) {
         if (mounted) expected.prepend("filler");
         EXPECT_EQ(names(dir.path()), expected);
         if (mounted) ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    }
+}
+
+// Every writer on a full disk says "<file>: <reason>", the reason the
+// system's (no space left, or the file-size limit that stands in for a
+// full disk where the test may not mount): never "Unknown error", also
+// when part of a write went in before the disk filled.
+TEST_F(WriterFaults, AFullDiskIsToldWithTheFileAndItsReason) {
+    for (const qint64 left : {qint64(0), qint64(4096)}) {
+        for (const auto& [name, args] : writers("DIR", "out")) {
+            SCOPED_TRACE(name.toStdString() + " with " + std::to_string(left) + " bytes free");
+            QTemporaryDir dir;
+            const bool mounted =
+                ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=4m") == 0;
+            QStringList a = args;
+            for (QString& s : a) s.replace("DIR/", dir.path() + "/");
+            const QString file = QFileInfo(a.last()).fileName();
+            CtlRun r;
+            if (mounted) {
+                QFile filler(dir.filePath("filler"));
+                ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+                const QByteArray page(4096, 'f');
+                for (;;) {
+                    struct statvfs v {};
+                    ASSERT_EQ(::statvfs(QFile::encodeName(dir.path()).constData(), &v), 0);
+                    const qint64 free = qint64(v.f_bavail) * qint64(v.f_frsize);
+                    if (free <= left) break;
+                    const qint64 n = std::min<qint64>(page.size(), free - left);
+                    if (filler.write(page.constData(), n) != n) break;
+                }
+                filler.close();
+                r = run(a);
+                ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+            } else {
+                r = run(a, QString(), left);
+            }
+            EXPECT_NE(r.code, 0) << r.out.toStdString();
+            EXPECT_FALSE(r.err.contains("Unknown error")) << r.err.toStdString();
+            const bool named = r.err.contains(file + ": No space left on device") ||
+                               r.err.contains(file + ": File too large") ||
+                               r.err.contains(file + ": the PDF file could not be written whole");
+            EXPECT_TRUE(named) << r.err.toStdString();
+        }
     }
 }
 

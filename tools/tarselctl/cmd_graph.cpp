@@ -80,8 +80,8 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     // Written whole or not at all.
     tarsel::userfile::UserFile file(opt["--png"]);
     if (!file.begin() || !picture.save(file.device(), "PNG") || !file.commit()) {
-        err() << "cannot write " << opt["--png"] << (file.error().isEmpty() ? QString() : ": " + file.error())
-              << Qt::endl;
+        const QString why = !file.writeError().isEmpty() ? file.writeError() : file.error();
+        err() << "cannot write " << opt["--png"] << (why.isEmpty() ? QString() : ": " + why) << Qt::endl;
         return 1;
     }
 

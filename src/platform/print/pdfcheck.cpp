@@ -1,5 +1,7 @@
 #include "platform/print/pdfcheck.h"
 
+#include "platform/filefaults.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -12,16 +14,15 @@ namespace {
 // room left.
 QString cutShort(const QString& path) {
     const QStorageInfo disk(QFileInfo(path).absolutePath());
-    if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
-        return QStringLiteral("the PDF file could not be written whole: no space left on the disk");
-    return QStringLiteral("the PDF file could not be written whole");
+    if (disk.isValid() && disk.bytesAvailable() < 64 * 1024) return filefault::text(filefault::Reason::PdfNotWholeDiskFull);
+    return filefault::text(filefault::Reason::PdfNotWhole);
 }
 
 }  // namespace
 
 QString pdfFault(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return f.errorString();
+    if (!f.open(QIODevice::ReadOnly)) return filefault::systemText(f.errorString());
     const qint64 size = f.size();
     if (size < 32) return cutShort(path);
     // The trailer: "startxref", the table's offset, "%%EOF".

@@ -1,5 +1,7 @@
 #include "platform/print/qprintertarget.h"
 
+#include "platform/filefaults.h"
+
 #include "platform/print/pdfcheck.h"
 
 #include <QFile>
@@ -42,8 +44,7 @@ PdfJob pdfJob(const QString& file, QPageLayout::Orientation orientation) {
 
 QString pdfFailure(const userfile::UserFile& file) {
     const QString why = file.tempPath().isEmpty() ? QString() : pdfFault(file.tempPath());
-    return QFileInfo(file.path()).fileName() + QStringLiteral(": ") +
-           (why.isEmpty() ? QStringLiteral("the PDF file could not be written") : why);
+    return filefault::named(file.path(), why.isEmpty() ? filefault::text(filefault::Reason::PdfNotWritten) : why);
 }
 
 bool commitPdf(userfile::UserFile& file, QString* error) {

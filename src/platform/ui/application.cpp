@@ -4,18 +4,14 @@
 #include "platform/messages.h"
 #include "platform/vectorstate.h"
 
+#include "platform/ui/platformbox.h"
+
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace tarsel::platform {
 namespace {
 
-int plainBox(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-    return kAnswerOk;
-}
+int plainBox(const QString& text, const QString& title, int style) { return showPlatformBox(nullptr, text, style, title); }
 
 QString saveFileWindow(QWidget* parent, const QString& title, const QString& initialPath, const QString& filter) {
     return QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr, QFileDialog::DontConfirmOverwrite);

@@ -1,5 +1,6 @@
 #include "records/ui/recordwindow.h"
 
+#include "platform/filefaults.h"
 #include "shell/print/ui/printerselectwindow.h"
 #include "records/gridcolumns.h"
 #include "shell/ui/charset.h"
@@ -240,7 +241,7 @@ void RecordWindow::ExportTable() {
     if (model_->rowCount() > 0 && writeExport(target, &error))
         myMsg(tr_("GRAPHIC", "205"), 65, kTitle);
     else
-        myMsg(tr_("GRAPHIC", "206"), 65, kTitle);
+        myMsg(withReason(tr_("GRAPHIC", "206"), error), 65, kTitle);
 }
 
 }  // namespace tarsel::records::ui

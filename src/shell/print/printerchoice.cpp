@@ -1,5 +1,6 @@
 #include "shell/print/printerchoice.h"
 
+#include "platform/filefaults.h"
 #include "platform/print/qprintertarget.h"
 #include "shell/context.h"
 #include "shell/language.h"
@@ -58,7 +59,7 @@ std::unique_ptr<PrintTarget> openCurrentPrinter(QString* error) {
     std::unique_ptr<QPrinterTarget> t;
     if (cur.name.isEmpty()) {
         if (cur.pdfFile.isEmpty()) {
-            if (error) *error = QStringLiteral("no printer chosen");
+            if (error) *error = filefault::text(filefault::Reason::NoPrinter);
             return nullptr;
         }
         t = QPrinterTarget::pdf(cur.pdfFile, cur.orientation);
@@ -66,7 +67,7 @@ std::unique_ptr<PrintTarget> openCurrentPrinter(QString* error) {
         t = QPrinterTarget::printer(cur.name, cur.orientation);
     }
     if (!t->ok()) {
-        if (error) *error = t->error().isEmpty() ? QStringLiteral("the printer can't be opened") : t->error();
+        if (error) *error = t->error().isEmpty() ? filefault::text(filefault::Reason::PrinterNotOpened) : t->error();
         return nullptr;
     }
     return t;

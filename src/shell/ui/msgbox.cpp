@@ -1,5 +1,7 @@
 #include "shell/ui/msgbox.h"
 
+#include "platform/messagestyle.h"
+#include "platform/ui/platformbox.h"
 #include "shell/language.h"
 #include "shell/ui/charset.h"
 #include "shell/ui/pictures.h"
@@ -78,13 +80,22 @@ MsgBoxWindow::MsgBoxWindow() : TarselWindow(QStringLiteral("frmmymsg")) {
     BTNSI_->setObjectName(QStringLiteral("BTNSI"));
     BTNNO_ = new QPushButton(this);
     BTNNO_->setObjectName(QStringLiteral("BTNNO"));
-    for (QPushButton* b : {BTNOK_, BTNSI_, BTNNO_}) {
+    // The platform's other buttons, for the styles read as the platform
+    // reads them.
+    BTNCANCEL_ = new QPushButton(this);
+    BTNCANCEL_->setObjectName(QStringLiteral("BTNCANCEL"));
+    BTNABORT_ = new QPushButton(this);
+    BTNABORT_->setObjectName(QStringLiteral("BTNABORT"));
+    BTNRETRY_ = new QPushButton(this);
+    BTNRETRY_->setObjectName(QStringLiteral("BTNRETRY"));
+    BTNIGNORE_ = new QPushButton(this);
+    BTNIGNORE_->setObjectName(QStringLiteral("BTNIGNORE"));
+    for (int a : {kStyleOk, kStyleCancel, kStyleAbort, kStyleRetry, kStyleIgnore, kStyleYes, kStyleNo}) {
+        QPushButton* b = button(a);
         b->hide();
         b->resize(px(kButtonWidth), px(kButtonHeight));
+        connect(b, &QPushButton::clicked, this, [this, a] { answer(a); });
     }
-    connect(BTNOK_, &QPushButton::clicked, this, [this] { answer(kAnswerOk); });
-    connect(BTNSI_, &QPushButton::clicked, this, [this] { answer(kAnswerYes); });
-    connect(BTNNO_, &QPushButton::clicked, this, [this] { answer(kAnswerNo); });
 
     TEXTOINPUT_ = new QLineEdit(this);
     TEXTOINPUT_->setObjectName(QStringLiteral("TEXTOINPUT"));
@@ -128,12 +139,35 @@ MsgBoxWindow::~MsgBoxWindow() {
     if (loop_) loop_->quit();
 }
 
+QPushButton* MsgBoxWindow::button(int answer) const {
+    switch (answer) {
+    case kStyleOk: return BTNOK_;
+    case kStyleCancel: return BTNCANCEL_;
+    case kStyleAbort: return BTNABORT_;
+    case kStyleRetry: return BTNRETRY_;
+    case kStyleIgnore: return BTNIGNORE_;
+    case kStyleYes: return BTNSI_;
+    case kStyleNo: return BTNNO_;
+    default: return nullptr;
+    }
+}
+
+QPushButton* MsgBoxWindow::defaultButton() const {
+    for (QPushButton* b : shownButtons_)
+        if (b->isDefault()) return b;
+    return nullptr;
+}
+
 void MsgBoxWindow::setShownHook(std::function<void(MsgBoxWindow*)> hook) { shownHook() = std::move(hook); }
 
 void MsgBoxWindow::prepare(const QString& text, const QString& title, const BoxLook& look, bool moveText) {
     SetCharset(this);
     BTNSI_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("9")));
     BTNNO_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("10")));
+    BTNCANCEL_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("11")));
+    BTNABORT_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("30")));
+    BTNRETRY_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("31")));
+    BTNIGNORE_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("32")));
     eltexto_->setText(keepNumbersWhole(text));
     lblTITULO_->setText(title);
     setWindowTitle(title);
@@ -144,12 +178,17 @@ void MsgBoxWindow::prepare(const QString& text, const QString& title, const BoxL
     case BoxIcon::Information: icon_->setPixmap(picture(Picture::Information, kIconSide)); break;
     case BoxIcon::Critical: icon_->setPixmap(picture(Picture::Critical, kIconSide)); break;
     case BoxIcon::Question: icon_->setPixmap(picture(Picture::Question, kIconSide)); break;
+    case BoxIcon::Exclamation: icon_->setPixmap(picture(Picture::Exclamation, kIconSide)); break;
     case BoxIcon::None: break;
     }
     icon_->setVisible(look.icon != BoxIcon::None);
-    BTNOK_->setVisible(look.ok);
-    BTNSI_->setVisible(look.yes);
-    BTNNO_->setVisible(look.no);
+    shownButtons_.clear();
+    for (int a : {kStyleOk, kStyleCancel, kStyleAbort, kStyleRetry, kStyleIgnore, kStyleYes, kStyleNo})
+        button(a)->setVisible(look.shows(a));
+    for (int a : look.buttons)
+        if (QPushButton* b = button(a)) shownButtons_ << b;
+    escapeAnswer_ = look.escapeAnswer;
+    if (QPushButton* d = button(look.defaultAnswer)) d->setDefault(true);
     layoutControls(moveText);
 }
 
@@ -166,9 +205,13 @@ void MsgBoxWindow::layoutControls(bool moveText) {
     const int buttonTop = px(kButtonTop) + grow;
     const int w = px(kWidth);
     const int bw = px(kButtonWidth);
-    BTNOK_->move((w - bw) / 2, buttonTop);
-    BTNSI_->move(w / 2 - bw - 8, buttonTop);
-    BTNNO_->move(w / 2 + 8, buttonTop);
+    // The buttons in a row, centred, 16 pixels apart.
+    const int n = int(shownButtons_.size());
+    int left = (w - n * bw - (n - 1) * 16) / 2;
+    for (QPushButton* b : shownButtons_) {
+        b->move(left, buttonTop);
+        left += bw + 16;
+    }
     resize(w, px(kHeight) + grow);
 }
 
@@ -192,6 +235,7 @@ int MsgBoxWindow::wait() {
     if (TEXTOINPUT_->isVisible()) TEXTOINPUT_->setFocus();
     else if (cmbInput_->isVisible()) cmbInput_->setFocus();
     else if (BTNOK_->isVisible()) BTNOK_->setFocus();
+    else if (QPushButton* d = defaultButton()) d->setFocus();
     else setFocus();
     timer1_.start();
 
@@ -255,15 +299,19 @@ void MsgBoxWindow::closeEvent(QCloseEvent* e) {
 void MsgBoxWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        if (focused && focused->isVisible() && (focused == BTNOK_ || focused == BTNSI_ || focused == BTNNO_))
+        if (focused && focused->isVisible() && shownButtons_.contains(focused))
             focused->click();
         else if (BTNOK_->isVisible())
             answer(kAnswerOk);
+        else if (QPushButton* d = defaultButton())
+            d->click();
         e->accept();
         return;
     }
-    // Escape does nothing: a box is answered by a button, Enter or a
-    // double-click.
+    // Escape does nothing in the designed styles: a box is answered by a
+    // button, Enter or a double-click. A style read as the platform's
+    // answers Escape as the platform's box does (Cancel, or a lone OK).
+    if (e->key() == Qt::Key_Escape && escapeAnswer_ != 0) answer(escapeAnswer_);
     e->accept();
 }
 
@@ -310,6 +358,10 @@ int BoxPresenter::message(const QString& text, int style, const QString& title) 
 QString BoxPresenter::input(const QString& text, const QString& title) {
     auto box = std::make_unique<MsgBoxWindow>();
     return box->runInput(text, title);
+}
+
+int BoxPresenter::platformBox(const QString& text, int style, const QString& title) {
+    return platform::showPlatformBox(nullptr, text, style, title);
 }
 
 QString BoxPresenter::choice(const QString& text, const QString& title, const QStringList& items) {

@@ -40,6 +40,9 @@ public:
     QPushButton* okButton() const { return BTNOK_; }
     QPushButton* yesButton() const { return BTNSI_; }
     QPushButton* noButton() const { return BTNNO_; }
+    // The button of an answer (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore,
+    // 6 Yes, 7 No), or nullptr.
+    QPushButton* button(int answer) const;
     QLineEdit* input() const { return TEXTOINPUT_; }
     QComboBox* combo() const { return cmbInput_; }
     const QTimer& keepOnTopTimer() const { return timer1_; }
@@ -64,6 +67,7 @@ private:
     void prepare(const QString& text, const QString& title, const BoxLook& look, bool moveText);
     void layoutControls(bool moveText);
     int wait();
+    QPushButton* defaultButton() const;
     QWidget* focusedWindow(bool boxes) const;
 
     QLabel* lblTITULO_;
@@ -73,6 +77,12 @@ private:
     QPushButton* BTNOK_;
     QPushButton* BTNSI_;
     QPushButton* BTNNO_;
+    QPushButton* BTNCANCEL_;
+    QPushButton* BTNABORT_;
+    QPushButton* BTNRETRY_;
+    QPushButton* BTNIGNORE_;
+    QList<QPushButton*> shownButtons_;  // left to right
+    int escapeAnswer_ = 0;
     QLineEdit* TEXTOINPUT_;
     QComboBox* cmbInput_;
     QTimer timer1_;
@@ -89,6 +99,9 @@ public:
     int message(const QString& text, int style, const QString& title) override;
     QString input(const QString& text, const QString& title) override;
     QString choice(const QString& text, const QString& title, const QStringList& items) override;
+    // The platform's box, modal over the program's window that has the
+    // focus (platform/ui/platformbox.h).
+    int platformBox(const QString& text, int style, const QString& title) override;
 };
 
 }  // namespace tarsel::ui

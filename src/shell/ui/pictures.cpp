@@ -44,6 +44,19 @@ void drawQuestion(QPainter& p) {
     glyph(p, QStringLiteral("?"), 64, Qt::white);
 }
 
+// A yellow warning triangle with "!".
+void drawExclamation(QPainter& p) {
+    QPainterPath tri;
+    tri.moveTo(50, 6);
+    tri.lineTo(95, 90);
+    tri.lineTo(5, 90);
+    tri.closeSubpath();
+    p.setBrush(QColor(240, 190, 30));
+    p.setPen(QPen(QColor(170, 120, 10), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tri);
+    glyph(p, QStringLiteral("!"), 58, QColor(40, 30, 10), QRectF(0, 24, 100, 66));
+}
+
 void drawExit(QPainter& p) {
     p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
@@ -234,6 +247,7 @@ QPixmap picture(Picture kind, QSize size) {
     case Picture::Information: drawInformation(p); break;
     case Picture::Critical: drawCritical(p); break;
     case Picture::Question: drawQuestion(p); break;
+    case Picture::Exclamation: drawExclamation(p); break;
     case Picture::Exit: drawExit(p); break;
     case Picture::Minimise: drawMinimise(p); break;
     case Picture::Help: drawHelp(p); break;

@@ -12,6 +12,7 @@ enum class Picture {
     Information,
     Critical,
     Question,
+    Exclamation,
     Exit,
     Minimise,
     Help,

@@ -133,7 +133,16 @@ TEST_F(BitmapExport, NeverOverAPlantDatabase) {
     f.close();
     chosen = db;
     EXPECT_EQ(ExportGraphic2(st, hooks), ExportOutcome::Failed);
-    EXPECT_EQ(told.size(), 1);
+    ASSERT_EQ(told.size(), 1);
+    // The failure says why, in the user's language.
+    EXPECT_EQ(told[0], "The file could not be exported.\nprobe1.mdb: a database file is never replaced by an export");
+    const int language = ctx().gLanguage;
+    ctx().gLanguage = 34;
+    EXPECT_EQ(ExportGraphic2(st, hooks), ExportOutcome::Failed);
+    ctx().gLanguage = language;
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[1], QString::fromUtf8("El archivo no se ha podido exportar.\nprobe1.mdb: un archivo de base de datos "
+                                         "nunca se sustituye por una exportación"));
     const QString renamed = root.path() + "/data/12345/probe1.bmp";
     ASSERT_TRUE(QFile::copy(db, renamed));
     QString error;

@@ -6,6 +6,7 @@
 #include "graphwindow/ui/graphpainter.h"
 
 #include "paintfixture.h"
+#include "shell/context.h"
 
 namespace tarsel::viewer {
 namespace {
@@ -70,6 +71,40 @@ TEST_F(GraphPainting, AMissingProbeFileIsToldOncePerRepaintAndTheOthersAreDrawn)
     g->controller().repaint();
     EXPECT_EQ(messages().size(), 2);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A probe file that is there but can't be read is told under a sentence
+// in the user's language, the file with its fault under it.
+TEST_F(GraphPainting, AnUnreadableProbeFileIsToldUnderASentenceInTheUsersLanguage) {
+    QFile bad(path("data/123/probe1.mdb"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(4096, 'x'));
+    bad.close();
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    const int air = rowOf(g, "AIR"), product = rowOf(g, "PRODUCT");
+    ASSERT_GE(air, 0);
+    ASSERT_GE(product, 0);
+    g->state().probes[air].colour = kRedProbe;
+    g->state().probes[product].colour = kBlueProbe;
+    const int saved = ctx().gLanguage;
+    const struct {
+        int language;
+        const char* leadIn;
+    } cases[] = {
+        {44, "The data files of these probes could not be read:\nprobe1.mdb: "},
+        {34, "No se han podido leer los ficheros de datos de estas sondas:\nprobe1.mdb: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ctx().gLanguage = c.language;
+        presenter->shown.clear();
+        g->controller().repaint();
+        const QString told = presenter->shown.join("\n");
+        EXPECT_EQ(told.count("probe1.mdb"), 1) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.leadIn))) << told.toStdString();
+    }
+    ctx().gLanguage = saved;
 }
 
 // The wait pointer is restored before the repaint's messages show, and a

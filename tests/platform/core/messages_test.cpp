@@ -148,7 +148,7 @@ TEST(Messages, ThePlainBoxIsTheOnePutInPlace) {
     qunsetenv("TARSEL_AUTOANSWER");
     setMessagePresenter(nullptr);
     QStringList shown;
-    setPlatformBox([&](const QString& text, const QString& title) {
+    setPlatformBox([&](const QString& text, const QString& title, int) {
         shown << title + "|" + text;
         return kAnswerOk;
     });

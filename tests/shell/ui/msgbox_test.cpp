@@ -1,3 +1,4 @@
+#include "shell/context.h"
 #include "shell/msgboxlook.h"
 #include "shell/ui/msgbox.h"
 #include "support/testenv.h"
@@ -9,6 +10,9 @@
 #include <QScreen>
 #include <array>
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,27 +31,90 @@ namespace {
 using test::guiApp;
 
 TEST(MsgBoxLook, StylesGiveTheirIconAndButtons) {
+    const QList<int> okOnly{kAnswerOk}, yesNo{kAnswerYes, kAnswerNo};
     struct Case {
         int style;
         BoxIcon icon;
-        bool ok, yes, no;
+        QList<int> buttons;
+        int escape;  // what Escape answers (0: nothing)
     } cases[] = {
-        {1, BoxIcon::Information, true, false, false},  {64, BoxIcon::Information, true, false, false},
-        {65, BoxIcon::Information, true, false, false}, {16, BoxIcon::Critical, true, false, false},
-        {17, BoxIcon::Critical, true, false, false},    {20, BoxIcon::Critical, false, true, true},
-        {36, BoxIcon::Question, false, true, true},     {0, BoxIcon::None, false, false, false},
-        {4, BoxIcon::None, false, false, false},        {48, BoxIcon::None, false, false, false},
+        // The designed styles: their own looks; Escape does nothing.
+        {1, BoxIcon::Information, okOnly, 0},
+        {64, BoxIcon::Information, okOnly, 0},
+        {65, BoxIcon::Information, okOnly, 0},
+        {16, BoxIcon::Critical, okOnly, 0},
+        {17, BoxIcon::Critical, okOnly, 0},
+        {20, BoxIcon::Critical, yesNo, 0},
+        {36, BoxIcon::Question, yesNo, 0},
+        {0, BoxIcon::None, {}, 0},
+        // Any other style as the platform's box reads it.
+        {48, BoxIcon::Exclamation, okOnly, kAnswerOk},
+        {49, BoxIcon::Exclamation, {kAnswerOk, 2}, 2},
+        {4, BoxIcon::None, yesNo, 0},
+        {32 + 3, BoxIcon::Question, {kAnswerYes, kAnswerNo, 2}, 2},
+        {16 + 2, BoxIcon::Critical, {3, 4, 5}, 0},
+        {64 + 5, BoxIcon::Information, {4, 2}, 2},
+        {80, BoxIcon::None, okOnly, kAnswerOk},   // no such icon
+        {9, BoxIcon::None, okOnly, kAnswerOk},    // no such buttons: OK, never none
     };
     for (const Case& c : cases) {
         const BoxLook l = boxLookForStyle(c.style);
         EXPECT_EQ(l.icon, c.icon) << c.style;
-        EXPECT_EQ(l.ok, c.ok) << c.style;
-        EXPECT_EQ(l.yes, c.yes) << c.style;
-        EXPECT_EQ(l.no, c.no) << c.style;
+        EXPECT_EQ(l.buttons, c.buttons) << c.style;
+        EXPECT_EQ(l.escapeAnswer, c.escape) << c.style;
     }
     EXPECT_EQ(promptResult(kAnswerYes, "typed"), "typed");
     EXPECT_EQ(promptResult(kAnswerNo, "typed"), "");
     EXPECT_EQ(promptResult(kAnswerClosed, "typed"), "");
+}
+
+// The style numbers the program's callers pass to its boxes, read from the
+// sources: every call of myMsg, and of the download's, the NT download's
+// and the transport's message helpers, with a literal style.
+QList<int> stylesPassedInTheProgram() {
+    QList<int> styles;
+    const QRegularExpression call(QStringLiteral("\\b(myMsg|notify|say|report)\\("));
+    QDirIterator it(QStringLiteral(TARSEL_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = call.globalMatch(text); m.hasNext();) {
+            // The second argument at the call's own level.
+            int depth = 0, arg = 0;
+            QString second;
+            for (qsizetype i = m.next().capturedEnd(); i < text.size(); ++i) {
+                const QChar ch = text[i];
+                if (ch == '(' || ch == '[' || ch == '{') ++depth;
+                if (ch == ')' || ch == ']' || ch == '}') {
+                    if (depth == 0) break;
+                    --depth;
+                }
+                if (ch == ',' && depth == 0) {
+                    if (++arg > 1) break;
+                    continue;
+                }
+                if (arg == 1) second += ch;
+            }
+            bool number = false;
+            const int style = second.trimmed().toInt(&number);
+            if (number && !styles.contains(style)) styles << style;
+        }
+    }
+    std::sort(styles.begin(), styles.end());
+    return styles;
+}
+
+TEST(MsgBoxLook, EveryStyleTheProgramPassesHasAButton) {
+    const QList<int> styles = stylesPassedInTheProgram();
+    // The scan sees the callers (the start-up's separator box and the
+    // graph print's left-out probes pass 48).
+    for (int known : {1, 16, 17, 20, 36, 48, 64, 65}) EXPECT_TRUE(styles.contains(known)) << known;
+    for (int style : styles) {
+        if (style == 0) continue;  // shows no button, as designed
+        EXPECT_FALSE(boxLookForStyle(style).buttons.isEmpty()) << "style " << style;
+    }
 }
 
 TEST(MsgBoxLook, NumbersInGroupsStayWhole) {
@@ -117,6 +184,74 @@ TEST_F(MsgBoxTest, EnterAnswersOkOnlyWhileOkIsShownAndEscapeDoesNothing) {
         QApplication::sendEvent(box, &enter);
     });
     EXPECT_EQ(presenter.message("Saved.", 64, "T"), kAnswerOk);
+}
+
+// A style the box was not designed with, as the platform's box shows it:
+// the start-up's equal-separators box and the graph print's left-out probes
+// (style 48) show the exclamation icon and OK, answered by Return or Escape.
+TEST_F(MsgBoxTest, APlatformStyleShowsItsButtonsAndAnswersReturnAndEscape) {
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        bool checked = false;
+        whenShown([&](MsgBoxWindow* box) {
+            EXPECT_TRUE(box->okButton()->isVisible());
+            EXPECT_FALSE(box->yesButton()->isVisible());
+            EXPECT_TRUE(box->icon()->isVisible());
+            EXPECT_EQ(box->iconKind(), BoxIcon::Exclamation);
+            EXPECT_NEAR(box->okButton()->geometry().center().x(), box->width() / 2, 1);
+            if (key == Qt::Key_Return) {
+                const QString dir = test::buildAppDir() + "/../screenshots";
+                QDir().mkpath(dir);
+                box->grab().save(dir + "/msgbox-style48.png");
+            }
+            checked = true;
+            QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(box, &k);
+            if (!answered(box->msgResult())) box->answer(kAnswerClosed);  // fails, never waits
+        });
+        EXPECT_EQ(presenter.message("config.ini: the list separator equals the decimal separator", 48, "TS1000DM"),
+                  kAnswerOk);
+        EXPECT_TRUE(checked);
+    }
+    // Yes, No and Cancel: Escape answers Cancel, the buttons stand in a row.
+    whenShown([](MsgBoxWindow* box) {
+        ASSERT_NE(box->button(2), nullptr);
+        EXPECT_TRUE(box->button(2)->isVisible());
+        EXPECT_EQ(box->button(2)->text(), "Cancel");
+        EXPECT_LT(box->yesButton()->x(), box->noButton()->x());
+        EXPECT_LT(box->noButton()->x(), box->button(2)->x());
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &k);
+        if (!answered(box->msgResult())) box->answer(kAnswerClosed);
+    });
+    EXPECT_EQ(presenter.message("Save?", 32 + 3, "T"), 2);
+    // The second button is the default one: Return presses No.
+    whenShown([](MsgBoxWindow* box) {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &k);
+        if (!answered(box->msgResult())) box->answer(kAnswerClosed);
+    });
+    EXPECT_EQ(presenter.message("Go on?", 4 + 256, "T"), kAnswerNo);
+}
+
+// The start with equal separators in config.ini: its box can be answered
+// (it waited for a double-click before).
+TEST_F(MsgBoxTest, TheStartUpSeparatorsBoxIsAnsweredByReturn) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nauto=0\r\nconstSepList=,\r\nconstSepDec=,\r\n");
+    setMessagePresenter(std::make_shared<BoxPresenter>());
+    QString shown;
+    whenShown([&](MsgBoxWindow* box) {
+        shown = box->textLabel()->text();
+        EXPECT_TRUE(box->okButton()->isVisible());
+        EXPECT_EQ(box->iconKind(), BoxIcon::Exclamation);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        EXPECT_EQ(box->msgResult(), kAnswerOk);
+        if (box->msgResult() != kAnswerOk) box->answer(kAnswerClosed);  // the start goes on either way
+    });
+    const AppContext c = loadContext(app->path(), QLocale(QLocale::English, QLocale::UnitedKingdom));
+    setMessagePresenter(nullptr);
+    EXPECT_EQ(shown.section(QStringLiteral(": "), 0, 0), QDir(app->path()).filePath("config.ini")) << shown.toStdString();
+    EXPECT_NE(c.gSepList, c.gSepDec);
 }
 
 TEST_F(MsgBoxTest, StyleWithoutButtonsIsAnsweredOnlyByADoubleClick) {

@@ -9,6 +9,7 @@
 #include "support/uitest.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -119,11 +120,9 @@ public:
     QProcess p;
 };
 
-TEST(MsgBoxUnderWindowManager, StaysOnTopAndComesBack) {
-    if (qEnvironmentVariableIsSet(kChildVariable)) {
-        childScenario();
-        return;
-    }
+// Starts an X server of `screen` with Openbox and runs the test `name` of
+// this program on it (its child scenario); skipped without the tools.
+void runUnderWindowManager(const char* name, QSize screen) {
     test::guiApp();  // the program's own path, for the child
     for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
@@ -131,7 +130,9 @@ TEST(MsgBoxUnderWindowManager, StaysOnTopAndComesBack) {
 
     // The X server picks a free display and writes its number.
     Process xvfb;
-    xvfb.p.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    xvfb.p.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0",
+                                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                                          "-nolisten", "tcp"});
     ASSERT_TRUE(xvfb.p.waitForStarted(5000));
     QByteArray number;
     for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
@@ -164,12 +165,94 @@ TEST(MsgBoxUnderWindowManager, StaysOnTopAndComesBack) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     child.p.setProcessEnvironment(env);
     child.p.setProcessChannelMode(QProcess::MergedChannels);
-    child.p.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=MsgBoxUnderWindowManager.StaysOnTopAndComesBack")});
+    child.p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(name)});
     ASSERT_TRUE(child.p.waitForFinished(90000)) << "the scenario did not end";
     const QString out = QString::fromLocal8Bit(child.p.readAll());
     EXPECT_EQ(child.p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+TEST(MsgBoxUnderWindowManager, StaysOnTopAndComesBack) {
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        childScenario();
+        return;
+    }
+    runUnderWindowManager("MsgBoxUnderWindowManager.StaysOnTopAndComesBack", QSize(800, 600));
+}
+
+// The platform's box holds its window under a real window manager: a real
+// click on the window's Print button does nothing while it is open, a
+// click on the window leaves the box above it. The screen is kept in
+// screenshots/platformbox-<width>x<height>.png.
+void platformBoxScenario() {
+    test::guiApp();
+    setMessagePresenter(std::make_shared<BoxPresenter>());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto* owner = new TarselWindow(QStringLiteral("frmGrafico"));
+    owner->setWindowTitle(QStringLiteral("Tarsel 1000"));
+    owner->setGeometry(screen.adjusted(40, 40, -40, -40));
+    auto* print = new QPushButton(QStringLiteral("Print"), owner);
+    print->setGeometry(20, 20, 120, 40);
+    int prints = 0;
+    QObject::connect(print, &QPushButton::clicked, [&prints] { ++prints; });
+    owner->show();
+    owner->activateWindow();
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 5000));
+    test::pump(300);
+    const QPoint printAt = print->mapToGlobal(print->rect().center());
+
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || checked) return;
+        checked = true;
+        poll.stop();
+        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 5000))
+            << "box not shown above its window";
+        // A real click on Print and on the window's body: nothing runs, the
+        // box stays above.
+        clickAt(printAt);
+        clickAt(owner->mapToGlobal(QPoint(owner->width() / 2, owner->height() - 20)));
+        test::pump(500);
+        EXPECT_EQ(prints, 0) << "the window under the box took a click";
+        EXPECT_TRUE(above(box, owner)) << "a click on the window covered the box";
+        const QString dir = test::buildAppDir() + "/../screenshots";
+        QDir().mkpath(dir);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            dir + QStringLiteral("/platformbox-%1x%2.png").arg(screen.width()).arg(screen.height()));
+        // Answered with the real mouse on its OK button.
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        clickAt(ok->mapToGlobal(ok->rect().center()));
+    });
+    poll.start();
+    EXPECT_EQ(platformMessage(QStringLiteral("3051 The data files of these probes could not be read:\n"
+                                             "probe2.mdb: file is not a database"),
+                              QStringLiteral("Tarsel 1000"), 48),
+              kAnswerOk);
+    EXPECT_TRUE(checked);
+    // Answered, the window takes clicks again (once the window manager has
+    // taken the box away: a busy machine may need a second click).
+    for (int i = 0; i < 5 && prints == 0; ++i) {
+        test::pump(200);
+        clickAt(printAt);
+        test::pumpUntil([&] { return prints > 0; }, 2000);
+    }
+    EXPECT_GE(prints, 1) << "the window takes no click after the box";
+    setMessagePresenter(nullptr);
+    delete owner;
+}
+
+TEST(PlatformBoxUnderWindowManager, HoldsItsWindow) {
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        platformBoxScenario();
+        return;
+    }
+    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+        SCOPED_TRACE(screen.width());
+        runUnderWindowManager("PlatformBoxUnderWindowManager.HoldsItsWindow", screen);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tarsel;
 using namespace tarsel::tables;
@@ -334,6 +335,68 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
         EXPECT_EQ(box->boxes.size(), boxes) << mode;  // no phase question, a quiet cancel
     }
 
+    setSaveFileHook({});
+    setMessagePresenter(nullptr);
+    ctx() = saved;
+}
+
+// A target the export refuses (a database, a named pipe) or can't write
+// says why after the failure's text, in the user's language; the target
+// stays as it was.
+TEST(TableCsv, ARefusedExportSaysWhyInTheUsersLanguage) {
+    Table t;
+    t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
+    addRow(t.st, probeRow("Air", "probe0"));
+    t.st.plantData.plantId = "12345";
+    AppContext saved = ctx();
+    ctx().gDataPath = t.plant.dataRoot();
+    ctx().gPlantId = "12345";
+    ctx().gMode = "TS1000";
+    ctx().gSepList = ";";
+    ctx().gSepDec = ",";
+    auto box = std::make_shared<test::LineRecorder>();
+    setMessagePresenter(box);
+    QString answer;
+    setSaveFileHook([&](const QString&, const QString&, const QString&) { return answer; });
+    TableView view(t.st);
+    view.settings = [&](const viewer::GraphState&) {
+        t.settings.texts = texts(",");
+        return t.settings;
+    };
+    view.message = [](const QString&) {};
+    const QString pipe = t.plant.folder() + "/pipe.csv";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString database = t.plant.folder() + "/probe0.mdb";
+    const QByteArray stored = readAll(database);
+    const struct {
+        int language;
+        QString target;
+        QString told;
+    } cases[] = {
+        {44, database, "The file could not be exported.\nprobe0.mdb: a database file is never replaced by an export"},
+        {44, pipe, "The file could not be exported.\npipe.csv: a named pipe, not a file"},
+        {34, database, QString::fromUtf8("El archivo no se ha podido exportar.\nprobe0.mdb: un archivo de base de "
+                                         "datos nunca se sustituye por una exportación")},
+        {34, pipe, QString::fromUtf8("El archivo no se ha podido exportar.\npipe.csv: es una tubería con nombre, "
+                                     "no un archivo")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        ctx().gLanguage = c.language;
+        answer = c.target;
+        for (const bool built : {false, true}) {
+            SCOPED_TRACE(built ? "from the built table" : "merged as written");
+            t.st.tableStale = true;
+            if (built) {
+                ASSERT_TRUE(view.ensureTable());
+                ASSERT_GT(view.table().rowCount(), 0);
+            }
+            box->questionAnswer = kAnswerYes;  // replace it
+            ExportTable(view);
+            EXPECT_EQ(box->texts().last(), c.told);
+        }
+    }
+    EXPECT_EQ(readAll(database), stored);
     setSaveFileHook({});
     setMessagePresenter(nullptr);
     ctx() = saved;

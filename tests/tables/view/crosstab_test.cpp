@@ -1,6 +1,7 @@
 // The table view's crosstab: sources, display texts, column names, energy
 // increments, the merge of the probe streams, the size guard.
 #include "platform/db.h"
+#include "shell/context.h"
 #include "support/sampleplant.h"
 #include "tables/crosstab.h"
 #include "tables/tablemodel.h"
@@ -624,6 +625,45 @@ TEST(TableView, AFailedRefreshShowsTheErrorNumberAndDescription) {
         EXPECT_TRUE(messages[0].startsWith(QString::fromLatin1(c.start))) << messages[0].toStdString();
         EXPECT_GT(messages[0].size(), QString::fromLatin1(c.start).size());
     }
+}
+
+// Probe files that can't be read are told under a sentence in the user's
+// language: with the error number when nothing could be read, without it
+// when the other probes make the table.
+TEST(TableView, UnreadableProbeFilesAreToldUnderASentenceInTheUsersLanguage) {
+    Fixture f;
+    f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 1.0);
+    QFile notADatabase(f.plant.folder() + "/probe2.mdb");
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write(QByteArray(4096, 'x'));
+    notADatabase.close();
+    const int saved = tarsel::ctx().gLanguage;
+    const struct {
+        int language;
+        QString leadIn;
+    } languages[] = {
+        {44, "The data files of these probes could not be read:\nprobe2.mdb: "},
+        {34, QString::fromUtf8("No se han podido leer los ficheros de datos de estas sondas:\nprobe2.mdb: ")},
+    };
+    for (const auto& l : languages) {
+        tarsel::ctx().gLanguage = l.language;
+        for (const bool withGoodProbe : {false, true}) {
+            SCOPED_TRACE(std::to_string(l.language) + (withGoodProbe ? " with probe0" : " alone"));
+            f.st.probes.clear();
+            if (withGoodProbe) addRow(f.st, probeRow("Air", "probe0"));
+            addRow(f.st, probeRow("X", "probe2"));
+            TableView view(f.st);
+            QStringList messages;
+            view.settings = [&](const viewer::GraphState&) { return f.settings; };
+            view.message = [&](const QString& m) { messages << m; };
+            view.workDbPath = f.plant.app().path() + "/none.mdb";
+            EXPECT_EQ(view.PintaTabla(), withGoodProbe);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].startsWith((withGoodProbe ? QString() : QString("3051 ")) + l.leadIn))
+                << messages[0].toStdString();
+        }
+    }
+    tarsel::ctx().gLanguage = saved;
 }
 
 TEST(TableSamples, DateTextsAreReadWithoutAZone) {

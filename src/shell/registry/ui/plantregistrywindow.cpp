@@ -1,5 +1,6 @@
 #include "shell/registry/ui/plantregistrywindow.h"
 
+#include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "platform/filedialog.h"
 #include "platform/messages.h"
@@ -253,10 +254,11 @@ void PlantRegistryWindow::ExportPlantList() {
     // Only a Yes replaces an existing file.
     if (QFileInfo::exists(target) && myMsg(tr_("GRAPHIC", "204"), 36, QStringLiteral("Alert")) != kAnswerYes) return;
     if (!self) return;
-    if (registry::writePlantList(target, entries(), ctx().gSepList))
+    QString error;
+    if (registry::writePlantList(target, entries(), ctx().gSepList, &error))
         myMsg(tr_("GRAPHIC", "205"), 65, kTitle);
     else
-        myMsg(tr_("GRAPHIC", "206"), 65, kTitle);
+        myMsg(withReason(tr_("GRAPHIC", "206"), error), 65, kTitle);
 }
 
 void PlantRegistryWindow::MiBtn_Click(int index) {

@@ -1,0 +1,104 @@
+#include "platform/filefaults.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace tarsel::filefault {
+namespace {
+
+TextSource& source() {
+    static TextSource s;
+    return s;
+}
+
+struct Known {
+    Reason reason;
+    int err;  // the system error it stands for (0: none)
+    const char* english;
+};
+
+// The English texts of the system errors are the system's own, so a
+// reason reads the same whichever way it reached us.
+const Known kKnown[] = {
+    {Reason::NoName, 0, "no file name"},
+    {Reason::Database, 0, "a database file is never replaced by an export"},
+    {Reason::Companion, 0, "the journal or log of a database is never replaced by an export"},
+    {Reason::LinkLoop, 0, "a loop of links"},
+    {Reason::Folder, 0, "a folder"},
+    {Reason::Pipe, 0, "a named pipe, not a file"},
+    {Reason::Socket, 0, "a socket, not a file"},
+    {Reason::Device, 0, "a device, not a file"},
+    {Reason::NotRegular, 0, "not a regular file"},
+    {Reason::Changed, 0, "changed while it was written"},
+    {Reason::NothingWritten, 0, "nothing written"},
+    {Reason::PdfNotWhole, 0, "the PDF file could not be written whole"},
+    {Reason::PdfNotWholeDiskFull, 0, "the PDF file could not be written whole: no space left on the disk"},
+    {Reason::PdfNotWritten, 0, "the PDF file could not be written"},
+    {Reason::NoPrinter, 0, "no printer chosen"},
+    {Reason::PrinterNotOpened, 0, "the printer can't be opened"},
+    {Reason::SettingsDatabase, 0, "a database file is never replaced by a settings file"},
+    {Reason::SettingsCompanion, 0, "the journal or log of a database is never replaced by a settings file"},
+    {Reason::NoSpace, ENOSPC, "No space left on device"},
+    {Reason::Quota, EDQUOT, "Disk quota exceeded"},
+    {Reason::TooLarge, EFBIG, "File too large"},
+    {Reason::ReadOnly, EROFS, "Read-only file system"},
+    {Reason::Denied, EACCES, "Permission denied"},
+    {Reason::InputOutput, EIO, "Input/output error"},
+    {Reason::NameTooLong, ENAMETOOLONG, "File name too long"},
+    {Reason::NotFound, ENOENT, "No such file or directory"},
+};
+
+const Known* find(Reason r) {
+    for (const Known& k : kKnown)
+        if (k.reason == r) return &k;
+    return nullptr;
+}
+
+}  // namespace
+
+void setTextSource(TextSource s) { source() = std::move(s); }
+
+QString text(Reason r) {
+    if (source()) {
+        const QString t = source()(QString::number(int(r)));
+        if (!t.isEmpty()) return t;
+    }
+    const Known* k = find(r);
+    return k ? QString::fromLatin1(k->english) : QString();
+}
+
+QString named(const QString& path, const QString& reason) {
+    return QFileInfo(path).fileName() + QStringLiteral(": ") + reason;
+}
+
+QString named(const QString& path, Reason r) { return named(path, text(r)); }
+
+QString systemText(int err) {
+    if (err == EPERM) err = EACCES;
+    for (const Known& k : kKnown)
+        if (k.err != 0 && k.err == err) return text(k.reason);
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QString systemText(const QString& english) {
+    for (const Known& k : kKnown)
+        if (k.err != 0 && english == QLatin1String(k.english)) return text(k.reason);
+    return english;
+}
+
+bool notAFile(const QString& path, Reason* kind) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+    Reason r = Reason::NotRegular;
+    if (S_ISDIR(st.st_mode)) r = Reason::Folder;
+    else if (S_ISFIFO(st.st_mode)) r = Reason::Pipe;
+    else if (S_ISSOCK(st.st_mode)) r = Reason::Socket;
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) r = Reason::Device;
+    if (kind) *kind = r;
+    return true;
+}
+
+}  // namespace tarsel::filefault

@@ -1,0 +1,71 @@
+#pragma once
+// Why a file could not be written (or is refused as a target), as the
+// writers report it: "<file>: <reason>". The reasons are the user's
+// language's ([FILES] of the language files) once the program has put its
+// texts in place (setTextSource), else English. A system error without a
+// text of its own keeps the system's.
+#include <QString>
+#include <functional>
+
+namespace tarsel::filefault {
+
+enum class Reason {
+    NoName = 1,
+    Database = 2,
+    Companion = 3,
+    LinkLoop = 4,
+    Folder = 5,
+    Pipe = 6,
+    Socket = 7,
+    Device = 8,
+    NotRegular = 9,
+    Changed = 10,
+    NothingWritten = 11,
+    PdfNotWhole = 12,
+    PdfNotWholeDiskFull = 13,
+    PdfNotWritten = 14,
+    NoPrinter = 15,
+    PrinterNotOpened = 16,
+    SettingsDatabase = 17,
+    SettingsCompanion = 18,
+    NoSpace = 20,
+    Quota = 21,
+    TooLarge = 22,
+    ReadOnly = 23,
+    Denied = 24,
+    InputOutput = 25,
+    NameTooLong = 26,
+    NotFound = 27,
+};
+
+// The reason's text (the [FILES] key is the reason's number).
+QString text(Reason r);
+// "<file name>: <reason>".
+QString named(const QString& path, const QString& reason);
+QString named(const QString& path, Reason r);
+
+// The reason of a system error number: the text of its Reason where it has
+// one (a full disk, a quota, a read-only disk, ...), else the system's.
+QString systemText(int err);
+// The same for a system error text as Qt's file classes give it (the
+// system's English text): translated where it is one of the above.
+QString systemText(const QString& english);
+
+// A path's kind when it is no regular file: Folder, Pipe, Socket, Device,
+// NotRegular; false for a regular file or nothing there.
+bool notAFile(const QString& path, Reason* kind);
+
+// Where the texts come from: the text of a [FILES] key, or "" when the
+// language has none (the English text is used then).
+using TextSource = std::function<QString(const QString& key)>;
+void setTextSource(TextSource source);
+
+}  // namespace tarsel::filefault
+
+namespace tarsel {
+// A failure's text followed, on a line of its own, by its reason (when
+// there is one): "The file could not be exported.\n<file>: <reason>".
+inline QString withReason(const QString& text, const QString& reason) {
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+}  // namespace tarsel
