@@ -11,14 +11,17 @@
 // between two waits, from the last wait to its end): the window must
 // answer within 100 ms. `waits` counts the waits of one reload.
 //
-// Timed in pairs (paired.h): `bare_ms`, `reload_ms` and their `ratio`. Both
-// run with the GUI application in place, as the window reads with one.
+// Timed beside the bare read (paired.h): `bare_ms`, `reload_ms` and their
+// `ratio`; beside them the same reload in one piece, without waits
+// (`unsliced_ms`, `unsliced_ratio`), so `reload_per_unsliced` is what the
+// slices themselves cost. All run with the GUI application in place, as
+// the window reads with one.
 #include "chart/frame.h"
 #include "chart/series.h"
 #include "chart/seriessource.h"
 #include "chart/surface_image.h"
 #include "chart/units.h"
-#include "platform/clock.h"
+#include "viewer/readpacing.h"
 #include "paired.h"
 #include "yearplant.h"
 
@@ -69,7 +72,7 @@ struct Reload {
     int maxGapAt = 0;  // the wait the longest stretch ended at (waits: the end)
     int waits = 0;
 
-    long run() {
+    long run(bool sliced = true) {
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         auto gap = [&] {
@@ -81,7 +84,7 @@ struct Reload {
             }
         };
         waits = 0;
-        input.pacing.since = tarsel::monotonicMs();
+        input.pacing.since = viewer::sliceClockMs();
         input.pacing.wait = [&] {
             gap();
             ++waits;
@@ -89,6 +92,7 @@ struct Reload {
             last = Clock::now();
             return true;
         };
+        if (!sliced) input.pacing.wait = {};
         chart::ImageSurface area(1000, 500), area2(1000, 97);
         chart::PaintInput paint = chart::paintInput(state);
         chart::assignUnits(paint);
@@ -106,12 +110,14 @@ struct Reload {
 
 void BM_GraphReloadYear(benchmark::State& st) {
     bench::yearPlantRoot();
-    long bareRows = 0, reloadRows = 0;
+    long bareRows = 0, reloadRows = 0, unslicedRows = 0;
     ensureApp();
-    Reload reload;
-    bench::runPaired(
-        st, "reload", [&] { bareRows = bench::bareReadYear(); }, [&] { reloadRows = reload.run(); });
-    if (reloadRows != bareRows) st.SkipWithError("the reload read other rows than the bare read");
+    Reload reload, unsliced;
+    bench::runPairedWith(
+        st, "reload", "unsliced", [&] { bareRows = bench::bareReadYear(); }, [&] { reloadRows = reload.run(); },
+        [&] { unslicedRows = unsliced.run(false); });
+    if (reloadRows != bareRows || unslicedRows != bareRows)
+        st.SkipWithError("the reload read other rows than the bare read");
     st.counters["rows"] = double(reloadRows);
     st.counters["max_gap_ms"] = reload.maxGapMs;
     st.counters["waits"] = reload.waits;

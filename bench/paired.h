@@ -53,6 +53,39 @@ PairedTimes runPaired(benchmark::State& st, const std::string& name, Bare&& bare
     return best;
 }
 
+// Two pieces of work beside the bare read (the same work two ways, say),
+// all three taking turns at going first: counters `bare_ms`, `<name>_ms`,
+// `<other>_ms`, `ratio` (the first work's), `<other>_ratio` and
+// `<name>_per_<other>` (what the first costs beside the second). The
+// iteration's time is the first work's.
+template <class Bare, class Work, class Other>
+void runPairedWith(benchmark::State& st, const std::string& name, const std::string& other, Bare&& bare,
+                   Work&& work, Other&& second) {
+    double bareMs = 1e300, workMs = 1e300, otherMs = 1e300;
+    int turn = 0;
+    for (auto _ : st) {
+        double thisWork = 0;
+        for (int k = 0; k < 3; ++k) {
+            switch ((turn + k) % 3) {
+            case 0:
+                thisWork = millisecondsOf(work);
+                workMs = std::min(workMs, thisWork);
+                break;
+            case 1: otherMs = std::min(otherMs, millisecondsOf(second)); break;
+            default: bareMs = std::min(bareMs, millisecondsOf(bare));
+            }
+        }
+        ++turn;
+        st.SetIterationTime(thisWork / 1000);
+    }
+    st.counters["bare_ms"] = bareMs;
+    st.counters[name + "_ms"] = workMs;
+    st.counters[other + "_ms"] = otherMs;
+    st.counters["ratio"] = workMs / bareMs;
+    st.counters[other + "_ratio"] = otherMs / bareMs;
+    st.counters[name + "_per_" + other] = workMs / otherMs;
+}
+
 }  // namespace tarsel::bench
 
 namespace tarsel::bench {
