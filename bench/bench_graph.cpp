@@ -22,6 +22,7 @@
 #include "chart/surface_image.h"
 #include "chart/units.h"
 #include "viewer/readpacing.h"
+#include "tables/tableview.h"
 #include "paired.h"
 #include "yearplant.h"
 
@@ -30,8 +31,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -72,6 +75,13 @@ struct Reload {
     int maxGapAt = 0;  // the wait the longest stretch ended at (waits: the end)
     int waits = 0;
 
+    // One reload, waiting with `wait` between slices (none: in one piece).
+    long runWith(const std::function<bool()>& wait) {
+        input.pacing.since = viewer::sliceClockMs();
+        input.pacing.wait = wait;
+        return paintYear();
+    }
+
     long run(bool sliced = true) {
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
@@ -93,6 +103,12 @@ struct Reload {
             return true;
         };
         if (!sliced) input.pacing.wait = {};
+        const long rows = paintYear();
+        gap();
+        return rows;
+    }
+
+    long paintYear() {
         chart::ImageSurface area(1000, 500), area2(1000, 97);
         chart::PaintInput paint = chart::paintInput(state);
         chart::assignUnits(paint);
@@ -101,7 +117,6 @@ struct Reload {
         const chart::SeriesReport r =
             chart::PintaTemperaturas(chart::DrawPass{area, area2, frame.geometry, false}, paint, input);
         benchmark::DoNotOptimize(area.image().constBits());
-        gap();
         long rows = 0;
         for (const auto& p : r.probes) rows += p.rows;
         return rows;
@@ -124,5 +139,60 @@ void BM_GraphReloadYear(benchmark::State& st) {
     st.counters["max_gap_at"] = reload.maxGapAt;
 }
 BENCHMARK(BM_GraphReloadYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The table view's ▶: the graph reloaded, then the table rebuilt at once,
+// each in the window's slices with the event loop turning at every wait.
+// `max_gap_ms` is the longest stretch without a wait from the reload's
+// start to the table's end, the passage from the graph to the table
+// included (the goal: 100 ms); `graph_then_table_ms` the whole.
+void BM_GraphThenTableYear(benchmark::State& st) {
+    bench::yearPlantRoot();
+    ensureApp();
+    Reload graph;
+    viewer::GraphState tableState = graph.state;
+    tables::TableView table(tableState);
+    tables::TableSettings settings;
+    settings.source.dataPath = bench::yearPlantRoot();
+    settings.source.plantId = tableState.plantData.plantId;
+    settings.texts.on = "On";
+    settings.texts.off = "Off";
+    settings.texts.dateHeader = "Date";
+    settings.texts.decimal = ",";
+    table.settings = [&settings](const viewer::GraphState&) { return settings; };
+    QTemporaryDir dir;
+    table.workDbPath = dir.filePath("tempdata.mdb");
+    table.message = [](const QString&) {};
+    bench::GapMeter gaps;
+    auto wait = [&gaps] {
+        gaps.mark();
+        ++gaps.waits;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        gaps.last = bench::GapMeter::Clock::now();
+        return true;
+    };
+    table.pacing.wait = wait;
+    double worst = 0, best = 1e300;
+    long rows = 0;
+    for (auto _ : st) {
+        // The run starts after a turn of the event loop, as a click does.
+        QCoreApplication::processEvents();
+        gaps.start();
+        const auto t0 = std::chrono::steady_clock::now();
+        graph.runWith(wait);
+        tableState.tableStale = true;
+        if (!table.PintaTabla()) st.SkipWithError("the table failed");
+        gaps.mark();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        st.SetIterationTime(ms / 1000);
+        best = std::min(best, ms);
+        worst = std::max(worst, gaps.maxGapMs);
+        rows = table.table().rowCount();
+    }
+    st.counters["graph_then_table_ms"] = best;
+    st.counters["max_gap_ms"] = worst;
+    st.counters["waits"] = gaps.waits;
+    st.counters["table_rows"] = double(rows);
+}
+BENCHMARK(BM_GraphThenTableYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
