@@ -222,7 +222,9 @@ struct SampleStream::Impl {
     // The day and hour of the last date read ("yyyy-mm-dd HH"): rows come
     // in date order, so most share them with the row before and only their
     // minutes and seconds need reading.
-    char hour[13] = {};
+    // Its 13 characters as two overlapping 8-byte words (0-7 and 5-12): a
+    // comparison of two loads, no library call.
+    std::uint64_t hourHead = 0, hourTail = 0;
     qint64 hourStartSeconds = 0;
     bool haveHour = false;
 
@@ -236,12 +238,16 @@ struct SampleStream::Impl {
     // are the same.
     std::optional<qint64> when(const char* p, int n) {
         if (!p || (n != 19 && n != 16)) return std::nullopt;
-        if (!haveHour || std::memcmp(p, hour, sizeof hour) != 0) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, p, sizeof head);
+        std::memcpy(&tail, p + 5, sizeof tail);
+        if (!haveHour || head != hourHead || tail != hourTail) {
             const auto start = dayStart(p);
             if (!start || (p[10] != ' ' && p[10] != 'T')) return std::nullopt;
             const int h = twoDigits(p + 11);
             if (h < 0 || h > 23) return std::nullopt;
-            std::memcpy(hour, p, sizeof hour);
+            hourHead = head;
+            hourTail = tail;
             hourStartSeconds = *start + h * 3600;
             haveHour = true;
         }
