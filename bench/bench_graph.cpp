@@ -11,14 +11,18 @@
 // between two waits, from the last wait to its end): the window must
 // answer within 100 ms. `waits` counts the waits of one reload.
 //
-// Timed in pairs (paired.h): `bare_ms`, `reload_ms` and their `ratio`. Both
-// run with the GUI application in place, as the window reads with one.
+// Timed beside the bare read (paired.h): `bare_ms`, `reload_ms` and their
+// `ratio`; beside them the same reload in one piece, without waits
+// (`unsliced_ms`, `unsliced_ratio`), so `reload_per_unsliced` is what the
+// slices themselves cost. All run with the GUI application in place, as
+// the window reads with one.
 #include "chart/frame.h"
 #include "chart/series.h"
 #include "chart/seriessource.h"
 #include "chart/surface_image.h"
 #include "chart/units.h"
-#include "platform/clock.h"
+#include "viewer/readpacing.h"
+#include "tables/tableview.h"
 #include "paired.h"
 #include "yearplant.h"
 
@@ -27,8 +31,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -69,7 +75,14 @@ struct Reload {
     int maxGapAt = 0;  // the wait the longest stretch ended at (waits: the end)
     int waits = 0;
 
-    long run() {
+    // One reload, waiting with `wait` between slices (none: in one piece).
+    long runWith(const std::function<bool()>& wait) {
+        input.pacing.since = viewer::sliceClockMs();
+        input.pacing.wait = wait;
+        return paintYear();
+    }
+
+    long run(bool sliced = true) {
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         auto gap = [&] {
@@ -81,7 +94,7 @@ struct Reload {
             }
         };
         waits = 0;
-        input.pacing.since = tarsel::monotonicMs();
+        input.pacing.since = viewer::sliceClockMs();
         input.pacing.wait = [&] {
             gap();
             ++waits;
@@ -89,6 +102,13 @@ struct Reload {
             last = Clock::now();
             return true;
         };
+        if (!sliced) input.pacing.wait = {};
+        const long rows = paintYear();
+        gap();
+        return rows;
+    }
+
+    long paintYear() {
         chart::ImageSurface area(1000, 500), area2(1000, 97);
         chart::PaintInput paint = chart::paintInput(state);
         chart::assignUnits(paint);
@@ -97,7 +117,6 @@ struct Reload {
         const chart::SeriesReport r =
             chart::PintaTemperaturas(chart::DrawPass{area, area2, frame.geometry, false}, paint, input);
         benchmark::DoNotOptimize(area.image().constBits());
-        gap();
         long rows = 0;
         for (const auto& p : r.probes) rows += p.rows;
         return rows;
@@ -106,17 +125,74 @@ struct Reload {
 
 void BM_GraphReloadYear(benchmark::State& st) {
     bench::yearPlantRoot();
-    long bareRows = 0, reloadRows = 0;
+    long bareRows = 0, reloadRows = 0, unslicedRows = 0;
     ensureApp();
-    Reload reload;
-    bench::runPaired(
-        st, "reload", [&] { bareRows = bench::bareReadYear(); }, [&] { reloadRows = reload.run(); });
-    if (reloadRows != bareRows) st.SkipWithError("the reload read other rows than the bare read");
+    Reload reload, unsliced;
+    bench::runPairedWith(
+        st, "reload", "unsliced", [&] { bareRows = bench::bareReadYear(); }, [&] { reloadRows = reload.run(); },
+        [&] { unslicedRows = unsliced.run(false); });
+    if (reloadRows != bareRows || unslicedRows != bareRows)
+        st.SkipWithError("the reload read other rows than the bare read");
     st.counters["rows"] = double(reloadRows);
     st.counters["max_gap_ms"] = reload.maxGapMs;
     st.counters["waits"] = reload.waits;
     st.counters["max_gap_at"] = reload.maxGapAt;
 }
 BENCHMARK(BM_GraphReloadYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The table view's ▶: the graph reloaded, then the table rebuilt at once,
+// each in the window's slices with the event loop turning at every wait.
+// `max_gap_ms` is the longest stretch without a wait from the reload's
+// start to the table's end, the passage from the graph to the table
+// included (the goal: 100 ms); `graph_then_table_ms` the whole.
+void BM_GraphThenTableYear(benchmark::State& st) {
+    bench::yearPlantRoot();
+    ensureApp();
+    Reload graph;
+    viewer::GraphState tableState = graph.state;
+    tables::TableView table(tableState);
+    tables::TableSettings settings;
+    settings.source.dataPath = bench::yearPlantRoot();
+    settings.source.plantId = tableState.plantData.plantId;
+    settings.texts.on = "On";
+    settings.texts.off = "Off";
+    settings.texts.dateHeader = "Date";
+    settings.texts.decimal = ",";
+    table.settings = [&settings](const viewer::GraphState&) { return settings; };
+    QTemporaryDir dir;
+    table.workDbPath = dir.filePath("tempdata.mdb");
+    table.message = [](const QString&) {};
+    bench::GapMeter gaps;
+    auto wait = [&gaps] {
+        gaps.mark();
+        ++gaps.waits;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        gaps.last = bench::GapMeter::Clock::now();
+        return true;
+    };
+    table.pacing.wait = wait;
+    double worst = 0, best = 1e300;
+    long rows = 0;
+    for (auto _ : st) {
+        // The run starts after a turn of the event loop, as a click does.
+        QCoreApplication::processEvents();
+        gaps.start();
+        const auto t0 = std::chrono::steady_clock::now();
+        graph.runWith(wait);
+        tableState.tableStale = true;
+        if (!table.PintaTabla()) st.SkipWithError("the table failed");
+        gaps.mark();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        st.SetIterationTime(ms / 1000);
+        best = std::min(best, ms);
+        worst = std::max(worst, gaps.maxGapMs);
+        rows = table.table().rowCount();
+    }
+    st.counters["graph_then_table_ms"] = best;
+    st.counters["max_gap_ms"] = worst;
+    st.counters["waits"] = gaps.waits;
+    st.counters["table_rows"] = double(rows);
+}
+BENCHMARK(BM_GraphThenTableYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -8,6 +8,7 @@
 // in use after the build, less before it), `bytes_per_row` the same per row.
 #include "tables/crosstab.h"
 #include "tables/tableexport.h"
+#include "tables/tablemodel.h"
 #include "tables/tableview.h"
 #include "paired.h"
 #include "yearplant.h"
@@ -79,36 +80,43 @@ void BM_TableCsvYear(benchmark::State& st) {
         st, "table_csv", [&] { tarsel::bench::bareReadYear(); },
         [&] {
             tarsel::tables::TableBuild b;
-            if (tarsel::tables::exportTableCsv(y.state, y.settings, seps, "P1:Year", file, b, nullptr) !=
+            QString error;
+            if (tarsel::tables::exportTableCsv(y.state, y.settings, seps, "P1:Year", file, b, &error) !=
                 tarsel::tables::CsvResult::Written)
-                st.SkipWithError("the export failed");
+                st.SkipWithError(("the export failed: " + error).toStdString().c_str());
         });
     st.counters["csv_bytes"] = double(QFileInfo(file).size());
 }
 BENCHMARK(BM_TableCsvYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The table view's rebuild in the window's slices (a wait every 40 ms,
-// here without a window): `first_screen_ms` is the time until the grid has
-// its first rows to show, `table_ms` the whole rebuild, `max_gap_ms` the
-// longest stretch without a wait. The goal: the first screen within 1 s,
-// no stretch over 100 ms.
+// here without a window), each one the first of its view, as the first
+// opening of the table in a run: `first_screen_ms` is the time until the
+// first wait at which the grid's model reports rows (the grid paints them
+// then), `first_screen_rows` how many, `table_ms` the whole rebuild,
+// `max_gap_ms` the longest stretch without a wait. The goal: the first
+// screen within 1 s, no stretch over 100 ms.
 void BM_TableViewFirstScreenYear(benchmark::State& st) {
     TablePlant& y = plant();
     QTemporaryDir dir;
     tarsel::viewer::GraphState state = y.state;
-    tarsel::tables::TableView view(state);
-    view.settings = [&y](const tarsel::viewer::GraphState&) { return y.settings; };
-    view.workDbPath = dir.filePath("tempdata.mdb");
-    view.message = [](const QString&) {};
-    tarsel::bench::GapMeter gaps;
-    view.pacing.wait = [&gaps] { return gaps.wait(); };
     double firstMs = 1e300, wholeMs = 1e300, worstGap = 0;
+    int firstRows = 0, waits = 0, rows = 0;
     for (auto _ : st) {
+        tarsel::tables::TableView view(state);
+        view.settings = [&y](const tarsel::viewer::GraphState&) { return y.settings; };
+        view.workDbPath = dir.filePath("tempdata.mdb");
+        view.message = [](const QString&) {};
+        tarsel::tables::TableModel model(view);
+        view.changed = [&model] { model.reload(); };
+        tarsel::bench::GapMeter gaps;
         const auto t0 = std::chrono::steady_clock::now();
         double first = -1;
-        view.changed = [&] {
-            if (first < 0)
+        int shown = 0;
+        view.pacing.wait = [&] {
+            if (first < 0 && (shown = model.rowCount()) > 0)
                 first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            return gaps.wait();
         };
         gaps.start();
         state.tableStale = true;
@@ -116,15 +124,21 @@ void BM_TableViewFirstScreenYear(benchmark::State& st) {
         gaps.mark();
         const double whole = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         st.SetIterationTime(whole / 1000);
+        // No wait showed rows: the first screen is the whole build.
+        if (first < 0) first = whole;
         firstMs = std::min(firstMs, first);
+        firstRows = shown;
         wholeMs = std::min(wholeMs, whole);
         worstGap = std::max(worstGap, gaps.maxGapMs);
+        waits = gaps.waits;
+        rows = view.table().rowCount();
     }
     st.counters["first_screen_ms"] = firstMs;
+    st.counters["first_screen_rows"] = firstRows;
     st.counters["table_ms"] = wholeMs;
     st.counters["max_gap_ms"] = worstGap;
-    st.counters["waits"] = gaps.waits;
-    st.counters["rows"] = view.table().rowCount();
+    st.counters["waits"] = waits;
+    st.counters["rows"] = rows;
 }
 BENCHMARK(BM_TableViewFirstScreenYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

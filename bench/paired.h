@@ -4,7 +4,9 @@
 // next, so each benchmark iteration runs both, one right after the other
 // (taking turns at going first), and the figures kept are the fastest of
 // each: counters `bare_ms`, `<name>_ms` and their `ratio` (the figure the
-// goals are about). The iteration's time is the work's. Each run starts
+// goals are about), and the same of the thread's processor time
+// (`cpu_ratio`, steadier on a busy machine). The iteration's time is the
+// work's. Each run starts
 // with the vector state cleared (platform/vectorstate.h), so a picture drawn
 // by an earlier benchmark slows neither side.
 #include "platform/vectorstate.h"
@@ -14,19 +16,33 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <time.h>
 
 namespace tarsel::bench {
 
+// The processor time of the calling thread (its own and the kernel's work
+// for it), in milliseconds: on a busy machine it leaves out the time the
+// thread waited for a processor.
+inline double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 template <class F>
-double millisecondsOf(F&& f) {
+double millisecondsOf(F&& f, double* cpuMs = nullptr) {
     platform::clearUpperVectorState();
+    const double c0 = threadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (cpuMs) *cpuMs = threadCpuMs() - c0;
+    return ms;
 }
 
 struct PairedTimes {
     double bareMs = 1e300, workMs = 1e300;
+    double bareCpuMs = 1e300, workCpuMs = 1e300;
 };
 
 // Register with UseManualTime().
@@ -37,11 +53,14 @@ PairedTimes runPaired(benchmark::State& st, const std::string& name, Bare&& bare
     for (auto _ : st) {
         double workMs = 0;
         for (int turn = 0; turn < 2; ++turn) {
+            double cpu = 0;
             if ((turn == 0) == workFirst) {
-                workMs = millisecondsOf(work);
+                workMs = millisecondsOf(work, &cpu);
                 best.workMs = std::min(best.workMs, workMs);
+                best.workCpuMs = std::min(best.workCpuMs, cpu);
             } else {
-                best.bareMs = std::min(best.bareMs, millisecondsOf(bare));
+                best.bareMs = std::min(best.bareMs, millisecondsOf(bare, &cpu));
+                best.bareCpuMs = std::min(best.bareCpuMs, cpu);
             }
         }
         workFirst = !workFirst;
@@ -50,7 +69,52 @@ PairedTimes runPaired(benchmark::State& st, const std::string& name, Bare&& bare
     st.counters["bare_ms"] = best.bareMs;
     st.counters[name + "_ms"] = best.workMs;
     st.counters["ratio"] = best.workMs / best.bareMs;
+    st.counters["cpu_ratio"] = best.workCpuMs / best.bareCpuMs;
     return best;
+}
+
+// Two pieces of work beside the bare read (the same work two ways, say),
+// all three taking turns at going first: counters `bare_ms`, `<name>_ms`,
+// `<other>_ms`, `ratio` (the first work's), `<other>_ratio` and
+// `<name>_per_<other>` (what the first costs beside the second). The
+// iteration's time is the first work's.
+template <class Bare, class Work, class Other>
+void runPairedWith(benchmark::State& st, const std::string& name, const std::string& other, Bare&& bare,
+                   Work&& work, Other&& second) {
+    double bareMs = 1e300, workMs = 1e300, otherMs = 1e300;
+    double bareCpu = 1e300, workCpu = 1e300, otherCpu = 1e300;
+    int turn = 0;
+    for (auto _ : st) {
+        double thisWork = 0;
+        for (int k = 0; k < 3; ++k) {
+            double cpu = 0;
+            switch ((turn + k) % 3) {
+            case 0:
+                thisWork = millisecondsOf(work, &cpu);
+                workMs = std::min(workMs, thisWork);
+                workCpu = std::min(workCpu, cpu);
+                break;
+            case 1:
+                otherMs = std::min(otherMs, millisecondsOf(second, &cpu));
+                otherCpu = std::min(otherCpu, cpu);
+                break;
+            default:
+                bareMs = std::min(bareMs, millisecondsOf(bare, &cpu));
+                bareCpu = std::min(bareCpu, cpu);
+            }
+        }
+        ++turn;
+        st.SetIterationTime(thisWork / 1000);
+    }
+    st.counters["bare_ms"] = bareMs;
+    st.counters[name + "_ms"] = workMs;
+    st.counters[other + "_ms"] = otherMs;
+    st.counters["ratio"] = workMs / bareMs;
+    st.counters[other + "_ratio"] = otherMs / bareMs;
+    st.counters[name + "_per_" + other] = workMs / otherMs;
+    st.counters["cpu_ratio"] = workCpu / bareCpu;
+    st.counters[other + "_cpu_ratio"] = otherCpu / bareCpu;
+    st.counters[name + "_per_" + other + "_cpu"] = workCpu / otherCpu;
 }
 
 }  // namespace tarsel::bench

@@ -6,21 +6,6 @@
 
 namespace tarsel::chart {
 
-long roundEven(double v) {
-    // Below 2^51 adding and taking away 1.5 x 2^52 leaves the nearest whole
-    // number, halves to the even one, as nearbyint does in the default
-    // rounding mode, without a library call (this runs for every row drawn).
-#if FLT_EVAL_METHOD == 0
-    constexpr double kShift = 6755399441055744.0;
-    if (std::fabs(v) < 2251799813685248.0) return long((v + kShift) - kShift);
-#endif
-    if (!std::isfinite(v)) return 0;
-    const double r = std::nearbyint(v);
-    if (r >= double(std::numeric_limits<long>::max())) return std::numeric_limits<long>::max();
-    if (r <= double(std::numeric_limits<long>::min())) return std::numeric_limits<long>::min();
-    return long(r);
-}
-
 double stepForPeriod(long n) {
     struct Row {
         long upTo;

@@ -154,6 +154,10 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& st, const
     const bool pfKept = viewer::isRecorderSource(in.source);
     const qint64 startMs = period.start.toMSecsSinceEpoch();
     viewer::ReadPacer pacer(in.pacing);
+    if (!pacer.begin()) {
+        rep.abandoned = true;
+        return rep;
+    }
 
     for (int i = 0; i < int(st.probes.size()); ++i) {
         const viewer::ProbeRow& probe = st.probes[i];

@@ -21,10 +21,14 @@ public:
         row.value = sample_.value;
         row.numeric = sample_.numeric;
         row.pf = sample_.pf;
-        // A missing state leaves the value to the value's own rule.
-        const viewer::StateKind st =
-            viewer::supervisionState(sample_.stateNull, sample_.state, sample_.numeric, sample_.value);
-        row.badState = st == viewer::StateKind::NoLink || st == viewer::StateKind::Error;
+        // A missing state (every recorder row) leaves the value to the
+        // value's own rule.
+        row.badState = false;
+        if (!sample_.stateNull) {
+            const viewer::StateKind st =
+                viewer::supervisionState(sample_.stateNull, sample_.state, sample_.numeric, sample_.value);
+            row.badState = st == viewer::StateKind::NoLink || st == viewer::StateKind::Error;
+        }
         return true;
     }
     void release() override { s_->release(); }

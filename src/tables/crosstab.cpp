@@ -289,6 +289,14 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     limits.pfFrom = state.period.pfFrom();
     limits.pfTo = state.period.pfTo();
 
+    // The slices are counted from here: opening the sources and reading
+    // their first batches are part of the first one.
+    viewer::ReadPacer pacer(settings.pacing);
+    if (!pacer.begin()) {
+        out.abandoned = true;
+        return out;
+    }
+
     const std::vector<int> rows = state.selectedRows();
     QStringList rowNames;
     for (int i : rows) rowNames << columnName(state.probes[size_t(i)].caption, state.plantData.orderList, settings.longNames);
@@ -376,7 +384,6 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     };
     if (sink.header && !sink.header(keptNames, headers)) return finish();
 
-    viewer::ReadPacer pacer(settings.pacing);
     std::vector<Cell> row(size_t(keptNames.size()));
     for (;;) {
         qint64 when = 0;

@@ -150,7 +150,12 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
     figureOptions.laboratory = result.laboratory;
     figureOptions.source = o.source;
     figureOptions.decimal = o.decimal;
+    // One slice clock for every probe and the ratio line.
     viewer::ReadPacer pacer(o.pacing);
+    if (!pacer.begin()) {
+        run.abandoned = true;
+        return run;
+    }
     for (const StatsInput::Probe& probe : in.probes) {
         const bool derived = recorderTags && viewer::isDerivedTag(probe.row.tag);
         ProbeAccumulator acc(o.source, derived ? in.toDegrees : GasConverter());
@@ -170,8 +175,7 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
         result.figures.push_back(figuresOf(acc, figureOptions));
     }
     if (in.period) {
-        viewer::ReadPacer ratioPacer(o.pacing);
-        ratioLine(result, o, *in.period, ratioPacer, run);
+        ratioLine(result, o, *in.period, pacer, run);
         if (run.abandoned) return run;
     }
     showStatsResult(s.statsPanel, result, o.areaWidth, o.areaHeight, o.decimal);

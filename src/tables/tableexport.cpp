@@ -256,7 +256,7 @@ void ExportTable(TableView& view, QWidget* parent) {
         // merged, never held whole: ten years cost the memory of a day.
         TableSettings s = view.settings(view.state());
         s.pacing = view.pacing;
-        s.pacing.since = monotonicMs();
+        s.pacing.since = viewer::sliceClockMs();
         if (view.busy) view.busy(true);
         TableBuild b;
         {

@@ -1,7 +1,6 @@
 #include "tables/tableview.h"
 
 #include "chart/graphpaint.h"
-#include "platform/clock.h"
 #include "platform/messages.h"
 #include "shell/context.h"
 #include "viewer/viewerwork.h"
@@ -49,14 +48,15 @@ bool TableView::PintaTabla() {
     if (workDbStillTooLarge(work, resetWorkDb) && message) message(workDbSizeMessage(ctx().gLanguage));
     TableSettings s = settings(state_);
     s.pacing = pacing;
-    s.pacing.since = monotonicMs();
+    s.pacing.since = viewer::sliceClockMs();
     if (busy) busy(true);
     TableBuild b;
     {
         viewer::ReadingScope reading(state_.readsRunning);
         // In the window the first screen is shown at once, from a quick
         // read of the first rows; the grid paints it at the first wait of
-        // the whole build.
+        // the whole build (before it opens anything when the build follows
+        // another read, the graph's).
         if (s.pacing.wait) {
             TableSettings quick = s;
             quick.pacing = {};

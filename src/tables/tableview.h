@@ -61,7 +61,9 @@ public:
     // load and reload, cleared by a build).
     bool ensureTable();
 
-    bool hasTable() const { return table_.has_value(); }
+    // Whether there is a table to show: one was built, or a rebuild in
+    // slices has its first rows (also in the first build of all).
+    bool hasTable() const { return table_.has_value() || firstRows_.has_value(); }
     // The last table built (an empty one before the first build); while a
     // rebuild in slices runs, its first rows (the grid's first screen).
     const CrossTab& table() const;

@@ -6,7 +6,7 @@ namespace tarsel::viewer {
 
 using namespace readingcode;
 
-ReadingKind recorderReading(double value) {
+ReadingKind recorderCodeReading(double value) {
     if (std::isnan(value)) return ReadingKind::NotANumber;
     // Compared as stored (single precision): a number beyond its range is
     // an infinity of its sign, -1e39 as much as +1e39.

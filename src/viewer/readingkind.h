@@ -44,7 +44,14 @@ enum class ReadingKind {
 
 // A recorder's stored value (TS1000 and KRVT files, and a ZHQ/WNC value
 // whose state is good or missing).
-ReadingKind recorderReading(double value);
+ReadingKind recorderCodeReading(double value);
+inline ReadingKind recorderReading(double value) {
+    // Every code lies outside -3276.8 .. 3276.8 (or is no number): most
+    // readings are told at once (this runs for every row read).
+    const float f = float(value);
+    if (f > readingcode::kTenthNoLink && f < readingcode::kTenthOver) return ReadingKind::Value;
+    return recorderCodeReading(value);
+}
 // A Minaro value: its own no-link range, then the recorder's codes.
 ReadingKind minaroReading(double value);
 

@@ -2,24 +2,94 @@
 
 #include "platform/clock.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+
 namespace tarsel::viewer {
+
+namespace {
 
 // The clock is read once every so many rows: a row costs well under a
 // microsecond, so a slice overruns its time by a fraction of a millisecond.
 constexpr long kRowsPerClockCheck = 1024;
 
+// What the readers with waits know of the window's stretch without an
+// event-loop turn (all of them run on the GUI thread): when the last wait
+// ended (or the last read's first slice began), and when the last read
+// ended if the event loop has not turned since (0: it has, or none yet).
+struct SharedSlices {
+    std::function<qint64()> clock;
+    long rowsPerReading = kRowsPerClockCheck;
+    qint64 stretchStart = 0;
+    qint64 readEnd = 0;
+    qint64 lastWait = 0;  // when the last wait ended
+};
+
+SharedSlices& shared() {
+    static SharedSlices s;
+    return s;
+}
+
+}  // namespace
+
+qint64 sliceClockMs() {
+    const SharedSlices& s = shared();
+    return s.clock ? s.clock() : monotonicMs();
+}
+
+void setSliceClock(std::function<qint64()> clock, long rowsPerReading) {
+    SharedSlices& s = shared();
+    s.clock = std::move(clock);
+    s.rowsPerReading = rowsPerReading > 0 ? rowsPerReading : kRowsPerClockCheck;
+    s.stretchStart = 0;
+    s.readEnd = 0;
+    s.lastWait = 0;
+}
+
+qint64 ReadPacer::clockMs() { return sliceClockMs(); }
+
 ReadPacer::ReadPacer(const ReadPacing& pacing)
     : pacing_(pacing),
-      checkEvery_(pacing.sliceRows > 0 ? pacing.sliceRows : kRowsPerClockCheck),
-      sliceStart_(pacing.since > 0 ? pacing.since : clockMs()) {}
+      checkEvery_(pacing.sliceRows > 0 ? pacing.sliceRows : shared().rowsPerReading),
+      sliceStart_(pacing.since > 0 ? pacing.since : clockMs()) {
+    // Slices by rows (tests) keep to their rows.
+    if (!active() || pacing_.sliceRows > 0) return;
+    // A read that follows another one without a wait between them goes on
+    // with the other's slice.
+    const SharedSlices& s = shared();
+    if (s.readEnd > 0) {
+        follows_ = true;
+        sliceStart_ = std::min(sliceStart_, s.stretchStart);
+    }
+    // A wait that ended since the work began began the stretch.
+    sliceStart_ = std::max(sliceStart_, s.lastWait);
+}
 
-qint64 ReadPacer::clockMs() { return monotonicMs(); }
+ReadPacer::~ReadPacer() {
+    if (!active() || pacing_.sliceRows > 0) return;
+    SharedSlices& s = shared();
+    s.readEnd = clockMs();
+    s.stretchStart = sliceStart_;
+    // The next turn of the event loop (a wait, or the window's own loop)
+    // ends the stretch: a read after it starts afresh.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { shared().readEnd = 0; }, Qt::QueuedConnection);
+}
+
+bool ReadPacer::begin() {
+    if (!active() || stopped_) return !stopped_;
+    if (pacing_.sliceRows > 0) return true;
+    if (follows_ || clockMs() - sliceStart_ >= pacing_.sliceMs) return pause();
+    return true;
+}
 
 bool ReadPacer::pause() {
     if (stopped_) return false;
     ++pauses_;
+    follows_ = false;
     if (pacing_.wait && !pacing_.wait()) stopped_ = true;
     sliceStart_ = clockMs();
+    shared().stretchStart = shared().lastWait = sliceStart_;
     rows_ = 0;
     return !stopped_;
 }

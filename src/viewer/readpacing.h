@@ -7,6 +7,12 @@
 // run and the window repaints. The wait answers false when the read is to
 // stop (the window that asked for it is gone); the reader then returns at
 // once, touching nothing more of the window's state.
+//
+// The readers share one slice clock: a read that starts right after
+// another one, before the event loop turned (the table rebuilt after the
+// graph's reload), counts its first slice from the other's last wait, and
+// waits before it opens anything (begin()), so no two slices of different
+// readers run back to back.
 #include <QtGlobal>
 #include <functional>
 
@@ -20,17 +26,31 @@ struct ReadPacing {
     int sliceMs = 40;
     // Tests: a wait after every `sliceRows` rows instead of by the clock.
     long sliceRows = 0;
-    // When the window's work began (platform monotonicMs; 0: when the read
-    // began): the first slice is counted from it, so the work before the
-    // first row (frames, opening the files) is part of it.
+    // When the window's work began (sliceClockMs; 0: when the read began):
+    // the first slice is counted from it, so the work before the first row
+    // (frames, opening the files) is part of it.
     qint64 since = 0;
 };
+
+// The slice clock (monotonic milliseconds), the one `since` is taken from.
+qint64 sliceClockMs();
+// Tests: a clock of their own for the slices (none: the monotonic clock)
+// and how many rows pass between two readings of it; either way the
+// readers' shared record of the last wait starts afresh.
+void setSliceClock(std::function<qint64()> clock, long rowsPerReading = 0);
 
 class ReadPacer {
 public:
     explicit ReadPacer(const ReadPacing& pacing);
+    ~ReadPacer();
+    ReadPacer(const ReadPacer&) = delete;
+    ReadPacer& operator=(const ReadPacer&) = delete;
 
     bool active() const { return bool(pacing_.wait); }
+    // Before the first source is opened: waits first when the read follows
+    // another one without a turn of the event loop between them, or when
+    // the work before it has used the slice. False: stop reading.
+    bool begin();
     // Counts one row; true when the slice has run its time.
     bool due() {
         if (!active() || ++rows_ < checkEvery_) return false;
@@ -48,6 +68,7 @@ private:
     long checkEvery_;
     long rows_ = 0;
     qint64 sliceStart_;
+    bool follows_ = false;  // another read ended, the event loop not turned since
     int pauses_ = 0;
     bool stopped_ = false;
 };

@@ -204,32 +204,71 @@ struct SampleStream::Impl {
     // The place: the date text of the last row stepped and how many rows
     // with that very text were stepped. Rows come in the order of the date
     // text (then storage order), so the read goes on from that text,
-    // passing over the rows already read.
+    // passing over the rows already read. The text is taken only at a
+    // release; row by row the count follows the date's key: its seconds,
+    // length and separators, which give back the text of a readable date.
     std::string lastDate;
     long sameDate = 0;
+    struct DateKey {
+        qint64 when = 0;
+        int length = 0;
+        char dateSeparator = 0, clockSeparator = 0;
+        bool operator==(const DateKey&) const = default;
+    };
+    std::optional<DateKey> lastKey;
+    bool onRow = false;  // the statement stands on the last row handed out
     bool released = false;
     bool pendingRow = false;  // the statement stands on a row not handed out yet
-    // The day of the last date read: rows come in date order, so most share
-    // the day of the row before and only their clock needs reading.
-    char day[10] = {};
-    qint64 dayStartSeconds = 0;
-    bool haveDay = false;
+    // The day and hour of the last date read ("yyyy-mm-dd HH"): rows come
+    // in date order, so most share them with the row before and only their
+    // minutes and seconds need reading.
+    // Its 13 characters as two overlapping 8-byte words (0-7 and 5-12): a
+    // comparison of two loads, no library call.
+    std::uint64_t hourHead = 0, hourTail = 0;
+    qint64 hourStartSeconds = 0;
+    bool haveHour = false;
 
-    // parseSampleTime, the day part taken from the last row when it is the same.
-    std::optional<qint64> when(const char* p, int n) {
-        if (!p || (n != 19 && n != 16)) return std::nullopt;
-        if (!haveDay || std::memcmp(p, day, sizeof day) != 0) {
-            const auto start = dayStart(p);
-            if (!start) return std::nullopt;
-            std::memcpy(day, p, sizeof day);
-            dayStartSeconds = *start;
-            haveDay = true;
-        }
-        const auto clock = clockSeconds(p, n);
-        if (!clock) return std::nullopt;
-        return dayStartSeconds + *clock;
+    // Two digits; -1 when either is no digit.
+    static int twoDigits(const char* p) {
+        const unsigned a = unsigned(p[0] - '0'), b = unsigned(p[1] - '0');
+        return a > 9 || b > 9 ? -1 : int(a * 10 + b);
     }
 
+    // parseSampleTime, the day and hour taken from the last row when they
+    // are the same.
+    std::optional<qint64> when(const char* p, int n) {
+        if (!p || (n != 19 && n != 16)) return std::nullopt;
+        std::uint64_t head, tail;
+        std::memcpy(&head, p, sizeof head);
+        std::memcpy(&tail, p + 5, sizeof tail);
+        if (!haveHour || head != hourHead || tail != hourTail) {
+            const auto start = dayStart(p);
+            if (!start || (p[10] != ' ' && p[10] != 'T')) return std::nullopt;
+            const int h = twoDigits(p + 11);
+            if (h < 0 || h > 23) return std::nullopt;
+            hourHead = head;
+            hourTail = tail;
+            hourStartSeconds = *start + h * 3600;
+            haveHour = true;
+        }
+        if (p[13] != ':' || (n == 19 && p[16] != ':')) return std::nullopt;
+        const int mi = twoDigits(p + 14), sec = n == 19 ? twoDigits(p + 17) : 0;
+        if (mi < 0 || mi > 59 || sec < 0 || sec > 59) return std::nullopt;
+        return hourStartSeconds + mi * 60 + sec;
+    }
+
+    // A readable date handed out: counted by its key.
+    void rememberKey(qint64 seconds, const char* p, int n) {
+        const DateKey key{seconds, n, p[4], p[10]};
+        if (lastKey && *lastKey == key) {
+            ++sameDate;
+            return;
+        }
+        lastKey = key;
+        sameDate = 1;
+    }
+
+    // Every row, by its text (a read of the values alone parses no date).
     void remember(const char* p, int n) {
         if (n == int(lastDate.size()) && (n == 0 || std::memcmp(p, lastDate.data(), size_t(n)) == 0)) {
             ++sameDate;
@@ -382,6 +421,14 @@ SampleStream::~SampleStream() = default;
 
 void SampleStream::release() {
     if (status_ != Status::Ok || !d_->query) return;
+    // The place's text, from the row the statement stands on.
+    if (d_->fields != SampleFields::ValuesOnly && d_->onRow) {
+        sqlite3_stmt* q = d_->query.get();
+        const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
+        const int n = sqlite3_column_bytes(q, 0);
+        d_->lastDate.assign(date ? date : "", date ? size_t(n) : 0);
+    }
+    d_->onRow = false;
     d_->close();
     d_->released = true;
     d_->pendingRow = false;
@@ -439,15 +486,20 @@ bool SampleStream::next(Sample& out) {
         // The text first, then its length, as sqlite asks.
         const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
         const int length = sqlite3_column_bytes(q, 0);
-        d_->remember(date, length);
         if (fields != SampleFields::ValuesOnly) {
             const auto when = d_->when(date, length);
             if (!when) {
+                // Never the text of a row handed out: the count starts again.
+                d_->lastKey.reset();
                 ++skipped_;
                 continue;
             }
+            d_->rememberKey(*when, date, length);
             if (fields == SampleFields::All) out.when = *when;
+        } else {
+            d_->remember(date, length);
         }
+        d_->onRow = true;
         switch (sqlite3_column_type(q, 1)) {
         case SQLITE_INTEGER:
         case SQLITE_FLOAT:

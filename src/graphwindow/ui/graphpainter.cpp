@@ -103,7 +103,7 @@ void GraphPainter::paintNow() {
         bool noticeShown = false;
         int pauses = 0;
         in.series.pacing = pacing;
-        in.series.pacing.since = monotonicMs();
+        in.series.pacing.since = viewer::sliceClockMs();
         in.series.pacing.wait = [self, &noticeShown, &pauses] {
             ++pauses;
             return self && self->betweenSlices(noticeShown);

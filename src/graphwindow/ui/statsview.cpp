@@ -53,7 +53,7 @@ void StatsView::Statistics() {
     // Between slices of rows the window repaints (clicks and keys wait for
     // the end); a window closed meanwhile ends the run.
     viewer::ReadPacing slices = pacing;
-    slices.since = monotonicMs();
+    slices.since = viewer::sliceClockMs();
     slices.wait = [alive] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return bool(alive);

@@ -130,6 +130,64 @@ TEST_F(SlicedReads, TheStatisticsAnswerBetweenSlicesUnderTheNoticeAndThePointer)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The readers share one slice clock: whatever reads, alone or one after
+// the other, no two turns of the event loop lie more than a slice apart.
+// The clock is the test's: a millisecond passes at every reading, and the
+// readers read it at every row.
+TEST_F(SlicedReads, NoTwoSlicesRunBackToBack) {
+    qint64 now = 1000;
+    setSliceClock([&now] { return now++; }, 1);
+    struct ClockBack {
+        ~ClockBack() { setSliceClock({}); }
+    } clockBack;
+    GraphWindow* g = openWithAir();
+    ASSERT_NE(g, nullptr);
+    const int sliceMs = g->painter().pacing.sliceMs;
+    ASSERT_EQ(sliceMs, g->controller().table().pacing.sliceMs);
+    ASSERT_EQ(sliceMs, g->statsView().pacing.sliceMs);
+    // The turns of the event loop while rows are read, on the test's clock.
+    std::vector<qint64> turns;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (g->state().readsRunning > 0) turns.push_back(now);
+    });
+    watch.start();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        int reads;  // of 140 rows, so each takes several slices
+    } cases[] = {
+        {"the graph", [&] { g->painter().repaint(); }, 1},
+        {"the table",
+         [&] {
+             g->state().tableStale = true;
+             g->VerTabla();
+         },
+         1},
+        {"the graph then the table", [&] { ASSERT_TRUE(g->controller().reloadAll()); }, 2},
+        {"the statistics after a reload",
+         [&] {
+             g->VerGrafico();
+             ASSERT_TRUE(g->controller().reloadAll());
+             turns.clear();
+             turns.push_back(now);
+             g->Statistics();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        turns = {now};
+        c.run();
+        turns.push_back(now);
+        ASSERT_GE(turns.size(), size_t(2 + 3 * c.reads));
+        for (size_t k = 1; k < turns.size(); ++k)
+            EXPECT_LE(turns[k] - turns[k - 1], sliceMs + 5) << "between turns " << k - 1 << " and " << k;
+    }
+    EXPECT_EQ(g->state().readsRunning, 0);
+}
+
 TEST_F(SlicedReads, AWindowDeletedDuringTheReadIsLeftAlone) {
     QPointer<GraphWindow> g = openWithAir();
     ASSERT_FALSE(g.isNull());

@@ -94,6 +94,23 @@ TEST(StreamedTableCsv, TheSameBytesAsTheTableBuiltThenWritten) {
     }
 }
 
+// Exported again and again into one file (as a user re-exports, as the
+// benchmark does), every export is written whole and replaces the last.
+TEST(StreamedTableCsv, TheSameTargetWrittenManyTimesInARow) {
+    Plant p;
+    const QString target = p.plant.dataRoot() + "/again.csv";
+    const QByteArray expected = p.builtThenWritten(p.plant.dataRoot() + "/once.csv");
+    for (int k = 0; k < 50; ++k) {
+        SCOPED_TRACE(k);
+        TableBuild build;
+        QString error;
+        ASSERT_EQ(exportTableCsv(p.st, p.settings, p.seps, "12345:North", target, build, &error), CsvResult::Written)
+            << error.toStdString();
+        ASSERT_EQ(readAll(target), expected);
+    }
+    EXPECT_EQ(QDir(p.plant.dataRoot()).entryList({"again*"}, QDir::Files | QDir::Hidden), QStringList{"again.csv"});
+}
+
 TEST(StreamedTableCsv, NoRowsOrAStoppedReadWriteNothing) {
     Plant p;
     const QString target = p.plant.dataRoot() + "/out.csv";

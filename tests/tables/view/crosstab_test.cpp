@@ -494,6 +494,46 @@ TEST(TableView, EmptySelectionSizeGuardModelAndWorkTable) {
               (QStringList{"2024-03-01 10:00:00|Air|4,5", "2024-03-01 10:01:00|Room|NoLnk"}));
 }
 
+// A rebuild in the window's slices shows the first screen at its first
+// wait, the first build of all as every later one.
+TEST(TableView, TheGridShowsTheFirstRowsAtTheFirstWaitOfEveryBuild) {
+    Fixture f;
+    const long rows = kFirstScreenRows + 200;
+    for (long i = 0; i < rows; ++i)
+        f.plant.recorderRow("probe0", db::formatDate(at("2024-03-01 00:00:00").addSecs(60 * i)), double(i));
+    addRow(f.st, probeRow("Air", "probe0"));
+    TableView view(f.st);
+    view.settings = [&](const viewer::GraphState&) { return f.settings; };
+    view.workDbPath = f.plant.app().path() + "/none.mdb";
+    TableModel model(view);
+    view.changed = [&] { model.reload(); };
+    struct Shown {
+        int rows = -1, columns = -1;
+        QString header, firstCell;
+    };
+    std::vector<Shown> atFirstWait;
+    bool first = true;
+    view.pacing.sliceRows = 50;
+    view.pacing.wait = [&] {
+        if (first) atFirstWait.push_back({model.rowCount(), model.columnCount(), model.header(1),
+                                          model.data(model.index(0, 1)).toString()});
+        first = false;
+        return true;
+    };
+    for (const char* build : {"the first build", "a later build"}) {
+        SCOPED_TRACE(build);
+        first = true;
+        f.st.tableStale = true;
+        ASSERT_TRUE(view.ensureTable());
+        ASSERT_FALSE(first) << "the build waited";
+        EXPECT_EQ(atFirstWait.back().rows, kFirstScreenRows);
+        EXPECT_EQ(atFirstWait.back().columns, 2);
+        EXPECT_EQ(atFirstWait.back().header, "Air");
+        EXPECT_EQ(atFirstWait.back().firstCell, "0");
+        EXPECT_EQ(model.rowCount(), rows);
+    }
+}
+
 // A build that cannot read its plant never leaves the last table in view
 // (it may be another plant's, or another period's): the table is emptied,
 // the grid shows its empty-table row, and the table stays due, so a print

@@ -130,13 +130,15 @@ TEST(SampleStream, ADamagedPageHalfwayEndsTheReadAsFailedAfterTheRowsBeforeIt) {
 
 // A read released between rows (as before every cooperative wait) closes
 // its file and goes on after the last row read: rows of one time, rows
-// with unreadable dates and the period's ends come out exactly as in one
+// with unreadable dates, one time written two ways side by side (without
+// seconds, with a "T") and the period's ends come out exactly as in one
 // piece, for the three kinds of sources and every field choice.
 TEST(SampleStream, AReleasedReadGoesOnWhereItStoodWithNothingOpen) {
     SamplePlant plant;
     const char* dates[] = {"2024-03-01 10:00:00", "2024-03-01 10:00:00", "2024-03-01 10:00:00",
                            "2024-03-01 10:01:00", "2024-03-01 1x:02:00", "2024-03-01 1x:02:00",
-                           "2024-03-01 10:03:00", "2024-03-01 10:03:00", "2024-03-01 23:59:59"};
+                           "2024-03-01 10:03",    "2024-03-01 10:03:00", "2024-03-01 10:03:00",
+                           "2024-03-01 23:59:59", "2024-03-01T23:59:59", "2024-03-01T23:59:59"};
     int k = 0;
     for (const char* d : dates) plant.recorderRow("probe1", d, k, 100 + k), ++k;
     plant.recorderRow("probe1", "2024-03-02 00:00:01", 99, 1);  // after the period
@@ -172,7 +174,7 @@ TEST(SampleStream, AReleasedReadGoesOnWhereItStoodWithNothingOpen) {
             const QStringList expected = rowsOf(whole, false);
             EXPECT_EQ(rowsOf(sliced, true), expected) << src.path.toStdString() << " " << int(fields);
             EXPECT_EQ(sliced.status(), SampleStream::Status::Ok);
-            EXPECT_EQ(expected.size(), fields == SampleFields::ValuesOnly ? 10 : 8);
+            EXPECT_EQ(expected.size(), fields == SampleFields::ValuesOnly ? 13 : 11);
         }
 }
 
