@@ -120,8 +120,8 @@ bool GraphController::reloadAll() {
     if (view_) view_->clearReadouts();
     beginReload(s, countEnergy() > 0);
     repaint();
-    // The table is built from the work database only when it is shown,
-    // exported or printed.
+    // The table is built from the samples only when it is shown, exported
+    // or printed.
     s.tableStale = true;
     if (s.viewMode == ViewMode::Table) ensureTable();
     s.period.setRefreshPending(false);

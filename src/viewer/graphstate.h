@@ -4,14 +4,14 @@
 // write. Widgets only show it; code that needs no widget takes this object.
 //
 // It outlives the widget: unloading the window keeps every field; the load
-// sets its own start values again (see resetForLoad()). The process holds
-// one of them for the one graph window, owned by the window's controller.
+// sets its own start values again (see resetForLoad()). The window's
+// controller owns it (graphwindow/graphcontroller.h); tarselctl and the
+// tests make their own.
 //
 // Dates are naive wall-clock values (QDateTime with the Qt::UTC spec, as the
 // database helpers make them), so no time-zone rule shifts them. Positions
 // and sizes are twips unless a field says millimetres. Colours are the
 // 0xBBGGRR numbers (red + 256 x green + 65536 x blue).
-#include "platform/db.h"
 #include "viewer/datasource.h"
 #include "viewer/periodmodel.h"
 #include "viewer/plotgeometry.h"
@@ -21,7 +21,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -196,8 +195,6 @@ struct GraphState {
     PlotGeometry plot;
 
     // ---- series drawing ---------------------------------------------------
-    int drawState = 1;                      // 1 draw, 99 skip
-    bool isEnergyProbe = false;
     bool energyBarMode = false;
     int energyPeriod = 0;                   // 0, 1 or 24 hours
 
@@ -266,7 +263,6 @@ struct GraphState {
         view.coordLegendOn = 2;
         resetAxes(-50.f, 50.f, 5.f, {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")});
         view.xDivisions = 13;
-        drawState = 1;
         tableStale = true;  // a new probe list: the last table is not this opening's
         resetViewSettings();
     }
