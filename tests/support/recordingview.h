@@ -35,7 +35,14 @@ public:
         periodsShown.clear();
     }
 
-    void repaintGraph() override { on("repaintGraph", &GraphView::repaintGraph); }
+    // A repaint held back (or with no window behind) is done at once: what
+    // follows it runs.
+    void repaintGraph(std::function<void()> then) override {
+        calls << QStringLiteral("repaintGraph");
+        if (onCall) onCall(QStringLiteral("repaintGraph"));
+        if (next_ && !held.contains(QStringLiteral("repaintGraph"))) next_->repaintGraph(std::move(then));
+        else if (then) then();
+    }
     void listRebuilding() override { on("listRebuilding", &GraphView::listRebuilding); }
     void listRebuilt() override { on("listRebuilt", &GraphView::listRebuilt); }
     void showSelection() override { on("showSelection", &GraphView::showSelection); }

@@ -152,7 +152,7 @@ void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(state()); }
 
 // ---- the controller's view ----------------------------------------------------
 
-void GraphWindow::repaintGraph() { painter_->repaint(); }
+void GraphWindow::repaintGraph(std::function<void()> then) { painter_->repaint(std::move(then)); }
 
 // Each rebuild of the list for a period is shown; a Minaro list, read row
 // by row from the supervisor's database, under the notice.

@@ -73,7 +73,7 @@ public:
     ui::StatsView& statsView() { return *stats_; }
 
     // The controller's view.
-    void repaintGraph() override;
+    void repaintGraph(std::function<void()> then) override;
     void listRebuilding() override;
     void listRebuilt() override;
     void showSelection() override;
