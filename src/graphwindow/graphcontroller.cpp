@@ -32,6 +32,10 @@ GraphController::GraphController() : table_(state_) {
     state_.period.setListener([this] {
         if (view_) view_->showPeriod();
     });
+    // The axes likewise: no command shows the axis boxes itself.
+    state_.setAxesListener([this] {
+        if (view_) view_->showAxes();
+    });
 }
 
 // ---- the load ---------------------------------------------------------------------

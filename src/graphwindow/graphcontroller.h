@@ -46,6 +46,9 @@ public:
     // The period changed (the period model tells the controller, which
     // tells the view): the period boxes show the state again.
     virtual void showPeriod() = 0;
+    // The axes changed (the axes tell the controller, which tells the
+    // view): the settings panel's axis boxes show the state's texts again.
+    virtual void showAxes() = 0;
     // The continuity check found breaks: tell the user, blink the marker.
     virtual void showRangesFound() = 0;
     // Whether the colour palette is open (a swatch click then only closes

@@ -167,6 +167,7 @@ void GraphWindow::listRebuilt() {
 
 void GraphWindow::showSelection() { selector_->showRows(); }
 void GraphWindow::showPeriod() { period_->showState(); }
+void GraphWindow::showAxes() { period_->showAxes(); }
 void GraphWindow::showRangesFound() { period_->showRangesFound(); }
 bool GraphWindow::paletteOpen() const { return panels_->paletteOpen(); }
 void GraphWindow::selectionChanged(bool energyButtons) { panels_->showSelectionChange(energyButtons); }

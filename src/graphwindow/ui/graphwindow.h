@@ -78,6 +78,7 @@ public:
     void listRebuilt() override;
     void showSelection() override;
     void showPeriod() override;
+    void showAxes() override;
     void showRangesFound() override;
     bool paletteOpen() const override;
     void selectionChanged(bool energyButtons) override;

@@ -121,12 +121,12 @@ TEST_F(PaintResultTest, TheRepairOfAnEmptyAxisComesBackAndApplyingWritesIt) {
     EXPECT_FLOAT_EQ(f.st.axisMax(0), 22);
     EXPECT_FLOAT_EQ(f.st.axisInc(0), 0.5f);
     // The boxes keep what was typed.
-    EXPECT_EQ(f.st.axisTexts[0].min, typed.min);
-    EXPECT_EQ(f.st.axisTexts[0].max, typed.max);
-    EXPECT_EQ(f.st.axisTexts[0].inc, typed.inc);
+    EXPECT_EQ(f.st.axisTexts(0).min, typed.min);
+    EXPECT_EQ(f.st.axisTexts(0).max, typed.max);
+    EXPECT_EQ(f.st.axisTexts(0).inc, typed.inc);
     // The rest of what the repaint drew.
-    EXPECT_EQ(f.st.numAxes, r.units.numAxes);
-    EXPECT_EQ(f.st.axisUnit, r.units.axisUnit);
+    EXPECT_EQ(f.st.numAxes(), r.units.numAxes);
+    EXPECT_EQ(f.st.axisUnit(), r.units.axisUnit);
     EXPECT_EQ(f.st.period.startDate(), r.frame.period.start);
     EXPECT_EQ(f.st.period.endDate(), r.frame.period.end);
     EXPECT_DOUBLE_EQ(f.st.period.spanDays(), r.frame.period.spanDays);

@@ -302,7 +302,7 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_EQ(s.axisMin(3), -20);
     EXPECT_EQ(s.axisMax(0), 80);
     EXPECT_EQ(s.axisInc(2), 10);
-    EXPECT_EQ(s.axisTexts[1].max, "80");
+    EXPECT_EQ(s.axisTexts(1).max, "80");
     EXPECT_EQ(s.plantData.orderList, "000|A|001|B|002|C|");
     {
         LoadUi none;
