@@ -32,8 +32,8 @@ std::vector<int> PaintInput::selectedRows() const {
 PaintInput paintInput(const viewer::GraphState& st) {
     PaintInput in;
     in.period = drawnPeriod(st);
-    in.numAxes = st.numAxes;
-    in.axisUnit = st.axisUnit;
+    in.numAxes = st.numAxes();
+    in.axisUnit = st.axisUnit();
     for (int k = 0; k < viewer::kMaxAxes; ++k) {
         in.axisMin[k] = st.axisMin(k);
         in.axisMax[k] = st.axisMax(k);

@@ -16,14 +16,9 @@ namespace tarsel::chart {
 // The period a drawing shows: the zoom texts when a zoom is active, else
 // the period tags; an empty or unreadable text keeps the state's startDate
 // or endDate for its end. The time axis of an empty or reversed period runs
-// one second from its start: the one place that stretch is made.
-struct DrawnPeriod {
-    QDateTime start, end;  // as taken (end may be at or before start)
-    QDateTime axisEnd;     // end, or start + 1 s for an empty or reversed period
-    double spanDays = 0;     // start to end
-    double spanMinutes = 0;  // start to axisEnd
-    bool operator==(const DrawnPeriod&) const = default;
-};
+// one second from its start: the one place that stretch is made. The same
+// type is what the period model keeps of the screen's last drawing.
+using viewer::DrawnPeriod;
 DrawnPeriod drawnPeriod(const viewer::GraphState& st);
 
 struct PaintInput {

@@ -3,13 +3,11 @@
 namespace tarsel::chart {
 
 void applyPaintResult(viewer::GraphState& st, const PaintResult& r) {
-    st.numAxes = r.units.numAxes;
-    st.axisUnit = r.units.axisUnit;
+    st.setAxisUnits(r.units.numAxes, r.units.axisUnit);
     for (int k = 0; k < viewer::kMaxAxes; ++k)
         if (const std::optional<float> mx = r.frame.repairedMax[k])
-            st.setAxis(k, st.axisMin(k), *mx, st.axisInc(k), st.axisTexts[k]);
-    const DrawnPeriod& p = r.frame.period;
-    st.period.setDrawn(viewer::DrawnPeriod{p.start, p.end, p.spanDays, p.spanMinutes});
+            st.setAxis(k, st.axisMin(k), *mx, st.axisInc(k), st.axisTexts(k));
+    st.period.setDrawn(r.frame.period);
     st.plot = r.frame.geometry;
     // A reading abandoned in a wait left nothing to keep of its curves.
     if (r.series.abandoned) return;

@@ -32,8 +32,7 @@ void CalculaUM(viewer::GraphState& st) {
     for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i)
         rows.push_back({st.probes[i].unit, st.probes[i].colour});
     const AxisAssignment a = assignAxes(rows);
-    st.numAxes = a.numAxes;
-    st.axisUnit = a.axisUnit;
+    st.setAxisUnits(a.numAxes, a.axisUnit);
 }
 
 int axisForUnit(const std::array<QString, viewer::kAxisSlots>& axisUnit, const QString& unit) {

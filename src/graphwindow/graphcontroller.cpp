@@ -13,6 +13,8 @@
 #include "viewer/supervisionprobes.h"
 #include "viewer/viewmodes.h"
 
+#include <memory>
+
 namespace tarsel::viewer {
 
 // What runs inside each list build: the date range of the first analog
@@ -29,6 +31,10 @@ GraphController::GraphController() : table_(state_) {
     // it: no command has to remember to show the period after it ran.
     state_.period.setListener([this] {
         if (view_) view_->showPeriod();
+    });
+    // The axes likewise: no command shows the axis boxes itself.
+    state_.setAxesListener([this] {
+        if (view_) view_->showAxes();
     });
 }
 
@@ -116,17 +122,25 @@ void GraphController::chooseNetwork(const QString& entry) {
 bool GraphController::reloadAll() {
     GraphState& s = state_;
     if (!reloadAllowed(s)) return false;
-    ReloadGuard guard(s);
+    // The reload runs until its drawing was checked: one asked for meanwhile
+    // (a tick during a message box of a running repaint) is skipped.
+    auto guard = std::make_shared<ReloadGuard>(s);
     if (view_) view_->clearReadouts();
     beginReload(s, countEnergy() > 0);
-    repaint();
-    // The table is built from the work database only when it is shown,
-    // exported or printed.
+    // The continuity check reads what this reload's drawing read: a repaint
+    // that had to wait for a running one is followed, not overtaken.
+    repaint([this, guard] { finishReload(); });
+    return true;
+}
+
+void GraphController::finishReload() {
+    GraphState& s = state_;
+    // The table is built from the samples only when it is shown, exported
+    // or printed.
     s.tableStale = true;
     if (s.viewMode == ViewMode::Table) ensureTable();
     s.period.setRefreshPending(false);
     if (s.period.continuityPending()) checkContinuity();
-    return true;
 }
 
 void GraphController::redraw() {
@@ -174,7 +188,11 @@ void GraphController::applyProfileTail() {
     if (!isRecorderSource(st.plantData.dataSource)) takeSelection();
     applyQuickSelection(st.period.quickSel());
     placeDigitalLanes();
-    repaint();
+    repaint([this] { finishProfile(); });
+}
+
+void GraphController::finishProfile() {
+    GraphState& st = state_;
     // The table is built when it is shown.
     st.tableStale = true;
     if (st.viewMode == ViewMode::Table) ensureTable();
@@ -238,8 +256,9 @@ void GraphController::placeDigitalLanes() { chart::CalculaPosicionesDigitales(st
 
 // ---- the views --------------------------------------------------------------------------
 
-void GraphController::repaint() {
-    if (view_) view_->repaintGraph();
+void GraphController::repaint(std::function<void()> then) {
+    if (view_) view_->repaintGraph(std::move(then));
+    else if (then) then();
 }
 
 void GraphController::rebuildTable() { table_.PintaTabla(); }

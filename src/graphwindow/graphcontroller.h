@@ -21,6 +21,7 @@
 #include "viewer/profiles.h"
 #include "viewer/viewerload.h"
 
+#include <functional>
 #include <optional>
 
 namespace tarsel::viewer {
@@ -30,8 +31,12 @@ namespace tarsel::viewer {
 class GraphView {
 public:
     virtual ~GraphView() = default;
-    // PintaGrafico: paints the graph again from the state.
-    virtual void repaintGraph() = 0;
+    // PintaGrafico: paints the graph again from the state. `then` (may be
+    // empty) runs once that drawing is applied to the state: at once when
+    // the graph was painted at once, after the running repaint when the
+    // repaint had to wait for it. What reads the drawing (its PF range, its
+    // extremes) goes in `then`.
+    virtual void repaintGraph(std::function<void()> then) = 0;
     // Around each rebuild of the probe list for a period: a notice before,
     // the selector's rows after.
     virtual void listRebuilding() = 0;
@@ -41,6 +46,9 @@ public:
     // The period changed (the period model tells the controller, which
     // tells the view): the period boxes show the state again.
     virtual void showPeriod() = 0;
+    // The axes changed (the axes tell the controller, which tells the
+    // view): the settings panel's axis boxes show the state's texts again.
+    virtual void showAxes() = 0;
     // The continuity check found breaks: tell the user, blink the marker.
     virtual void showRangesFound() = 0;
     // Whether the colour palette is open (a swatch click then only closes
@@ -126,8 +134,9 @@ public:
     void listMinaroNetworks();
 
     // ---- the views --------------------------------------------------------------
-    // PintaGrafico: the graph painted again (by the view; nothing without).
-    void repaint();
+    // PintaGrafico: the graph painted again (by the view; nothing without),
+    // then `then` (at once without a view).
+    void repaint(std::function<void()> then = {});
     // PintaTabla: the table built now. A build that failed or found no
     // Minaro database empties the table and leaves it due.
     void rebuildTable();
@@ -150,9 +159,13 @@ private:
     ProbeListHooks listHooks();
     void takeSelection();
     void placeDigitalLanes();
+    // The reload's steps that read its drawing: the table marked due, the
+    // pending reload ended, the continuity check.
+    void finishReload();
     void checkContinuity();
-    // The tail of a profile choice.
+    // The tail of a profile choice, and its steps after the drawing.
     void applyProfileTail();
+    void finishProfile();
     void clickRow(int row, LoadReport& report);
     void reloadAndLegend();
 

@@ -1,5 +1,6 @@
 #include "tables/crosstab.h"
 
+#include "chart/units.h"
 #include "platform/db.h"
 #include "shell/context.h"
 #include "shell/language.h"
@@ -108,13 +109,6 @@ QString headerText(const QString& name, const QString& orderList) {
     if (orderList.isEmpty()) return name;
     const qsizetype dash = name.indexOf(QLatin1Char('-'));
     return dash + 1 > 1 ? name.mid(4, 99) : name;
-}
-
-bool isEnergyUnit(const QString& unit, bool energyEnabled) {
-    if (!energyEnabled) return false;
-    const QString u = unit.toUpper();
-    return u == QLatin1String("KWH(A)") || u == QLatin1String("KWH(R)") || u == QLatin1String("KWH") ||
-           u == QLatin1String("KVAR");
 }
 
 namespace {
@@ -325,7 +319,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         e->column = columnOf[rowNames[int(k)]];
         e->kind = source->kind;
         e->probe.digital = p.unit == QLatin1String("D");
-        e->probe.energy = isEnergyUnit(p.unit, settings.energyEnabled);
+        e->probe.energy = chart::EsTipoEnergia(p.unit, settings.energyEnabled);
         if (viewer::isDerivedTag(p.tag) && viewer::isRecorderSource(source->kind)) e->probe.derived = settings.gas;
         e->energyPeriod = state.energyPeriod;
         e->energyIncrements = e->probe.energy && state.energyPeriod >= 1;

@@ -3,6 +3,7 @@
 // distinct column name of the selected probes, the display text of the
 // first sample stored for each (time, column). Built by merging the
 // selected probes' date-ordered sample streams; no widget involved.
+#include "platform/db.h"
 #include "viewer/graphstate.h"
 #include "viewer/readpacing.h"
 #include "viewer/samples.h"
@@ -148,9 +149,6 @@ struct TableBuild {
     int skippedRows = 0;   // source rows whose date could not be read
     bool abandoned = false;  // a wait between slices said stop (status Failed, no message)
 };
-
-// EsTipoEnergia: an energy unit text.
-bool isEnergyUnit(const QString& unit, bool energyEnabled);
 
 // The crosstab of the selected probes of `state` for its period (the
 // shown period cut to the minute) and PF limits. `firstRows` > 0: only the

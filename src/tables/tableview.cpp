@@ -89,8 +89,6 @@ bool TableView::PintaTabla() {
     }
     // The other probes are shown; the ones that could not be read are named.
     if (!b.problems.isEmpty() && message) message(problemsMessage(b));
-    // The last selected entry's type stays in the state, as the graph leaves it.
-    for (int i : state_.selectedRows()) state_.isEnergyProbe = isEnergyUnit(state_.probes[size_t(i)].unit, s.energyEnabled);
     table_ = std::move(b.table);
     texts_ = s.texts;
     state_.tableStale = false;

@@ -33,7 +33,7 @@ std::optional<int> smallInt(double v) {
 }
 
 // The boxes of a refused axis (applied by CalcMaxMinDifTemp).
-void setDefaults(GraphState& s, int k) { s.axisTexts[k] = {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")}; }
+void setDefaults(GraphState& s, int k) { s.setAxisTexts(k, {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")}); }
 
 QString thousandsSign() {
     if (!ctx().gSepMil.isEmpty()) return ctx().gSepMil;
@@ -86,9 +86,10 @@ bool btnCerrar_Click(GraphState& s, const SettingsTexts& t) {
         if (s.view.graphTitle != t.title) s.view.graphTitle = t.title;
         bool refused = false;
         for (int k = 0; k < kMaxAxes; ++k) {
-            AxisTexts& t = s.axisTexts[k];
+            AxisTexts t = s.axisTexts(k);
             for (QString* box : {&t.min, &t.max, &t.inc})
                 if (!axisNumeric(*box)) *box = QStringLiteral("0");
+            s.setAxisTexts(k, t);
             const double mn = commaNumber(t.min), mx = commaNumber(t.max);
             const double inc = commaNumber(t.inc);
             if (mx <= mn || mx - mn < inc) {
@@ -113,7 +114,7 @@ void btnCerrar_Done(GraphState& s, const SettingsTexts& t) {
 
 bool CalcMaxMinDifTemp(GraphState& s) {
     for (int k = 0; k < kMaxAxes; ++k) {
-        AxisTexts t = s.axisTexts[k];
+        AxisTexts t = s.axisTexts(k);
         float inc = float(localeNumber(t.inc));
         if (inc == 0) inc = 1;
         const float low = float(localeNumber(t.min));

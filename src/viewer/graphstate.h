@@ -4,14 +4,15 @@
 // write. Widgets only show it; code that needs no widget takes this object.
 //
 // It outlives the widget: unloading the window keeps every field; the load
-// sets its own start values again (see resetForLoad()). The process holds
-// one of them for the one graph window, owned by the window's controller.
+// sets its own start values again (see resetForLoad()). The window's
+// controller owns it (graphwindow/graphcontroller.h); tarselctl and the
+// tests make their own.
 //
 // Dates are naive wall-clock values (QDateTime with the Qt::UTC spec, as the
 // database helpers make them), so no time-zone rule shifts them. Positions
 // and sizes are twips unless a field says millimetres. Colours are the
 // 0xBBGGRR numbers (red + 256 x green + 65536 x blue).
-#include "platform/db.h"
+#include "viewer/axesmodel.h"
 #include "viewer/datasource.h"
 #include "viewer/periodmodel.h"
 #include "viewer/plotgeometry.h"
@@ -21,7 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <memory>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -57,16 +58,6 @@ struct ProbeRow {
     bool digital() const { return unit == QLatin1String("D"); }
 
     bool selected() const { return colour != kWhite; }
-};
-
-// The texts of one Y axis's boxes in the settings panel: minimum, maximum
-// and increment as the user typed them or as the last applied values were
-// written. They are a fact of their own: a typed text becomes the drawn
-// axis only when it is applied (the panel's close, the start of a zoom),
-// and it keeps the user's notation ("1,5", "010") that the saved profile
-// stores as it stands.
-struct AxisTexts {
-    QString min, max, inc;
 };
 
 // The graph window's own flags: no other window reads them. The load sets
@@ -187,17 +178,12 @@ struct GraphState {
     WindowSetup setup;
 
     // ---- axes and plot geometry (set by the unit assignment and the frame) ---
-    int numAxes = 1;
-    std::array<QString, kAxisSlots> axisUnit{};
-    // The Y axes as drawn are private (axisMin(k), axisMax(k), axisInc(k)
-    // read them; setAxis() writes them with their boxes' texts).
-    std::array<AxisTexts, kMaxAxes> axisTexts{};  // their settings boxes; written with them by setAxis()
+    // The Y axes are private (axesmodel.h): the members below read and
+    // write them, and each change tells the axes' listener.
     // The screen's geometry; printing and export draw with copies of their own.
     PlotGeometry plot;
 
     // ---- series drawing ---------------------------------------------------
-    int drawState = 1;                      // 1 draw, 99 skip
-    bool isEnergyProbe = false;
     bool energyBarMode = false;
     int energyPeriod = 0;                   // 0, 1 or 24 hours
 
@@ -214,34 +200,37 @@ struct GraphState {
 
     GraphState() { resetAxes(-50.f, 50.f, 5.f, {}); }
 
+    // ---- the Y axes (axesmodel.h) -------------------------------------------
+    // The one listener of the axes (the window's controller).
+    void setAxesListener(std::function<void()> listener) { axes_.setListener(std::move(listener)); }
+    // How many axes the selected units use, and their units (the unit
+    // assignment of the last drawing, see chart/units.h).
+    int numAxes() const { return axes_.count(); }
+    const std::array<QString, kAxisSlots>& axisUnit() const { return axes_.units(); }
+    void setNumAxes(int n) { axes_.setCount(n); }
+    void setAxisUnit(int k, const QString& unit) { axes_.setUnit(k, unit); }
+    void setAxisUnits(int n, const std::array<QString, kAxisSlots>& units) { axes_.setUnits(n, units); }
     // Axis k as drawn and the texts of its boxes, written together: every
     // writer of an axis value goes through here (the repair of an empty axis
     // a drawing returns too, see chart/paintresult.h), so a value never
     // changes behind its box.
-    void setAxis(int k, float mn, float mx, float inc, AxisTexts texts) {
-        axisMin_[k] = mn;
-        axisMax_[k] = mx;
-        axisInc_[k] = inc;
-        axisTexts[k] = std::move(texts);
-    }
-    float axisMin(int k) const { return axisMin_[k]; }
-    float axisMax(int k) const { return axisMax_[k]; }
-    float axisInc(int k) const { return axisInc_[k]; }
+    void setAxis(int k, float mn, float mx, float inc, AxisTexts texts) { axes_.set(k, mn, mx, inc, std::move(texts)); }
+    float axisMin(int k) const { return axes_.min(k); }
+    float axisMax(int k) const { return axes_.max(k); }
+    float axisInc(int k) const { return axes_.inc(k); }
+    // The texts of axis k's settings boxes; setAxisTexts() takes them as
+    // typed (they become the drawn axis when applied).
+    const AxisTexts& axisTexts(int k) const { return axes_.texts(k); }
+    void setAxisTexts(int k, AxisTexts texts) { axes_.setTexts(k, std::move(texts)); }
     // The drawn axes when zoom or delete mode began: saveAxes() keeps them,
     // zoom mode gives them back when it ends (the period's boxes are saved
     // with the period).
-    struct SavedAxis {
-        float min = 0, max = 0, inc = 0;
-    };
-    void saveAxes() {
-        for (int k = 0; k < kMaxAxes; ++k) savedAxes_[k] = {axisMin_[k], axisMax_[k], axisInc_[k]};
-    }
-    const SavedAxis& savedAxis(int k) const { return savedAxes_[k]; }
+    using SavedAxis = AxesModel::Saved;
+    void saveAxes() { axes_.save(); }
+    const SavedAxis& savedAxis(int k) const { return axes_.saved(k); }
     // Sets axes 0..3 to one minimum, maximum and increment and their boxes
     // to one set of texts.
-    void resetAxes(float mn, float mx, float inc, const AxisTexts& texts) {
-        for (int k = 0; k < kMaxAxes; ++k) setAxis(k, mn, mx, inc, texts);
-    }
+    void resetAxes(float mn, float mx, float inc, const AxisTexts& texts) { axes_.reset(mn, mx, inc, texts); }
     // The rows of the current list that are selected, in selector order.
     std::vector<int> selectedRows() const {
         std::vector<int> out;
@@ -266,7 +255,6 @@ struct GraphState {
         view.coordLegendOn = 2;
         resetAxes(-50.f, 50.f, 5.f, {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")});
         view.xDivisions = 13;
-        drawState = 1;
         tableStale = true;  // a new probe list: the last table is not this opening's
         resetViewSettings();
     }
@@ -289,8 +277,7 @@ struct GraphState {
     }
 
 private:
-    AxisValues axisMin_{}, axisMax_{}, axisInc_{};  // the Y axes as drawn
-    std::array<SavedAxis, kMaxAxes> savedAxes_{};
+    AxesModel axes_;
 };
 
 }  // namespace tarsel::viewer

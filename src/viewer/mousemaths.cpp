@@ -66,13 +66,13 @@ QString timeDifferenceText(double days) {
 Readout readoutAt(GraphState& st, double x, double y) {
     Readout r;
     const bool inside = insidePlot(st.plot, x, y);
-    const int axes = std::clamp(st.numAxes, 0, kMaxAxes);
+    const int axes = std::clamp(st.numAxes(), 0, kMaxAxes);
     r.coordY.fill(kNone);
     for (int i = 0; i < axes; ++i) {
         const double sy = mouseScaleY(st.plot, i);
         const bool readable = inside && sy != 0;
-        r.coordY[i] = readable ? oneDecimal(valueUnder(st, i, y)) + st.axisUnit[i] : kNone + st.axisUnit[i];
-        r.diffY[i] = readable ? oneDecimal(valueUnder(st, i, y) - st.mouse.measureStartValue[i]) : kNone + st.axisUnit[i];
+        r.coordY[i] = readable ? oneDecimal(valueUnder(st, i, y)) + st.axisUnit()[i] : kNone + st.axisUnit()[i];
+        r.diffY[i] = readable ? oneDecimal(valueUnder(st, i, y) - st.mouse.measureStartValue[i]) : kNone + st.axisUnit()[i];
     }
     if (inside) {
         const QDateTime t = timeUnder(st, x);
@@ -90,7 +90,7 @@ MeasureStart startMeasure(GraphState& st, double x, double y) {
     MeasureStart m;
     m.inside = insidePlot(st.plot, x, y);
     if (!m.inside) return m;
-    const int axes = std::clamp(st.numAxes, 0, kMaxAxes);
+    const int axes = std::clamp(st.numAxes(), 0, kMaxAxes);
     for (int i = 0; i < axes; ++i) {
         st.mouse.measureStartValue[i] = float(valueUnder(st, i, y));
         m.startY[i] = oneDecimal(st.mouse.measureStartValue[i]);

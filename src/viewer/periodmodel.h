@@ -36,12 +36,15 @@ struct PfRange {
     bool operator==(const PfRange&) const = default;
 };
 
-// The period as the frame last drew it (the mouse-picked range while
-// zoomed; an empty period drawn one second long) and its length as the
-// time axis (before that widening) and the curves measure it.
+// The period a drawing shows (chart::drawnPeriod takes it: the mouse-picked
+// range while zoomed, else the boxes' tags) and, in the model, the one the
+// screen's frame last drew. The time axis of an empty or reversed period
+// runs one second from its start.
 struct DrawnPeriod {
-    QDateTime start, end;
-    double spanDays = 0, spanMinutes = 0;
+    QDateTime start, end;      // as taken (end may be at or before start)
+    double spanDays = 0;       // start to end
+    double spanMinutes = 0;    // start to axisEnd
+    QDateTime axisEnd;         // end, or start + 1 s for an empty or reversed period
     bool operator==(const DrawnPeriod&) const = default;
 };
 

@@ -143,7 +143,7 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
     }
     for (int i = 0; i < kMaxAxes; ++i) {
         // A value the profile holds as a number replaces the axis's value and its box.
-        AxisTexts t = st.axisTexts[i];
+        AxisTexts t = st.axisTexts(i);
         float mn = st.axisMin(i), mx = st.axisMax(i), inc = st.axisInc(i);
         if (v.axisMax[i]) { mx = *v.axisMax[i]; t.max = v.axisTexts[i].max; }
         if (v.axisMin[i]) { mn = *v.axisMin[i]; t.min = v.axisTexts[i].min; }
@@ -190,9 +190,9 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
         {QStringLiteral("quickSel"), st.period.quickSel()},
         {QStringLiteral("Network"), st.networkText}};
     for (int i = 0; i < kMaxAxes; ++i) {
-        keys.append({axisKey("MaxTemp", i), st.axisTexts[i].max});
-        keys.append({axisKey("MinTemp", i), st.axisTexts[i].min});
-        keys.append({axisKey("DifTemp", i), st.axisTexts[i].inc});
+        keys.append({axisKey("MaxTemp", i), st.axisTexts(i).max});
+        keys.append({axisKey("MinTemp", i), st.axisTexts(i).min});
+        keys.append({axisKey("DifTemp", i), st.axisTexts(i).inc});
     }
     keys.append({{QStringLiteral("Ref1"), c.refText[0]},
                  {QStringLiteral("Ref2"), c.refText[1]},

@@ -199,7 +199,6 @@ LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
     step(17);
     // Step 19.
     s.view.xDivisions = 13;
-    s.drawState = 1;
     step(19);
     // Step 20: the plant's refrigerant.
     run.gas = run.report.plantRefused ? QString()

@@ -1,5 +1,6 @@
 #include "viewer/viewerwork.h"
 
+#include "platform/db.h"
 #include "platform/paths.h"
 #include "shell/context.h"
 

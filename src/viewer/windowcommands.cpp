@@ -32,7 +32,7 @@ void saveView(GraphState& st) {
     const QString sep = ctx().gSepDec;
     for (int i = 0; i < kMaxAxes; ++i) {
         // A box holding a number gives the axis that value.
-        const AxisTexts& t = st.axisTexts[i];
+        const AxisTexts& t = st.axisTexts(i);
         const auto number = [&](const QString& text, float current) { return localeNumber(text, sep).value_or(current); };
         st.setAxis(i, number(t.min, st.axisMin(i)), number(t.max, st.axisMax(i)), number(t.inc, st.axisInc(i)), t);
     }

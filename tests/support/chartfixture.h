@@ -8,9 +8,9 @@ namespace tarsel::test {
 
 inline viewer::GraphState oneDayOneAxis() {
     viewer::GraphState st;
-    st.numAxes = 1;
-    st.axisUnit[0] = "C";
-    st.setAxis(0, 0, 44, 4, st.axisTexts[0]);
+    st.setNumAxes(1);
+    st.setAxisUnit(0, "C");
+    st.setAxis(0, 0, 44, 4, st.axisTexts(0));
     st.period.setFrom({st.period.from().text, "2024/03/01 00:00"});
     st.period.setTo({st.period.to().text, "2024/03/02 00:00"});
     return st;

@@ -17,11 +17,11 @@ inline QByteArray paintedState(const viewer::GraphState& st) {
     const viewer::PeriodModel& p = st.period;
     out << p.startDate() << p.endDate() << p.spanDays() << p.spanMinutes();
     out << p.drawnPf().lowest << p.drawnPf().highest;
-    out << st.numAxes;
-    for (const QString& u : st.axisUnit) out << u;
+    out << st.numAxes();
+    for (const QString& u : st.axisUnit()) out << u;
     for (int k = 0; k < viewer::kMaxAxes; ++k) {
         out << st.axisMin(k) << st.axisMax(k) << st.axisInc(k);
-        out << st.axisTexts[k].min << st.axisTexts[k].max << st.axisTexts[k].inc;
+        out << st.axisTexts(k).min << st.axisTexts(k).max << st.axisTexts(k).inc;
     }
     const viewer::PlotGeometry& g = st.plot;
     for (int k = 0; k < viewer::kAxisSlots; ++k) {

@@ -9,4 +9,13 @@ QString shownPeriod(const viewer::GraphState& s) {
         .join(QLatin1Char('|'));
 }
 
+QString shownAxes(const viewer::GraphState& s) {
+    QStringList out;
+    for (int k = 0; k < viewer::kMaxAxes; ++k) {
+        const viewer::AxisTexts& t = s.axisTexts(k);
+        out << t.min + QLatin1Char(' ') + t.max + QLatin1Char(' ') + t.inc;
+    }
+    return out.join(QLatin1Char('|'));
+}
+
 }  // namespace tarsel::test

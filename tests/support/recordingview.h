@@ -15,6 +15,8 @@ namespace tarsel::test {
 // The period as the boxes show it: texts and tags of both boxes, the quick
 // selection, the pending reload.
 QString shownPeriod(const viewer::GraphState& s);
+// The axes as the settings panel's boxes show them: each axis's texts.
+QString shownAxes(const viewer::GraphState& s);
 
 class RecordingView : public viewer::GraphView {
 public:
@@ -23,6 +25,7 @@ public:
 
     QStringList calls;          // every call, by name ("showPeriod", "selectionChanged energy", ...)
     QStringList periodsShown;   // shownPeriod() at each showPeriod()
+    QStringList axesShown;      // shownAxes() at each showAxes()
     QSet<QString> held;         // calls not handed on to `next`
     bool palette = false;       // paletteOpen() without `next` and paletteState
     std::function<bool()> paletteState;
@@ -33,15 +36,27 @@ public:
     void clear() {
         calls.clear();
         periodsShown.clear();
+        axesShown.clear();
     }
 
-    void repaintGraph() override { on("repaintGraph", &GraphView::repaintGraph); }
+    // A repaint held back (or with no window behind) is done at once: what
+    // follows it runs.
+    void repaintGraph(std::function<void()> then) override {
+        calls << QStringLiteral("repaintGraph");
+        if (onCall) onCall(QStringLiteral("repaintGraph"));
+        if (next_ && !held.contains(QStringLiteral("repaintGraph"))) next_->repaintGraph(std::move(then));
+        else if (then) then();
+    }
     void listRebuilding() override { on("listRebuilding", &GraphView::listRebuilding); }
     void listRebuilt() override { on("listRebuilt", &GraphView::listRebuilt); }
     void showSelection() override { on("showSelection", &GraphView::showSelection); }
     void showPeriod() override {
         periodsShown << shownPeriod(state_);
         on("showPeriod", &GraphView::showPeriod);
+    }
+    void showAxes() override {
+        axesShown << shownAxes(state_);
+        on("showAxes", &GraphView::showAxes);
     }
     void showRangesFound() override { on("showRangesFound", &GraphView::showRangesFound); }
     bool paletteOpen() const override {

@@ -58,7 +58,7 @@ static Registrar frame("frame", kFrameUsage, [](const QStringList& a) {
             const int k = f[0].toInt(&ok[0]);
             const float mn = f[2].toFloat(&ok[1]), mx = f[3].toFloat(&ok[2]), inc = f[4].toFloat(&ok[3]);
             if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || k < 0 || k >= tarsel::viewer::kMaxAxes) return refused(v);
-            st.axisUnit[k] = f[1];
+            st.setAxisUnit(k, f[1]);
             st.setAxis(k, mn, mx, inc, {f[2], f[3], f[4]});
             numAxes = std::max(numAxes, k + 1);
         } else if (opt == QLatin1String("--from") || opt == QLatin1String("--to")) {
@@ -76,7 +76,7 @@ static Registrar frame("frame", kFrameUsage, [](const QStringList& a) {
         }
     }
     if (!haveRect || st.period.from().tag.isEmpty() || st.period.to().tag.isEmpty()) return usage(QString::fromUtf8(kFrameUsage));
-    st.numAxes = numAxes;
+    st.setNumAxes(numAxes);
 
     const double x = rect[0], y = rect[1], w = rect[2], h = rect[3];
     auto picture = tarsel::chart::ImageSurface::fromTwips(x + w, y + h + lanes);
@@ -100,7 +100,7 @@ static Registrar frame("frame", kFrameUsage, [](const QStringList& a) {
     out() << "labelSpacing=" << g.labelSpacing << "\n";
     out() << "stepMinutes=" << g.stepMinutes << "\n";
     for (int k = 0; k < tarsel::viewer::kMaxAxes; ++k) {
-        if (k > 0 && st.numAxes <= k) continue;
+        if (k > 0 && st.numAxes() <= k) continue;
         out() << "axisRect" << k << "=" << joined(g.axisRect[k]) << "\n";
         out() << "axisSpan" << k << "=" << g.axisSpan[k] << "\n";
         out() << "tickCount" << k << "=" << g.tickCount[k] << "\n";

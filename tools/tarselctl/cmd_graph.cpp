@@ -92,8 +92,8 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     out() << "frame from=" << st->period.startDate().toString(fmt) << " to=" << st->period.endDate().toString(fmt)
           << " left=" << g.plotLeft << " right=" << g.plotRight << " top=" << g.axisRect[0][2]
           << " bottom=" << g.plotBottom << " (twips)\n";
-    for (int k = 0; k < std::max(1, st->numAxes) && k < 4; ++k)
-        out() << "axis " << k << " unit=" << st->axisUnit[k] << " min=" << st->axisMin(k) << " max=" << st->axisMax(k)
+    for (int k = 0; k < std::max(1, st->numAxes()) && k < 4; ++k)
+        out() << "axis " << k << " unit=" << st->axisUnit()[k] << " min=" << st->axisMin(k) << " max=" << st->axisMax(k)
               << "\n";
     for (const auto& p : r.series.probes) {
         const QString tag = p.row >= 0 && p.row < int(st->probes.size()) ? st->probes[size_t(p.row)].tag : QString();

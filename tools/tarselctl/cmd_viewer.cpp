@@ -43,7 +43,6 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
         out() << "axisInc(" << k << ")=" << s.axisInc(k) << "\n";
     }
     out() << "xDivisions=" << s.view.xDivisions << "\n";
-    out() << "drawState=" << s.drawState << "\n";
     out() << "quickSelText=" << s.period.quickSelText() << "\n";
 }
 

@@ -169,7 +169,7 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
         }
         if (out.start.inside) {
             for (int i = 0; i < 4; ++i)
-                if (i < st.numAxes) setCaption(start.y[i], out.start.startY[i]);
+                if (i < st.numAxes()) setCaption(start.y[i], out.start.startY[i]);
             setCaption(start.x, out.start.startX);
         } else {
             setCaption(diff.x, QStringLiteral(" - "));
@@ -190,7 +190,7 @@ void AreaMouse::showReadout(double x, double y) {
     for (int i = 0; i < 4; ++i) setCaption(coord.y[i], r.coordY[i]);
     setCaption(coord.x, r.coordX);
     overlay->setLine(QLineF(overlay->line().p1(), QPointF(x, y)));
-    for (int i = 0; i < 4 && i < st.numAxes; ++i) setCaption(diff.y[i], r.diffY[i]);
+    for (int i = 0; i < 4 && i < st.numAxes(); ++i) setCaption(diff.y[i], r.diffY[i]);
     setCaption(diff.x, r.diffX);
     legend_.fitReadout();
 }
@@ -234,7 +234,6 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
     hideMeasure();
     if (out.action == ReleaseAction::Zoom) {
         controller_.fitAxes();
-        period_.showAxisTexts();
         return;
     }
     if (out.action != ReleaseAction::Delete && out.action != ReleaseAction::EndDelete) return;

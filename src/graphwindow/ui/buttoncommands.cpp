@@ -167,7 +167,6 @@ void ButtonCommands::Zoom() {
     c_.Area->unsetCursor();
     lblZoomOn->hide();
     imgZoomMode->hide();
-    period_.showAxisTexts();
     EnablePanel();
     controller_.repaint();
 }

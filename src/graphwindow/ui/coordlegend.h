@@ -28,7 +28,7 @@ struct Readout {
 struct LegendRoom {
     int axes = 1;
     double plotRight = 0;
-    static LegendRoom of(const GraphState& s) { return {s.numAxes, double(s.plot.plotRight)}; }
+    static LegendRoom of(const GraphState& s) { return {s.numAxes(), double(s.plot.plotRight)}; }
 };
 
 class CoordLegend : public QObject {

@@ -46,7 +46,8 @@ GraphPainter::~GraphPainter() = default;
 QImage GraphPainter::areaImage() const { return areaPicture_ ? areaPicture_->image() : QImage(); }
 QImage GraphPainter::area2Image() const { return area2Picture_ ? area2Picture_->image() : QImage(); }
 
-void GraphPainter::repaint() {
+void GraphPainter::repaint(std::function<void()> then) {
+    if (then) followUps_.push_back(std::move(then));
     // Asked for while rows are read (a new size, during a wait between
     // slices): painted once that read is over.
     if (state_.readsRunning > 0) {
@@ -54,19 +55,30 @@ void GraphPainter::repaint() {
         return;
     }
     // A repaint asked for from a wait inside a repaint (its message boxes)
-    // follows it; from a reload or timer tick that holds the guard, it is
-    // part of that job and runs at once.
+    // follows it, its follow-ups with it; outside a repaint job that holds
+    // the guard, it runs at once.
     if (guard_.busy() && !inPaintJob_) {
-        paintNow();
+        paintJob();
         return;
     }
     QPointer<GraphPainter> self(this);
     guard_.run(kPaintJob, [self] {
         if (!self) return;
         self->inPaintJob_ = true;
-        self->paintNow();
+        self->paintJob();
         if (self) self->inPaintJob_ = false;
     });
+}
+
+void GraphPainter::paintJob() {
+    // The follow-ups asked for until now wait for this drawing; those asked
+    // for while it paints wait for the next one.
+    std::vector<std::function<void()>> then;
+    then.swap(followUps_);
+    QPointer<GraphPainter> self(this);
+    paintNow();
+    if (!self) return;
+    for (const auto& f : then) f();
 }
 
 void GraphPainter::repaintAfterRead() {

@@ -17,9 +17,10 @@
 //   plot geometry matches them); Surface::setOverlay() on Area or Area2
 //   draws over the picture without changing it (measuring line, rubber
 //   band).
-// - guard(): the one busy guard of repaints, reloads and timer ticks. A
-//   repaint asked for while a repaint runs (from a message box's wait) runs
-//   after it; one asked for from inside a reload or tick runs at once.
+// - guard(): the one busy guard of repaints. A repaint asked for while a
+//   repaint runs (from a message box's wait) runs after it, and what its
+//   caller asked to follow the drawing (repaint(then): a reload's
+//   continuity check) runs after that drawing, not at once.
 //
 // While it paints the pointer is the wait pointer; it is restored on every
 // way out. A long read of rows (a year) goes in slices: between them the
@@ -35,7 +36,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace tarsel::viewer::ui {
 
@@ -47,8 +50,9 @@ public:
     GraphPainter(GraphState& state, Surface* area, Surface* area2, QObject* parent = nullptr);
     ~GraphPainter() override;
 
-    // Repaints now, or after the running repaint (see guard()).
-    void repaint();
+    // Repaints now, or after the running repaint (see guard()); then runs
+    // `then` (may be empty).
+    void repaint(std::function<void()> then = {});
 
     const chart::GraphPaintResult& lastResult() const { return result_; }
     // The pictures as last painted; null before the first repaint.
@@ -78,6 +82,9 @@ private:
     // surfaces went away.
     bool betweenSlices(bool& noticeShown);
     void repaintAfterRead();
+    // One repaint job: the follow-ups asked for so far, the drawing, then
+    // they.
+    void paintJob();
 
     GraphState& state_;
     QPointer<Surface> area_, area2_;
@@ -87,6 +94,9 @@ private:
     bool inPaintJob_ = false;
     bool resizePending_ = false;
     bool deferred_ = false;
+    // What follows the next repaint job (asked for while one ran or a read
+    // waited).
+    std::vector<std::function<void()>> followUps_;
     int repaints_ = 0;
     int lastPauses_ = 0;
 };

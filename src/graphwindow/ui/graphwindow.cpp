@@ -148,7 +148,7 @@ void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(state()); }
 
 // ---- the controller's view ----------------------------------------------------
 
-void GraphWindow::repaintGraph() { painter_->repaint(); }
+void GraphWindow::repaintGraph(std::function<void()> then) { painter_->repaint(std::move(then)); }
 
 // Each rebuild of the list for a period is shown; a Minaro list, read row
 // by row from the supervisor's database, under the notice.
@@ -163,6 +163,7 @@ void GraphWindow::listRebuilt() {
 
 void GraphWindow::showSelection() { selector_->showRows(); }
 void GraphWindow::showPeriod() { period_->showState(); }
+void GraphWindow::showAxes() { period_->showAxes(); }
 void GraphWindow::showRangesFound() { period_->showRangesFound(); }
 bool GraphWindow::paletteOpen() const { return panels_->paletteOpen(); }
 void GraphWindow::selectionChanged(bool energyButtons) { panels_->showSelectionChange(energyButtons); }

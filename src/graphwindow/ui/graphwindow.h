@@ -73,11 +73,12 @@ public:
     ui::StatsView& statsView() { return *stats_; }
 
     // The controller's view.
-    void repaintGraph() override;
+    void repaintGraph(std::function<void()> then) override;
     void listRebuilding() override;
     void listRebuilt() override;
     void showSelection() override;
     void showPeriod() override;
+    void showAxes() override;
     void showRangesFound() override;
     bool paletteOpen() const override;
     void selectionChanged(bool energyButtons) override;

@@ -1,6 +1,7 @@
 #include "graphwindow/ui/periodpanel.h"
 
 #include <QSignalBlocker>
+#include <tuple>
 #include <utility>
 
 #include "platform/messages.h"
@@ -196,13 +197,24 @@ void PeriodPanel::placeRefreshButtons() {
     for (int i = 0; i < 4; ++i) c_.btnRange[i]->move(rangeLeft + i * kRangePitch, redraw->y());
 }
 
-void PeriodPanel::showAxisTexts() {
+void PeriodPanel::showAxes(bool all) {
     const GraphState& s = controller_.state();
     for (int k = 0; k < kMaxAxes; ++k) {
-        c_.txtAxisYMin[k]->setText(s.axisTexts[k].min);
-        c_.txtAxisYMax[k]->setText(s.axisTexts[k].max);
-        c_.txtAxisYInc[k]->setText(s.axisTexts[k].inc);
+        const AxisTexts& t = s.axisTexts(k);
+        AxisTexts& was = axesShown_[size_t(k)];
+        for (auto [box, text, shown] : {std::tuple{c_.txtAxisYMin[k], t.min, &was.min},
+                                        std::tuple{c_.txtAxisYMax[k], t.max, &was.max},
+                                        std::tuple{c_.txtAxisYInc[k], t.inc, &was.inc}}) {
+            if (!all && text == *shown) continue;  // what the user typed since stays
+            if (box->text() != text) box->setText(text);
+            *shown = text;
+        }
     }
+}
+
+void PeriodPanel::showAxisTexts() {
+    const GraphState& s = controller_.state();
+    showAxes(true);
     if (txtTitulo) txtTitulo->setText(s.view.graphTitle);
     txtAxisXDif->setText(QString::number(s.view.xStepMinutes));
     txtOrderby->setText(QString::number(s.plantData.orderBy));
@@ -213,8 +225,12 @@ void PeriodPanel::showAxisTexts() {
 
 void PeriodPanel::takeAxisTexts() {
     GraphState& s = controller_.state();
+    // All boxes read first: each text taken tells the axes' listener, which
+    // shows the state's texts in every box.
+    std::array<AxisTexts, kMaxAxes> typed;
     for (int k = 0; k < kMaxAxes; ++k)
-        s.axisTexts[k] = {c_.txtAxisYMin[k]->text(), c_.txtAxisYMax[k]->text(), c_.txtAxisYInc[k]->text()};
+        typed[size_t(k)] = {c_.txtAxisYMin[k]->text(), c_.txtAxisYMax[k]->text(), c_.txtAxisYInc[k]->text()};
+    for (int k = 0; k < kMaxAxes; ++k) s.setAxisTexts(k, typed[size_t(k)]);
 }
 
 void PeriodPanel::openPicker(bool end) {
@@ -240,7 +256,6 @@ void PeriodPanel::btnRefreshAll_Click() {
 
 void PeriodPanel::btnRefresh_Click() {
     controller_.redraw();
-    showAxisTexts();
     showState();
 }
 
@@ -263,7 +278,6 @@ void PeriodPanel::btnCerrar_Click() {
     s.view.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
     controller_.closeSettings({txtTitulo ? txtTitulo->text() : s.view.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
     c_.frameConfig->hide();
-    showAxisTexts();
     showState();
 }
 

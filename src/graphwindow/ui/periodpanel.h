@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QObject>
 #include <QTimer>
+#include <array>
 
 namespace tarsel::viewer::ui {
 
@@ -24,8 +25,14 @@ public:
     // Shows the state's period, quick selection, reload state and range
     // buttons on the controls.
     void showState();
-    // The state's axis texts (and the other settings) into the settings
-    // panel's boxes: the one writer of those boxes from the state.
+    // The state's axis texts into the settings panel's axis boxes: the one
+    // writer of those boxes from the state (the axes' listener calls it
+    // through the controller). Only a text the state changed since it was
+    // last shown is written (`all`: every box), so a change of the units
+    // or of a drawn value leaves what the user is typing alone.
+    void showAxes(bool all = false);
+    // The axes and the other settings into the settings panel's boxes (the
+    // panel opened, a profile applied).
     void showAxisTexts();
     // The continuity check found breaks: the period shown, the notice told,
     // the marker blinking.
@@ -63,6 +70,7 @@ private:
     QWidget* window_;
     GraphControls& c_;
     int blinksLeft_ = 0;
+    std::array<AxisTexts, kMaxAxes> axesShown_{};  // the texts showAxes() last wrote
     QTimer* blinkTimer_;
 };
 

@@ -223,8 +223,8 @@ TEST_F(Frame, EmptyAndReversedPeriodsLastOneSecond) {
 
 TEST_F(Frame, ElapsedTimeLabelsAndNoAxisInUse) {
     st.view.xAxisOrigin = 0;
-    st.numAxes = 0;
-    st.axisUnit[0] = "";
+    st.setNumAxes(0);
+    st.setAxisUnit(0, "");
     draw();
     EXPECT_EQ(st.plot.plotRight, 9400);
     const QStringList texts = rec.texts();
@@ -283,7 +283,7 @@ TEST_F(Frame, YAxisTicks) {
     // Minimum = maximum = 20: the axis is drawn 20 to 22, and the result
     // says so for the screen's repaint to keep in the settings; the state
     // is only read.
-    st.setAxis(0, 20, 20, 0.5f, st.axisTexts[0]);
+    st.setAxis(0, 20, 20, 0.5f, st.axisTexts(0));
     draw();
     EXPECT_EQ(drawn.repairedMax[0], std::optional<float>(22.f));
     EXPECT_EQ(drawn.repairedMax[1], std::nullopt);
@@ -296,7 +296,7 @@ TEST_F(Frame, YAxisTicks) {
 
     // An increment above the span: the minimum at the bottom, minimum + 5 at the top.
     rec.forget();
-    st.setAxis(0, 0, 2, 5, st.axisTexts[0]);
+    st.setAxis(0, 0, 2, 5, st.axisTexts(0));
     draw();
     EXPECT_EQ(st.plot.tickCount[0], 2);
     EXPECT_DOUBLE_EQ(printed("0").y1, 5100 - 96);
@@ -305,7 +305,7 @@ TEST_F(Frame, YAxisTicks) {
     // The locale's decimal separator.
     rec.forget();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    st.setAxis(0, 20, 22, 0.5f, st.axisTexts[0]);
+    st.setAxis(0, 20, 22, 0.5f, st.axisTexts(0));
     draw();
     QLocale::setDefault(QLocale::c());
     EXPECT_TRUE(rec.texts().contains("20,5"));
@@ -316,7 +316,7 @@ TEST_F(Frame, AnIncrementThatCannotBeDrawnGetsDefaultTicks) {
         SCOPED_TRACE(inc);
         rec.forget();
         msgs_->boxes.clear();
-        st.setAxis(0, st.axisMin(0), st.axisMax(0), inc, st.axisTexts[0]);
+        st.setAxis(0, st.axisMin(0), st.axisMax(0), inc, st.axisTexts(0));
         const FrameResult r = draw();
         EXPECT_TRUE(r.ticksDefaulted[0]);
         EXPECT_EQ(st.plot.tickCount[0], 11);
@@ -331,17 +331,17 @@ TEST_F(Frame, AnIncrementThatCannotBeDrawnGetsDefaultTicks) {
 
 TEST_F(Frame, ThreeAndFourAxes) {
     for (int k = 1; k < 4; ++k) {
-        st.axisUnit[k] = QStringList{"", "%", "bar", "V"}[k];
-        st.setAxis(k, 0, 10, 5, st.axisTexts[k]);
+        st.setAxisUnit(k, QStringList{"", "%", "bar", "V"}[k]);
+        st.setAxis(k, 0, 10, 5, st.axisTexts(k));
     }
-    st.numAxes = 2;
+    st.setNumAxes(2);
     draw();
     EXPECT_EQ(st.plot.plotRight, 9400);
     EXPECT_EQ(st.plot.labelCount, 25);
     EXPECT_EQ(linesIn(kGridGrey).size(), 23 + 11);  // the last vertical line would hide axis 1
 
     rec.forget();
-    st.numAxes = 3;
+    st.setNumAxes(3);
     const FrameResult three = draw();
     EXPECT_EQ(st.plot.plotRight, 8900);  // 500 narrower than with two
     EXPECT_EQ(st.plot.axisRect[1], (std::array<long, 4>{8900, 8900, 700, 5100}));
@@ -353,7 +353,7 @@ TEST_F(Frame, ThreeAndFourAxes) {
     EXPECT_EQ(three.unitBox[3], "-");
 
     rec.forget();
-    st.numAxes = 4;
+    st.setNumAxes(4);
     draw();
     EXPECT_EQ(st.plot.plotRight, 8400);
     EXPECT_EQ(st.plot.axisRect[3][0], 9400);
@@ -361,10 +361,10 @@ TEST_F(Frame, ThreeAndFourAxes) {
 
 TEST_F(Frame, RightAxisLabelsKeepTheGapOfTheLeftAxis) {
     // The same scale on both axes, so each value is written on both.
-    st.numAxes = 2;
-    st.axisUnit[1] = "%";
+    st.setNumAxes(2);
+    st.setAxisUnit(1, "%");
     for (int k = 0; k < 2; ++k) {
-        st.setAxis(k, -88.1f, 11.9f, 50, st.axisTexts[k]);
+        st.setAxis(k, -88.1f, 11.9f, 50, st.axisTexts(k));
     }
     draw();
     const long left = st.plot.axisRect[0][0], right = st.plot.axisRect[1][0];
@@ -408,7 +408,7 @@ private:
 void expectAxisTextsApart(RecordingSurface& s, const GraphState& st, double w, const std::string& what) {
     SCOPED_TRACE(what);
     const PlotGeometry& g = st.plot;
-    const int axes = std::max(1, st.numAxes);
+    const int axes = std::max(1, st.numAxes());
     std::vector<double> axisX;
     for (int k = 0; k < axes; ++k) axisX.push_back(double(g.axisRect[k][0]));
     const double bottom = double(g.axisRect[0][viewer::kRectY2]);
@@ -482,10 +482,10 @@ TEST_F(Frame, AxisLabelsAndCaptionsNeverMeetTheirNeighbours) {
     };
     for (const Case& c : cases) {
         for (const double w : {12000.0, 19200.0}) {
-            st.numAxes = int(c.axes.size());
-            for (int k = 0; k < st.numAxes; ++k) {
-                st.axisUnit[k] = QString::fromUtf8(c.axes[k].unit);
-                st.setAxis(k, c.axes[k].min, c.axes[k].max, c.axes[k].inc, st.axisTexts[k]);
+            st.setNumAxes(int(c.axes.size()));
+            for (int k = 0; k < st.numAxes(); ++k) {
+                st.setAxisUnit(k, QString::fromUtf8(c.axes[k].unit));
+                st.setAxis(k, c.axes[k].min, c.axes[k].max, c.axes[k].inc, st.axisTexts(k));
             }
             std::unique_ptr<RecordingSurface> s = c.realFonts ? std::make_unique<RealMetricsRecording>(w, 6000)
                                                               : std::make_unique<RecordingSurface>(w, 6000);

@@ -21,10 +21,10 @@ QDateTime at(int d, int h, int mi = 0, int s = 0) { return QDateTime(QDate(2024,
 class Painters : public ::testing::Test {
 protected:
     void SetUp() override {
-        st.numAxes = 2;
-        st.axisUnit[0] = "°C";
-        st.axisUnit[1] = "kWh";
-        for (int k = 0; k < viewer::kMaxAxes; ++k) st.setAxis(k, 0, st.axisMax(k), st.axisInc(k), st.axisTexts[k]);
+        st.setNumAxes(2);
+        st.setAxisUnit(0, "°C");
+        st.setAxisUnit(1, "kWh");
+        for (int k = 0; k < viewer::kMaxAxes; ++k) st.setAxis(k, 0, st.axisMax(k), st.axisInc(k), st.axisTexts(k));
         st.plot.axisSpan = {100, 1000, 0, 0, 0, 0};
         { auto drawn = st.period.drawn(); drawn.start = at(1, 0); st.period.setDrawn(drawn); }
         { auto drawn = st.period.drawn(); drawn.end = at(2, 0); st.period.setDrawn(drawn); }

@@ -279,7 +279,7 @@ TEST(GraphPaint, TellsTheFramesMessageAfterTheCurvesAndKeepsWhatTheyRead) {
     test::SeriesFixture f;
     const int a = f.addProbe("Cold", "C", kRed);
     for (int h = 0; h < 24; ++h) f.rows[a].push_back(test::sample(test::secs(1, h), 10 + h, 300 + h));
-    f.st.setAxis(0, f.st.axisMin(0), f.st.axisMax(0), 0, f.st.axisTexts[0]);  // cannot be drawn: ten equal steps and a message
+    f.st.setAxis(0, f.st.axisMin(0), f.st.axisMax(0), 0, f.st.axisTexts(0));  // cannot be drawn: ten equal steps and a message
     ImageSurface area(667, 380), area2(667, 97);
     struct Seen : MessagePresenter {
         ImageSurface* area = nullptr;

@@ -122,12 +122,12 @@ TEST_F(PaintResultTest, TheRepairOfAnEmptyAxisComesBackAndApplyingWritesIt) {
     EXPECT_FLOAT_EQ(f.st.axisMax(0), 22);
     EXPECT_FLOAT_EQ(f.st.axisInc(0), 0.5f);
     // The boxes keep what was typed.
-    EXPECT_EQ(f.st.axisTexts[0].min, typed.min);
-    EXPECT_EQ(f.st.axisTexts[0].max, typed.max);
-    EXPECT_EQ(f.st.axisTexts[0].inc, typed.inc);
+    EXPECT_EQ(f.st.axisTexts(0).min, typed.min);
+    EXPECT_EQ(f.st.axisTexts(0).max, typed.max);
+    EXPECT_EQ(f.st.axisTexts(0).inc, typed.inc);
     // The rest of what the repaint drew.
-    EXPECT_EQ(f.st.numAxes, r.units.numAxes);
-    EXPECT_EQ(f.st.axisUnit, r.units.axisUnit);
+    EXPECT_EQ(f.st.numAxes(), r.units.numAxes);
+    EXPECT_EQ(f.st.axisUnit(), r.units.axisUnit);
     EXPECT_EQ(f.st.period.startDate(), r.frame.period.start);
     EXPECT_EQ(f.st.period.endDate(), r.frame.period.end);
     EXPECT_DOUBLE_EQ(f.st.period.spanDays(), r.frame.period.spanDays);
@@ -176,10 +176,10 @@ TEST(AxisRepair, ValuesLieWhereTheirAxisCarriesThem) {
     for (int k = 0; k < 4; ++k) {
         const int row = f.addProbe(axes[k].unit, axes[k].unit, axes[k].colour, QStringLiteral("probe%1").arg(k));
         for (int h = 0; h < 24; ++h) f.rows[row].push_back(test::sample(test::secs(1, h), axes[k].value));
-        f.st.setAxis(k, axes[k].min, axes[k].max, 1, f.st.axisTexts[k]);
+        f.st.setAxis(k, axes[k].min, axes[k].max, 1, f.st.axisTexts(k));
     }
     CalculaUM(f.st);
-    ASSERT_EQ(f.st.numAxes, 4);
+    ASSERT_EQ(f.st.numAxes(), 4);
     const auto checkHalfWay = [&](const RecordingSurface& rec, const viewer::PlotGeometry& g, const char* what) {
         for (int k = 0; k < 4; ++k) {
             const double top = double(g.axisRect[k][2]), bottom = double(g.axisRect[k][3]);

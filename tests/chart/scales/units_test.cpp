@@ -47,12 +47,12 @@ TEST(AssignAxes, CalculaUMReadsTheCurrentProbeList) {
     st.probes[2].colour = kSel;
     st.numProbes = 2;
     CalculaUM(st);
-    EXPECT_EQ(st.numAxes, 2);
-    EXPECT_EQ(st.axisUnit[0], "°C");
-    EXPECT_EQ(st.axisUnit[1], "%");
-    EXPECT_EQ(axisForUnit(st.axisUnit, "%"), 1);
-    EXPECT_EQ(axisForUnit(st.axisUnit, "bar"), -1);
-    EXPECT_EQ(axisForUnit(st.axisUnit, ""), -1);
+    EXPECT_EQ(st.numAxes(), 2);
+    EXPECT_EQ(st.axisUnit()[0], "°C");
+    EXPECT_EQ(st.axisUnit()[1], "%");
+    EXPECT_EQ(axisForUnit(st.axisUnit(), "%"), 1);
+    EXPECT_EQ(axisForUnit(st.axisUnit(), "bar"), -1);
+    EXPECT_EQ(axisForUnit(st.axisUnit(), ""), -1);
 }
 
 TEST(ValuePanel, WidthByAxisCount) {

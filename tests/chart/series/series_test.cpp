@@ -195,7 +195,7 @@ TEST_F(Series, EnergyFaultCodesMakeNoSpike) {
 TEST_F(Series, EnergyPeriodZeroDrawsTheCounter) {
     const int p = f.addProbe("Power", "kWh", kBlue);
     f.rows[p] = {sample(secs(1, 10), 40000), sample(secs(1, 11), 40010)};
-    f.st.setAxis(1, f.st.axisMin(1), 50000, 5000, f.st.axisTexts[1]);
+    f.st.setAxis(1, f.st.axisMin(1), 50000, 5000, f.st.axisTexts(1));
     const SeriesReport r = paint();
     EXPECT_EQ(r.probes[0].segments, 2);  // no upper limit for a counter
     EXPECT_FLOAT_EQ(r.dataMax[1], 40010);

@@ -47,9 +47,9 @@ struct SeriesFixture {
     chart::SeriesInput in;
 
     SeriesFixture() {
-        st.axisUnit[1] = "kWh";
-        st.setAxis(1, 0, 100, 10, st.axisTexts[1]);
-        st.numAxes = 2;
+        st.setAxisUnit(1, "kWh");
+        st.setAxis(1, 0, 100, 10, st.axisTexts(1));
+        st.setNumAxes(2);
         in.noDataText = "No data";
         in.open = [this](int row, const QDateTime&, const QDateTime&) {
             chart::RowOpen o;
@@ -78,7 +78,7 @@ struct SeriesFixture {
     chart::SeriesReport paint(chart::Surface& plot, chart::Surface& lanes, bool printing = false) {
         const chart::PaintInput input = chart::paintInput(st);
         chart::PaintResult r;
-        r.units = {st.numAxes, st.axisUnit};
+        r.units = {st.numAxes(), st.axisUnit()};
         r.frame = chart::plotArea(plot, input, 0, 0, plot.scaleWidth(), plot.scaleHeight());
         chart::plotArea2(lanes, r.frame.geometry, 0, 0, lanes.scaleWidth(), lanes.scaleHeight());
         r.series = chart::PintaTemperaturas(chart::DrawPass{plot, lanes, r.frame.geometry, printing}, input, in);

@@ -1,8 +1,8 @@
 // The graph window controller's contract, command by command, on a plant
 // with probe files and a recording view in place of the window: what the
 // state holds after each command and what the view was told. Whatever a
-// command changes of the period, the view is told and shows the state's
-// period last; every selection change and every reload leaves the table
+// command changes of the period or the axes, the view is told and shows
+// the state's last; every selection change and every reload leaves the table
 // due, so the next showing, print or export builds it with every probe.
 #include "graphwindow/graphcontroller.h"
 
@@ -199,6 +199,17 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
              EXPECT_FALSE(t.c.state.view.viewModified);
              EXPECT_EQ(t.c.state.view.graphTitle, "Title");
          }},
+        {"view settings closed with a new axis",
+         [](ControllerTest& t) {
+             t.c.state.view.viewModified = true;
+             t.c.state.setAxisTexts(0, {"0", "10", "3"});
+         },
+         [](ControllerTest& t) { t.c.controller.closeSettings({"", "", "0"}); }, {"showAxes"}, true, false,
+         [](ControllerTest& t) {
+             // Ten does not fall on a step of three: the axis ends at twelve.
+             EXPECT_FLOAT_EQ(t.c.state.axisMax(0), 12);
+             EXPECT_EQ(t.c.state.axisTexts(0).max, "12");
+         }},
         {"view settings closed unchanged", nothing, [](ControllerTest& t) { t.c.controller.closeSettings({"", "", "0"}); },
          {}, false, false, [](ControllerTest& t) { EXPECT_TRUE(t.view.calls.isEmpty()); }},
         {"profile chosen",
@@ -253,7 +264,12 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         cmd.before(*this);
         view.clear();
         const QString before = test::shownPeriod(c.state);
+        const QString axesBefore = test::shownAxes(c.state);
         cmd.run(*this);
+        // The axes likewise.
+        const QString axesAfter = test::shownAxes(c.state);
+        if (axesAfter != axesBefore) EXPECT_GE(view.count("showAxes"), 1) << axesAfter.toStdString();
+        if (!view.axesShown.isEmpty()) EXPECT_EQ(view.axesShown.last(), axesAfter);
         // The period: changed, it was shown, and the boxes show the state's.
         const QString after = test::shownPeriod(c.state);
         if (after != before) EXPECT_GE(view.count("showPeriod"), 1) << after.toStdString();

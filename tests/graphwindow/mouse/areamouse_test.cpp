@@ -69,9 +69,9 @@ protected:
         st.plot.plotRight = (kLeftPx + kWidthPx) * 15;
         st.plot.plotBottom = kBottomPx * 15;
         for (int i = 0; i < kAxisSlots; ++i) st.plot.axisRect[i] = {kLeftPx * 15, kLeftPx * 15, 1500, kBottomPx * 15};
-        st.numAxes = 3;
-        st.axisUnit = {"C", "%", "bar", "", "", ""};
-        for (int k = 0; k < kMaxAxes; ++k) st.setAxis(k, k == 1 ? -50.f : 0.f, st.axisMax(k), st.axisInc(k), st.axisTexts[k]);
+        st.setNumAxes(3);
+        st.setAxisUnits(st.numAxes(), {"C", "%", "bar", "", "", ""});
+        for (int k = 0; k < kMaxAxes; ++k) st.setAxis(k, k == 1 ? -50.f : 0.f, st.axisMax(k), st.axisInc(k), st.axisTexts(k));
         st.plot.axisSpan = {75, 75, 0, 0, 0, 0};
         { auto drawn = st.period.drawn(); drawn.start = from; st.period.setDrawn(drawn); }
         { auto drawn = st.period.drawn(); drawn.end = from.addSecs(qint64(minutes * 60)); st.period.setDrawn(drawn); }

@@ -306,7 +306,7 @@ TEST_F(Panels, CoordinateLegendLeavesTheRightAxesReadable) {
     GraphState& st = controller.state();
     const int areaTwips = c.Area->width() * 15;
     for (int axes : {2, 3, 4}) {
-        st.numAxes = axes;
+        st.setNumAxes(axes);
         st.plot.plotRight = long(areaTwips - 500 - chart::rightMargin(axes));
         chart::GraphPaintResult r;
         r.valuePanel = chart::AjustaVentanaValores(axes, false);
@@ -315,11 +315,11 @@ TEST_F(Panels, CoordinateLegendLeavesTheRightAxesReadable) {
         EXPECT_EQ(c.Leyenda->y(), 4) << axes;
         EXPECT_TRUE(areaRect().contains(c.Leyenda->geometry())) << axes;
     }
-    st.numAxes = 1;
+    st.setNumAxes(1);
     st.plot.plotRight = long(areaTwips - 600);
     panels->showPaintResult({});
     EXPECT_EQ(c.Leyenda->geometry().right() + 1, c.Area->width() - 4);
-    st.numAxes = 2;
+    st.setNumAxes(2);
     st.view.legendX = 1500;
     st.view.legendY = 1500;
     panels->showPaintResult({});

@@ -181,7 +181,7 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     st.period.setFrom({st.period.from().text, "2026/03/01 10:00:00"});
     st.period.setZoomRange("2026/03/01 10:00:00", st.period.zoomToText());
     for (int k = 0; k < 4; ++k) {
-        st.setAxis(k, st.axisMin(k), 99, st.axisInc(k), st.axisTexts[k]);
+        st.setAxis(k, st.axisMin(k), 99, st.axisInc(k), st.axisTexts(k));
         c.txtAxisYMax[k]->setText("99");
     }
     g->MiBtn_Click(7);

@@ -127,14 +127,14 @@ TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
     test::pump();
     ASSERT_EQ(selected(s), kAllTen);
     // The screen's axes after the profile: temperature, humidity, energy.
-    ASSERT_EQ(s.numAxes, 3);
+    ASSERT_EQ(s.numAxes(), 3);
     const auto axesOf = [](const GraphState& st) {
         std::vector<float> v;
         for (int k = 0; k < viewer::kMaxAxes; ++k) v.insert(v.end(), {st.axisMin(k), st.axisMax(k), st.axisInc(k)});
-        return std::make_tuple(st.axisUnit, v);
+        return std::make_tuple(st.axisUnit(), v);
     };
     const auto axes = axesOf(s);
-    EXPECT_EQ(s.axisUnit[1], "%HR");
+    EXPECT_EQ(s.axisUnit()[1], "%HR");
     EXPECT_FLOAT_EQ(s.axisMax(1), 100);
 
     // The exported picture of an 800 x 600 screen, as recorded drawing

@@ -128,6 +128,26 @@ TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
     EXPECT_TRUE(c.Area->isVisible());
 }
 
+// The settings panel's axis boxes show what the axes tell: a value the
+// state changes is shown at once, while a repaint that assigns the units
+// again leaves what the user is typing in the boxes.
+TEST_F(GraphWindowTest, TheAxisBoxesShowWhatTheAxesTellAndKeepWhatIsTyped) {
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    const ui::GraphControls& c = g->controls();
+    GraphState& s = g->state();
+    g->MiBtn_Click(9);
+    ASSERT_TRUE(c.frameConfig->isVisible());
+    c.txtAxisYMax[1]->setText("77");
+    s.setAxisUnits(3, {"C", "%", "bar", "", "", ""});  // as a repaint assigns them
+    s.setAxis(0, s.axisMin(0), 44, s.axisInc(0), s.axisTexts(0));  // a drawn value, its texts unchanged
+    EXPECT_EQ(c.txtAxisYMax[1]->text(), "77");
+    s.setAxis(2, 0, 40, 5, {"0", "40", "5"});
+    EXPECT_EQ(c.txtAxisYMax[2]->text(), "40");
+    EXPECT_EQ(c.txtAxisYMin[2]->text(), "0");
+    EXPECT_EQ(c.txtAxisYMax[1]->text(), "77");
+}
+
 TEST_F(GraphWindowTest, BackAndOpenAgainLoadsAgain) {
     GraphWindow* g = openFromMenu(true);
     ASSERT_NE(g, nullptr);

@@ -7,6 +7,7 @@
 #include "graphwindow/ui/graphwindow.h"
 
 #include "graphwindow/ui/graphcontrols.h"
+#include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/periodpanel.h"
 #include "platform/clock.h"
 #include "shell/context.h"
@@ -106,6 +107,40 @@ TEST_F(StretchWindowTest, RangeButtonsTwoAndThreeDrawTheDoorLane) {
     EXPECT_EQ(g->state().period.pfTo(), kPfOpenTo);
     chooseStretch(2, "graph-stretch2-800x600-en.png");
     EXPECT_EQ(g->state().period.pfTo(), test::kStretchBreak2);
+}
+
+// A reload asked for while a repaint runs (a click or a tick during one of
+// its message boxes) waits for that repaint; its continuity check then
+// reads the PF range of the reload's own drawing, not of the one running.
+TEST_F(StretchWindowTest, AReloadAskedForDuringARepaintChecksItsOwnDrawing) {
+    open(44);
+    ASSERT_NE(g, nullptr);
+    GraphState& s = g->state();
+    int air = -1;
+    for (int i = 0; i < s.numProbes; ++i) {
+        if (s.probes[size_t(i)].caption.trimmed() == "AIR") air = i;
+        if (s.probes[size_t(i)].selected()) g->controller().swatchClick(i);
+    }
+    ASSERT_GE(air, 0);
+    ASSERT_TRUE(s.selectedRows().empty());
+    s.period.setContinuityPending(true);
+    // The running repaint draws no row; the reload asked for meanwhile
+    // draws AIR over the whole day, across both breaks.
+    bool asked = false;
+    QObject::connect(&g->painter(), &ui::GraphPainter::painted, g, [&] {
+        if (asked) return;
+        asked = true;
+        g->controller().swatchClick(air);
+        EXPECT_TRUE(g->controller().reloadAll());
+    });
+    g->controller().repaint();
+    test::pump();
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(s.reloading);
+    EXPECT_FALSE(s.period.continuityPending());
+    EXPECT_EQ(s.period.drawnPf(), (PfRange{102, 305}));
+    EXPECT_EQ(s.period.rangeBreaks(), (std::array<qint64, 5>{0, test::kStretchBreak1, test::kStretchBreak2, 0, 0}));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(g->controls().btnRange[size_t(i)]->isVisible()) << i;
 }
 
 TEST_F(StretchWindowTest, TheSameInSpanish) {

@@ -86,9 +86,11 @@ viewer::GraphState aView() {
     s.period.setQuickSel("3- Last week");
     s.networkText = "2024/01/02 10:00:00";
     for (int i = 0; i < viewer::kMaxAxes; ++i) {
-        s.axisTexts[i].max = QString::number(10 + i);
-        s.axisTexts[i].min = QString::number(-i);
-        s.axisTexts[i].inc = "2";
+        viewer::AxisTexts t = s.axisTexts(i);
+        t.max = QString::number(10 + i);
+        t.min = QString::number(-i);
+        t.inc = "2";
+        s.setAxisTexts(i, t);
     }
     s.view.graphTitle = "Cold room";
     s.selectionString = "AIR|255|;DOOR|65280|1;";

@@ -22,9 +22,9 @@ GraphState frame() {
     st.plot.plotRight = 11000;
     st.plot.plotBottom = 6000;
     for (int i = 0; i < kAxisSlots; ++i) st.plot.axisRect[i] = {1000, 1000, 1000, 6000};
-    st.numAxes = 3;
-    st.axisUnit = {"C", "%", "bar", "", "", ""};
-    for (int k = 0; k < kMaxAxes; ++k) st.setAxis(k, k == 1 ? -50.f : 0.f, st.axisMax(k), st.axisInc(k), st.axisTexts[k]);
+    st.setNumAxes(3);
+    st.setAxisUnits(st.numAxes(), {"C", "%", "bar", "", "", ""});
+    for (int k = 0; k < kMaxAxes; ++k) st.setAxis(k, k == 1 ? -50.f : 0.f, st.axisMax(k), st.axisInc(k), st.axisTexts(k));
     st.plot.axisSpan = {100, 100, 0, 0, 0, 0};
     // The drawn period, over the spring-forward night in Berlin.
     { auto drawn = st.period.drawn(); drawn.start = at("2026-03-28 12:00:00"); st.period.setDrawn(drawn); }

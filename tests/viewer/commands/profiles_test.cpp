@@ -66,9 +66,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         s.period.setTo({s.period.to().text, "2026/03/29 03:30"});  // over the spring-forward hour in Berlin
         s.networkText = "2026/01/02 10:00:00";
         for (int i = 0; i < kMaxAxes; ++i) {
-            s.axisTexts[i].max = QString::number(10 + i) + ",5";
-            s.axisTexts[i].min = QString::number(-i);
-            s.axisTexts[i].inc = "2";
+            s.setAxisTexts(i, {QString::number(-i), QString::number(10 + i) + ",5", "2"});
         }
         s.view.refOn = {true, false};
         s.view.graphTitle = "Cold room";
@@ -95,7 +93,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
             EXPECT_FLOAT_EQ(fresh.axisMax(i), 10.5f + i);
             EXPECT_FLOAT_EQ(fresh.axisMin(i), float(-i));
             EXPECT_FLOAT_EQ(fresh.axisInc(i), 2.f);
-            EXPECT_EQ(fresh.axisTexts[i].max, s.axisTexts[i].max);
+            EXPECT_EQ(fresh.axisTexts(i).max, s.axisTexts(i).max);
         }
         EXPECT_EQ(pv.refText, (std::array<QString, 2>{"4,5", ""}));
         EXPECT_TRUE(fresh.view.refOn[0]);
@@ -118,8 +116,8 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
           "[Huge]\r\nnumorigenejex=70000\r\n");
     GraphState s;
     s.period.setFrom({"old", "2025/12/01 00:00"});
-    s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts[0]);
-    s.axisTexts[0].max = "80";
+    s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts(0));
+    s.setAxisTexts(0, {s.axisTexts(0).min, "80", s.axisTexts(0).inc});
     s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Bare", ","));
     for (int i = 0; i < kMaxAxes; ++i) {
@@ -131,7 +129,7 @@ TEST_F(ProfileTest, MissingBrokenAndOddValues) {
     EXPECT_EQ(s.view.legendX, 0);
     EXPECT_EQ(s.period.from().tag, "2026/01/01 00:00");
 
-    s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts[0]);
+    s.setAxis(0, s.axisMin(0), 80, s.axisInc(0), s.axisTexts(0));
     s.period.setFrom({"kept", "2025/12/01 00:00"});
     s.view.xAxisOrigin = 5;
     applyProfileValues(s, readProfile(file, "Odd", ","));
@@ -194,7 +192,7 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     QStringList calls;
     test::RecordingView view(v.state);
     view.onCall = [&](const QString& call) {
-        if (call != "showPeriod" && call != "clearReadouts") calls << call;
+        if (call != "showPeriod" && call != "showAxes" && call != "clearReadouts") calls << call;
     };
     v.controller.attach(&view);
     v.controller.table().changed = [&] { calls << "PintaTabla"; };
@@ -208,7 +206,7 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     s.view.legendY = 20;
     s.view.xAxisOrigin = 4;
     s.period.setFrom({"f", "2026/01/01 00:00"});
-    s.setAxis(2, s.axisMin(2), 70, s.axisInc(2), s.axisTexts[2]);
+    s.setAxis(2, s.axisMin(2), 70, s.axisInc(2), s.axisTexts(2));
     s.period.setRefreshPending(true);
     s.period.setQuickSel("5- Custom period");
     ASSERT_TRUE(v.controller.applyProfile(file, defaultProfileEntry()));

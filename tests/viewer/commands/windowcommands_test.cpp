@@ -16,9 +16,7 @@ GraphState view() {
     st.period.setFrom({"29/Mar/26 01:00", "2026/03/29 01:00"});
     st.period.setTo({"29/Mar/26 04:00", "2026/03/29 04:00"});
     for (int i = 0; i < kMaxAxes; ++i) {
-        st.axisTexts[i].min = QString::number(-10 - i);
-        st.axisTexts[i].max = QString::number(30 + i) + ",5";
-        st.axisTexts[i].inc = "5";
+        st.setAxisTexts(i, {QString::number(-10 - i), QString::number(30 + i) + ",5", "5"});
     }
     return st;
 }
@@ -47,8 +45,8 @@ TEST(WindowCommands, ZoomOffGivesBackThePeriodAndTheFourAxesInCanonicalTags) {
         st.period.setTo({st.period.to().text, "2026/03/29 03:00:00"});
         st.period.setZoomRange("2026/03/29 02:10:00", st.period.zoomToText());
         for (int i = 0; i < kMaxAxes; ++i) {
-            st.setAxis(i, 0, 1, st.axisInc(i), st.axisTexts[i]);
-            st.axisTexts[i].max = "1";
+            st.setAxis(i, 0, 1, st.axisInc(i), st.axisTexts(i));
+            st.setAxisTexts(i, {st.axisTexts(i).min, "1", st.axisTexts(i).inc});
         }
         ASSERT_FALSE(Zoom(st));
         EXPECT_EQ(st.period.from().tag, "2026/03/29 01:00");
@@ -58,7 +56,7 @@ TEST(WindowCommands, ZoomOffGivesBackThePeriodAndTheFourAxesInCanonicalTags) {
             EXPECT_FLOAT_EQ(st.axisMin(i), float(-10 - i));
             EXPECT_FLOAT_EQ(st.axisMax(i), 30.5f + i);
             EXPECT_FLOAT_EQ(st.axisInc(i), 5.f);
-            EXPECT_EQ(st.axisTexts[i].max, QString::number(30 + i) + ",5");
+            EXPECT_EQ(st.axisTexts(i).max, QString::number(30 + i) + ",5");
         }
     });
 }
@@ -68,7 +66,7 @@ TEST(WindowCommands, DeleteModeOnAndOffLeavesTheBoxesAndEndsWithCanonicalTags) {
     ASSERT_TRUE(AskDeleteData(st));
     ASSERT_FALSE(AskDeleteData(st));
     EXPECT_EQ(st.period.from().tag, "2026/03/29 01:00");
-    EXPECT_EQ(st.axisTexts[0].max, "30,5");
+    EXPECT_EQ(st.axisTexts(0).max, "30,5");
     ASSERT_TRUE(AskDeleteData(st));
     st.period.setFrom({st.period.from().text, "2026/03/29 02:00:00"});  // the dragged span
     st.period.setZoomRange("2026/03/29 02:00:00", st.period.zoomToText());

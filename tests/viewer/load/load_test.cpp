@@ -218,7 +218,6 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     viewer.state.period.setPf(7, viewer.state.period.pfTo());
     viewer.state.view.xAxisOrigin = 3;
     viewer.state.period.setZoomRange("2024/01/01 00:00:00", viewer.state.period.zoomToText());
-    viewer.state.drawState = 99;
     viewer.state.plantData.orderList = "000|old|";
     viewer.state.viewMode = ViewMode::Table;  // not reset by the load
     const LoadReport r = FormLoad(viewer, test::shellPlant());
@@ -229,7 +228,6 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
     EXPECT_EQ(s.view.xAxisOrigin, 999);
     EXPECT_EQ(s.view.coordLegendOn, 2);
     EXPECT_EQ(s.view.xDivisions, 13);
-    EXPECT_EQ(s.drawState, 1);
     EXPECT_TRUE(s.period.continuityPending());
     EXPECT_FALSE(s.zoomMode);
     EXPECT_EQ(s.period.zoomFromText(), "");
@@ -304,7 +302,7 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_EQ(s.axisMin(3), -20);
     EXPECT_EQ(s.axisMax(0), 80);
     EXPECT_EQ(s.axisInc(2), 10);
-    EXPECT_EQ(s.axisTexts[1].max, "80");
+    EXPECT_EQ(s.axisTexts(1).max, "80");
     EXPECT_EQ(s.plantData.orderList, "000|A|001|B|002|C|");
     {
         LoadUi none;
@@ -473,7 +471,7 @@ TEST(ViewerLoadCommand, FreshPlantPrintsTheStartValues) {
     QString out;
     ASSERT_EQ(test::runTarselctl(app.path(), {"viewer-load", "P1", "--data", app.path() + "/root"}, &out), 0) << out.toStdString();
     const QStringList lines = out.split('\n');
-    for (const char* want : {"pfFrom=0", "pfTo=999999999", "xAxisOrigin=999", "drawState=1", "axisMin(0)=-50",
+    for (const char* want : {"pfFrom=0", "pfTo=999999999", "xAxisOrigin=999", "axisMin(0)=-50",
                              "axisMax(3)=50", "axisInc(2)=5", "numProbes=1", "gPlantId=P1", "xDivisions=13"})
         EXPECT_TRUE(lines.contains(want)) << want << "\n" << out.toStdString();
     EXPECT_TRUE(lines.contains("dbConfig=" + app.path() + "/root/data/P1/config.mdb")) << out.toStdString();

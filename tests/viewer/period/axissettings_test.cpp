@@ -46,9 +46,7 @@ protected:
         PeriodTest::TearDown();
     }
     void axis(int k, const char* mn, const char* mx, const char* inc) {
-        v.state.axisTexts[k].min = mn;
-        v.state.axisTexts[k].max = mx;
-        v.state.axisTexts[k].inc = inc;
+        v.state.setAxisTexts(k, {mn, mx, inc});
     }
     std::shared_ptr<test::LineRecorder> boxes = std::make_shared<test::LineRecorder>();
 };
@@ -75,9 +73,9 @@ TEST_F(AxisTest, ClosingThePanelChecksAndAppliesTheAxes) {
         v.state.view.viewModified = true;
         calls.clear();
         v.controller.closeSettings({"Title", "", "0"});
-        EXPECT_EQ(v.state.axisTexts[1].min, c.wantMin) << c.mn << " " << c.mx;
-        EXPECT_EQ(v.state.axisTexts[1].max, c.wantMaxText) << c.mn << " " << c.mx;
-        EXPECT_EQ(v.state.axisTexts[1].inc, c.wantInc) << c.mn << " " << c.mx;
+        EXPECT_EQ(v.state.axisTexts(1).min, c.wantMin) << c.mn << " " << c.mx;
+        EXPECT_EQ(v.state.axisTexts(1).max, c.wantMaxText) << c.mn << " " << c.mx;
+        EXPECT_EQ(v.state.axisTexts(1).inc, c.wantInc) << c.mn << " " << c.mx;
         EXPECT_FLOAT_EQ(v.state.axisMin(1), c.min);
         EXPECT_FLOAT_EQ(v.state.axisMax(1), c.max);
         EXPECT_FLOAT_EQ(v.state.axisInc(1), c.incValue);
@@ -94,7 +92,7 @@ TEST_F(AxisTest, CommaReadByTheChecksLocaleByTheAxis) {
     v.controller.closeSettings({"", "", ""});
     // The check saw 1.5; the user's notation ("." here) reads 15 for the axis.
     EXPECT_FLOAT_EQ(v.state.axisMin(0), 15);
-    EXPECT_EQ(v.state.axisTexts[0].max, "10.5");  // 1.5 + 9 x 1
+    EXPECT_EQ(v.state.axisTexts(0).max, "10.5");  // 1.5 + 9 x 1
 }
 
 TEST_F(AxisTest, XStepAndOrderNumber) {
@@ -132,14 +130,14 @@ TEST_F(AxisTest, AutoFitToTheData) {
         axis(3, "-50", "50", "5");
         calls.clear();
         v.controller.fitAxes();
-        EXPECT_EQ(v.state.axisTexts[2].min, c.minText) << c.dataMax;
-        EXPECT_EQ(v.state.axisTexts[2].max, c.maxText) << c.dataMax;
-        EXPECT_EQ(v.state.axisTexts[2].inc, c.incText) << c.dataMax;
+        EXPECT_EQ(v.state.axisTexts(2).min, c.minText) << c.dataMax;
+        EXPECT_EQ(v.state.axisTexts(2).max, c.maxText) << c.dataMax;
+        EXPECT_EQ(v.state.axisTexts(2).inc, c.incText) << c.dataMax;
         EXPECT_FLOAT_EQ(v.state.axisMin(2), c.min);
         EXPECT_FLOAT_EQ(v.state.axisMax(2), c.max);
         EXPECT_FLOAT_EQ(v.state.axisInc(2), c.inc);
         // An axis without data keeps its texts and values.
-        EXPECT_EQ(v.state.axisTexts[3].max, "50");
+        EXPECT_EQ(v.state.axisTexts(3).max, "50");
         EXPECT_FLOAT_EQ(v.state.axisMax(3), 50);
         EXPECT_EQ(calls, QStringList({"PintaGrafico"}));
     }
