@@ -87,12 +87,13 @@ bool TableView::PintaTabla() {
         if (b.status == TableBuild::Status::Failed && message) message(buildFailureMessage(b));
         return false;
     }
-    // The other probes are shown; the ones that could not be read are named.
-    if (!b.problems.isEmpty() && message) message(problemsMessage(b));
     table_ = std::move(b.table);
     texts_ = s.texts;
     state_.tableStale = false;
     if (changed) changed();
+    // The other probes are on the grid while the ones that could not be
+    // read are named (the box waits for its answer over the table).
+    if (!b.problems.isEmpty() && message) message(problemsMessage(b));
     return true;
 }
 

@@ -706,6 +706,40 @@ TEST(TableView, UnreadableProbeFilesAreToldUnderASentenceInTheUsersLanguage) {
     tarsel::ctx().gLanguage = saved;
 }
 
+// The probes that were read are on the grid while the box naming the ones
+// left out waits for its answer, as the graph draws its curves under it.
+TEST(TableView, TheLeftOutProbesAreToldOverTheTableOfTheOthers) {
+    Fixture f;
+    f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 1.0);
+    f.plant.recorderRow("probe0", "2024-03-01 10:05:00", 2.0);
+    QFile notADatabase(f.plant.folder() + "/probe2.mdb");
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write(QByteArray(4096, 'x'));
+    notADatabase.close();
+    addRow(f.st, probeRow("Air", "probe0"));
+    addRow(f.st, probeRow("X", "probe2"));
+    TableView view(f.st);
+    view.settings = [&](const viewer::GraphState&) { return f.settings; };
+    view.workDbPath = f.plant.app().path() + "/none.mdb";
+    TableModel model(view);
+    int changes = 0;
+    view.changed = [&] { ++changes; };
+    int rowsUnderMessage = -1, changesBeforeMessage = -1;
+    QString headerUnderMessage;
+    view.message = [&](const QString&) {
+        model.reload();
+        rowsUnderMessage = model.rowCount();
+        headerUnderMessage = model.columnCount() > 1 ? model.header(1) : QString();
+        changesBeforeMessage = changes;
+    };
+    EXPECT_TRUE(view.PintaTabla());
+    EXPECT_EQ(rowsUnderMessage, 2);
+    EXPECT_EQ(headerUnderMessage, "Air");
+    EXPECT_EQ(changesBeforeMessage, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(f.st.tableStale);
+}
+
 TEST(TableSamples, DateTextsAreReadWithoutAZone) {
     const QByteArray t = "2024-03-31 02:30:00";
     const auto s = viewer::parseSampleTime(t.constData(), int(t.size()));
