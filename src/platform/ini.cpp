@@ -106,6 +106,13 @@ QString readFileText(const QString& file, bool* exists, QString* problem) {
         *problem = named(file, notAFile(file));
         return {};
     }
+    // A database, its journal or its log (also at the end of a link) is no
+    // settings file: it reads as missing and is named, never taken for an
+    // empty list.
+    if (!userfile::refusal(file, userfile::Writer::Settings).isEmpty()) {
+        *problem = named(file, filefault::text(filefault::Reason::SettingsReadDatabase));
+        return {};
+    }
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
     QFile f;
