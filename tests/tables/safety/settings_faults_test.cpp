@@ -293,3 +293,30 @@ TEST(SettingsFaults, TarselctlNamesAPlantListThatLeadsOntoADatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file write-protected by its mode stays as it is (its folder
+// would let a replacement through), and a save keeps a file's mode bits.
+TEST(SettingsFaults, AReadOnlySettingsFileIsLeftAloneAndAFileKeepsItsMode) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("plants.lst");
+    const QByteArray old("[GENERAL]\r\nnumPlants=0\r\n");
+    put(file, old);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    EXPECT_FALSE(ini::write(file, "GENERAL", "numPlants", "1"));
+    EXPECT_EQ(ini::lastError(), QDir::toNativeSeparators(file) + ": Permission denied");
+    EXPECT_EQ(readAll(file), old);
+    EXPECT_FALSE(ini::save(file, ini::Batch().set("GENERAL", "numPlants", "1").set("1", "Serial", "1")));
+    EXPECT_EQ(readAll(file), old);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        ASSERT_TRUE(ini::write(file, "GENERAL", "numPlants", QString::number(mode))) << ini::lastError().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+
+}  // namespace
