@@ -1,6 +1,7 @@
 #include "platform/db.h"
 
 #include "platform/crashpoint.h"
+#include "platform/filefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,8 +79,15 @@ namespace {
 // to `tmp`. The caller renames or removes it.
 bool writeTempCopy(const QString& from, const QString& dir, QString* tmp, QString* error) {
     QFile in(from);
-    if (!QFileInfo(from).isFile() || !in.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("Cannot read %1: %2").arg(from, in.errorString()));
+    // The reason is the system's (a missing template says so), never the
+    // "Unknown error" of a file that was not opened.
+    QString why;
+    filefault::Reason kind{};
+    if (!QFileInfo::exists(from)) why = filefault::systemText(ENOENT);
+    else if (filefault::notAFile(from, &kind)) why = filefault::text(kind);
+    else if (!in.open(QIODevice::ReadOnly)) why = filefault::systemText(in.errorString());
+    if (!why.isEmpty()) {
+        setError(error, QStringLiteral("Cannot read %1: %2").arg(from, why));
         return false;
     }
     if (!QFileInfo(dir).isDir()) {

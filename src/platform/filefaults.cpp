@@ -41,6 +41,7 @@ const Known kKnown[] = {
     {Reason::PrinterNotOpened, 0, "the printer can't be opened"},
     {Reason::SettingsDatabase, 0, "a database file is never replaced by a settings file"},
     {Reason::SettingsCompanion, 0, "the journal or log of a database is never replaced by a settings file"},
+    {Reason::SettingsReadDatabase, 0, "a database, its journal or its log, not a settings file"},
     {Reason::NoSpace, ENOSPC, "No space left on device"},
     {Reason::Quota, EDQUOT, "Disk quota exceeded"},
     {Reason::TooLarge, EFBIG, "File too large"},

@@ -28,6 +28,7 @@ enum class Reason {
     PrinterNotOpened = 16,
     SettingsDatabase = 17,
     SettingsCompanion = 18,
+    SettingsReadDatabase = 19,
     NoSpace = 20,
     Quota = 21,
     TooLarge = 22,

@@ -106,6 +106,13 @@ QString readFileText(const QString& file, bool* exists, QString* problem) {
         *problem = named(file, notAFile(file));
         return {};
     }
+    // A database, its journal or its log (also at the end of a link) is no
+    // settings file: it reads as missing and is named, never taken for an
+    // empty list.
+    if (!userfile::refusal(file, userfile::Writer::Settings).isEmpty()) {
+        *problem = named(file, filefault::text(filefault::Reason::SettingsReadDatabase));
+        return {};
+    }
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
     QFile f;
@@ -311,9 +318,11 @@ bool replaceWhole(const QString& file, const QString& target, const QByteArray& 
     out.close();
     crashPoint("inisave");
     if (why.isEmpty()) {
-        const QFileInfo old(target);
-        QFile::setPermissions(temp, old.exists() ? old.permissions()
-                                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        // The file keeps its mode bits (Qt's permissions would add the
+        // writer's own access to them).
+        struct stat old {};
+        const mode_t mode = ::stat(QFile::encodeName(target).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+        ::chmod(QFile::encodeName(temp).constData(), mode);
         // Once more right before the rename: the name may have come to
         // lead elsewhere (onto a database) while the file was written.
         const QString refused = userfile::refusal(file, userfile::Writer::Settings);
@@ -337,6 +346,11 @@ bool modify(const QString& file, Edit edit) {
     const QString refused = userfile::refusal(file, userfile::Writer::Settings);
     if (!refused.isEmpty()) return fail(named(file, refused.mid(QFileInfo(file).fileName().size() + 2)));
     const QString target = userfile::finalTarget(file);
+    // A file write-protected by its mode is left as it is: it is replaced
+    // whole, which its folder would allow.
+    if (struct stat st {}; ::stat(QFile::encodeName(target).constData(), &st) == 0 &&
+                           ((st.st_mode & 0222) == 0 || ::access(QFile::encodeName(target).constData(), W_OK) != 0))
+        return fail(named(file, filefault::systemText(EACCES)));
     SettingsLock lock;
     QString why;
     if (!lock.take(lockPathFor(target), lockWaitMs, &why)) return fail(named(file, why));

@@ -410,8 +410,16 @@ TEST(DbCopy, ReplaceFailuresLeaveTheTargetAlone) {
     writeAll(to, "kept");
     QString error;
     EXPECT_FALSE(copyReplace(dir.path() + "/missing.mdb", to, &error));
-    EXPECT_TRUE(error.contains("missing.mdb")) << error.toStdString();
+    EXPECT_TRUE(error.contains("missing.mdb: No such file or directory")) << error.toStdString();
     EXPECT_EQ(readAll(to), "kept");
+    // A folder where the source belongs is named as one.
+    ASSERT_TRUE(QDir().mkdir(dir.path() + "/folder.mdb"));
+    error.clear();
+    EXPECT_FALSE(copyReplace(dir.path() + "/folder.mdb", to, &error));
+    EXPECT_TRUE(error.contains("folder.mdb: a folder")) << error.toStdString();
+    EXPECT_FALSE(error.contains("Unknown error")) << error.toStdString();
+    EXPECT_EQ(readAll(to), "kept");
+    QDir().rmdir(dir.path() + "/folder.mdb");
     error.clear();
     EXPECT_FALSE(copyReplace(to, dir.path() + "/nofolder/x.mdb", &error));
     EXPECT_FALSE(error.isEmpty());

@@ -230,3 +230,95 @@ TEST(SettingsFaults, TarselctlNamesAPlantListOrSettingsFileThatIsAPipe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file whose name leads onto a database, its rollback journal or
+// its write-ahead log is no settings file: a read finds nothing, names the
+// file (the plant list is never shown empty without a word) and leaves the
+// database's files as they were.
+TEST(SettingsFaults, ALinkOntoADatabaseOrItsJournalIsNamedNeverReadAsSettings) {
+    QTemporaryDir dir;
+    const QByteArray sqlite("SQLite format 3\0", 16);
+    const QByteArray journal("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    const QByteArray wal("\x37\x7f\x06\x82", 4);
+    // Text after the header that would parse as a section, as a database's
+    // bytes can.
+    const QByteArray body("\n[GENERAL]\nnumPlants=1\n1=0042 7001\n");
+    const struct {
+        const char* target;
+        QByteArray bytes;
+    } targets[] = {
+        {"probe0.mdb", sqlite + body},
+        {"store.db", sqlite + body},
+        {"store.db-journal", journal + body},
+        {"other.db-wal", wal + body},
+        {"copied.bin", sqlite + body},
+    };
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.target);
+        const QString target = dir.filePath(t.target);
+        put(target, t.bytes);
+        const QString list = dir.filePath("plants.lst");
+        QFile::remove(list);
+        ASSERT_TRUE(QFile::link(target, list));
+        ini::clearCache();
+        ini::takeUnreadableFiles();
+        EXPECT_EQ(ini::read(list, "GENERAL", "numPlants"), QString());
+        const QString why = QDir::toNativeSeparators(list) + ": a database, its journal or its log, not a settings file";
+        EXPECT_EQ(ini::readProblem(list), why);
+        EXPECT_EQ(ini::takeUnreadableFiles(), QStringList{why});
+        EXPECT_EQ(ini::fileText(list), QString());
+        EXPECT_FALSE(ini::write(list, "GENERAL", "numPlants", "2"));
+        EXPECT_EQ(readAll(target), t.bytes);
+    }
+}
+
+TEST(SettingsFaults, TarselctlNamesAPlantListThatLeadsOntoADatabase) {
+    if (!QFileInfo(test::tarselctlPath()).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
+    test::TempAppDir app(false);
+    const QString root = app.path() + "/root";
+    ASSERT_TRUE(QDir().mkpath(root + "/data/0042 7001"));
+    const QString db = root + "/data/0042 7001/probe0.mdb";
+    put(db, QByteArray("SQLite format 3\0", 16) + QByteArray(1000, '\0'));
+    ASSERT_TRUE(QFile::link(db, root + "/data/plants.lst"));
+    put(app.path() + "/config.ini", ("[CONFIG]\r\nlanguage=44\r\ndataPath=" + root + "\r\n").toUtf8());
+    for (const QStringList& args : {QStringList{"plants", "--data", root, "list"}, QStringList{"registry-list"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QString out, err;
+        const int code = test::runTarselctlCapturing(app.path(), args, &out, &err);
+        EXPECT_NE(code, -1) << "did not end";
+        EXPECT_NE(code, 0) << out.toStdString();
+        EXPECT_TRUE(err.contains("plants.lst: a database, its journal or its log, not a settings file")) << err.toStdString();
+    }
+    EXPECT_EQ(readAll(db).left(16), QByteArray("SQLite format 3\0", 16));
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file write-protected by its mode stays as it is (its folder
+// would let a replacement through), and a save keeps a file's mode bits.
+TEST(SettingsFaults, AReadOnlySettingsFileIsLeftAloneAndAFileKeepsItsMode) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("plants.lst");
+    const QByteArray old("[GENERAL]\r\nnumPlants=0\r\n");
+    put(file, old);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    EXPECT_FALSE(ini::write(file, "GENERAL", "numPlants", "1"));
+    EXPECT_EQ(ini::lastError(), QDir::toNativeSeparators(file) + ": Permission denied");
+    EXPECT_EQ(readAll(file), old);
+    EXPECT_FALSE(ini::save(file, ini::Batch().set("GENERAL", "numPlants", "1").set("1", "Serial", "1")));
+    EXPECT_EQ(readAll(file), old);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        ASSERT_TRUE(ini::write(file, "GENERAL", "numPlants", QString::number(mode))) << ini::lastError().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+
+}  // namespace
