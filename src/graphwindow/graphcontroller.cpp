@@ -36,6 +36,13 @@ GraphController::GraphController() : table_(state_) {
     state_.setAxesListener([this] {
         if (view_) view_->showAxes();
     });
+    // The configuration periods and the statistics panel's flag too.
+    state_.configPeriods.setListener([this] {
+        if (view_) view_->showConfigPeriods();
+    });
+    state_.view.statsShown.setListener([this] {
+        if (view_) view_->showStatsShown();
+    });
 }
 
 // ---- the load ---------------------------------------------------------------------
@@ -115,7 +122,7 @@ void GraphController::listAgain(PeriodListing listing, void (GraphController::*t
 }
 
 void GraphController::chooseNetwork(const QString& entry) {
-    state_.networkText = entry;
+    state_.configPeriods.setChosen(entry);
     buildProbeList();
 }
 
@@ -219,7 +226,7 @@ void GraphController::listNetworks() {
     if (view_) view_->listRebuilding();
     const ProbeSources src = ProbeSources::fromState(s);
     const QString kept =
-        keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
+        keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.configPeriods.chosen()) ? s.configPeriods.chosen() : QString();
     if (CalcNetworks(s, src, kept)) {
         GUIProbes(s, src, listHooks());
     }

@@ -49,6 +49,13 @@ public:
     // The axes changed (the axes tell the controller, which tells the
     // view): the settings panel's axis boxes show the state's texts again.
     virtual void showAxes() = 0;
+    // The configuration periods listed or the one chosen changed (they
+    // tell the controller, which tells the view): the configuration period
+    // box shows them again.
+    virtual void showConfigPeriods() = 0;
+    // The statistics panel was opened or closed (the flag tells the
+    // controller, which tells the view): a closed panel is hidden.
+    virtual void showStatsShown() = 0;
     // The continuity check found breaks: tell the user, blink the marker.
     virtual void showRangesFound() = 0;
     // Whether the colour palette is open (a swatch click then only closes

@@ -179,7 +179,7 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
     overlay->setBand(QRectF(overlay->band().topLeft(), QSizeF(0, overlay->band().height())));
     if (!out.selecting) return;
     c_.imgEstad->hide();
-    st.view.statsShown = false;
+    st.view.statsShown.set(false);
     overlay->setBand(QRectF(st.mouse.dragStartX, overlay->band().top(), 0, 0));
     overlay->setBandShown(true);
 }

@@ -196,7 +196,6 @@ void ButtonCommands::leaveDeleteMode() {
     c_.Area->unsetCursor();
     lblDeleteOn->hide();
     endDeleteMode(controller_.state());
-    period_.showState();
 }
 
 void ButtonCommands::greyPanel(bool grey) {

@@ -61,10 +61,8 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
     connect(c.cmbQuickSel, &QComboBox::activated, this, [this](int i) { cmbQuickSel_Click(c_.cmbQuickSel->itemText(i)); });
     // The configuration period box: an entry chosen rebuilds the probe list
     // for that configuration (GUIProbes, which shows the list again).
-    connect(c.txtNetwork, &QComboBox::activated, this, [this](int i) {
-        controller_.chooseNetwork(c_.txtNetwork->itemText(i));
-        showState();
-    });
+    connect(c.txtNetwork, &QComboBox::activated, this,
+            [this](int i) { controller_.chooseNetwork(c_.txtNetwork->itemText(i)); });
     connect(c.btnRefreshAll, &QToolButton::clicked, this, [this] { btnRefreshAll_Click(); });
     connect(c.btnRefresh, &QToolButton::clicked, this, [this] { btnRefresh_Click(); });
     c.btnRefresh->installEventFilter(this);
@@ -78,7 +76,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
     timer_refresh = new QTimer(this);
     timer_refresh->setInterval(kAutoRefreshMs);
     connect(timer_refresh, &QTimer::timeout, this, [this] {
-        if (controller_.timerTick()) showState();  // a tick during a reload is skipped
+        controller_.timerTick();  // a tick during a reload is skipped
     });
     blinkTimer_ = new QTimer(this);
     blinkTimer_->setInterval(300);
@@ -119,7 +117,6 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
 
 void PeriodPanel::showRangesFound() {
     QPointer<PeriodPanel> self(this);
-    showState();
     myMsg(continuityNoticeText(), 65, QString::fromLatin1(kContinuityTitle));
     if (self) blink();
 }
@@ -151,18 +148,6 @@ void PeriodPanel::showState() {
             if (c_.cmbQuickSel->itemText(k).startsWith(s.period.quickSel().front())) i = k;
         c_.cmbQuickSel->setCurrentIndex(i);
     }
-    // The configuration periods of the last listing, the chosen one shown.
-    {
-        const QSignalBlocker quiet(c_.txtNetwork);
-        QStringList shown;
-        for (int i = 0; i < c_.txtNetwork->count(); ++i) shown << c_.txtNetwork->itemText(i);
-        if (shown != s.networks) {
-            c_.txtNetwork->clear();
-            c_.txtNetwork->addItems(s.networks);
-        }
-        c_.txtNetwork->setCurrentIndex(c_.txtNetwork->findText(s.networkText));
-    }
-    if (!s.view.statsShown) c_.imgEstad->hide();
     // Shown at every change of the period, also while a reload paints: a
     // value already shown is not set again.
     const QString sheet = colourSheet(s.period.refreshPending() ? kPendingColour : kUpToDateColour);
@@ -175,6 +160,18 @@ void PeriodPanel::showState() {
         c_.btnRange[i]->setEnabled(!s.period.refreshPending());
     }
     placeRefreshButtons();
+}
+
+void PeriodPanel::showConfigPeriods() {
+    const ConfigPeriodList& list = controller_.state().configPeriods;
+    const QSignalBlocker quiet(c_.txtNetwork);
+    QStringList shown;
+    for (int i = 0; i < c_.txtNetwork->count(); ++i) shown << c_.txtNetwork->itemText(i);
+    if (shown != list.entries()) {
+        c_.txtNetwork->clear();
+        c_.txtNetwork->addItems(list.entries());
+    }
+    c_.txtNetwork->setCurrentIndex(c_.txtNetwork->findText(list.chosen()));
 }
 
 void PeriodPanel::placeRefreshButtons() {
@@ -241,34 +238,28 @@ void PeriodPanel::openPicker(bool end) {
 
 void PeriodPanel::btnOkCalendar_Click() {
     controller_.pickDate(calendar->editingEnd(), calendar->values());
-    showState();
 }
 
 void PeriodPanel::cmbQuickSel_Click(const QString& text) {
     controller_.applyQuickSelection(text);
-    showState();
 }
 
 void PeriodPanel::btnRefreshAll_Click() {
     controller_.reloadAll();
-    showState();
 }
 
 void PeriodPanel::btnRefresh_Click() {
     controller_.redraw();
-    showState();
 }
 
 void PeriodPanel::btnRefresh_MouseDown(int button, int shift) {
     if (!viewer::btnRefresh_MouseDown(controller_.state(), button, shift)) return;
     if (controller_.state().period.autoRefresh()) timer_refresh->start();
     else timer_refresh->stop();
-    showState();
 }
 
 void PeriodPanel::btnRange_Click(int index) {
     controller_.rangeButton(index);
-    showState();
 }
 
 void PeriodPanel::btnCerrar_Click() {
@@ -278,7 +269,6 @@ void PeriodPanel::btnCerrar_Click() {
     s.view.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
     controller_.closeSettings({txtTitulo ? txtTitulo->text() : s.view.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
     c_.frameConfig->hide();
-    showState();
 }
 
 void PeriodPanel::blink() {

@@ -153,6 +153,9 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         {"reload", [](ControllerTest& t) { t.c.state.period.setRefreshPending(true); },
          [](ControllerTest& t) { EXPECT_TRUE(t.c.controller.reloadAll()); }, reload, true, false,
          [](ControllerTest& t) { EXPECT_FALSE(t.c.state.reloading); }},
+        {"reload with the statistics shown", [](ControllerTest& t) { t.c.state.view.statsShown.set(true); },
+         [](ControllerTest& t) { t.c.controller.reloadAll(); }, {"showStatsShown", "repaintGraph"}, true, false,
+         [](ControllerTest& t) { EXPECT_FALSE(t.c.state.view.statsShown); }},
         {"reload with the table shown", [](ControllerTest& t) { t.c.state.viewMode = ViewMode::Table; },
          [](ControllerTest& t) { t.c.controller.reloadAll(); }, reload, false, false,
          [](ControllerTest& t) { t.c.state.viewMode = ViewMode::Graphic; }},
@@ -243,7 +246,7 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
              t.view.palette = false;
          }},
         {"configuration period chosen", nothing,
-         [](ControllerTest& t) { t.c.controller.chooseNetwork(t.c.state.networkText); },
+         [](ControllerTest& t) { t.c.controller.chooseNetwork(t.c.state.configPeriods.chosen()); },
          {"listRebuilding", "showSelection", "listRebuilt"}, false, false,
          [](ControllerTest& t) { EXPECT_EQ(t.c.state.numProbes, 4); }},
         {"search rebuild", nothing, [](ControllerTest& t) { t.c.controller.rebuildProbeList(); },
@@ -265,7 +268,15 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         view.clear();
         const QString before = test::shownPeriod(c.state);
         const QString axesBefore = test::shownAxes(c.state);
+        const QStringList listedBefore = c.state.configPeriods.entries();
+        const QString chosenBefore = c.state.configPeriods.chosen();
+        const bool statsBefore = c.state.view.statsShown;
         cmd.run(*this);
+        // The configuration periods and the statistics panel's flag: changed,
+        // they were shown.
+        if (c.state.configPeriods.entries() != listedBefore || c.state.configPeriods.chosen() != chosenBefore)
+            EXPECT_GE(view.count("showConfigPeriods"), 1);
+        if (c.state.view.statsShown != statsBefore) EXPECT_GE(view.count("showStatsShown"), 1);
         // The axes likewise.
         const QString axesAfter = test::shownAxes(c.state);
         if (axesAfter != axesBefore) EXPECT_GE(view.count("showAxes"), 1) << axesAfter.toStdString();
