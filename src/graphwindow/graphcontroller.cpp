@@ -173,6 +173,23 @@ void GraphController::closeSettings(const SettingsTexts& texts) {
     btnCerrar_Done(state_, texts);
 }
 
+void GraphController::closeSettingsPanel(const SettingsPanelValues& values) {
+    takeAxisTexts(values.axes);
+    state_.view.showDataPoints = values.showDataPoints;
+    state_.view.refOn = values.refOn;
+    closeSettings(values.texts);
+}
+
+void GraphController::takeAxisTexts(const std::array<AxisTexts, kMaxAxes>& typed) {
+    for (int k = 0; k < kMaxAxes; ++k) state_.setAxisTexts(k, typed[size_t(k)]);
+}
+
+void GraphController::markSettingsChanged() { settingsChanged(state_); }
+
+bool GraphController::switchAutoRefresh(int button, int shift) { return btnRefresh_MouseDown(state_, button, shift); }
+
+period::PickerValues GraphController::openPicker(bool end) { return viewer::openPicker(state_, end); }
+
 void GraphController::fitAxes() {
     if (AutoAjuste(state_)) repaint();
 }

@@ -75,6 +75,15 @@ public:
     virtual void Imprimir() = 0;
 };
 
+// What the view settings panel holds when it is closed: its axis boxes as
+// typed, its check boxes and its other boxes' texts.
+struct SettingsPanelValues {
+    std::array<AxisTexts, kMaxAxes> axes;
+    bool showDataPoints = false;
+    std::array<bool, 2> refOn{};
+    SettingsTexts texts;
+};
+
 class GraphController {
 public:
     GraphController();
@@ -118,6 +127,21 @@ public:
     // btnCerrar_Click of the view settings panel (the reload when a setting
     // changed).
     void closeSettings(const SettingsTexts& texts);
+    // The same with everything the panel holds: its axis boxes taken as
+    // typed and its check boxes, then the close.
+    void closeSettingsPanel(const SettingsPanelValues& values);
+    // The settings panel's axis boxes as typed become the state's axis
+    // texts (they become the drawn axes when applied: the panel's close, the
+    // start of a zoom).
+    void takeAxisTexts(const std::array<AxisTexts, kMaxAxes>& typed);
+    // A box or check box of the view settings panel was edited.
+    void markSettingsChanged();
+    // btnRefresh_MouseDown: a right click switches the automatic reload
+    // (Ctrl keeps the axes). True when it did.
+    bool switchAutoRefresh(int button, int shift);
+    // The date picker opened on a period box: its start values (the PF
+    // limit ends, the continuity check is due).
+    period::PickerValues openPicker(bool end);
     // AutoAjuste: the axes fitted to the data, the graph repainted.
     void fitAxes();
 

@@ -95,7 +95,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
             label->setGeometry(label->x() + 20, label->y(), std::min(label->width(), f->width() - label->x() - 28),
                                label->height());
         }
-        connect(b, &QCheckBox::clicked, this, [this] { settingsChanged(controller_.state()); });
+        connect(b, &QCheckBox::clicked, this, [this] { controller_.markSettingsChanged(); });
         return b;
     };
     chkDataPoints = check("chkDataPoints", "lblShowDataPoints");
@@ -106,7 +106,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
     caption(f, QStringLiteral("lblOrderby"), Translate(QStringLiteral("GRAPHIC"), QStringLiteral("321")), QRect(158, 246, 90, 18));
     txtOrderby = make(new QLineEdit(f), QStringLiteral("txtOrderby"), QRect(250, 244, 40, 22));
     for (QLineEdit* box : {txtAxisXDif, txtOrderby}) box->setMaxLength(6);
-    auto modified = [this] { settingsChanged(controller_.state()); };
+    auto modified = [this] { controller_.markSettingsChanged(); };
     if (txtTitulo) connect(txtTitulo, &QLineEdit::textEdited, this, modified);
     for (int k = 0; k < 4; ++k)
         for (QLineEdit* box : {c.txtAxisYMin[k], c.txtAxisYMax[k], c.txtAxisYInc[k]})
@@ -133,7 +133,7 @@ bool PeriodPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PeriodPanel::showState() {
-    const GraphState& s = controller_.state();
+    const GraphState& s = state();
     for (auto [box, text] : {std::pair{c_.txtFrom, s.period.from().text}, std::pair{c_.txtTo, s.period.to().text}}) {
         if (box->text() != text) box->setText(text);
         box->setCursorPosition(0);
@@ -163,7 +163,7 @@ void PeriodPanel::showState() {
 }
 
 void PeriodPanel::showConfigPeriods() {
-    const ConfigPeriodList& list = controller_.state().configPeriods;
+    const ConfigPeriodList& list = state().configPeriods;
     const QSignalBlocker quiet(c_.txtNetwork);
     QStringList shown;
     for (int i = 0; i < c_.txtNetwork->count(); ++i) shown << c_.txtNetwork->itemText(i);
@@ -195,7 +195,7 @@ void PeriodPanel::placeRefreshButtons() {
 }
 
 void PeriodPanel::showAxes(bool all) {
-    const GraphState& s = controller_.state();
+    const GraphState& s = state();
     for (int k = 0; k < kMaxAxes; ++k) {
         const AxisTexts& t = s.axisTexts(k);
         AxisTexts& was = axesShown_[size_t(k)];
@@ -210,7 +210,7 @@ void PeriodPanel::showAxes(bool all) {
 }
 
 void PeriodPanel::showAxisTexts() {
-    const GraphState& s = controller_.state();
+    const GraphState& s = state();
     showAxes(true);
     if (txtTitulo) txtTitulo->setText(s.view.graphTitle);
     txtAxisXDif->setText(QString::number(s.view.xStepMinutes));
@@ -220,19 +220,22 @@ void PeriodPanel::showAxisTexts() {
     chkRef2->setChecked(s.view.refOn[1]);
 }
 
-void PeriodPanel::takeAxisTexts() {
-    GraphState& s = controller_.state();
-    // All boxes read first: each text taken tells the axes' listener, which
-    // shows the state's texts in every box.
+std::array<AxisTexts, kMaxAxes> PeriodPanel::typedAxisTexts() const {
     std::array<AxisTexts, kMaxAxes> typed;
     for (int k = 0; k < kMaxAxes; ++k)
         typed[size_t(k)] = {c_.txtAxisYMin[k]->text(), c_.txtAxisYMax[k]->text(), c_.txtAxisYInc[k]->text()};
-    for (int k = 0; k < kMaxAxes; ++k) s.setAxisTexts(k, typed[size_t(k)]);
+    return typed;
+}
+
+void PeriodPanel::takeAxisTexts() {
+    // All boxes read first: each text taken tells the axes' listener, which
+    // shows the state's texts in every box.
+    controller_.takeAxisTexts(typedAxisTexts());
 }
 
 void PeriodPanel::openPicker(bool end) {
     if (!c_.txtFrom->isEnabled()) return;  // zoom mode holds the period
-    const period::PickerValues start = viewer::openPicker(controller_.state(), end);
+    const period::PickerValues start = controller_.openPicker(end);
     calendar->open(start, end, calendar->placeFor(c_.info, end ? btnTo : btnFrom));
 }
 
@@ -253,8 +256,8 @@ void PeriodPanel::btnRefresh_Click() {
 }
 
 void PeriodPanel::btnRefresh_MouseDown(int button, int shift) {
-    if (!viewer::btnRefresh_MouseDown(controller_.state(), button, shift)) return;
-    if (controller_.state().period.autoRefresh()) timer_refresh->start();
+    if (!controller_.switchAutoRefresh(button, shift)) return;
+    if (state().period.autoRefresh()) timer_refresh->start();
     else timer_refresh->stop();
 }
 
@@ -263,11 +266,10 @@ void PeriodPanel::btnRange_Click(int index) {
 }
 
 void PeriodPanel::btnCerrar_Click() {
-    GraphState& s = controller_.state();
-    takeAxisTexts();
-    s.view.showDataPoints = chkDataPoints->isChecked();
-    s.view.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
-    controller_.closeSettings({txtTitulo ? txtTitulo->text() : s.view.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
+    const GraphState& s = state();
+    controller_.closeSettingsPanel(SettingsPanelValues{
+        typedAxisTexts(), chkDataPoints->isChecked(), {chkRef1->isChecked(), chkRef2->isChecked()},
+        {txtTitulo ? txtTitulo->text() : s.view.graphTitle, txtAxisXDif->text(), txtOrderby->text()}});
     c_.frameConfig->hide();
 }
 

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <utility>
 
 namespace tarsel::viewer::ui {
 
@@ -67,6 +68,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The panel reads the state; each write is a command of the controller.
+    const GraphState& state() const { return std::as_const(controller_).state(); }
+    std::array<AxisTexts, kMaxAxes> typedAxisTexts() const;
     void openPicker(bool end);
     void placeRefreshButtons();
     void blink();

@@ -213,6 +213,25 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
              EXPECT_FLOAT_EQ(t.c.state.axisMax(0), 12);
              EXPECT_EQ(t.c.state.axisTexts(0).max, "12");
          }},
+        {"view settings panel closed with what it holds",
+         [](ControllerTest& t) { t.c.controller.markSettingsChanged(); },
+         [](ControllerTest& t) {
+             SettingsPanelValues v;
+             for (int k = 0; k < kMaxAxes; ++k) v.axes[size_t(k)] = {"-50", "50", "5"};
+             v.axes[1] = {"0", "10", "3"};
+             v.showDataPoints = true;
+             v.refOn = {false, true};
+             v.texts = {"", "", "0"};
+             t.c.controller.closeSettingsPanel(v);
+         },
+         {"showAxes", "clearReadouts", "repaintGraph"}, true, false,
+         [](ControllerTest& t) {
+             EXPECT_FLOAT_EQ(t.c.state.axisMax(1), 12);
+             EXPECT_EQ(t.c.state.axisTexts(1).max, "12");
+             EXPECT_TRUE(t.c.state.view.showDataPoints);
+             EXPECT_EQ(t.c.state.view.refOn, (std::array<bool, 2>{false, true}));
+             EXPECT_FALSE(t.c.state.view.viewModified);
+         }},
         {"view settings closed unchanged", nothing, [](ControllerTest& t) { t.c.controller.closeSettings({"", "", "0"}); },
          {}, false, false, [](ControllerTest& t) { EXPECT_TRUE(t.view.calls.isEmpty()); }},
         {"profile chosen",
