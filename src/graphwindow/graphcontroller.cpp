@@ -168,6 +168,8 @@ void GraphController::switchEnergyMode() {
     reloadAll();
 }
 
+QString GraphController::stepEnergyPeriod() { return chart::btnIncEner_Click(state_); }
+
 void GraphController::closeSettings(const SettingsTexts& texts) {
     if (btnCerrar_Click(state_, texts)) reloadAll();
     btnCerrar_Done(state_, texts);
@@ -206,6 +208,8 @@ std::optional<ProfileValues> GraphController::applyProfile(const QString& file, 
     if (values) applyProfileTail();
     return values;
 }
+
+void GraphController::setProfileName(const QString& boxText) { viewer::setProfileName(state_, boxText); }
 
 void GraphController::applyProfileTail() {
     GraphState& st = state_;

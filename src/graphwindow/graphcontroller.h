@@ -124,6 +124,9 @@ public:
     bool timerTick();
     // btnModeEner_Click: the energy display switched, then the reload.
     void switchEnergyMode();
+    // btnIncEner_Click: the energy bars' period stepped (0, 1, 24 hours;
+    // drawn at the next repaint). Returns the button's new caption.
+    QString stepEnergyPeriod();
     // btnCerrar_Click of the view settings panel (the reload when a setting
     // changed).
     void closeSettings(const SettingsTexts& texts);
@@ -149,6 +152,10 @@ public:
     // txtProfile_Click: applies `entry` of `file` and runs the tail of a
     // profile choice. nullopt when nothing was applied (help mode).
     std::optional<ProfileValues> applyProfile(const QString& file, const QString& entry);
+
+    // The profile box's text, typed or chosen: the profile that saving, the
+    // components and the exports work on.
+    void setProfileName(const QString& boxText);
 
     // ---- probes -----------------------------------------------------------------
     // lblColor_Click: a click on the swatch of selector row `row`.

@@ -232,6 +232,14 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
              EXPECT_EQ(t.c.state.view.refOn, (std::array<bool, 2>{false, true}));
              EXPECT_FALSE(t.c.state.view.viewModified);
          }},
+        {"energy period stepped", nothing,
+         [](ControllerTest& t) {
+             const int was = t.c.state.energyPeriod;
+             EXPECT_EQ(t.c.controller.stepEnergyPeriod(), was == 0 ? "1" : was == 1 ? "24" : "0");
+         },
+         {}, false, false, [](ControllerTest& t) { EXPECT_TRUE(t.view.calls.isEmpty()); }},
+        {"profile name typed", nothing, [](ControllerTest& t) { t.c.controller.setProfileName("Night"); }, {}, false,
+         false, [](ControllerTest& t) { EXPECT_EQ(t.c.state.view.profileName, "Night"); }},
         {"view settings closed unchanged", nothing, [](ControllerTest& t) { t.c.controller.closeSettings({"", "", "0"}); },
          {}, false, false, [](ControllerTest& t) { EXPECT_TRUE(t.view.calls.isEmpty()); }},
         {"profile chosen",
