@@ -201,6 +201,22 @@ void GraphController::checkContinuity() {
     if (CheckDataContinuity(state_, drawn) && view_) view_->showRangesFound();
 }
 
+// ---- the button bar's modes -------------------------------------------------------
+
+bool GraphController::zoom() { return viewer::Zoom(state_); }
+bool GraphController::toggleDeleteMode() { return viewer::AskDeleteData(state_); }
+void GraphController::endDeleteMode() { viewer::endDeleteMode(state_); }
+bool GraphController::toggleHelpMode() { return viewer::toggleHelpMode(state_.window); }
+SizeToggle GraphController::toggleSize(int shift) { return viewer::toggleSize(state_.window, ctx(), shift); }
+
+void GraphController::beginWindowDrag(double x, double y) {
+    state_.mouse.windowDragActive = true;
+    state_.mouse.windowDragX = x;
+    state_.mouse.windowDragY = y;
+}
+
+void GraphController::endWindowDrag() { state_.mouse.windowDragActive = false; }
+
 // ---- profiles -----------------------------------------------------------------------
 
 std::optional<ProfileValues> GraphController::applyProfile(const QString& file, const QString& entry) {

@@ -20,6 +20,7 @@
 #include "viewer/probesources.h"
 #include "viewer/profiles.h"
 #include "viewer/viewerload.h"
+#include "viewer/windowcommands.h"
 
 #include <functional>
 #include <optional>
@@ -147,6 +148,22 @@ public:
     period::PickerValues openPicker(bool end);
     // AutoAjuste: the axes fitted to the data, the graph repainted.
     void fitAxes();
+
+    // ---- the button bar's modes ---------------------------------------------------
+    // Zoom: zoom mode toggled (see viewer/windowcommands.h). Returns the new mode.
+    bool zoom();
+    // AskDeleteData: delete mode toggled. Returns the new mode.
+    bool toggleDeleteMode();
+    // The end of a delete drag: delete mode off, the period's tags back.
+    void endDeleteMode();
+    // Element 10: help mode inverted. Returns the new value.
+    bool toggleHelpMode();
+    // The size toggle of a window started with a /GX geometry.
+    SizeToggle toggleSize(int shift);
+    // The drag handle (element 14): a press at (x, y) twips begins the
+    // window's drag, a release ends it.
+    void beginWindowDrag(double x, double y);
+    void endWindowDrag();
 
     // ---- profiles ---------------------------------------------------------------
     // txtProfile_Click: applies `entry` of `file` and runs the tail of a

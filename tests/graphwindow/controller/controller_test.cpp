@@ -240,6 +240,22 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
          {}, false, false, [](ControllerTest& t) { EXPECT_TRUE(t.view.calls.isEmpty()); }},
         {"profile name typed", nothing, [](ControllerTest& t) { t.c.controller.setProfileName("Night"); }, {}, false,
          false, [](ControllerTest& t) { EXPECT_EQ(t.c.state.view.profileName, "Night"); }},
+        {"window dragged by its handle", nothing,
+         [](ControllerTest& t) {
+             t.c.controller.beginWindowDrag(30, 45);
+             EXPECT_TRUE(t.c.state.mouse.windowDragActive);
+             EXPECT_EQ(t.c.state.mouse.windowDragX, 30);
+             EXPECT_EQ(t.c.state.mouse.windowDragY, 45);
+             t.c.controller.endWindowDrag();
+         },
+         {}, false, false, [](ControllerTest& t) { EXPECT_FALSE(t.c.state.mouse.windowDragActive); }},
+        {"help mode switched on and off", nothing,
+         [](ControllerTest& t) {
+             EXPECT_TRUE(t.c.controller.toggleHelpMode());
+             EXPECT_TRUE(t.c.state.window.helpMode);
+             EXPECT_FALSE(t.c.controller.toggleHelpMode());
+         },
+         {}, false, false, [](ControllerTest& t) { EXPECT_FALSE(t.c.state.window.helpMode); }},
         {"view settings closed unchanged", nothing, [](ControllerTest& t) { t.c.controller.closeSettings({"", "", "0"}); },
          {}, false, false, [](ControllerTest& t) { EXPECT_TRUE(t.view.calls.isEmpty()); }},
         {"profile chosen",
