@@ -217,6 +217,23 @@ void GraphController::beginWindowDrag(double x, double y) {
 
 void GraphController::endWindowDrag() { state_.mouse.windowDragActive = false; }
 
+// ---- the mouse on the graph ---------------------------------------------------------
+
+PressOutcome GraphController::areaPress(int button, int shift, double x, double y) {
+    const PressOutcome out = areaMouseDown(state_, ctx(), button, shift, x, y);
+    if (out.selecting) state_.view.statsShown.set(false);
+    return out;
+}
+
+Readout GraphController::readoutAt(double x, double y) { return viewer::readoutAt(state_, x, y); }
+
+ReleaseOutcome GraphController::areaRelease(int shift, double x) { return areaMouseUp(state_, shift, x); }
+
+void GraphController::rowsDeleted() {
+    markPending(state_);
+    state_.period.setContinuityPending(true);
+}
+
 // ---- profiles -----------------------------------------------------------------------
 
 std::optional<ProfileValues> GraphController::applyProfile(const QString& file, const QString& entry) {

@@ -15,6 +15,8 @@
 #include "shell/periodtext.h"
 #include "tables/tableview.h"
 #include "viewer/axissettings.h"
+#include "viewer/graphmouse.h"
+#include "viewer/mousemaths.h"
 #include "viewer/period.h"
 #include "viewer/graphstate.h"
 #include "viewer/probesources.h"
@@ -164,6 +166,18 @@ public:
     // window's drag, a release ends it.
     void beginWindowDrag(double x, double y);
     void endWindowDrag();
+
+    // ---- the mouse on the graph -----------------------------------------------------
+    // A press on the graph at (x, y) twips (graphmouse.h); a press that
+    // begins a range selection closes the statistics panel.
+    PressOutcome areaPress(int button, int shift, double x, double y);
+    // The values under the mouse (mousemaths.h).
+    Readout readoutAt(double x, double y);
+    // The release of a press on the graph.
+    ReleaseOutcome areaRelease(int shift, double x);
+    // Rows were deleted: the redraw reloads them all, the continuity check
+    // included.
+    void rowsDeleted();
 
     // ---- profiles ---------------------------------------------------------------
     // txtProfile_Click: applies `entry` of `file` and runs the tail of a
