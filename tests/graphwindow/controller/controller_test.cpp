@@ -256,6 +256,17 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
              EXPECT_FALSE(t.c.controller.toggleHelpMode());
          },
          {}, false, false, [](ControllerTest& t) { EXPECT_FALSE(t.c.state.window.helpMode); }},
+        {"zoom drag begun with the statistics shown",
+         [](ControllerTest& t) {
+             t.c.state.zoomMode = true;
+             t.c.state.view.statsShown.set(true);
+         },
+         [](ControllerTest& t) { EXPECT_TRUE(t.c.controller.areaPress(1, 0, 100, 100).selecting); },
+         {"showStatsShown"}, false, false,
+         [](ControllerTest& t) {
+             EXPECT_FALSE(t.c.state.view.statsShown);
+             t.c.state.zoomMode = false;
+         }},
         {"view settings closed unchanged", nothing, [](ControllerTest& t) { t.c.controller.closeSettings({"", "", "0"}); },
          {}, false, false, [](ControllerTest& t) { EXPECT_TRUE(t.view.calls.isEmpty()); }},
         {"profile chosen",
