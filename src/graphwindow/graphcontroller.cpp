@@ -36,6 +36,13 @@ GraphController::GraphController() : table_(state_) {
     state_.setAxesListener([this] {
         if (view_) view_->showAxes();
     });
+    // The configuration periods and the statistics panel's flag too.
+    state_.configPeriods.setListener([this] {
+        if (view_) view_->showConfigPeriods();
+    });
+    state_.view.statsShown.setListener([this] {
+        if (view_) view_->showStatsShown();
+    });
 }
 
 // ---- the load ---------------------------------------------------------------------
@@ -115,7 +122,7 @@ void GraphController::listAgain(PeriodListing listing, void (GraphController::*t
 }
 
 void GraphController::chooseNetwork(const QString& entry) {
-    state_.networkText = entry;
+    state_.configPeriods.setChosen(entry);
     buildProbeList();
 }
 
@@ -161,10 +168,29 @@ void GraphController::switchEnergyMode() {
     reloadAll();
 }
 
+QString GraphController::stepEnergyPeriod() { return chart::btnIncEner_Click(state_); }
+
 void GraphController::closeSettings(const SettingsTexts& texts) {
     if (btnCerrar_Click(state_, texts)) reloadAll();
     btnCerrar_Done(state_, texts);
 }
+
+void GraphController::closeSettingsPanel(const SettingsPanelValues& values) {
+    takeAxisTexts(values.axes);
+    state_.view.showDataPoints = values.showDataPoints;
+    state_.view.refOn = values.refOn;
+    closeSettings(values.texts);
+}
+
+void GraphController::takeAxisTexts(const std::array<AxisTexts, kMaxAxes>& typed) {
+    for (int k = 0; k < kMaxAxes; ++k) state_.setAxisTexts(k, typed[size_t(k)]);
+}
+
+void GraphController::markSettingsChanged() { settingsChanged(state_); }
+
+bool GraphController::switchAutoRefresh(int button, int shift) { return btnRefresh_MouseDown(state_, button, shift); }
+
+period::PickerValues GraphController::openPicker(bool end) { return viewer::openPicker(state_, end); }
 
 void GraphController::fitAxes() {
     if (AutoAjuste(state_)) repaint();
@@ -175,6 +201,39 @@ void GraphController::checkContinuity() {
     if (CheckDataContinuity(state_, drawn) && view_) view_->showRangesFound();
 }
 
+// ---- the button bar's modes -------------------------------------------------------
+
+bool GraphController::zoom() { return viewer::Zoom(state_); }
+bool GraphController::toggleDeleteMode() { return viewer::AskDeleteData(state_); }
+void GraphController::endDeleteMode() { viewer::endDeleteMode(state_); }
+bool GraphController::toggleHelpMode() { return viewer::toggleHelpMode(state_.window); }
+SizeToggle GraphController::toggleSize(int shift) { return viewer::toggleSize(state_.window, ctx(), shift); }
+
+void GraphController::beginWindowDrag(double x, double y) {
+    state_.mouse.windowDragActive = true;
+    state_.mouse.windowDragX = x;
+    state_.mouse.windowDragY = y;
+}
+
+void GraphController::endWindowDrag() { state_.mouse.windowDragActive = false; }
+
+// ---- the mouse on the graph ---------------------------------------------------------
+
+PressOutcome GraphController::areaPress(int button, int shift, double x, double y) {
+    const PressOutcome out = areaMouseDown(state_, ctx(), button, shift, x, y);
+    if (out.selecting) state_.view.statsShown.set(false);
+    return out;
+}
+
+Readout GraphController::readoutAt(double x, double y) { return viewer::readoutAt(state_, x, y); }
+
+ReleaseOutcome GraphController::areaRelease(int shift, double x) { return areaMouseUp(state_, shift, x); }
+
+void GraphController::rowsDeleted() {
+    markPending(state_);
+    state_.period.setContinuityPending(true);
+}
+
 // ---- profiles -----------------------------------------------------------------------
 
 std::optional<ProfileValues> GraphController::applyProfile(const QString& file, const QString& entry) {
@@ -182,6 +241,8 @@ std::optional<ProfileValues> GraphController::applyProfile(const QString& file, 
     if (values) applyProfileTail();
     return values;
 }
+
+void GraphController::setProfileName(const QString& boxText) { viewer::setProfileName(state_, boxText); }
 
 void GraphController::applyProfileTail() {
     GraphState& st = state_;
@@ -219,7 +280,7 @@ void GraphController::listNetworks() {
     if (view_) view_->listRebuilding();
     const ProbeSources src = ProbeSources::fromState(s);
     const QString kept =
-        keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.networkText) ? s.networkText : QString();
+        keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.configPeriods.chosen()) ? s.configPeriods.chosen() : QString();
     if (CalcNetworks(s, src, kept)) {
         GUIProbes(s, src, listHooks());
     }

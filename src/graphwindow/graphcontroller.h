@@ -15,11 +15,14 @@
 #include "shell/periodtext.h"
 #include "tables/tableview.h"
 #include "viewer/axissettings.h"
+#include "viewer/graphmouse.h"
+#include "viewer/mousemaths.h"
 #include "viewer/period.h"
 #include "viewer/graphstate.h"
 #include "viewer/probesources.h"
 #include "viewer/profiles.h"
 #include "viewer/viewerload.h"
+#include "viewer/windowcommands.h"
 
 #include <functional>
 #include <optional>
@@ -49,6 +52,13 @@ public:
     // The axes changed (the axes tell the controller, which tells the
     // view): the settings panel's axis boxes show the state's texts again.
     virtual void showAxes() = 0;
+    // The configuration periods listed or the one chosen changed (they
+    // tell the controller, which tells the view): the configuration period
+    // box shows them again.
+    virtual void showConfigPeriods() = 0;
+    // The statistics panel was opened or closed (the flag tells the
+    // controller, which tells the view): a closed panel is hidden.
+    virtual void showStatsShown() = 0;
     // The continuity check found breaks: tell the user, blink the marker.
     virtual void showRangesFound() = 0;
     // Whether the colour palette is open (a swatch click then only closes
@@ -66,6 +76,15 @@ public:
     virtual void ExportTable() = 0;
     virtual void ExportGraphic() = 0;
     virtual void Imprimir() = 0;
+};
+
+// What the view settings panel holds when it is closed: its axis boxes as
+// typed, its check boxes and its other boxes' texts.
+struct SettingsPanelValues {
+    std::array<AxisTexts, kMaxAxes> axes;
+    bool showDataPoints = false;
+    std::array<bool, 2> refOn{};
+    SettingsTexts texts;
 };
 
 class GraphController {
@@ -108,16 +127,66 @@ public:
     bool timerTick();
     // btnModeEner_Click: the energy display switched, then the reload.
     void switchEnergyMode();
+    // btnIncEner_Click: the energy bars' period stepped (0, 1, 24 hours;
+    // drawn at the next repaint). Returns the button's new caption.
+    QString stepEnergyPeriod();
     // btnCerrar_Click of the view settings panel (the reload when a setting
     // changed).
     void closeSettings(const SettingsTexts& texts);
+    // The same with everything the panel holds: its axis boxes taken as
+    // typed and its check boxes, then the close.
+    void closeSettingsPanel(const SettingsPanelValues& values);
+    // The settings panel's axis boxes as typed become the state's axis
+    // texts (they become the drawn axes when applied: the panel's close, the
+    // start of a zoom).
+    void takeAxisTexts(const std::array<AxisTexts, kMaxAxes>& typed);
+    // A box or check box of the view settings panel was edited.
+    void markSettingsChanged();
+    // btnRefresh_MouseDown: a right click switches the automatic reload
+    // (Ctrl keeps the axes). True when it did.
+    bool switchAutoRefresh(int button, int shift);
+    // The date picker opened on a period box: its start values (the PF
+    // limit ends, the continuity check is due).
+    period::PickerValues openPicker(bool end);
     // AutoAjuste: the axes fitted to the data, the graph repainted.
     void fitAxes();
+
+    // ---- the button bar's modes ---------------------------------------------------
+    // Zoom: zoom mode toggled (see viewer/windowcommands.h). Returns the new mode.
+    bool zoom();
+    // AskDeleteData: delete mode toggled. Returns the new mode.
+    bool toggleDeleteMode();
+    // The end of a delete drag: delete mode off, the period's tags back.
+    void endDeleteMode();
+    // Element 10: help mode inverted. Returns the new value.
+    bool toggleHelpMode();
+    // The size toggle of a window started with a /GX geometry.
+    SizeToggle toggleSize(int shift);
+    // The drag handle (element 14): a press at (x, y) twips begins the
+    // window's drag, a release ends it.
+    void beginWindowDrag(double x, double y);
+    void endWindowDrag();
+
+    // ---- the mouse on the graph -----------------------------------------------------
+    // A press on the graph at (x, y) twips (graphmouse.h); a press that
+    // begins a range selection closes the statistics panel.
+    PressOutcome areaPress(int button, int shift, double x, double y);
+    // The values under the mouse (mousemaths.h).
+    Readout readoutAt(double x, double y);
+    // The release of a press on the graph.
+    ReleaseOutcome areaRelease(int shift, double x);
+    // Rows were deleted: the redraw reloads them all, the continuity check
+    // included.
+    void rowsDeleted();
 
     // ---- profiles ---------------------------------------------------------------
     // txtProfile_Click: applies `entry` of `file` and runs the tail of a
     // profile choice. nullopt when nothing was applied (help mode).
     std::optional<ProfileValues> applyProfile(const QString& file, const QString& entry);
+
+    // The profile box's text, typed or chosen: the profile that saving, the
+    // components and the exports work on.
+    void setProfileName(const QString& boxText);
 
     // ---- probes -----------------------------------------------------------------
     // lblColor_Click: a click on the swatch of selector row `row`.

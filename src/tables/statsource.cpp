@@ -184,10 +184,10 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
 
 StatsRun Statistics(viewer::GraphState& s, const StatsOptions& o) {
     if (s.view.statsShown) {
-        s.view.statsShown = false;
+        s.view.statsShown.set(false);
         return {};
     }
-    s.view.statsShown = true;
+    s.view.statsShown.set(true);
     return computeStatistics(s, o);
 }
 

@@ -168,7 +168,6 @@ bool keepsNetworkChoice(const QString& quickSelText, bool profileChosen, const Q
 }
 
 bool CalcNetworks(GraphState& s, const ProbeSources& src, const QString& remembered) {
-    s.networks.clear();
     QString error;
     std::optional<std::vector<Snapshot>> snapshots;
     {
@@ -183,21 +182,23 @@ bool CalcNetworks(GraphState& s, const ProbeSources& src, const QString& remembe
         // The message names the file: its errors don't.
         const QString file = QFileInfo(src.configPath()).fileName();
         if (!error.contains(file)) error = file + QStringLiteral(": ") + error;
+        s.configPeriods.set({}, s.configPeriods.chosen());
         myMsg(QStringLiteral("Error on: CalcNetworks 0-") + error, 16, QString());
         return false;
     }
     if (!snapshots->empty()) defaultPeriodTags(s);
     const auto start = parseSlashDate(s.period.from().tag);
     const PeriodList list = listPeriods(*snapshots, start.value_or(QDateTime()));
-    s.networks = list.entries;
-    if (!list.text.isEmpty()) s.networkText = list.text;
-    if (!remembered.isEmpty()) s.networkText = remembered;
+    QString chosen = s.configPeriods.chosen();
+    if (!list.text.isEmpty()) chosen = list.text;
+    if (!remembered.isEmpty()) chosen = remembered;
+    s.configPeriods.set(list.entries, chosen);
     return true;
 }
 
 bool CalcNetworksMinaro(GraphState& s, const ProbeSources& src) {
     defaultPeriodTags(s);
-    s.networks.clear();
+    s.configPeriods.set({}, s.configPeriods.chosen());
     const QString path = src.minaroDataPath();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return true;
     const auto start = parseSlashDate(s.period.from().tag);
@@ -221,8 +222,7 @@ bool CalcNetworksMinaro(GraphState& s, const ProbeSources& src) {
         return false;
     }
     const PeriodList list = listMinaroPeriods(rows, start.value_or(QDateTime()), end.value_or(QDateTime()));
-    s.networks = list.entries;
-    if (!list.text.isEmpty()) s.networkText = list.text;
+    s.configPeriods.set(list.entries, list.text.isEmpty() ? s.configPeriods.chosen() : list.text);
     return true;
 }
 

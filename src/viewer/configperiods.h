@@ -61,8 +61,8 @@ PeriodList listMinaroPeriods(const std::vector<MinaroPeriod>& rows, const QDateT
 // selection "5"), a view profile chosen and a date in the box.
 bool keepsNetworkChoice(const QString& quickSelText, bool profileChosen, const QString& networkText);
 
-// CalcNetworks: rebuilds s.networks from the plant's config.mdb and sets
-// s.networkText (or keeps `remembered` when not empty). False, with one
+// CalcNetworks: lists the configuration periods of the plant's config.mdb
+// again and chooses one (or keeps `remembered` when not empty). False, with one
 // "Error on: CalcNetworks" message, when the database can't be read; the
 // caller runs GUIProbes only after true.
 bool CalcNetworks(GraphState& s, const ProbeSources& src, const QString& remembered = QString());

@@ -13,10 +13,12 @@
 // and sizes are twips unless a field says millimetres. Colours are the
 // 0xBBGGRR numbers (red + 256 x green + 65536 x blue).
 #include "viewer/axesmodel.h"
+#include "viewer/configperiodlist.h"
 #include "viewer/datasource.h"
 #include "viewer/periodmodel.h"
 #include "viewer/plotgeometry.h"
 #include "viewer/statspanel.h"
+#include "viewer/told.h"
 
 #include <QDateTime>
 #include <QString>
@@ -123,7 +125,9 @@ struct ViewSettings {
     std::array<float, kMaxAxes> axisOffset{};  // laboratory per-axis offsets
     double legendX = 0, legendY = 0;        // the coordinate legend's place; 0 = the default place
     QString profileName;                    // current view profile, "" = none
-    bool statsShown = false;
+    // The statistics panel is open (set() tells the listener, which hides
+    // the panel when it is closed).
+    Told<bool> statsShown{false};
     bool legendListShown = false;
 };
 
@@ -155,8 +159,9 @@ struct GraphState {
     int numProbes = 0;                      // rows 0..numProbes-1 form the current list
     std::vector<ProbeRow> probes;           // the selector rows (size >= numProbes)
     QString selectionString;
-    QString networkText;                    // the chosen configuration period "yyyy/mm/dd HH:MM:SS"
-    QStringList networks;                   // the listed configuration periods
+    // The listed configuration periods and the chosen one (their setters
+    // tell the listener; see configperiodlist.h).
+    ConfigPeriodList configPeriods;
     QString searchText;                     // the selector's search box (Minaro list)
 
     // ---- period and reloading -----------------------------------------------

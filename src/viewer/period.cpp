@@ -112,7 +112,7 @@ bool reloadAllowed(const GraphState& s) {
 }
 
 void beginReload(GraphState& s, bool energySelected) {
-    s.view.statsShown = false;
+    s.view.statsShown.set(false);
     if (energySelected) widenToWholeDays(s);
     CargaOrderby(s);
 }

@@ -180,7 +180,7 @@ BuildReport CalcularSondas(GraphState& s, const ProbeSources& src, const ProbeLi
         return report;
     }
     QString date;
-    if (const auto chosen = parseSlashDate(s.networkText)) {
+    if (const auto chosen = parseSlashDate(s.configPeriods.chosen())) {
         date = db::formatDate(*chosen);
     } else {
         const QStringList newest = config.texts("SELECT max(fecha) FROM config_net0_A");

@@ -9,7 +9,7 @@
 namespace tarsel::viewer {
 
 bool GUIProbes(GraphState& s, const ProbeSources& src, const ProbeListHooks& hooks) {
-    if (!parseSlashDate(s.networkText)) return false;
+    if (!parseSlashDate(s.configPeriods.chosen())) return false;
     BuildReport report;
     if (src.minaro()) {
         EliminaSelectorSondas(s);
@@ -28,7 +28,7 @@ bool GUIProbes(GraphState& s, const ProbeSources& src, const ProbeListHooks& hoo
 }
 
 bool txtNetwork_Click(GraphState& s, const ProbeSources& src, const QString& entry, const ProbeListHooks& hooks) {
-    s.networkText = entry;
+    s.configPeriods.setChosen(entry);
     return GUIProbes(s, src, hooks);
 }
 

@@ -153,7 +153,7 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
     // A section without a period (VISIBILITY_PROBES) keeps the quick
     // selection and the configuration period with it.
     if (v.hasPeriod || !v.quickSel.isEmpty()) st.period.setQuickSel(v.quickSel);
-    if (v.hasPeriod || !v.network.isEmpty()) st.networkText = v.network;
+    if (v.hasPeriod || !v.network.isEmpty()) st.configPeriods.setChosen(v.network);
     for (int k = 0; k < 2; ++k) {
         if (v.refText[k].isEmpty()) st.view.refValue[k] = 0;
         else if (const auto n = localeNumber(v.refText[k], ctx().gSepDec)) st.view.refValue[k] = *n;
@@ -188,7 +188,7 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
         {QStringLiteral("from"), st.period.from().tag},
         {QStringLiteral("to"), st.period.to().tag},
         {QStringLiteral("quickSel"), st.period.quickSel()},
-        {QStringLiteral("Network"), st.networkText}};
+        {QStringLiteral("Network"), st.configPeriods.chosen()}};
     for (int i = 0; i < kMaxAxes; ++i) {
         keys.append({axisKey("MaxTemp", i), st.axisTexts(i).max});
         keys.append({axisKey("MinTemp", i), st.axisTexts(i).min});

@@ -166,7 +166,7 @@ QString quoteIdentifier(const QString& name) {
 
 BuildReport CalcularSondasMinaro(GraphState& s, const ProbeSources& src) {
     BuildReport report;
-    const auto date = parseSlashDate(s.networkText);
+    const auto date = parseSlashDate(s.configPeriods.chosen());
     startList(s);
     if (!date) return report;
     const QString file = src.minaroDataPath();

@@ -58,6 +58,8 @@ public:
         axesShown << shownAxes(state_);
         on("showAxes", &GraphView::showAxes);
     }
+    void showConfigPeriods() override { on("showConfigPeriods", &GraphView::showConfigPeriods); }
+    void showStatsShown() override { on("showStatsShown", &GraphView::showStatsShown); }
     void showRangesFound() override { on("showRangesFound", &GraphView::showRangesFound); }
     bool paletteOpen() const override {
         if (paletteState) return paletteState();

@@ -157,7 +157,7 @@ int printGraph(const PrintArgs& p) {
     bool unread = false;  // a probe file the statistics could not read: printed, and the command ends non-zero
     if (stats) {
         tarsel::tables::translateStatsCaptions(st->statsPanel);
-        st->view.statsShown = true;
+        st->view.statsShown.set(true);
         const tarsel::tables::StatsRun run =
             tarsel::tables::computeStatistics(*st, tarsel::tables::StatsOptions::fromState(*st));
         for (const QString& e : run.errors) err() << e << Qt::endl;

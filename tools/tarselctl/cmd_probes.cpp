@@ -76,11 +76,11 @@ static Registrar probes("probes", kUsage, [](const QStringList& a) {
             return 1;
         }
         if (!listed) return 1;
-        if (hasPeriod) s.networkText = period;
+        if (hasPeriod) s.configPeriods.setChosen(period);
         tarsel::viewer::GUIProbes(s, src);
     }
-    for (const QString& p : s.networks) out() << "period " << p << "\n";
-    out() << "text=" << s.networkText << "\n";
+    for (const QString& p : s.configPeriods.entries()) out() << "period " << p << "\n";
+    out() << "text=" << s.configPeriods.chosen() << "\n";
     for (int i = 0; i < s.numProbes && i < int(s.probes.size()); ++i) {
         const auto& r = s.probes[i];
         if (!r.visible) continue;

@@ -77,7 +77,7 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
     if (!gas.isEmpty()) tarsel::viewer::CargaGas(s, gas);
     tarsel::tables::translateStatsCaptions(s.statsPanel);
     tarsel::tables::StatsOptions o = tarsel::tables::StatsOptions::fromState(s);
-    s.view.statsShown = true;
+    s.view.statsShown.set(true);
     const tarsel::tables::StatsRun run = tarsel::tables::computeStatistics(s, o);
     const tarsel::viewer::StatsPanelState& p = s.statsPanel;
     for (const tarsel::viewer::StatsPanelRow& r : p.rows)

@@ -127,11 +127,11 @@ bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& o
                                      : QFileInfo(src.configPath()).isFile() && CalcNetworks(st, src);
     if (opt.contains("--period")) {
         const QString wanted = entryText(parseSlashDate(opt["--period"]).value_or(QDateTime()));
-        if (!listed || !st.networks.contains(wanted))
+        if (!listed || !st.configPeriods.entries().contains(wanted))
             return refuse(QStringLiteral("configuration period \"%1\": the period lists %2")
-                                     .arg(opt["--period"], st.networks.isEmpty() ? QStringLiteral("none")
-                                                                                   : st.networks.join(", ")));
-        st.networkText = wanted;
+                                     .arg(opt["--period"], st.configPeriods.entries().isEmpty() ? QStringLiteral("none")
+                                                                                   : st.configPeriods.entries().join(", ")));
+        st.configPeriods.setChosen(wanted);
     }
     if (listed) GUIProbes(st, src);
     return true;
@@ -158,7 +158,7 @@ bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
         const int i = findProbe(st, item);
         if (i < 0) {
             err() << "no such probe: " << item << " (not in the probe list of the period"
-                  << (st.networkText.isEmpty() ? QString() : QStringLiteral(" and configuration ") + st.networkText)
+                  << (st.configPeriods.chosen().isEmpty() ? QString() : QStringLiteral(" and configuration ") + st.configPeriods.chosen())
                   << ")" << Qt::endl;
             return false;
         }

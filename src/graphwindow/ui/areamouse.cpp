@@ -1,5 +1,7 @@
 #include "graphwindow/ui/areamouse.h"
 
+#include <utility>
+
 #include "graphwindow/ui/buttoncommands.h"
 #include "graphwindow/ui/controlarrays.h"
 #include "graphwindow/ui/periodpanel.h"
@@ -150,8 +152,8 @@ bool AreaMouse::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
-    GraphState& st = controller_.state();
-    const PressOutcome out = areaMouseDown(st, ctx(), button, shift, x, y);
+    const GraphState& st = state();
+    const PressOutcome out = controller_.areaPress(button, shift, x, y);
     if (out.sizeToggle) {
         commands_.toggleSize(shift);
         return;
@@ -178,15 +180,13 @@ void AreaMouse::Area_MouseDown(int button, int shift, double x, double y) {
     }
     overlay->setBand(QRectF(overlay->band().topLeft(), QSizeF(0, overlay->band().height())));
     if (!out.selecting) return;
-    c_.imgEstad->hide();
-    st.view.statsShown = false;
     overlay->setBand(QRectF(st.mouse.dragStartX, overlay->band().top(), 0, 0));
     overlay->setBandShown(true);
 }
 
 void AreaMouse::showReadout(double x, double y) {
-    GraphState& st = controller_.state();
-    const viewer::Readout r = readoutAt(st, x, y);
+    const GraphState& st = state();
+    const viewer::Readout r = controller_.readoutAt(x, y);
     for (int i = 0; i < 4; ++i) setCaption(coord.y[i], r.coordY[i]);
     setCaption(coord.x, r.coordX);
     overlay->setLine(QLineF(overlay->line().p1(), QPointF(x, y)));
@@ -215,7 +215,7 @@ void AreaMouse::showTooltip(double x, double y) {
 void AreaMouse::Area_MouseMove(int, int shift, double x, double y) {
     if (ctx().gType == QLatin1String("LAB")) showTooltip(x, y);
     showReadout(x, y);
-    const GraphState& st = controller_.state();
+    const GraphState& st = state();
     if (overlay->bandShown())
         if (const auto band = moveSelectionRect(st, shift, x)) overlay->setBand(*band);
     bar_.pintaBtn(kNoButton);
@@ -228,9 +228,9 @@ void AreaMouse::hideMeasure() {
 }
 
 void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
-    GraphState& st = controller_.state();
+    const GraphState& st = state();
     overlay->setBandShown(false);
-    const ReleaseOutcome out = areaMouseUp(st, shift, x);
+    const ReleaseOutcome out = controller_.areaRelease(shift, x);
     hideMeasure();
     if (out.action == ReleaseAction::Zoom) {
         controller_.fitAxes();
@@ -257,14 +257,10 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
 }
 
 void AreaMouse::endDeleteDrag(bool deleted) {
-    GraphState& st = controller_.state();
     commands_.leaveDeleteMode();
     // The stored rows changed: the redraw reloads them all (table and
     // continuity included).
-    if (deleted) {
-        markPending(st);
-        st.period.setContinuityPending(true);
-    }
+    if (deleted) controller_.rowsDeleted();
     period_.btnRefresh_Click();
 }
 
@@ -276,6 +272,8 @@ void AreaMouse::flxData_MouseDown(int button, int shift, double, double) {
     else controller_.ensureTable();
 }
 
-QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(controller_.state(), colour); }
+const GraphState& AreaMouse::state() const { return std::as_const(controller_).state(); }
+
+QString AreaMouse::DameLeyenda(quint32 colour) const { return viewer::DameLeyenda(state(), colour); }
 
 }  // namespace tarsel::viewer::ui

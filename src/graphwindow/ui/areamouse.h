@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tarsel::ui { class ButtonBar; }
 namespace tarsel::viewer { class GraphController; }
@@ -93,6 +94,8 @@ private:
 
     QWidget* window_;
     GraphControls& c_;
+    // The mouse reads the state; each write is a command of the controller.
+    const GraphState& state() const;
     GraphController& controller_;
     ButtonCommands& commands_;
     PeriodPanel& period_;

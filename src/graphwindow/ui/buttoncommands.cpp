@@ -87,30 +87,25 @@ bool ButtonCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ButtonCommands::MiBtn_MouseDown(int index, int button, double x, double y) {
-    GraphState& st = controller_.state();
     if (index == 0 && button == 2) {
         WindowModel::instance().endProgram(QStringLiteral("close button, right click"), 0);
         return;
     }
-    if (index == 14) {
-        st.mouse.windowDragActive = true;
-        st.mouse.windowDragX = x;
-        st.mouse.windowDragY = y;
-    }
+    if (index == 14) controller_.beginWindowDrag(x, y);
 }
 
 void ButtonCommands::MiBtn_MouseMove(int index, double x, double y) {
-    const GraphState& st = controller_.state();
+    const GraphState& st = state();
     if (index != 14 || !st.mouse.windowDragActive) return;
     window_->move(window_->x() - toPx(st.mouse.windowDragX - x), window_->y() - toPx(st.mouse.windowDragY - y));
 }
 
 void ButtonCommands::MiBtn_MouseUp(int index) {
-    if (index == 14) controller_.state().mouse.windowDragActive = false;
+    if (index == 14) controller_.endWindowDrag();
 }
 
 void ButtonCommands::MiBtn_Click(int index) {
-    GraphState& st = controller_.state();
+    const GraphState& st = state();
     const bool tableShown = !c_.flxData->isHidden();
     switch (index) {
     case 3: legendToggle(); return;
@@ -140,7 +135,7 @@ void ButtonCommands::legendToggle() {
 
 void ButtonCommands::helpToggle() {
     QLabel* icon = c_.top[10].picture;
-    if (toggleHelpMode(controller_.state().window)) {
+    if (controller_.toggleHelpMode()) {
         myMsg(QStringLiteral("Seleccione el elemento del que desea ayuda"), 65, QStringLiteral("Ayuda Online"));
         window_->setCursor(Qt::WhatsThisCursor);
         icon->setFrameShape(QFrame::Box);
@@ -151,14 +146,13 @@ void ButtonCommands::helpToggle() {
 }
 
 void ButtonCommands::repaint() {
-    if (controller_.state().viewMode == viewer::ViewMode::Table) controller_.rebuildTable();
+    if (state().viewMode == viewer::ViewMode::Table) controller_.rebuildTable();
     else controller_.repaint();
 }
 
 void ButtonCommands::Zoom() {
-    GraphState& st = controller_.state();
     period_.takeAxisTexts();
-    if (viewer::Zoom(st)) {
+    if (controller_.zoom()) {
         imgZoomMode->show();
         imgZoomMode->raise();
         lockFor(lblZoomOn, Qt::CrossCursor);
@@ -172,9 +166,8 @@ void ButtonCommands::Zoom() {
 }
 
 void ButtonCommands::AskDeleteData() {
-    GraphState& st = controller_.state();
     period_.takeAxisTexts();
-    if (viewer::AskDeleteData(st)) {
+    if (controller_.toggleDeleteMode()) {
         lockFor(lblDeleteOn, Qt::SizeHorCursor);
         return;
     }
@@ -195,8 +188,7 @@ void ButtonCommands::leaveDeleteMode() {
     EnablePanel();
     c_.Area->unsetCursor();
     lblDeleteOn->hide();
-    endDeleteMode(controller_.state());
-    period_.showState();
+    controller_.endDeleteMode();
 }
 
 void ButtonCommands::greyPanel(bool grey) {
@@ -247,9 +239,9 @@ void ButtonCommands::Timer_lab_Timer() {
 }
 
 void ButtonCommands::toggleSize(int shift) {
-    AppContext& c = ctx();
-    WindowFlags& w = controller_.state().window;
-    switch (viewer::toggleSize(w, c, shift)) {
+    const AppContext& c = ctx();
+    const WindowFlags& w = state().window;
+    switch (controller_.toggleSize(shift)) {
     case SizeToggle::Resized: {
         const QRect r = toggledGeometry(w, c);
         window_->setGeometry(toPx(r.left()), toPx(r.top()), toPx(r.width()), toPx(r.height()));

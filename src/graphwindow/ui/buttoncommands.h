@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 namespace tarsel::viewer::ui {
 
@@ -73,6 +74,8 @@ private:
     QWidget* window_;
     GraphControls& c_;
     tarsel::ui::ButtonBar& bar_;
+    // The commands read the state; each write is a command of the controller.
+    const GraphState& state() const { return std::as_const(controller_).state(); }
     PeriodPanel& period_;
     std::function<void()> screenAdjust_;
     LabSignal lab_;

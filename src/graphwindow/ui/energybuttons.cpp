@@ -1,5 +1,7 @@
 #include "graphwindow/ui/energybuttons.h"
 
+#include <utility>
+
 #include "chart/series.h"
 #include "shell/language.h"
 
@@ -55,7 +57,7 @@ void EnergyButtons::update() {
 
 void EnergyButtons::btnIncEner_Click() {
     // The new period applies at the next repaint.
-    inc_->setText(chart::btnIncEner_Click(controller_.state()));
+    inc_->setText(controller_.stepEnergyPeriod());
 }
 
 void EnergyButtons::btnModeEner_Click() {
@@ -91,7 +93,7 @@ void EnergyButtons::place() {
 }
 
 void EnergyButtons::showCaptions() {
-    const GraphState& st = controller_.state();
+    const GraphState& st = std::as_const(controller_).state();
     inc_->setText(QString::number(st.energyPeriod));
     inc_->setToolTip(tr_("GRAPHIC", "940"));
     // The mode button shows the mode a click switches to.

@@ -1,5 +1,7 @@
 #include "graphwindow/ui/graphprinting.h"
 
+#include <utility>
+
 #include "chart/bitmapexport.h"
 #include "chart/graphpaint.h"
 #include "platform/messages.h"
@@ -45,7 +47,7 @@ tables::ui::PrintingPanel* printingPanel(QWidget* window) {
 }  // namespace
 
 void printView(QWidget* window, GraphController& controller) {
-    GraphState& st = controller.state();
+    const GraphState& st = std::as_const(controller).state();
     tables::PrintHooks hooks = tables::ui::windowPrintHooks(window);
     auto leftOut = std::make_shared<QStringList>();
     hooks.curves = stateCurves(st, leftOut);
@@ -57,7 +59,7 @@ void printView(QWidget* window, GraphController& controller) {
         // A reload with the graph shown left the table for now; a build
         // that fails leaves it due (and told why): nothing is printed.
         controller.ensureTable();
-        if (controller.state().tableStale) return std::nullopt;
+        if (std::as_const(controller).state().tableStale) return std::nullopt;
         return grid ? shownGrid(*grid) : Grid{};
     };
     if (window) printingPanel(window)->attach(hooks, grid);

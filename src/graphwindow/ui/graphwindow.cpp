@@ -83,7 +83,6 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     // A profile sets the period, the axes and the settings panel: every box
     // shows the state again, so a zoom or a delete saves what is shown.
     connect(profiles_, &ui::ProfilePanel::applied, this, [this] {
-        period_->showState();
         period_->showAxisTexts();
         settings_->showState();
     });
@@ -117,10 +116,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     panels_ = new ui::GraphPanels(this, c_, *selector_, state());
     energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, controller_, this);
     connect(panels_, &ui::GraphPanels::swatchClicked, this, [this](int row) { controller_.swatchClick(row); });
-    connect(panels_, &ui::GraphPanels::selectionChanged, this, [this](bool energy) {
-        period_->showState();
-        energy_->setShown(energy);
-    });
+    connect(panels_, &ui::GraphPanels::selectionChanged, this, [this](bool energy) { energy_->setShown(energy); });
     connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
     mouse_ = new ui::AreaMouse(this, c_, controller_, *commands_, *period_, panels_->coordLegend(), *bar_);
@@ -164,6 +160,10 @@ void GraphWindow::listRebuilt() {
 void GraphWindow::showSelection() { selector_->showRows(); }
 void GraphWindow::showPeriod() { period_->showState(); }
 void GraphWindow::showAxes() { period_->showAxes(); }
+void GraphWindow::showConfigPeriods() { period_->showConfigPeriods(); }
+void GraphWindow::showStatsShown() {
+    if (!state().view.statsShown) c_.imgEstad->hide();
+}
 void GraphWindow::showRangesFound() { period_->showRangesFound(); }
 bool GraphWindow::paletteOpen() const { return panels_->paletteOpen(); }
 void GraphWindow::selectionChanged(bool energyButtons) { panels_->showSelectionChange(energyButtons); }
@@ -224,7 +224,7 @@ void GraphWindow::atLoadStep(int step, const QRect& g) {
     case 35:
         c_.cmbQuickSel->clear();
         c_.cmbQuickSel->addItems(s.setup.quickSelList);
-        period_->showState();
+        showPeriod();  // the list's entries are new: the quick selection shown again
         break;
     default: break;  // 5, 6 and 36: the layout places the frame; showing is the caller's
     }

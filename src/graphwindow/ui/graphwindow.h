@@ -79,6 +79,8 @@ public:
     void showSelection() override;
     void showPeriod() override;
     void showAxes() override;
+    void showConfigPeriods() override;
+    void showStatsShown() override;
     void showRangesFound() override;
     bool paletteOpen() const override;
     void selectionChanged(bool energyButtons) override;

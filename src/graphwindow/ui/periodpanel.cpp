@@ -61,10 +61,8 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
     connect(c.cmbQuickSel, &QComboBox::activated, this, [this](int i) { cmbQuickSel_Click(c_.cmbQuickSel->itemText(i)); });
     // The configuration period box: an entry chosen rebuilds the probe list
     // for that configuration (GUIProbes, which shows the list again).
-    connect(c.txtNetwork, &QComboBox::activated, this, [this](int i) {
-        controller_.chooseNetwork(c_.txtNetwork->itemText(i));
-        showState();
-    });
+    connect(c.txtNetwork, &QComboBox::activated, this,
+            [this](int i) { controller_.chooseNetwork(c_.txtNetwork->itemText(i)); });
     connect(c.btnRefreshAll, &QToolButton::clicked, this, [this] { btnRefreshAll_Click(); });
     connect(c.btnRefresh, &QToolButton::clicked, this, [this] { btnRefresh_Click(); });
     c.btnRefresh->installEventFilter(this);
@@ -78,7 +76,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
     timer_refresh = new QTimer(this);
     timer_refresh->setInterval(kAutoRefreshMs);
     connect(timer_refresh, &QTimer::timeout, this, [this] {
-        if (controller_.timerTick()) showState();  // a tick during a reload is skipped
+        controller_.timerTick();  // a tick during a reload is skipped
     });
     blinkTimer_ = new QTimer(this);
     blinkTimer_->setInterval(300);
@@ -97,7 +95,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
             label->setGeometry(label->x() + 20, label->y(), std::min(label->width(), f->width() - label->x() - 28),
                                label->height());
         }
-        connect(b, &QCheckBox::clicked, this, [this] { settingsChanged(controller_.state()); });
+        connect(b, &QCheckBox::clicked, this, [this] { controller_.markSettingsChanged(); });
         return b;
     };
     chkDataPoints = check("chkDataPoints", "lblShowDataPoints");
@@ -108,7 +106,7 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
     caption(f, QStringLiteral("lblOrderby"), Translate(QStringLiteral("GRAPHIC"), QStringLiteral("321")), QRect(158, 246, 90, 18));
     txtOrderby = make(new QLineEdit(f), QStringLiteral("txtOrderby"), QRect(250, 244, 40, 22));
     for (QLineEdit* box : {txtAxisXDif, txtOrderby}) box->setMaxLength(6);
-    auto modified = [this] { settingsChanged(controller_.state()); };
+    auto modified = [this] { controller_.markSettingsChanged(); };
     if (txtTitulo) connect(txtTitulo, &QLineEdit::textEdited, this, modified);
     for (int k = 0; k < 4; ++k)
         for (QLineEdit* box : {c.txtAxisYMin[k], c.txtAxisYMax[k], c.txtAxisYInc[k]})
@@ -119,7 +117,6 @@ PeriodPanel::PeriodPanel(QWidget* window, GraphControls& c, GraphController& con
 
 void PeriodPanel::showRangesFound() {
     QPointer<PeriodPanel> self(this);
-    showState();
     myMsg(continuityNoticeText(), 65, QString::fromLatin1(kContinuityTitle));
     if (self) blink();
 }
@@ -136,7 +133,7 @@ bool PeriodPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PeriodPanel::showState() {
-    const GraphState& s = controller_.state();
+    const GraphState& s = state();
     for (auto [box, text] : {std::pair{c_.txtFrom, s.period.from().text}, std::pair{c_.txtTo, s.period.to().text}}) {
         if (box->text() != text) box->setText(text);
         box->setCursorPosition(0);
@@ -151,18 +148,6 @@ void PeriodPanel::showState() {
             if (c_.cmbQuickSel->itemText(k).startsWith(s.period.quickSel().front())) i = k;
         c_.cmbQuickSel->setCurrentIndex(i);
     }
-    // The configuration periods of the last listing, the chosen one shown.
-    {
-        const QSignalBlocker quiet(c_.txtNetwork);
-        QStringList shown;
-        for (int i = 0; i < c_.txtNetwork->count(); ++i) shown << c_.txtNetwork->itemText(i);
-        if (shown != s.networks) {
-            c_.txtNetwork->clear();
-            c_.txtNetwork->addItems(s.networks);
-        }
-        c_.txtNetwork->setCurrentIndex(c_.txtNetwork->findText(s.networkText));
-    }
-    if (!s.view.statsShown) c_.imgEstad->hide();
     // Shown at every change of the period, also while a reload paints: a
     // value already shown is not set again.
     const QString sheet = colourSheet(s.period.refreshPending() ? kPendingColour : kUpToDateColour);
@@ -175,6 +160,18 @@ void PeriodPanel::showState() {
         c_.btnRange[i]->setEnabled(!s.period.refreshPending());
     }
     placeRefreshButtons();
+}
+
+void PeriodPanel::showConfigPeriods() {
+    const ConfigPeriodList& list = state().configPeriods;
+    const QSignalBlocker quiet(c_.txtNetwork);
+    QStringList shown;
+    for (int i = 0; i < c_.txtNetwork->count(); ++i) shown << c_.txtNetwork->itemText(i);
+    if (shown != list.entries()) {
+        c_.txtNetwork->clear();
+        c_.txtNetwork->addItems(list.entries());
+    }
+    c_.txtNetwork->setCurrentIndex(c_.txtNetwork->findText(list.chosen()));
 }
 
 void PeriodPanel::placeRefreshButtons() {
@@ -198,7 +195,7 @@ void PeriodPanel::placeRefreshButtons() {
 }
 
 void PeriodPanel::showAxes(bool all) {
-    const GraphState& s = controller_.state();
+    const GraphState& s = state();
     for (int k = 0; k < kMaxAxes; ++k) {
         const AxisTexts& t = s.axisTexts(k);
         AxisTexts& was = axesShown_[size_t(k)];
@@ -213,7 +210,7 @@ void PeriodPanel::showAxes(bool all) {
 }
 
 void PeriodPanel::showAxisTexts() {
-    const GraphState& s = controller_.state();
+    const GraphState& s = state();
     showAxes(true);
     if (txtTitulo) txtTitulo->setText(s.view.graphTitle);
     txtAxisXDif->setText(QString::number(s.view.xStepMinutes));
@@ -223,62 +220,57 @@ void PeriodPanel::showAxisTexts() {
     chkRef2->setChecked(s.view.refOn[1]);
 }
 
-void PeriodPanel::takeAxisTexts() {
-    GraphState& s = controller_.state();
-    // All boxes read first: each text taken tells the axes' listener, which
-    // shows the state's texts in every box.
+std::array<AxisTexts, kMaxAxes> PeriodPanel::typedAxisTexts() const {
     std::array<AxisTexts, kMaxAxes> typed;
     for (int k = 0; k < kMaxAxes; ++k)
         typed[size_t(k)] = {c_.txtAxisYMin[k]->text(), c_.txtAxisYMax[k]->text(), c_.txtAxisYInc[k]->text()};
-    for (int k = 0; k < kMaxAxes; ++k) s.setAxisTexts(k, typed[size_t(k)]);
+    return typed;
+}
+
+void PeriodPanel::takeAxisTexts() {
+    // All boxes read first: each text taken tells the axes' listener, which
+    // shows the state's texts in every box.
+    controller_.takeAxisTexts(typedAxisTexts());
 }
 
 void PeriodPanel::openPicker(bool end) {
     if (!c_.txtFrom->isEnabled()) return;  // zoom mode holds the period
-    const period::PickerValues start = viewer::openPicker(controller_.state(), end);
+    const period::PickerValues start = controller_.openPicker(end);
     calendar->open(start, end, calendar->placeFor(c_.info, end ? btnTo : btnFrom));
 }
 
 void PeriodPanel::btnOkCalendar_Click() {
     controller_.pickDate(calendar->editingEnd(), calendar->values());
-    showState();
 }
 
 void PeriodPanel::cmbQuickSel_Click(const QString& text) {
     controller_.applyQuickSelection(text);
-    showState();
 }
 
 void PeriodPanel::btnRefreshAll_Click() {
     controller_.reloadAll();
-    showState();
 }
 
 void PeriodPanel::btnRefresh_Click() {
     controller_.redraw();
-    showState();
 }
 
 void PeriodPanel::btnRefresh_MouseDown(int button, int shift) {
-    if (!viewer::btnRefresh_MouseDown(controller_.state(), button, shift)) return;
-    if (controller_.state().period.autoRefresh()) timer_refresh->start();
+    if (!controller_.switchAutoRefresh(button, shift)) return;
+    if (state().period.autoRefresh()) timer_refresh->start();
     else timer_refresh->stop();
-    showState();
 }
 
 void PeriodPanel::btnRange_Click(int index) {
     controller_.rangeButton(index);
-    showState();
 }
 
 void PeriodPanel::btnCerrar_Click() {
-    GraphState& s = controller_.state();
-    takeAxisTexts();
-    s.view.showDataPoints = chkDataPoints->isChecked();
-    s.view.refOn = {chkRef1->isChecked(), chkRef2->isChecked()};
-    controller_.closeSettings({txtTitulo ? txtTitulo->text() : s.view.graphTitle, txtAxisXDif->text(), txtOrderby->text()});
+    const GraphState& s = state();
+    controller_.closeSettingsPanel(SettingsPanelValues{
+        typedAxisTexts(), chkDataPoints->isChecked(), {chkRef1->isChecked(), chkRef2->isChecked()},
+        {txtTitulo ? txtTitulo->text() : s.view.graphTitle, txtAxisXDif->text(), txtOrderby->text()}});
     c_.frameConfig->hide();
-    showState();
 }
 
 void PeriodPanel::blink() {

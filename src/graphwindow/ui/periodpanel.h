@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <utility>
 
 namespace tarsel::viewer::ui {
 
@@ -23,8 +24,12 @@ public:
     PeriodPanel(QWidget* window, GraphControls& c, GraphController& controller);
 
     // Shows the state's period, quick selection, reload state and range
-    // buttons on the controls.
+    // buttons on the controls (the period's listener calls it through the
+    // controller).
     void showState();
+    // The listed configuration periods into their box, the chosen one
+    // current (their listener calls it through the controller).
+    void showConfigPeriods();
     // The state's axis texts into the settings panel's axis boxes: the one
     // writer of those boxes from the state (the axes' listener calls it
     // through the controller). Only a text the state changed since it was
@@ -63,6 +68,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The panel reads the state; each write is a command of the controller.
+    const GraphState& state() const { return std::as_const(controller_).state(); }
+    std::array<AxisTexts, kMaxAxes> typedAxisTexts() const;
     void openPicker(bool end);
     void placeRefreshButtons();
     void blink();

@@ -1,5 +1,7 @@
 #include "graphwindow/ui/profilepanel.h"
 
+#include <utility>
+
 #include "platform/messages.h"
 #include "shell/language.h"
 #include "graphwindow/graphcontroller.h"
@@ -25,7 +27,7 @@ ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c, GraphController& c
     // The box's text, typed or chosen, is the profile that saving, the
     // components and the exports work on.
     connect(c_.txtProfile, &QComboBox::currentTextChanged, this,
-            [this](const QString& text) { setProfileName(controller_.state(), text); });
+            [this](const QString& text) { controller_.setProfileName(text); });
     connect(c_.txtProfile, &QComboBox::textActivated, this, &ProfilePanel::txtProfile_Click);
     connect(c_.btnCancelProfile, &QToolButton::clicked, this, &ProfilePanel::btnCancelProfile_Click);
 }
@@ -33,14 +35,14 @@ ProfilePanel::ProfilePanel(QWidget* window, GraphControls& c, GraphController& c
 void ProfilePanel::LoadProfiles() {
     filling_ = true;
     c_.txtProfile->clear();
-    c_.txtProfile->addItems(profileEntries(currentProfileFile(controller_.state())));
+    c_.txtProfile->addItems(profileEntries(currentProfileFile(std::as_const(controller_).state())));
     c_.txtProfile->setCurrentIndex(c_.txtProfile->count() - 1);
     filling_ = false;
 }
 
 void ProfilePanel::txtProfile_Click(const QString& entry) {
     if (filling_) return;
-    if (controller_.applyProfile(currentProfileFile(controller_.state()), entry)) emit applied();
+    if (controller_.applyProfile(currentProfileFile(std::as_const(controller_).state()), entry)) emit applied();
 }
 
 void ProfilePanel::save() {
@@ -49,13 +51,13 @@ void ProfilePanel::save() {
         myMsg(text("GRAPHIC", "200"), 1, text("GENERAL", "5"));
         return;
     }
-    GraphState& st = controller_.state();
+    const GraphState& st = std::as_const(controller_).state();
     ProfileControls pc;
     pc.refText = {st.view.refValue[0] != 0 ? QString::number(st.view.refValue[0]) : QString(),
                   st.view.refValue[1] != 0 ? QString::number(st.view.refValue[1]) : QString()};
     pc.legendLeft = c_.Leyenda ? twipsOfPx(c_.Leyenda->x()) : 0;
     pc.legendTop = c_.Leyenda ? twipsOfPx(c_.Leyenda->y()) : 0;
-    if (!saveProfile(currentProfileFile(controller_.state()), name, st, pc)) return;
+    if (!saveProfile(currentProfileFile(std::as_const(controller_).state()), name, st, pc)) return;
     myMsg(text("GRAPHIC", "201"), 65, text("GENERAL", "5"));
     LoadProfiles();
     c_.txtProfile->setEditText(name);
@@ -65,7 +67,7 @@ void ProfilePanel::btnCancelProfile_Click() {
     const QString name = c_.txtProfile->currentText();
     if (name == defaultProfileEntry()) return;
     if (myMsg(text("GRAPHIC", "203"), 36, QString()) != 6) return;
-    if (!deleteProfile(currentProfileFile(controller_.state()), name)) myMsg(QStringLiteral("Error on: btnCancelProfile"), 16, QString());
+    if (!deleteProfile(currentProfileFile(std::as_const(controller_).state()), name)) myMsg(QStringLiteral("Error on: btnCancelProfile"), 16, QString());
     LoadProfiles();
 }
 

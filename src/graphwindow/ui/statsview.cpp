@@ -26,16 +26,16 @@ StatsView::StatsView(QWidget* window, GraphControls& c, StatsPanelState& panel, 
 bool StatsView::eventFilter(QObject* watched, QEvent* event) {
     // Only an explicit hide: the frame also hears of its window hiding.
     if (watched == c_.imgEstad && event->type() == QEvent::Hide && c_.imgEstad->isHidden())
-        view_.statsShown = false;
+        view_.statsShown.set(false);
     // The window put away (back to the menu): the next opening starts closed.
     if (watched == window_ && event->type() == QEvent::Hide && window_->isHidden()) c_.imgEstad->hide();
     return QObject::eventFilter(watched, event);
 }
 
 void StatsView::Statistics() {
-    if (c_.imgEstad->isHidden()) view_.statsShown = false;
+    if (c_.imgEstad->isHidden()) view_.statsShown.set(false);
     if (view_.statsShown) {
-        view_.statsShown = false;
+        view_.statsShown.set(false);
         c_.imgEstad->hide();
         return;
     }
@@ -59,7 +59,7 @@ void StatsView::Statistics() {
         return bool(alive);
     };
     tables::translateStatsCaptions(stats_);
-    view_.statsShown = true;
+    view_.statsShown.set(true);
     const tables::StatsRun run = run_(c_.Area->width() * tarsel::ui::kTwipsPerPixel,
                                       c_.Area->height() * tarsel::ui::kTwipsPerPixel, slices);
     if (!alive || run.abandoned) {

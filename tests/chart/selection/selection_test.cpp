@@ -277,7 +277,7 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     viewer::chooseProfile(v.state, file, test::kDemoProfile);
     viewer::cmbQuickSel_Click(v.state, v.state.period.quickSel());
     const viewer::ProbeSources src = viewer::ProbeSources::fromState(v.state);
-    ASSERT_TRUE(viewer::CalcNetworks(v.state, src, v.state.networkText));
+    ASSERT_TRUE(viewer::CalcNetworks(v.state, src, v.state.configPeriods.chosen()));
     ASSERT_TRUE(viewer::GUIProbes(v.state, src));
     for (int i = 1; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;
 

@@ -153,6 +153,9 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         {"reload", [](ControllerTest& t) { t.c.state.period.setRefreshPending(true); },
          [](ControllerTest& t) { EXPECT_TRUE(t.c.controller.reloadAll()); }, reload, true, false,
          [](ControllerTest& t) { EXPECT_FALSE(t.c.state.reloading); }},
+        {"reload with the statistics shown", [](ControllerTest& t) { t.c.state.view.statsShown.set(true); },
+         [](ControllerTest& t) { t.c.controller.reloadAll(); }, {"showStatsShown", "repaintGraph"}, true, false,
+         [](ControllerTest& t) { EXPECT_FALSE(t.c.state.view.statsShown); }},
         {"reload with the table shown", [](ControllerTest& t) { t.c.state.viewMode = ViewMode::Table; },
          [](ControllerTest& t) { t.c.controller.reloadAll(); }, reload, false, false,
          [](ControllerTest& t) { t.c.state.viewMode = ViewMode::Graphic; }},
@@ -210,6 +213,60 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
              EXPECT_FLOAT_EQ(t.c.state.axisMax(0), 12);
              EXPECT_EQ(t.c.state.axisTexts(0).max, "12");
          }},
+        {"view settings panel closed with what it holds",
+         [](ControllerTest& t) { t.c.controller.markSettingsChanged(); },
+         [](ControllerTest& t) {
+             SettingsPanelValues v;
+             for (int k = 0; k < kMaxAxes; ++k) v.axes[size_t(k)] = {"-50", "50", "5"};
+             v.axes[1] = {"0", "10", "3"};
+             v.showDataPoints = true;
+             v.refOn = {false, true};
+             v.texts = {"", "", "0"};
+             t.c.controller.closeSettingsPanel(v);
+         },
+         {"showAxes", "clearReadouts", "repaintGraph"}, true, false,
+         [](ControllerTest& t) {
+             EXPECT_FLOAT_EQ(t.c.state.axisMax(1), 12);
+             EXPECT_EQ(t.c.state.axisTexts(1).max, "12");
+             EXPECT_TRUE(t.c.state.view.showDataPoints);
+             EXPECT_EQ(t.c.state.view.refOn, (std::array<bool, 2>{false, true}));
+             EXPECT_FALSE(t.c.state.view.viewModified);
+         }},
+        {"energy period stepped", nothing,
+         [](ControllerTest& t) {
+             const int was = t.c.state.energyPeriod;
+             EXPECT_EQ(t.c.controller.stepEnergyPeriod(), was == 0 ? "1" : was == 1 ? "24" : "0");
+         },
+         {}, false, false, [](ControllerTest& t) { EXPECT_TRUE(t.view.calls.isEmpty()); }},
+        {"profile name typed", nothing, [](ControllerTest& t) { t.c.controller.setProfileName("Night"); }, {}, false,
+         false, [](ControllerTest& t) { EXPECT_EQ(t.c.state.view.profileName, "Night"); }},
+        {"window dragged by its handle", nothing,
+         [](ControllerTest& t) {
+             t.c.controller.beginWindowDrag(30, 45);
+             EXPECT_TRUE(t.c.state.mouse.windowDragActive);
+             EXPECT_EQ(t.c.state.mouse.windowDragX, 30);
+             EXPECT_EQ(t.c.state.mouse.windowDragY, 45);
+             t.c.controller.endWindowDrag();
+         },
+         {}, false, false, [](ControllerTest& t) { EXPECT_FALSE(t.c.state.mouse.windowDragActive); }},
+        {"help mode switched on and off", nothing,
+         [](ControllerTest& t) {
+             EXPECT_TRUE(t.c.controller.toggleHelpMode());
+             EXPECT_TRUE(t.c.state.window.helpMode);
+             EXPECT_FALSE(t.c.controller.toggleHelpMode());
+         },
+         {}, false, false, [](ControllerTest& t) { EXPECT_FALSE(t.c.state.window.helpMode); }},
+        {"zoom drag begun with the statistics shown",
+         [](ControllerTest& t) {
+             t.c.state.zoomMode = true;
+             t.c.state.view.statsShown.set(true);
+         },
+         [](ControllerTest& t) { EXPECT_TRUE(t.c.controller.areaPress(1, 0, 100, 100).selecting); },
+         {"showStatsShown"}, false, false,
+         [](ControllerTest& t) {
+             EXPECT_FALSE(t.c.state.view.statsShown);
+             t.c.state.zoomMode = false;
+         }},
         {"view settings closed unchanged", nothing, [](ControllerTest& t) { t.c.controller.closeSettings({"", "", "0"}); },
          {}, false, false, [](ControllerTest& t) { EXPECT_TRUE(t.view.calls.isEmpty()); }},
         {"profile chosen",
@@ -243,7 +300,7 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
              t.view.palette = false;
          }},
         {"configuration period chosen", nothing,
-         [](ControllerTest& t) { t.c.controller.chooseNetwork(t.c.state.networkText); },
+         [](ControllerTest& t) { t.c.controller.chooseNetwork(t.c.state.configPeriods.chosen()); },
          {"listRebuilding", "showSelection", "listRebuilt"}, false, false,
          [](ControllerTest& t) { EXPECT_EQ(t.c.state.numProbes, 4); }},
         {"search rebuild", nothing, [](ControllerTest& t) { t.c.controller.rebuildProbeList(); },
@@ -265,7 +322,15 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         view.clear();
         const QString before = test::shownPeriod(c.state);
         const QString axesBefore = test::shownAxes(c.state);
+        const QStringList listedBefore = c.state.configPeriods.entries();
+        const QString chosenBefore = c.state.configPeriods.chosen();
+        const bool statsBefore = c.state.view.statsShown;
         cmd.run(*this);
+        // The configuration periods and the statistics panel's flag: changed,
+        // they were shown.
+        if (c.state.configPeriods.entries() != listedBefore || c.state.configPeriods.chosen() != chosenBefore)
+            EXPECT_GE(view.count("showConfigPeriods"), 1);
+        if (c.state.view.statsShown != statsBefore) EXPECT_GE(view.count("showStatsShown"), 1);
         // The axes likewise.
         const QString axesAfter = test::shownAxes(c.state);
         if (axesAfter != axesBefore) EXPECT_GE(view.count("showAxes"), 1) << axesAfter.toStdString();

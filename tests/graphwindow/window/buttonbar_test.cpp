@@ -168,7 +168,6 @@ TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     const auto paints = [&rec] { return rec.count("repaintGraph"); };
     st.period.setFrom({"01/Mar/26 08:00", "2026/03/01 08:00"});
     st.period.setTo({"01/Mar/26 20:00", "2026/03/01 20:00"});
-    g->periodPanel().showState();
     for (int k = 0; k < 4; ++k) {
         c.txtAxisYMin[k]->setText(QString::number(-k));
         c.txtAxisYMax[k]->setText(QString::number(20 + k));

@@ -212,9 +212,9 @@ TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
     // The configuration period box lists the periods and shows the chosen
     // one; choosing it builds the list again, the selection kept.
     QComboBox* box = g->controls().txtNetwork;
-    ASSERT_FALSE(s.networks.isEmpty());
-    ASSERT_EQ(box->count(), s.networks.size());
-    EXPECT_EQ(box->currentText(), s.networkText);
+    ASSERT_FALSE(s.configPeriods.entries().isEmpty());
+    ASSERT_EQ(box->count(), s.configPeriods.entries().size());
+    EXPECT_EQ(box->currentText(), s.configPeriods.chosen());
     s.probes[0].caption = "stale";
     emit box->activated(0);
     test::pump();

@@ -122,7 +122,7 @@ TEST_F(GraphPrinting, TheGraphPageHasTheCurveAndTheStatisticsAddTheExtraPage) {
     EXPECT_GT(test::redPixels(test::renderPdfPage(pdf, 1, app->path()), test::printedPlotFrame(app->path())).first,
               200);
 
-    window->state().view.statsShown = true;
+    window->state().view.statsShown.set(true);
     print(true);
     ASSERT_EQ(test::pdfPageCount(pdf), 2);
     EXPECT_TRUE(test::pdfPageText(pdf, 2).contains("Ratio:"));

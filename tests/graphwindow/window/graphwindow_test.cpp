@@ -104,10 +104,8 @@ TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
     EXPECT_EQ(c.cmbQuickSel->currentText(), "") << "no default.ini: no quick selection applied";
     // The command line's untranslated text shows the entry of its digit.
     g->state().period.setQuickSel("2-Ultimo dia");
-    g->periodPanel().showState();
     EXPECT_TRUE(c.cmbQuickSel->currentText().startsWith('2')) << c.cmbQuickSel->currentText().toStdString();
     g->state().period.setQuickSel({});
-    g->periodPanel().showState();
     EXPECT_EQ(c.cmbQuickSel->currentText(), "");
     EXPECT_EQ(c.txtAxisYMin[3]->text(), "-50");
     // Graph view.

@@ -53,7 +53,6 @@ TEST_P(TextFitTest, EveryTextOfTheGraphWindowFits) {
     g->MiBtn_Click(9);
     g->controls().btnLeyenda->click();
     g->state().period.setAutoRefresh(true);
-    g->periodPanel().showState();
     test::pump();
     EXPECT_EQ(list(test::textsCut(g)), "") << "settings, legend list, automatic reload";
     g->MiBtn_Click(9);

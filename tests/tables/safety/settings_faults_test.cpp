@@ -84,7 +84,7 @@ viewer::GraphState aView() {
     s.period.setFrom({"27/Feb/24 10:30", "2024/02/27 10:30"});
     s.period.setTo({"05/Mar/24 10:30", "2024/03/05 10:30"});
     s.period.setQuickSel("3- Last week");
-    s.networkText = "2024/01/02 10:00:00";
+    s.configPeriods.setChosen("2024/01/02 10:00:00");
     for (int i = 0; i < viewer::kMaxAxes; ++i) {
         viewer::AxisTexts t = s.axisTexts(i);
         t.max = QString::number(10 + i);

@@ -44,7 +44,7 @@ protected:
         test::ensureApp();
         areaWidget = std::make_unique<QWidget>();
         areaWidget->resize(800, 400);
-        state.view.statsShown = true;
+        state.view.statsShown.set(true);
         state.statsPanel.rows.resize(3);
         for (int r = 0; r < 3; ++r) {
             state.statsPanel.rows[size_t(r)].visible = r < 2;
@@ -94,7 +94,7 @@ TEST_F(StatsPanelWidgetTest, ShowsTheStateAndHiddenRowsKeepTheirTexts) {
     }
     EXPECT_LT(QFontInfo(w.rowLabel(kType, 0)->font()).pixelSize(), QFontInfo(w.rowLabel(kType, 2)->font()).pixelSize());
     EXPECT_TRUE(w.rowLabel(kType, 2)->font().bold());
-    state.view.statsShown = false;
+    state.view.statsShown.set(false);
     w.refresh();
     EXPECT_FALSE(w.isVisible());
 }

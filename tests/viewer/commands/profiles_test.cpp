@@ -64,7 +64,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         GraphState& s = v.state;
         s.period.setFrom({s.period.from().text, "2026/03/29 01:30"});
         s.period.setTo({s.period.to().text, "2026/03/29 03:30"});  // over the spring-forward hour in Berlin
-        s.networkText = "2026/01/02 10:00:00";
+        s.configPeriods.setChosen("2026/01/02 10:00:00");
         for (int i = 0; i < kMaxAxes; ++i) {
             s.setAxisTexts(i, {QString::number(-i), QString::number(10 + i) + ",5", "2"});
         }
@@ -88,7 +88,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         EXPECT_EQ(fresh.period.to().tag, s.period.to().tag);
         EXPECT_FALSE(fresh.period.from().text.isEmpty());
         EXPECT_EQ(fresh.period.quickSel(), "3- Last week");
-        EXPECT_EQ(fresh.networkText, s.networkText);
+        EXPECT_EQ(fresh.configPeriods.chosen(), s.configPeriods.chosen());
         for (int i = 0; i < kMaxAxes; ++i) {
             EXPECT_FLOAT_EQ(fresh.axisMax(i), 10.5f + i);
             EXPECT_FLOAT_EQ(fresh.axisMin(i), float(-i));
@@ -155,13 +155,13 @@ TEST_F(ProfileTest, ASectionWithoutPeriodKeepsPeriodAndSelection) {
     v.state.period.setTo({"b", "2026/01/02 00:00"});
     v.state.selectionString = "AIR|255|;";
     v.state.period.setQuickSel("5- Custom period");
-    v.state.networkText = "2025/12/01 00:00:00";
+    v.state.configPeriods.setChosen("2025/12/01 00:00:00");
     ASSERT_TRUE(v.controller.applyProfile(file, "VISIBILITY_PROBES"));
     EXPECT_EQ(v.state.period.from().tag, "2026/01/01 00:00");
     EXPECT_EQ(v.state.period.to().tag, "2026/01/02 00:00");
     EXPECT_EQ(v.state.selectionString, "AIR|255|;");
     EXPECT_EQ(v.state.period.quickSel(), "5- Custom period");
-    EXPECT_EQ(v.state.networkText, "2025/12/01 00:00:00");
+    EXPECT_EQ(v.state.configPeriods.chosen(), "2025/12/01 00:00:00");
 }
 
 TEST_F(ProfileTest, DeletingBKeepsAAndCLineForLine) {

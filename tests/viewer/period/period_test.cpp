@@ -256,7 +256,7 @@ TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
     v.controller.table().message = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
     v.state.viewMode = ViewMode::Graphic;
     v.state.period.setRefreshPending(true);
-    v.state.view.statsShown = true;
+    v.state.view.statsShown.set(true);
     v.state.tableStale = false;
     EXPECT_TRUE(v.controller.reloadAll());
     EXPECT_EQ(calls, QStringList({"PintaGrafico"}));  // no table build, so no work database

@@ -108,13 +108,13 @@ TEST_F(CalcNetworksTest, SignatureTakesAllThreeTables) {
         s.period.setFrom({s.period.from().text, QString()});
         s.period.setTo({s.period.to().text, QString()});
         ASSERT_TRUE(viewer::CalcNetworks(s, src));
-        EXPECT_EQ(s.networks, (QStringList{"2024/01/01 08:00:00", "2024/01/02 08:00:00", "2024/01/03 08:00:00"}));
-        EXPECT_EQ(s.networkText, "2024/01/03 08:00:00");
+        EXPECT_EQ(s.configPeriods.entries(), (QStringList{"2024/01/01 08:00:00", "2024/01/02 08:00:00", "2024/01/03 08:00:00"}));
+        EXPECT_EQ(s.configPeriods.chosen(), "2024/01/03 08:00:00");
         EXPECT_EQ(s.period.from().tag, "2000/01/01");
         EXPECT_EQ(s.period.to().tag, "2099/01/01");
         // A remembered choice stays, listed or not.
         ASSERT_TRUE(viewer::CalcNetworks(s, src, "2024/01/04 08:00:00"));
-        EXPECT_EQ(s.networkText, "2024/01/04 08:00:00");
+        EXPECT_EQ(s.configPeriods.chosen(), "2024/01/04 08:00:00");
     }
     EXPECT_TRUE(boxes->texts().isEmpty());
 }
@@ -143,17 +143,17 @@ TEST_F(CalcNetworksTest, AProfileKeepsItsConfigurationPeriod) {
                    "[Old]\r\nfrom=2024/01/02 00:00\r\nto=2024/01/03 00:00\r\nquickSel=5- Custom period\r\n"
                    "Network=2024/01/01 08:00:00\r\n");
     ASSERT_TRUE(v.controller.applyProfile(file, "Old"));
-    EXPECT_EQ(v.state.networks, (QStringList{"2024/01/01 08:00:00", "2024/01/05 08:00:00"}));
-    EXPECT_EQ(v.state.networkText, "2024/01/01 08:00:00");
+    EXPECT_EQ(v.state.configPeriods.entries(), (QStringList{"2024/01/01 08:00:00", "2024/01/05 08:00:00"}));
+    EXPECT_EQ(v.state.configPeriods.chosen(), "2024/01/01 08:00:00");
     EXPECT_TRUE(boxes->texts().isEmpty());
 }
 
 TEST_F(CalcNetworksTest, EmptyTableAndMissingDatabase) {
     ASSERT_FALSE(makeConfigDb(src.dataRoot, kProbePlant, {}).isEmpty());
-    s.networkText = "2023/01/01 00:00:00";
+    s.configPeriods.setChosen("2023/01/01 00:00:00");
     ASSERT_TRUE(viewer::CalcNetworks(s, src));
-    EXPECT_TRUE(s.networks.isEmpty());
-    EXPECT_EQ(s.networkText, "2023/01/01 00:00:00");  // not set by the listing
+    EXPECT_TRUE(s.configPeriods.entries().isEmpty());
+    EXPECT_EQ(s.configPeriods.chosen(), "2023/01/01 00:00:00");  // not set by the listing
     EXPECT_TRUE(s.period.from().tag.isEmpty());             // no date walked
     src.plantId = "other";
     EXPECT_FALSE(viewer::CalcNetworks(s, src));
@@ -201,14 +201,14 @@ TEST_F(CalcNetworksTest, MinaroPeriodsFromTheNetworkTable) {
         s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
         s.period.setTo({s.period.to().text, "2024/01/25 00:00"});
         ASSERT_TRUE(viewer::CalcNetworksMinaro(s, src));
-        EXPECT_EQ(s.networks, (QStringList{"2024/01/01 00:00:00", "2024/01/20 00:00:00", "2024/01/10 00:00:00"}));
-        EXPECT_EQ(s.networkText, "2024/01/10 00:00:00");
+        EXPECT_EQ(s.configPeriods.entries(), (QStringList{"2024/01/01 00:00:00", "2024/01/20 00:00:00", "2024/01/10 00:00:00"}));
+        EXPECT_EQ(s.configPeriods.chosen(), "2024/01/10 00:00:00");
     }
     // No data.mdb: nothing listed, no message.
     src.plantId = "none";
     s.period.setFrom({s.period.from().text, QString()});
     ASSERT_TRUE(viewer::CalcNetworksMinaro(s, src));
-    EXPECT_TRUE(s.networks.isEmpty());
+    EXPECT_TRUE(s.configPeriods.entries().isEmpty());
     EXPECT_EQ(s.period.from().tag, "2000/01/01");
     EXPECT_TRUE(boxes->texts().isEmpty());
 }

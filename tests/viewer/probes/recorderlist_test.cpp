@@ -13,7 +13,7 @@ class RecorderListTest : public ProbeTest {
 protected:
     void build(const std::vector<ConfigRow>& rows) {
         ASSERT_FALSE(makeConfigDb(src.dataRoot, kProbePlant, rows).isEmpty());
-        s.networkText = "2024/03/01 09:00:00";
+        s.configPeriods.setChosen("2024/03/01 09:00:00");
         ASSERT_TRUE(viewer::GUIProbes(s, src));
     }
 };
@@ -51,7 +51,7 @@ TEST_F(RecorderListTest, NoDateInTheBoxTakesTheNewestConfiguration) {
                               {{ConfigRow::Analog, "2024-01-01 00:00:00", "OLD", "0", "C", true},
                                {ConfigRow::Analog, "2024-02-01 00:00:00", "NEW", "1", "C", true}})
                      .isEmpty());
-    s.networkText = "Network 1";
+    s.configPeriods.setChosen("Network 1");
     viewer::CalcularSondas(s, src);
     EXPECT_EQ(shownRows(), QStringList{"NEW|C|probe1"});
 }
@@ -64,7 +64,7 @@ TEST_F(RecorderListTest, ALongerListThenAShorterOne) {
     build(rows);
     ASSERT_EQ(s.numProbes, 10);
     s.probes[7].colour = 0x00FF00;
-    s.networkText = "2024/03/05 00:00:00";
+    s.configPeriods.setChosen("2024/03/05 00:00:00");
     ASSERT_TRUE(viewer::GUIProbes(s, src));
     EXPECT_EQ(s.numProbes, 4);
     ASSERT_EQ(s.probes.size(), 10u);
@@ -105,7 +105,7 @@ TEST(ProbeTags, FileTagForms) {
 TEST_F(RecorderListTest, NoRebuildWithoutADateAConfigOrInTheInteractiveModes) {
     s.probes = {viewer::designRow()};
     // A plant without config.mdb: no build and no message.
-    s.networkText = "2024/03/01 09:00:00";
+    s.configPeriods.setChosen("2024/03/01 09:00:00");
     EXPECT_FALSE(viewer::GUIProbes(s, src));
     ASSERT_FALSE(makeConfigDb(src.dataRoot, kProbePlant, {{ConfigRow::Analog, kDay, "A", "0", "C", true}}).isEmpty());
     // A profile date in the ZHQ and WNC modes.
@@ -114,12 +114,12 @@ TEST_F(RecorderListTest, NoRebuildWithoutADateAConfigOrInTheInteractiveModes) {
         EXPECT_FALSE(viewer::GUIProbes(s, src)) << mode;
     }
     src.source = viewer::DataSource::Ts1000;
-    s.networkText = "Network 1";
+    s.configPeriods.setChosen("Network 1");
     EXPECT_FALSE(viewer::GUIProbes(s, src));
     EXPECT_EQ(s.numProbes, 0);
     EXPECT_TRUE(boxes->texts().isEmpty());
     // The first analog row's date range lookup runs once, with the setting.
-    s.networkText = "2024/03/01 09:00:00";
+    s.configPeriods.setChosen("2024/03/01 09:00:00");
     s.period.setQuickSelText("TODAY");
     QStringList looked;
     viewer::ProbeListHooks hooks;

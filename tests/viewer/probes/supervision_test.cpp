@@ -102,7 +102,7 @@ protected:
                                    {"2024-01-20 00:00:00", "2", "Other", "T", "r07", "analog", "C"}},
                                   {"r06; DROP TABLE NETWORK"})
                          .isEmpty());
-        s.networkText = "2024/01/10 00:00:00";
+        s.configPeriods.setChosen("2024/01/10 00:00:00");
     }
     QStringList shown(const QString& search, const QStringList& fixed = {}) {
         s.searchText = search;
@@ -153,13 +153,13 @@ TEST_F(MinaroTest, SearchAndFixedFilters) {
 }
 
 TEST_F(MinaroTest, NoDataOrNoDate) {
-    s.networkText = "Network 1";
+    s.configPeriods.setChosen("Network 1");
     EXPECT_FALSE(viewer::GUIProbes(s, src));
-    s.networkText = "2023/01/01 00:00:00";
+    s.configPeriods.setChosen("2023/01/01 00:00:00");
     EXPECT_TRUE(viewer::GUIProbes(s, src));
     EXPECT_EQ(s.numProbes, 0);
     src.plantId = "none";
-    s.networkText = "2024/01/10 00:00:00";
+    s.configPeriods.setChosen("2024/01/10 00:00:00");
     EXPECT_TRUE(viewer::GUIProbes(s, src));
     EXPECT_EQ(s.numProbes, 0);
 }
