@@ -4,8 +4,8 @@
 #include "platform/paths.h"
 #include "platform/userfile.h"
 #include "shell/context.h"
-#include "shell/general.h"
 #include "shell/language.h"
+#include "shell/plantline.h"
 #include "shell/print/printerchoice.h"
 #include "tables/tableprint.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 chart::ExtraInfo extraOf(const PrintHooks& h, const QString& plantId) {
     chart::ExtraInfo info = h.extraInfo ? h.extraInfo() : chart::ExtraInfo{};
-    if (info.plantLine.isEmpty()) info.plantLine = plantId + QLatin1Char(':') + GetPlantName(plantId);
+    if (info.plantLine.isEmpty()) info.plantLine = listedPlantLine(plantId);
     return info;
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/paths.h"
 #include "shell/context.h"
-#include "shell/general.h"
 #include "shell/language.h"
+#include "shell/plantline.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -65,7 +65,7 @@ void PrintHeader(PrintTarget& target, const Grid& grid, const PageTitle& title, 
     target.setFontBold(true);
     target.setCurrentX(0);
     target.setCurrentY(kTitleTop);
-    target.print(title.plantId + QLatin1Char(':') + GetPlantName(title.plantId), true);
+    target.print(listedPlantLine(title.plantId), true);
     target.setFontBold(false);
     target.setFontSize(saved.size);
     target.setCurrentX(x0);
