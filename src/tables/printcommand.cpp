@@ -84,7 +84,7 @@ PrintOutcome printExtraJob(chart::PrinterSurface& page, const QString& plantId, 
 }
 
 PrintOutcome Imprimir(const viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks) {
-    const auto choose = [&](bool hide) { return hooks.choosePrinter && hooks.choosePrinter(hide); };
+    const auto choose = [&](bool hide) { return hooks.choosePrinter && hooks.choosePrinter(hide, st.plantData.plantId); };
     if (!view.tableShown) {
         if (!choose(true)) return PrintOutcome::Cancelled;
         QString why;

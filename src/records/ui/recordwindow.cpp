@@ -159,7 +159,7 @@ void RecordWindow::MiBtn_Click(int index) {
 print::PageTitle RecordWindow::pageTitle() const { return print::programPageTitle(plantId_); }
 
 void RecordWindow::PrintTable() {
-    if (!print::choosePrinter(this, true)) return;
+    if (!print::choosePrinter(this, true, plantId_)) return;
     QString error;
     std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter(&error);
     Grid grid = tables::makeGrid(headers(), widths(), model_->rows());

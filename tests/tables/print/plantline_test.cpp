@@ -65,7 +65,7 @@ protected:
 
         print::currentPrinter().name.clear();
         print::currentPrinter().pdfFile = pdf();
-        hooks.choosePrinter = [](bool) { return true; };
+        hooks.choosePrinter = [](bool, const QString&) { return true; };
         hooks.extraInfo = [] { return chart::ExtraInfo{}; };  // the panel's figures, no plant line
         Grid g;
         g.addColumn("Date", 2100);
