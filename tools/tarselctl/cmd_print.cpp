@@ -18,6 +18,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/print/printerchoice.h"
+#include "shell/print/programtitle.h"
 #include "shell/general.h"
 #include "shell/ui/startup.h"
 #include "tables/printcommand.h"

@@ -1,6 +1,7 @@
 #include "records/ui/recordwindow.h"
 
 #include "platform/filefaults.h"
+#include "shell/print/programtitle.h"
 #include "shell/print/ui/printerselectwindow.h"
 #include "records/gridcolumns.h"
 #include "shell/ui/charset.h"

@@ -47,10 +47,6 @@ QString FitText(PrintTarget& target, const QString& text, double width) {
     return text.left(fits);
 }
 
-PageTitle programPageTitle(const QString& plantId) { return {plantId, ctx().gMode == QLatin1String("TS1000")}; }
-
-PageTitle contextPageTitle() { return programPageTitle(ctx().gPlantId); }
-
 void PrintHeader(PrintTarget& target, const Grid& grid, const PageTitle& title, double left, int firstCol,
                  int lastCol, int keyCol, double h) {
     // The banner fills the band above the title, its proportions kept, so it
@@ -180,7 +176,5 @@ int printWholeGrid(PrintTarget& target, const Grid& grid, const PageTitle& title
         PrintGrid(target, grid, title, kGridLeft, kGridTop, run.first, run.second, 0, pageNo);
     return target.endDoc() ? target.pageCount() : -1;
 }
-
-int printWholeGrid(PrintTarget& target, const Grid& grid) { return printWholeGrid(target, grid, contextPageTitle()); }
 
 }  // namespace tarsel::print

@@ -5,7 +5,7 @@
 #include "platform/filedialog.h"
 #include "shell/print/printerchoice.h"
 #include "shell/print/ui/printerselectwindow.h"
-#include "shell/print/printgrid.h"
+#include "shell/print/programtitle.h"
 
 #include <QApplication>
 #include <QComboBox>
