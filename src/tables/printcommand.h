@@ -7,7 +7,6 @@
 #include "chart/extrainfo.h"
 #include "chart/graphprint.h"
 #include "platform/grid.h"
-#include "platform/print/printtarget.h"
 #include "viewer/graphstate.h"
 
 #include <functional>

@@ -25,10 +25,10 @@ inline constexpr double kGridTop = 1200;
 inline constexpr double kTitleTop = 800;
 inline constexpr double kBannerGap = 60;
 
-// What a page header names: the plant's key (the title is the key, ":"
-// and the plant's name) and whether the page carries the header picture
-// (the recorder's own data-source mode). The caller gives the plant it
-// prints, as its window holds it.
+// What a page header names: the plant's key (the title is its plant line,
+// shell/plantline.h: the key, ":" and the plant's name) and whether the
+// page carries the header picture (the recorder's own data-source mode).
+// The caller gives the plant it prints, as its window holds it.
 struct PageTitle {
     QString plantId;
     bool banner = false;
