@@ -8,7 +8,7 @@
 #include "platform/print/qprintertarget.h"
 #include "shell/context.h"
 #include "viewer/datasource.h"
-#include "shell/general.h"
+#include "shell/plantline.h"
 #include "shell/print/printerchoice.h"
 
 #include <QPrinter>
@@ -26,8 +26,7 @@ Curves seriesCurves(SeriesInput in, std::function<void(const SeriesReport&)> rep
 }
 
 QString graphPageTitle(const viewer::GraphState& st) {
-    const QString& plant = st.plantData.plantId;
-    return plant + QStringLiteral(": ") + GetPlantName(plant);
+    return listedPlantLine(st.plantData.plantId, PlantLineStyle::GraphPage);
 }
 
 GraphPageOptions currentPageOptions(GraphPageKind kind, viewer::DataSource source) {

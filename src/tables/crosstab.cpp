@@ -263,19 +263,176 @@ private:
     size_t at_ = 0;
 };
 
+// One build of the crosstab, in the steps build() names: the columns, the
+// sources opened, their first batches and the columns kept, then the merge.
 class TableBuilder {
 public:
     static TableBuild build(const viewer::GraphState& state, const TableSettings& settings, const TableRowSink& sink);
+
+private:
+    TableBuilder(const viewer::GraphState& state, const TableSettings& settings, const TableRowSink& sink)
+        : state_(state), settings_(settings), sink_(sink) {}
+
+    enum class Opened { Some, MinaroMissing };
+
+    void nameColumns();
+    Opened openSources(const viewer::SampleLimits& limits);
+    void readFirstBatches();
+    bool keepColumns();
+    bool merge(viewer::ReadPacer& pacer);
+    void failed(size_t k);
+    TableBuild finish();
+
+    const viewer::GraphState& state_;
+    const TableSettings& settings_;
+    const TableRowSink& sink_;
+    TableBuild out_;
+    std::vector<int> rows_;         // the selected rows, in selector order
+    QStringList rowNames_;          // each selected row's column name
+    QStringList names_;             // the distinct names in the crosstab's column order
+    std::map<QString, int> columnOf_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<Batch> batches_;
+    std::vector<int> kept_;         // per name: its column among those kept, -1 when left out
 };
+
+// Each selected row's column name; the distinct names sorted without
+// regard to case (equal ones in code order), each with its column.
+void TableBuilder::nameColumns() {
+    rows_ = state_.selectedRows();
+    for (int i : rows_)
+        rowNames_ << columnName(state_.probes[size_t(i)].caption, state_.plantData.orderList, settings_.longNames);
+    names_ = rowNames_;
+    names_.removeDuplicates();
+    std::sort(names_.begin(), names_.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    for (int c = 0; c < names_.size(); ++c) columnOf_[names_[c]] = c;
+}
+
+// One entry per selected row whose samples can be read: a refused name or
+// an unreadable file is named among the problems and its probe left out
+// (its column stays empty). A Minaro plant without its data file stops the
+// build.
+TableBuilder::Opened TableBuilder::openSources(const viewer::SampleLimits& limits) {
+    for (size_t k = 0; k < rows_.size(); ++k) {
+        const int i = rows_[k];
+        const viewer::ProbeRow& p = state_.probes[size_t(i)];
+        QString why;
+        const auto source = viewer::locateSamples(settings_.source, state_, i, &why);
+        if (!source) {
+            out_.problems << why;
+            if (!out_.errorNumber) out_.errorNumber = kErrInvalidArgument;
+            continue;
+        }
+        auto e = std::make_unique<Entry>();
+        e->column = columnOf_[rowNames_[int(k)]];
+        e->kind = source->kind;
+        e->probe.digital = p.unit == QLatin1String("D");
+        e->probe.energy = chart::EsTipoEnergia(p.unit, settings_.energyEnabled);
+        if (viewer::isDerivedTag(p.tag) && viewer::isRecorderSource(source->kind)) e->probe.derived = settings_.gas;
+        e->energyPeriod = state_.energyPeriod;
+        e->energyIncrements = e->probe.energy && state_.energyPeriod >= 1;
+        e->periodDays = state_.energyPeriod / 24.01;
+        e->stream = std::make_unique<SampleStream>(*source, limits);
+        if (e->stream->status() == SampleStream::Status::Missing) return Opened::MinaroMissing;
+        if (e->stream->status() != SampleStream::Status::Ok) {
+            out_.problems << e->stream->error();
+            if (!out_.errorNumber)
+                out_.errorNumber = QFileInfo(source->path).isFile() ? kErrCannotRead : kErrFileNotFound;
+            continue;
+        }
+        entries_.push_back(std::move(e));
+    }
+    return Opened::Some;
+}
+
+// A file that fails while it is read keeps the rows read so far; it is
+// named, and the others go on.
+void TableBuilder::failed(size_t k) {
+    if (entries_[k]->stream->status() == SampleStream::Status::Ok) return;
+    out_.problems << entries_[k]->stream->error();
+    if (!out_.errorNumber) out_.errorNumber = kErrCannotRead;
+}
+
+// Each entry reads ahead a batch of rows, so one source's query runs for a
+// while before the next one's (the caches keep one at a time).
+void TableBuilder::readFirstBatches() {
+    batches_.resize(entries_.size());
+    for (size_t k = 0; k < entries_.size(); ++k)
+        if (!batches_[k].fill(*entries_[k])) failed(k);
+}
+
+// A column stands for the rows written under its name: a probe without a
+// row in the period gets none. Every row an entry has is merged, so its
+// first batch tells. The sink gets the kept names and the header row;
+// false when it says stop.
+bool TableBuilder::keepColumns() {
+    kept_.assign(size_t(names_.size()), -1);
+    for (size_t k = 0; k < entries_.size(); ++k)
+        if (batches_[k].more()) kept_[size_t(entries_[k]->column)] = 0;
+    QStringList keptNames, headers{settings_.texts.dateHeader};
+    for (int c = 0; c < names_.size(); ++c) {
+        if (kept_[size_t(c)] < 0) continue;
+        kept_[size_t(c)] = int(keptNames.size());
+        keptNames << names_[c];
+        headers << headerText(names_[c], state_.plantData.orderList);
+    }
+    return !sink_.header || sink_.header(keptNames, headers);
+}
+
+// Merge: earliest time first; at one time, the entry earlier in the
+// selector first, so the first stored row of a (time, column) wins. After
+// each slice every source is closed while the window answers. True when
+// every row was merged; false when the sink or a wait said stop.
+bool TableBuilder::merge(viewer::ReadPacer& pacer) {
+    std::vector<Cell> row(size_t(std::count_if(kept_.begin(), kept_.end(), [](int c) { return c >= 0; })));
+    for (;;) {
+        qint64 when = 0;
+        bool any = false;
+        for (const Batch& b : batches_)
+            if (b.more() && (!any || b.when() < when)) {
+                when = b.when();
+                any = true;
+            }
+        if (!any) return true;
+        std::fill(row.begin(), row.end(), Cell{});
+        for (size_t k = 0; k < entries_.size(); ++k) {
+            Batch& b = batches_[k];
+            if (!b.more() || b.when() != when) continue;
+            Cell& c = row[size_t(kept_[size_t(entries_[k]->column)])];
+            do {
+                if (c.kind == CellKind::Unset) c = b.cell();
+                if (!b.next(*entries_[k])) failed(k);
+            } while (b.more() && b.when() == when);
+        }
+        if (!sink_.row(when, row.data())) return false;
+        if (pacer.due()) {
+            for (const auto& e : entries_) e->stream->release();
+            if (!pacer.pause()) {
+                out_.abandoned = true;
+                return false;
+            }
+        }
+    }
+}
+
+// The skipped rows of every source and the problems, one a line.
+TableBuild TableBuilder::finish() {
+    for (const auto& e : entries_) out_.skippedRows += e->stream->skippedRows();
+    out_.error = out_.problems.join(QLatin1Char('\n'));
+    return std::move(out_);
+}
 
 TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSettings& settings,
                                const TableRowSink& sink) {
-    TableBuild out;
+    TableBuilder b(state, settings, sink);
     const auto period = tablePeriod(state);
     if (!period) {
-        out.error = QStringLiteral("Invalid period");
-        out.errorNumber = kErrInvalidArgument;
-        return out;
+        b.out_.error = QStringLiteral("Invalid period");
+        b.out_.errorNumber = kErrInvalidArgument;
+        return std::move(b.out_);
     }
     viewer::SampleLimits limits;
     limits.from = period->first;
@@ -287,129 +444,22 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     // their first batches are part of the first one.
     viewer::ReadPacer pacer(settings.pacing);
     if (!pacer.begin()) {
-        out.abandoned = true;
-        return out;
+        b.out_.abandoned = true;
+        return std::move(b.out_);
     }
-
-    const std::vector<int> rows = state.selectedRows();
-    QStringList rowNames;
-    for (int i : rows) rowNames << columnName(state.probes[size_t(i)].caption, state.plantData.orderList, settings.longNames);
-    // Distinct names in the crosstab's column order.
-    QStringList names = rowNames;
-    names.removeDuplicates();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
-    std::map<QString, int> columnOf;
-    for (int c = 0; c < names.size(); ++c) columnOf[names[c]] = c;
-
-    std::vector<std::unique_ptr<Entry>> entries;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const int i = rows[k];
-        const viewer::ProbeRow& p = state.probes[size_t(i)];
-        QString why;
-        const auto source = viewer::locateSamples(settings.source, state, i, &why);
-        if (!source) {  // a refused name: the probe is left out, its column stays empty
-            out.problems << why;
-            if (!out.errorNumber) out.errorNumber = kErrInvalidArgument;
-            continue;
-        }
-        auto e = std::make_unique<Entry>();
-        e->column = columnOf[rowNames[int(k)]];
-        e->kind = source->kind;
-        e->probe.digital = p.unit == QLatin1String("D");
-        e->probe.energy = chart::EsTipoEnergia(p.unit, settings.energyEnabled);
-        if (viewer::isDerivedTag(p.tag) && viewer::isRecorderSource(source->kind)) e->probe.derived = settings.gas;
-        e->energyPeriod = state.energyPeriod;
-        e->energyIncrements = e->probe.energy && state.energyPeriod >= 1;
-        e->periodDays = state.energyPeriod / 24.01;
-        e->stream = std::make_unique<SampleStream>(*source, limits);
-        if (e->stream->status() == SampleStream::Status::Missing) {
-            out.status = TableBuild::Status::MinaroMissing;
-            return out;
-        }
-        if (e->stream->status() != SampleStream::Status::Ok) {  // unreadable: left out, named
-            out.problems << e->stream->error();
-            if (!out.errorNumber)
-                out.errorNumber = QFileInfo(source->path).isFile() ? kErrCannotRead : kErrFileNotFound;
-            continue;
-        }
-        entries.push_back(std::move(e));
+    b.nameColumns();
+    if (b.openSources(limits) == Opened::MinaroMissing) {
+        b.out_.status = TableBuild::Status::MinaroMissing;
+        return std::move(b.out_);
     }
-
     // Nothing could be read at all: that is a failure, not an empty table.
-    if (entries.empty() && !out.problems.isEmpty()) {
-        out.error = out.problems.join(QLatin1Char('\n'));
-        return out;
+    if (b.entries_.empty() && !b.out_.problems.isEmpty()) {
+        b.out_.error = b.out_.problems.join(QLatin1Char('\n'));
+        return std::move(b.out_);
     }
-
-    // Merge: earliest time first; at one time, the entry earlier in the
-    // selector first, so the first stored row of a (time, column) wins.
-    // Each entry reads ahead a batch of rows, so one source's query runs
-    // for a while before the next one's (the caches keep one at a time).
-    std::vector<Batch> batches(entries.size());
-    // A file that fails while it is read keeps the rows read so far; it is
-    // named, and the others go on.
-    auto failed = [&](size_t k) {
-        if (entries[k]->stream->status() == SampleStream::Status::Ok) return;
-        out.problems << entries[k]->stream->error();
-        if (!out.errorNumber) out.errorNumber = kErrCannotRead;
-    };
-    for (size_t k = 0; k < entries.size(); ++k)
-        if (!batches[k].fill(*entries[k])) failed(k);
-    // A column stands for the rows written under its name: a probe without
-    // a row in the period gets none. Every row an entry has is merged, so
-    // its first batch tells.
-    std::vector<int> kept(size_t(names.size()), -1);
-    for (size_t k = 0; k < entries.size(); ++k)
-        if (batches[k].more()) kept[size_t(entries[k]->column)] = 0;
-    QStringList keptNames, headers{settings.texts.dateHeader};
-    for (int c = 0; c < names.size(); ++c) {
-        if (kept[size_t(c)] < 0) continue;
-        kept[size_t(c)] = int(keptNames.size());
-        keptNames << names[c];
-        headers << headerText(names[c], state.plantData.orderList);
-    }
-    auto finish = [&]() -> TableBuild& {
-        for (const auto& e : entries) out.skippedRows += e->stream->skippedRows();
-        out.error = out.problems.join(QLatin1Char('\n'));
-        return out;
-    };
-    if (sink.header && !sink.header(keptNames, headers)) return finish();
-
-    std::vector<Cell> row(size_t(keptNames.size()));
-    for (;;) {
-        qint64 when = 0;
-        bool any = false;
-        for (const Batch& b : batches)
-            if (b.more() && (!any || b.when() < when)) {
-                when = b.when();
-                any = true;
-            }
-        if (!any) break;
-        std::fill(row.begin(), row.end(), Cell{});
-        for (size_t k = 0; k < entries.size(); ++k) {
-            Batch& b = batches[k];
-            if (!b.more() || b.when() != when) continue;
-            Cell& c = row[size_t(kept[size_t(entries[k]->column)])];
-            do {
-                if (c.kind == CellKind::Unset) c = b.cell();
-                if (!b.next(*entries[k])) failed(k);
-            } while (b.more() && b.when() == when);
-        }
-        if (!sink.row(when, row.data())) return finish();
-        // A slice merged: the window answers while every source is closed.
-        if (pacer.due()) {
-            for (const auto& e : entries) e->stream->release();
-            if (!pacer.pause()) {
-                out.abandoned = true;
-                return finish();
-            }
-        }
-    }
-    out.status = TableBuild::Status::Built;
-    return finish();
+    b.readFirstBatches();
+    if (b.keepColumns() && b.merge(pacer)) b.out_.status = TableBuild::Status::Built;
+    return b.finish();
 }
 
 void* allocateCells(std::size_t bytes) {

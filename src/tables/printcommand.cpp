@@ -4,8 +4,8 @@
 #include "platform/paths.h"
 #include "platform/userfile.h"
 #include "shell/context.h"
-#include "shell/general.h"
 #include "shell/language.h"
+#include "shell/plantline.h"
 #include "shell/print/printerchoice.h"
 #include "tables/tableprint.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 chart::ExtraInfo extraOf(const PrintHooks& h, const QString& plantId) {
     chart::ExtraInfo info = h.extraInfo ? h.extraInfo() : chart::ExtraInfo{};
-    if (info.plantLine.isEmpty()) info.plantLine = plantId + QLatin1Char(':') + GetPlantName(plantId);
+    if (info.plantLine.isEmpty()) info.plantLine = listedPlantLine(plantId);
     return info;
 }
 
@@ -84,7 +84,7 @@ PrintOutcome printExtraJob(chart::PrinterSurface& page, const QString& plantId, 
 }
 
 PrintOutcome Imprimir(const viewer::GraphState& st, const PrintView& view, const PrintHooks& hooks) {
-    const auto choose = [&](bool hide) { return hooks.choosePrinter && hooks.choosePrinter(hide); };
+    const auto choose = [&](bool hide) { return hooks.choosePrinter && hooks.choosePrinter(hide, st.plantData.plantId); };
     if (!view.tableShown) {
         if (!choose(true)) return PrintOutcome::Cancelled;
         QString why;

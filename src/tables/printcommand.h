@@ -7,7 +7,6 @@
 #include "chart/extrainfo.h"
 #include "chart/graphprint.h"
 #include "platform/grid.h"
-#include "platform/print/printtarget.h"
 #include "viewer/graphstate.h"
 
 #include <functional>
@@ -31,8 +30,9 @@ PrintFailure graphPrintFailure(const QString& description);
 PrintFailure tablePrintFailure(const QString& reason = {});
 
 struct PrintHooks {
-    // The printer choice window; true when the user chose to print.
-    std::function<bool(bool hideOrientation)> choosePrinter;
+    // The printer choice window for a print of the window's plant (the PDF
+    // file offered is named after it); true when the user chose to print.
+    std::function<bool(bool hideOrientation, const QString& plantId)> choosePrinter;
     chart::Curves curves;
     // The table grid, built first when it is due; nullopt when the build
     // failed (the build told why).

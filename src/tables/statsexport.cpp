@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "shell/general.h"
 #include "shell/language.h"
+#include "shell/plantline.h"
 
 #include <QFileInfo>
 
@@ -16,7 +17,7 @@ const QString kTitle = QStringLiteral("Statistics:");
 const QString kRule = QString(22, QLatin1Char('='));
 
 QStringList plainHead(const QString& plantId, const QString& plantName) {
-    return {kTitle, plantId + QLatin1Char(':') + plantName, kRule};
+    return {kTitle, plantLine(plantId, plantName), kRule};
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ bool writeStatisticsCsv(const QString& path, const viewer::StatsPanelState& pane
 chart::ExtraInfo statsExtraInfo(const viewer::StatsPanelState& panel, const QString& plantId,
                                 const QString& plantName) {
     chart::ExtraInfo info;
-    info.plantLine = plantId + QLatin1Char(':') + plantName;
+    info.plantLine = plantLine(plantId, plantName);
     info.ratio = panel.ratio;
     info.maxCaption = panel.labelMax;
     info.minCaption = panel.labelMin;

@@ -8,6 +8,7 @@
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
+#include "shell/plantline.h"
 #include "viewer/profiles.h"
 
 #include <QDir>
@@ -248,7 +249,7 @@ void ExportTable(TableView& view, QWidget* parent) {
     if (target.isEmpty()) return;  // cancelled: the user has declined, nothing to report
     // Only a Yes replaces a file; No or a closed box leaves it alone.
     if (QFileInfo::exists(target) && myMsg(tr_("GRAPHIC", "204"), 36, QStringLiteral("Alert")) != kAnswerYes) return;
-    const QString plantLine = n.plantId + QLatin1Char(':') + GetPlantName(n.plantId);
+    const QString plantLine = listedPlantLine(n.plantId);
     CsvResult r = CsvResult::Failed;
     QString reason;  // why the file was not written, said after the failure's text
     if (view.state().tableStale) {

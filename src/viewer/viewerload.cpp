@@ -6,6 +6,7 @@
 #include "shell/commandline.h"
 #include "shell/general.h"
 #include "shell/language.h"
+#include "shell/plantline.h"
 #include "viewer/refrigerant.h"
 #include "viewer/viewerdb.h"
 #include "viewer/windowtexts.h"
@@ -211,14 +212,14 @@ LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
 LoadList loadCaption(GraphState& s, const LoadRun& run, LoadUi& ui) {
     // Steps 22 and 23: the plant caption.
     const bool refused = run.report.plantRefused;
-    s.setup.plantCaption = refused ? QString() : s.plantData.plantId + QLatin1Char(':') + GetPlantName(s.plantData.plantId);
+    s.setup.plantCaption = refused ? QString() : listedPlantLine(s.plantData.plantId);
     if (!refused && isSupervisionClient(s.plantData.dataSource) && run.gas.isEmpty()) {
         for (const char* key : {"pathNames", "pathNames2"}) {
             const QString folder = configValue(key);
             if (folder.isEmpty()) continue;
             const QString name = ReadINI(joinPath(normalizeSeparators(folder), QStringLiteral("CONTROLZHQ.INI")),
                                          QStringLiteral("PLANTS"), s.plantData.plantId);
-            s.setup.plantCaption = s.plantData.plantId + QLatin1Char(':') + name;
+            s.setup.plantCaption = plantLine(s.plantData.plantId, name);
             if (!name.isEmpty()) break;
         }
     }

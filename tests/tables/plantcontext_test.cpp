@@ -75,15 +75,19 @@ TEST(PlantContext, CommentsAreLeftOutAndLiteralsKept) {
 // The plant id and the data source of the graph window, its panels, its
 // printing and the record windows come from the window's state or its
 // opener: no code of these folders (widgets included) names the context's.
+// Nor does the print service below them that the window's print calls (the
+// page header, the printer choice window), but for the titles of the
+// prints that belong to no graph window (programtitle.*).
 TEST(PlantContext, NoViewFolderReadsTheContextsPlantOrMode) {
     static const QRegularExpression field(QStringLiteral(R"(\bg(PlantId|Mode)\b)"));
     const QString src = test::sourceDir() + "/src";
     int files = 0;
-    for (const char* folder : {"viewer", "chart", "tables", "records", "graphwindow"}) {
+    for (const char* folder : {"viewer", "chart", "tables", "records", "graphwindow", "shell/print"}) {
         QDirIterator it(src + "/" + QString::fromLatin1(folder), {"*.h", "*.cpp"}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (it.fileName().startsWith(QLatin1String("programtitle."))) continue;
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
             ++files;

@@ -18,6 +18,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/print/printerchoice.h"
+#include "shell/print/programtitle.h"
 #include "shell/general.h"
 #include "shell/ui/startup.h"
 #include "tables/printcommand.h"
@@ -168,7 +169,7 @@ int printGraph(const PrintArgs& p) {
     tarsel::print::CurrentPrinter& cur = tarsel::print::currentPrinter();
     cur.name.clear();
     cur.pdfFile = p.pdf;
-    hooks.choosePrinter = [](bool) { return true; };
+    hooks.choosePrinter = [](bool, const QString&) { return true; };
     QStringList leftOut;
     hooks.curves = stateCurves(*st, &leftOut);
     hooks.tell = [](const tarsel::tables::PrintFailure& f) { err() << f.text << Qt::endl; };

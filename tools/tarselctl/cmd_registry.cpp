@@ -7,7 +7,7 @@
 #include "platform/print/qprintertarget.h"
 #include "platform/print/recordingtarget.h"
 #include "shell/context.h"
-#include "shell/print/printgrid.h"
+#include "shell/print/programtitle.h"
 #include "shell/registry/plantexport.h"
 #include "shell/registry/plantregistry.h"
 #include "shell/registry/plantremoval.h"

@@ -1,6 +1,7 @@
 #include "records/ui/recordwindow.h"
 
 #include "platform/filefaults.h"
+#include "shell/print/programtitle.h"
 #include "shell/print/ui/printerselectwindow.h"
 #include "records/gridcolumns.h"
 #include "shell/ui/charset.h"
@@ -159,7 +160,7 @@ void RecordWindow::MiBtn_Click(int index) {
 print::PageTitle RecordWindow::pageTitle() const { return print::programPageTitle(plantId_); }
 
 void RecordWindow::PrintTable() {
-    if (!print::choosePrinter(this, true)) return;
+    if (!print::choosePrinter(this, true, plantId_)) return;
     QString error;
     std::unique_ptr<print::PrintTarget> target = print::openCurrentPrinter(&error);
     Grid grid = tables::makeGrid(headers(), widths(), model_->rows());

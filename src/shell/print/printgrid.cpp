@@ -2,8 +2,8 @@
 
 #include "platform/paths.h"
 #include "shell/context.h"
-#include "shell/general.h"
 #include "shell/language.h"
+#include "shell/plantline.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -47,10 +47,6 @@ QString FitText(PrintTarget& target, const QString& text, double width) {
     return text.left(fits);
 }
 
-PageTitle programPageTitle(const QString& plantId) { return {plantId, ctx().gMode == QLatin1String("TS1000")}; }
-
-PageTitle contextPageTitle() { return programPageTitle(ctx().gPlantId); }
-
 void PrintHeader(PrintTarget& target, const Grid& grid, const PageTitle& title, double left, int firstCol,
                  int lastCol, int keyCol, double h) {
     // The banner fills the band above the title, its proportions kept, so it
@@ -65,7 +61,7 @@ void PrintHeader(PrintTarget& target, const Grid& grid, const PageTitle& title, 
     target.setFontBold(true);
     target.setCurrentX(0);
     target.setCurrentY(kTitleTop);
-    target.print(title.plantId + QLatin1Char(':') + GetPlantName(title.plantId), true);
+    target.print(listedPlantLine(title.plantId), true);
     target.setFontBold(false);
     target.setFontSize(saved.size);
     target.setCurrentX(x0);
@@ -180,7 +176,5 @@ int printWholeGrid(PrintTarget& target, const Grid& grid, const PageTitle& title
         PrintGrid(target, grid, title, kGridLeft, kGridTop, run.first, run.second, 0, pageNo);
     return target.endDoc() ? target.pageCount() : -1;
 }
-
-int printWholeGrid(PrintTarget& target, const Grid& grid) { return printWholeGrid(target, grid, contextPageTitle()); }
 
 }  // namespace tarsel::print

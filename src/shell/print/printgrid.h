@@ -25,21 +25,16 @@ inline constexpr double kGridTop = 1200;
 inline constexpr double kTitleTop = 800;
 inline constexpr double kBannerGap = 60;
 
-// What a page header names: the plant's key (the title is the key, ":"
-// and the plant's name) and whether the page carries the header picture
-// (the recorder's own data-source mode). The caller gives the plant it
-// prints, as its window holds it.
+// What a page header names: the plant's key (the title is its plant line,
+// shell/plantline.h: the key, ":" and the plant's name) and whether the
+// page carries the header picture (the recorder's own data-source mode).
+// The caller gives the plant it prints, as its window holds it.
 struct PageTitle {
     QString plantId;
     bool banner = false;
 };
-// The title of plant `plantId` under the program's data-source mode (the
-// header picture in the recorder's own mode), for a window that holds its
-// plant but no mode of its own (the record viewers).
-PageTitle programPageTitle(const QString& plantId);
-// The title of the application's plant, for a print that belongs to no
-// window (the sample grid of `tarselctl print-grid`).
-PageTitle contextPageTitle();
+// The titles taken from the program's settings, for prints that belong to
+// no graph window, are in programtitle.h.
 
 // The font of the captions and cells: "Arial" 9.75 points, not bold, in
 // the character set of the settings.
@@ -75,7 +70,5 @@ QList<QPair<int, int>> columnRuns(const Grid& grid, double left, double pageWidt
 // Prints all columns of `grid` (key column 0) run by run and ends the job.
 // Returns the number of pages; -1 when the target reported an error.
 int printWholeGrid(PrintTarget& target, const Grid& grid, const PageTitle& title);
-// The same under the application's plant (contextPageTitle).
-int printWholeGrid(PrintTarget& target, const Grid& grid);
 
 }  // namespace tarsel::print

@@ -7,6 +7,8 @@
 #include "records/ui/legalwindow.h"
 #include "records/ui/recordwindows.h"
 #include "shell/context.h"
+#include "shell/print/printerchoice.h"
+#include "shell/print/ui/printerselectwindow.h"
 #include "shell/ui/windowmodel.h"
 #include "support/guiapp.h"
 #include "support/msgrecorder.h"
@@ -15,14 +17,20 @@
 #include "support/testenv.h"
 #include "support/windowhost.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tarsel::records::ui {
@@ -148,6 +156,46 @@ TEST_F(RecordWindows, HoverHighlightsOneButtonAndTheBackgroundClearsIt) {
     EXPECT_EQ(w->buttons().state().highlighted(), RecordWindow::kBack);
     w->PintaBtn(kNoButton);
     EXPECT_EQ(w->buttons().state().highlighted(), -1);
+}
+
+// A record list's print to a PDF file offers a file named after the plant
+// the window was opened for, also once the main menu has chosen another.
+TEST_F(RecordWindows, ThePdfFileOfferedIsNamedAfterTheWindowsPlant) {
+    const print::CurrentPrinter saved = print::currentPrinter();
+    print::currentPrinter().name.clear();
+    print::currentPrinter().initialised = true;
+    QString offered;
+    setSaveFileHook([&](const QString&, const QString& initial, const QString&) {
+        offered = initial;
+        return QString();  // no file chosen: nothing is printed
+    });
+    struct Case {
+        const char* what;
+        std::function<RecordWindow*()> open;
+    } cases[] = {
+        {"alarm list", [this] { return open<AlarmWindow>(window::kAlarms); }},
+        {"audit trail", [this] { return open<LegalWindow>(window::kLegal); }},
+    };
+    for (const Case& c : cases) {
+        ctx().gPlantId = "P1";
+        RecordWindow* w = c.open();
+        ASSERT_NE(w, nullptr) << c.what;
+        ctx().gPlantId = "Other";
+        offered.clear();
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<print::PrinterSelectWindow*>(top);
+                if (!dlg || !dlg->isVisible()) continue;
+                dlg->PrinterList->setCurrentText(print::pdfEntryText());
+                emit dlg->PrinterList->textActivated(print::pdfEntryText());
+                dlg->btnPrint->click();
+            }
+        });
+        w->PrintTable();
+        EXPECT_EQ(QFileInfo(offered).fileName().toStdString(), "P1.pdf") << c.what;
+    }
+    ctx().gPlantId = "P1";
+    print::currentPrinter() = saved;
 }
 
 TEST_F(RecordWindows, AlarmResourceFilterRunsOnRefreshOnly) {

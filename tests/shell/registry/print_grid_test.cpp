@@ -4,7 +4,7 @@
 
 #include "platform/print/qprintertarget.h"
 #include "platform/print/recordingtarget.h"
-#include "shell/print/printgrid.h"
+#include "shell/print/programtitle.h"
 #include "support/printcheck.h"
 
 #include <QImage>

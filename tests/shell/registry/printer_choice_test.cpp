@@ -5,7 +5,7 @@
 #include "platform/filedialog.h"
 #include "shell/print/printerchoice.h"
 #include "shell/print/ui/printerselectwindow.h"
-#include "shell/print/printgrid.h"
+#include "shell/print/programtitle.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -141,11 +141,11 @@ TEST_F(PrinterChoiceTest, ChoosePrinterRunsTheModalWindow) {
         });
     };
     press("print");
-    EXPECT_TRUE(choosePrinter(nullptr, false));
+    EXPECT_TRUE(choosePrinter(nullptr, false, "P9"));
     EXPECT_EQ(currentPrinter().pdfFile, path("out.pdf"));
     EXPECT_EQ(currentPrinter().orientation, QPageLayout::Landscape);
     press("cancel");
-    EXPECT_FALSE(choosePrinter(nullptr, true));
+    EXPECT_FALSE(choosePrinter(nullptr, true, "P9"));
     EXPECT_TRUE(ctx().gPrintCancelled);
 }
 

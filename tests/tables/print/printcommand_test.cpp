@@ -5,9 +5,16 @@
 #include "support/printcheck.h"
 #include "shell/language.h"
 #include "tables/print/printcommandfixture.h"
+#include "platform/filedialog.h"
+#include "shell/print/ui/printerselectwindow.h"
 #include "tables/ui/printhooks.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 
 namespace tarsel::tables {
 namespace {
@@ -120,7 +127,7 @@ TEST_F(PrintCommand, AnEmptyOrFailedTableAsksNothingAndWritesNothing) {
             int asked = 0;
             QStringList said;
             QList<PrintFailure> told;
-            hooks.choosePrinter = [&](bool) {
+            hooks.choosePrinter = [&](bool, const QString&) {
                 ++asked;
                 return true;
             };
@@ -136,6 +143,36 @@ TEST_F(PrintCommand, AnEmptyOrFailedTableAsksNothingAndWritesNothing) {
             EXPECT_FALSE(QFile::exists(app.path() + "/out-extra.pdf"));
         }
     }
+}
+
+// The printer choice of the window's print offers a PDF file named after
+// the plant the window shows, whatever plant the application's context
+// names by the time it prints; the graph page and the table alike.
+TEST_F(PrintCommand, TheOfferedPdfFileIsNamedAfterTheWindowsPlant) {
+    st.plantData.plantId = QStringLiteral("1111 2222");
+    ctx().gPlantId = QStringLiteral("9999 0000");
+    hooks.choosePrinter = ui::windowPrintHooks(nullptr).choosePrinter;
+    QString offered;
+    setSaveFileHook([&](const QString&, const QString& initial, const QString&) {
+        offered = initial;
+        return pdf;
+    });
+    for (const PrintView view : {PrintView{false, false}, PrintView{true, false}}) {
+        SCOPED_TRACE(view.tableShown ? "table" : "graph");
+        offered.clear();
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dlg = qobject_cast<print::PrinterSelectWindow*>(w);
+                if (!dlg || !dlg->isVisible()) continue;
+                dlg->PrinterList->setCurrentText(print::pdfEntryText());
+                emit dlg->PrinterList->textActivated(print::pdfEntryText());
+                dlg->btnPrint->click();
+            }
+        });
+        EXPECT_EQ(Imprimir(st, view, hooks), PrintOutcome::Printed);
+        EXPECT_EQ(QFileInfo(offered).fileName().toStdString(), "1111 2222.pdf");
+    }
+    setSaveFileHook({});
 }
 
 }  // namespace

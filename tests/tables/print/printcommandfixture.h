@@ -26,7 +26,7 @@ protected:
         print::currentPrinter().name.clear();
         print::currentPrinter().pdfFile = pdf;
         st = test::oneDayOneAxis();
-        hooks.choosePrinter = [this](bool hide) {
+        hooks.choosePrinter = [this](bool hide, const QString&) {
             hidden = hide;
             return choose;
         };

@@ -87,9 +87,8 @@ void PrinterSelectWindow::btnPrint_Click() {
     QCoreApplication::processEvents();
     QString pdf;
     if (choice_.isPdfEntry(choice_.listText())) {
-        const QString initial = joinPath(desktopFolder(), ctx().gPlantId.isEmpty()
-                                                              ? QStringLiteral("print.pdf")
-                                                              : ctx().gPlantId + QStringLiteral(".pdf"));
+        const QString initial = joinPath(desktopFolder(), PlantId.isEmpty() ? QStringLiteral("print.pdf")
+                                                                            : PlantId + QStringLiteral(".pdf"));
         pdf = saveFileDialog(parentWidget(), Translate("PRINTER", "1"), initial,
                              QStringLiteral("PDF (*.pdf)"));
         if (pdf.isEmpty()) {  // no file chosen: nothing to print
@@ -103,10 +102,11 @@ void PrinterSelectWindow::btnPrint_Click() {
 
 void PrinterSelectWindow::btnCancelConfigPrint_Click() { reject(); }
 
-bool choosePrinter(QWidget* parent, bool hideOrientation) {
+bool choosePrinter(QWidget* parent, bool hideOrientation, const QString& plantId) {
     ctx().gPrintCancelled = false;
     PrinterSelectWindow w(parent);
     w.HideOrientation = hideOrientation;
+    w.PlantId = plantId;
     w.exec();
     return !ctx().gPrintCancelled;
 }

@@ -21,6 +21,9 @@ public:
 
     // Set before showing: hides the orientation frame (portrait stays).
     bool HideOrientation = false;
+    // Set before showing: the plant whose print it is (the caller's window
+    // holds it); the PDF file offered is named after it.
+    QString PlantId;
 
     QComboBox* PrinterList = nullptr;
     QGroupBox* Frame1 = nullptr;
@@ -44,7 +47,8 @@ private:
 };
 
 // The callers' protocol: gPrintCancelled off, the window shown modally with
-// `hideOrientation`, and true when the user chose to print.
-bool choosePrinter(QWidget* parent, bool hideOrientation);
+// `hideOrientation` for a print of plant `plantId`, and true when the user
+// chose to print.
+bool choosePrinter(QWidget* parent, bool hideOrientation, const QString& plantId);
 
 }  // namespace tarsel::print
