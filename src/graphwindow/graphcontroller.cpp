@@ -17,6 +17,21 @@
 
 namespace tarsel::viewer {
 
+class GraphController::RowsShown {
+public:
+    explicit RowsShown(GraphController& c) : c_(c) { ++c_.rowsHeld_; }
+    ~RowsShown() {
+        if (--c_.rowsHeld_ > 0 || !c_.rowsChanged_) return;
+        c_.rowsChanged_ = false;
+        if (c_.view_) c_.view_->showSelection();
+    }
+    RowsShown(const RowsShown&) = delete;
+    RowsShown& operator=(const RowsShown&) = delete;
+
+private:
+    GraphController& c_;
+};
+
 // What runs inside each list build: the date range of the first analog
 // row, then (afterListBuild) the selection taken back and the lanes placed.
 ProbeListHooks GraphController::listHooks() {
@@ -43,6 +58,17 @@ GraphController::GraphController() : table_(state_) {
     state_.view.statsShown.setListener([this] {
         if (view_) view_->showStatsShown();
     });
+    // The probe list's rows: the selector shows them again, once per
+    // command that wrote them.
+    state_.probes.setListener([this](ProbeFact fact) { probesChanged(fact); });
+}
+
+void GraphController::probesChanged(ProbeFact fact) {
+    // The selection string and the search text are shown by no box, and
+    // the stale table is built when it is shown, exported or printed.
+    if (fact != ProbeFact::Rows) return;
+    rowsChanged_ = true;
+    const RowsShown once(*this);
 }
 
 // ---- the load ---------------------------------------------------------------------
@@ -144,7 +170,7 @@ void GraphController::finishReload() {
     GraphState& s = state_;
     // The table is built from the samples only when it is shown, exported
     // or printed.
-    s.tableStale = true;
+    s.probes.setTableStale(true);
     if (s.viewMode == ViewMode::Table) ensureTable();
     s.period.setRefreshPending(false);
     if (s.period.continuityPending()) checkContinuity();
@@ -255,7 +281,7 @@ void GraphController::applyProfileTail() {
 void GraphController::finishProfile() {
     GraphState& st = state_;
     // The table is built when it is shown.
-    st.tableStale = true;
+    st.probes.setTableStale(true);
     if (st.viewMode == ViewMode::Table) ensureTable();
     if (view_) view_->pintaLeyendaCOOR();
     checkContinuity();
@@ -267,8 +293,41 @@ void GraphController::finishProfile() {
 
 void GraphController::swatchClick(int row) {
     const bool paletteOpen = view_ && view_->paletteOpen();
-    const chart::ColorClick r = chart::lblColor_Click(state_, row, chart::SelectionEnv::fromState(state_), paletteOpen);
+    chart::ColorClick r;
+    {
+        // The selector shows the click's colours and lanes once, before
+        // the legend and the energy buttons.
+        const RowsShown once(*this);
+        r = chart::lblColor_Click(state_, row, chart::SelectionEnv::fromState(state_), paletteOpen);
+    }
     if (view_) view_->selectionChanged(r.energyButtons);
+}
+
+void GraphController::pickColour(int row, int swatch) {
+    const RowsShown once(*this);
+    chart::paleta_Click(state_, row, swatch, chart::SelectionEnv::fromState(state_));
+}
+
+void GraphController::recolourAll() {
+    const RowsShown once(*this);
+    chart::recolourAll(state_, chart::SelectionEnv::fromState(state_));
+}
+
+void GraphController::switchVisibilityFlag(int row) {
+    if (row < 0 || row >= int(state_.probes.size())) return;
+    const bool on = !state_.probes[size_t(row)].visibilityFlag;
+    state_.probes.setVisibilityFlag(row, on);
+    chart::writeVisibilityFlag(chart::SelectionEnv::fromState(state_), state_.probes[size_t(row)].caption, on);
+}
+
+void GraphController::search(const QString& text) {
+    state_.probes.setSearchText(text);
+    buildProbeList();
+}
+
+void GraphController::leave() {
+    SaveDefault(state_);
+    state_.probes.setSelectionString(QString());
 }
 
 void GraphController::rebuildProbeList() { buildProbeList(); }
@@ -278,11 +337,13 @@ int GraphController::countEnergy() const { return chart::countEnergy(state_); }
 void GraphController::listNetworks() {
     GraphState& s = state_;
     if (view_) view_->listRebuilding();
-    const ProbeSources src = ProbeSources::fromState(s);
-    const QString kept =
-        keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.configPeriods.chosen()) ? s.configPeriods.chosen() : QString();
-    if (CalcNetworks(s, src, kept)) {
-        GUIProbes(s, src, listHooks());
+    {
+        const RowsShown once(*this);
+        const ProbeSources src = ProbeSources::fromState(s);
+        const QString kept = keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.configPeriods.chosen())
+                                 ? s.configPeriods.chosen()
+                                 : QString();
+        if (CalcNetworks(s, src, kept)) GUIProbes(s, src, listHooks());
     }
     if (view_) view_->listRebuilt();
 }
@@ -290,16 +351,20 @@ void GraphController::listNetworks() {
 void GraphController::listMinaroNetworks() {
     GraphState& s = state_;
     if (view_) view_->listRebuilding();
-    const ProbeSources src = ProbeSources::fromState(s);
-    if (CalcNetworksMinaro(s, src)) {
-        GUIProbes(s, src, listHooks());
+    {
+        const RowsShown once(*this);
+        const ProbeSources src = ProbeSources::fromState(s);
+        if (CalcNetworksMinaro(s, src)) GUIProbes(s, src, listHooks());
     }
     if (view_) view_->listRebuilt();
 }
 
 void GraphController::buildProbeList() {
     if (view_) view_->listRebuilding();
-    GUIProbes(state_, ProbeSources::fromState(state_), listHooks());
+    {
+        const RowsShown once(*this);
+        GUIProbes(state_, ProbeSources::fromState(state_), listHooks());
+    }
     if (view_) view_->listRebuilt();
 }
 
@@ -308,10 +373,7 @@ void GraphController::afterListBuild() {
     placeDigitalLanes();
 }
 
-void GraphController::takeSelection() {
-    chart::GetSelectionFromMemory(state_);
-    if (view_) view_->showSelection();
-}
+void GraphController::takeSelection() { chart::GetSelectionFromMemory(state_); }
 
 void GraphController::placeDigitalLanes() { chart::CalculaPosicionesDigitales(state_, state_.plantData.dataSource); }
 
@@ -325,8 +387,8 @@ void GraphController::repaint(std::function<void()> then) {
 void GraphController::rebuildTable() { table_.PintaTabla(); }
 
 void GraphController::ensureTable() {
-    if (!state_.tableStale) return;
-    state_.tableStale = false;
+    if (!state_.probes.tableStale()) return;
+    state_.probes.setTableStale(false);
     rebuildTable();
 }
 

@@ -41,10 +41,12 @@ public:
     // extremes) goes in `then`.
     virtual void repaintGraph(std::function<void()> then) = 0;
     // Around each rebuild of the probe list for a period: a notice before,
-    // the selector's rows after.
+    // and after it (once its rows were shown) the notice gone.
     virtual void listRebuilding() = 0;
     virtual void listRebuilt() = 0;
-    // The selector shows the state's selection again.
+    // The probe list's rows changed (the list tells the controller, which
+    // tells the view once a command's writes are done): the selector shows
+    // the state's rows and selection again.
     virtual void showSelection() = 0;
     // The period changed (the period model tells the controller, which
     // tells the view): the period boxes show the state again.
@@ -191,6 +193,18 @@ public:
     // ---- probes -----------------------------------------------------------------
     // lblColor_Click: a click on the swatch of selector row `row`.
     void swatchClick(int row);
+    // paleta_Click: swatch `swatch` of the palette picked for row `row`.
+    void pickColour(int row, int swatch);
+    // Ctrl on a swatch: every row coloured again from the palette.
+    void recolourAll();
+    // A right click on a row's name (with resource control): its visibility
+    // flag switched and written.
+    void switchVisibilityFlag(int row);
+    // The search box's Enter: the text taken, the list rebuilt for it.
+    void search(const QString& text);
+    // The window goes back to the menu: the period saved as the next
+    // opening's default, the selection forgotten.
+    void leave();
     // GUIProbes: the probe list rebuilt for the configuration period (the
     // search box's Enter), the selection taken back.
     void rebuildProbeList();
@@ -218,6 +232,10 @@ public:
     void print();
 
 private:
+    // While one is held the probe list's changes wait; the last one
+    // released has the view show the rows once.
+    class RowsShown;
+    void probesChanged(ProbeFact fact);
     void buildProbeList();
     // The lists of `listing`, then `then` (the probe list built, or the
     // lanes placed).
@@ -241,6 +259,8 @@ private:
     GraphState state_;
     tables::TableView table_;
     GraphView* view_ = nullptr;
+    int rowsHeld_ = 0;
+    bool rowsChanged_ = false;
 };
 
 }  // namespace tarsel::viewer

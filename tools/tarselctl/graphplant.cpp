@@ -138,7 +138,7 @@ bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& o
 }
 
 int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
-    for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
+    for (int i = 0; i < st.probes.count() && i < int(st.probes.size()); ++i) {
         const tarsel::viewer::ProbeRow& r = st.probes[size_t(i)];
         if (!r.visible) continue;
         const QString& source = r.source;
@@ -152,7 +152,7 @@ int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
 
 bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
                   const std::function<quint32(const tarsel::viewer::ProbeRow& row, int k)>& colour) {
-    for (tarsel::viewer::ProbeRow& row : st.probes) row.colour = tarsel::viewer::kWhite;
+    for (int i = 0; i < int(st.probes.size()); ++i) st.probes.setColour(i, tarsel::viewer::kWhite);
     int k = 0;
     for (const QString& item : items.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int i = findProbe(st, item);
@@ -162,8 +162,7 @@ bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
                   << ")" << Qt::endl;
             return false;
         }
-        tarsel::viewer::ProbeRow& row = st.probes[size_t(i)];
-        row.colour = colour(row, k++);
+        st.probes.setColour(i, colour(st.probes[size_t(i)], k++));
     }
     return true;
 }

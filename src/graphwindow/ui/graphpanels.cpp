@@ -67,7 +67,6 @@ void GraphPanels::lblColor_Click(int row) { emit swatchClicked(row); }
 bool GraphPanels::paletteOpen() const { return palette_->isOpen(); }
 
 void GraphPanels::showSelectionChange(bool energy) {
-    selector_.showRows();
     PintaLeyenda();
     emit selectionChanged(energy);
 }
@@ -79,10 +78,8 @@ void GraphPanels::lblColorLeyenda_Click(const QString& tag) {
 }
 
 void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
-    GraphState& st = state_;
     if ((keys & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
-        chart::recolourAll(st, chart::SelectionEnv::fromState(st));
-        selector_.showRows();
+        emit recolourAsked();
         return;
     }
     if (button != Qt::RightButton) return;
@@ -96,18 +93,10 @@ void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::Keyboa
 
 void GraphPanels::lblSonda_MouseDown(int row, Qt::MouseButton button) {
     if (button != Qt::RightButton || !ctx().gResourcesControl) return;
-    GraphState& st = state_;
-    if (row < 0 || row >= int(st.probes.size())) return;
-    ProbeRow& probe = st.probes[row];
-    probe.visibilityFlag = !probe.visibilityFlag;
-    chart::writeVisibilityFlag(chart::SelectionEnv::fromState(st), probe.caption, probe.visibilityFlag);
-    selector_.showRows();
+    emit visibilityFlagAsked(row);
 }
 
-void GraphPanels::paleta_Click(int row, int swatch) {
-    chart::paleta_Click(state_, row, swatch, chart::SelectionEnv::fromState(state_));
-    selector_.showRows();
-}
+void GraphPanels::paleta_Click(int row, int swatch) { emit colourPicked(row, swatch); }
 
 void GraphPanels::PintaLeyenda() { legend_->PintaLeyenda(chart::PintaLeyenda(state_)); }
 

@@ -35,7 +35,8 @@ public:
 
     // A swatch clicked (in the selector or the legend): asks the
     // controller's swatch click (swatchClicked); its outcome comes back to
-    // showSelectionChange.
+    // showSelectionChange (the legend and the energy buttons; the selector
+    // showed its rows already).
     void lblColor_Click(int row);
     void showSelectionChange(bool energy);
     // The colour palette is open: a swatch click only closes it.
@@ -56,7 +57,13 @@ public:
     ComponentsView& components() { return *components_; }
 
 signals:
+    // What the clicks ask of the controller (the window connects them to
+    // its commands); the selector shows their outcome through the probe
+    // list's listener.
     void swatchClicked(int row);
+    void colourPicked(int row, int swatch);
+    void recolourAsked();
+    void visibilityFlagAsked(int row);
     // A click changed the selection or marked the view stale; `energy`:
     // the energy buttons show.
     void selectionChanged(bool energy);

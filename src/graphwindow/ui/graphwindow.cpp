@@ -90,9 +90,10 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
         ui::SelectorState::of(state()), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
                                       c_.lblColor0, c_.txtSearch, c_.frameRegenerando, c_.Area},
         this);
-    // Enter in the search box rebuilds the list as a period change does:
-    // the selection taken back, the digital lanes, the scroll set-up.
-    selector_->rebuild = [this] { controller_.rebuildProbeList(); };
+    // Enter in the search box rebuilds the list for its text as a period
+    // change does: the selection taken back, the digital lanes, the scroll
+    // set-up.
+    selector_->search = [this](const QString& text) { controller_.search(text); };
     painter_ = new ui::GraphPainter(state(), c_.Area, c_.Area2, this);
     painter_->notice = [this](bool on) { showRegenerating(on); };
     // The table's rebuild (shown, exported or printed) under the wait
@@ -116,6 +117,9 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     panels_ = new ui::GraphPanels(this, c_, *selector_, state());
     energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, controller_, this);
     connect(panels_, &ui::GraphPanels::swatchClicked, this, [this](int row) { controller_.swatchClick(row); });
+    connect(panels_, &ui::GraphPanels::colourPicked, this, [this](int row, int swatch) { controller_.pickColour(row, swatch); });
+    connect(panels_, &ui::GraphPanels::recolourAsked, this, [this] { controller_.recolourAll(); });
+    connect(panels_, &ui::GraphPanels::visibilityFlagAsked, this, [this](int row) { controller_.switchVisibilityFlag(row); });
     connect(panels_, &ui::GraphPanels::selectionChanged, this, [this](bool energy) { energy_->setShown(energy); });
     connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
@@ -152,10 +156,7 @@ void GraphWindow::listRebuilding() {
     if (state().plantData.dataSource == DataSource::Minaro) selector_->showRegenerating(true);
 }
 
-void GraphWindow::listRebuilt() {
-    selector_->showRegenerating(false);
-    if (!loading_) selector_->showRows();
-}
+void GraphWindow::listRebuilt() { selector_->showRegenerating(false); }
 
 void GraphWindow::showSelection() { selector_->showRows(); }
 void GraphWindow::showPeriod() { period_->showState(); }
@@ -368,8 +369,7 @@ void GraphWindow::back() {
         return;
     }
     PintaBtn(kNoButton);
-    SaveDefault(state());
-    state().selectionString.clear();
+    controller_.leave();
     formLoaded_ = false;  // the next opening loads again
     model.showMainMenu();
     hide();

@@ -3,6 +3,7 @@
 // band and its 200-twip threshold, drags in either direction, the delete
 // confirmation (No and Yes) and the size and header toggle.
 #include "graphwindow/ui/areamouse.h"
+#include "support/proberowedit.h"
 
 #include "platform/db.h"
 #include "shell/context.h"
@@ -380,8 +381,8 @@ TEST_F(AreaMouseTest, LaboratoryTooltipNamesTheProbesOfALine) {
         r.colour = colour;
         return r;
     };
-    st.probes = {row("Cold room", 0xFF), row("Door", 0xFF00), row("Freezer", 0xFF)};
-    st.numProbes = 3;
+    st.probes.setRows(viewer::ProbeList::Rows{row("Cold room", 0xFF), row("Door", 0xFF00), row("Freezer", 0xFF)});
+    st.probes.setCount(3);
     // A picture with a red line at y 300 pixels (4500 twips).
     QImage picture(area->size(), QImage::Format_RGB32);
     picture.fill(Qt::white);

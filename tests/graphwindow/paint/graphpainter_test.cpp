@@ -54,8 +54,8 @@ TEST_F(GraphPainting, AMissingProbeFileIsToldOncePerRepaintAndTheOthersAreDrawn)
     const int air = rowOf(g, "AIR"), product = rowOf(g, "PRODUCT");
     ASSERT_GE(air, 0);
     ASSERT_GE(product, 0);
-    g->state().probes[air].colour = kRedProbe;
-    g->state().probes[product].colour = kBlueProbe;
+    g->state().probes.setColour(air, kRedProbe);
+    g->state().probes.setColour(product, kBlueProbe);
     std::vector<chart::GraphPaintResult> results;
     QObject::connect(&p, &ui::GraphPainter::painted, g,
                      [&results](const chart::GraphPaintResult& r) { results.push_back(r); });
@@ -85,8 +85,8 @@ TEST_F(GraphPainting, AnUnreadableProbeFileIsToldUnderASentenceInTheUsersLanguag
     const int air = rowOf(g, "AIR"), product = rowOf(g, "PRODUCT");
     ASSERT_GE(air, 0);
     ASSERT_GE(product, 0);
-    g->state().probes[air].colour = kRedProbe;
-    g->state().probes[product].colour = kBlueProbe;
+    g->state().probes.setColour(air, kRedProbe);
+    g->state().probes.setColour(product, kBlueProbe);
     const int saved = ctx().gLanguage;
     const struct {
         int language;
@@ -113,7 +113,7 @@ TEST_F(GraphPainting, ARepaintAskedForFromAMessageFollowsTheRunningOne) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
     ui::GraphPainter& p = g->painter();
-    g->state().probes[rowOf(g, "PRODUCT")].colour = kBlueProbe;
+    g->state().probes.setColour(rowOf(g, "PRODUCT"), kBlueProbe);
     int told = 0, repaintsWhenTold = -1;
     bool pointerShown = true;
     p.tell = [&](const QString&) {

@@ -107,8 +107,17 @@ protected:
         // A swatch click runs the controller's, which shows its outcome on
         // the panels as the window does.
         QObject::connect(panels, &GraphPanels::swatchClicked, &window, [this](int row) { controller.swatchClick(row); });
+        QObject::connect(panels, &GraphPanels::colourPicked, &window,
+                         [this](int row, int swatch) { controller.pickColour(row, swatch); });
+        QObject::connect(panels, &GraphPanels::recolourAsked, &window, [this] { controller.recolourAll(); });
+        QObject::connect(panels, &GraphPanels::visibilityFlagAsked, &window,
+                         [this](int row) { controller.switchVisibilityFlag(row); });
         view = std::make_unique<test::RecordingView>(controller.state());
         view->onSelectionChanged = [this](bool energy) { panels->showSelectionChange(energy); };
+        // The probe list's listener shows the selector's rows, as the window's does.
+        view->onCall = [this](const QString& call) {
+            if (call == QLatin1String("showSelection")) selector->showRows();
+        };
         view->paletteState = [this] { return panels->paletteOpen(); };
         controller.attach(view.get());
         window.show();
@@ -120,13 +129,15 @@ protected:
     }
     int add(const QString& name, const QString& tag, const QString& unit = "C") {
         GraphState& s = controller.state();
-        ProbeRow& r = placeRow(s, int(s.probes.size()));
+        ProbeDraft d = s.probes.draft();
+        ProbeRow& r = placeRow(d, int(d.rows.size()));
         r.caption = name;
         r.tag = tag;
         r.unit = unit;
-        s.numProbes = int(s.probes.size());
+        d.count = int(d.rows.size());
+        s.probes.setList(std::move(d));
         app.writeFile("data/P1/" + tag + ".mdb", "x");
-        return s.numProbes - 1;
+        return s.probes.count() - 1;
     }
     QRect areaRect() const { return QRect(QPoint(0, 0), c.Area->size()); }
 
@@ -205,7 +216,7 @@ TEST_F(Panels, LegendButtonsAndLegendSwatchClick) {
     press(l.lblColorLeyenda(0), {2, 2});
     EXPECT_FALSE(controller.state().probes[b].selected());
     EXPECT_TRUE(l.lblSondaLeyenda(0)->isHidden());
-    EXPECT_EQ(controller.state().selectionString, "");
+    EXPECT_EQ(controller.state().probes.selectionString(), "");
     c.btnSeleccion->click();
     EXPECT_FALSE(c.OuterPict->isHidden());
     EXPECT_TRUE(c.leyendaSondas->isHidden());
@@ -386,7 +397,7 @@ TEST_F(Panels, PalettePickRecoloursTheRowAndTheSelection) {
     EXPECT_FALSE(p.isOpen());
     EXPECT_EQ(controller.state().probes[b].colour, 0x00FF00u);
     EXPECT_EQ(background(selector->lblColor(b)), QColor(0, 255, 0));
-    EXPECT_EQ(controller.state().selectionString, "Warm#@65280#@#@");
+    EXPECT_EQ(controller.state().probes.selectionString(), "Warm#@65280#@#@");
 
     // Ctrl + click: every probe recoloured, then the clicked one deselected.
     press(selector->lblColor(a), {2, 2}, Qt::LeftButton, Qt::ControlModifier);
@@ -434,8 +445,9 @@ TEST_F(Panels, VisibilityFlagOnARightPressOnTheName) {
     press(selector->lblSonda(a), {2, 2}, Qt::RightButton);
     selector->showRows();
     EXPECT_TRUE(selector->lblSonda(a)->font().bold());
-    placeRow(controller.state(), a);
-    selector->showRows();
+    ProbeDraft rebuilt = controller.state().probes.draft();
+    placeRow(rebuilt, a);
+    controller.state().probes.setRebuilt(std::move(rebuilt));
     EXPECT_FALSE(selector->lblSonda(a)->font().bold());
 }
 

@@ -262,9 +262,9 @@ TEST_F(ButtonBarTest, HelpModeTogglesAndHoldsProfiles) {
     EXPECT_EQ(presenter->shown[0], "65|Ayuda Online|Seleccione el elemento del que desea ayuda");
     EXPECT_EQ(g->cursor().shape(), Qt::WhatsThisCursor);
     EXPECT_EQ(g->controls().top[10].picture->frameShape(), QFrame::Box);
-    g->state().selectionString = "kept";
+    g->state().probes.setSelectionString("kept");
     emit g->controls().txtProfile->textActivated("Default view");
-    EXPECT_EQ(g->state().selectionString, "kept");
+    EXPECT_EQ(g->state().probes.selectionString(), "kept");
     g->MiBtn_Click(10);
     EXPECT_FALSE(g->state().window.helpMode);
     EXPECT_EQ(g->cursor().shape(), Qt::ArrowCursor);

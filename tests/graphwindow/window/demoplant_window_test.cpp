@@ -3,6 +3,7 @@
 // painted; the selection then survives every rebuild of the probe list (a
 // new quick selection, another configuration period).
 #include "graphwindow/ui/graphwindow.h"
+#include "support/proberowedit.h"
 
 #include "chart/bitmapexport.h"
 #include "chart/graphprint.h"
@@ -54,7 +55,7 @@ protected:
     }
     static QStringList selected(const GraphState& s) {
         QStringList names;
-        for (int i = 0; i < s.numProbes; ++i)
+        for (int i = 0; i < s.probes.count(); ++i)
             if (s.probes[size_t(i)].selected()) names << s.probes[size_t(i)].caption.trimmed();
         return names;
     }
@@ -75,7 +76,7 @@ TEST_F(DemoPlantWindowTest, TheLastProbeIsWithinReachAtEveryOpening) {
         ASSERT_NE(g, nullptr);
         const ui::GraphControls& c = g->controls();
         GraphState& s = g->state();
-        ASSERT_EQ(s.numProbes, 10);
+        ASSERT_EQ(s.probes.count(), 10);
         QLabel* energy = g->selector().lblSonda(9);
         ASSERT_NE(energy, nullptr);
         EXPECT_EQ(energy->text().trimmed(), "ENERGY");
@@ -102,7 +103,7 @@ TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) 
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
-    ASSERT_EQ(s.numProbes, 10);
+    ASSERT_EQ(s.probes.count(), 10);
     EXPECT_TRUE(selected(s).isEmpty());
 
     g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
@@ -194,7 +195,7 @@ TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
-    ASSERT_EQ(s.numProbes, 10);
+    ASSERT_EQ(s.probes.count(), 10);
     g->controller().swatchClick(1);  // COLD ROOM2
     g->controller().swatchClick(8);  // DOOR
     const quint32 colour = s.probes[1].colour;
@@ -215,7 +216,7 @@ TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
     ASSERT_FALSE(s.configPeriods.entries().isEmpty());
     ASSERT_EQ(box->count(), s.configPeriods.entries().size());
     EXPECT_EQ(box->currentText(), s.configPeriods.chosen());
-    s.probes[0].caption = "stale";
+    test::changeRow(s.probes, 0, [&](viewer::ProbeRow& r) { r.caption = "stale"; });
     emit box->activated(0);
     test::pump();
     EXPECT_EQ(s.probes[0].caption.trimmed(), "COLD ROOM1");

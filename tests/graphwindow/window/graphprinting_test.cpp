@@ -4,6 +4,7 @@
 // the statistics panel open, the table in column bands under the printing
 // panel (and its cancel button), a cancelled choice, and the picture.
 #include "chart/units.h"
+#include "support/proberowedit.h"
 #include "platform/filedialog.h"
 #include "shell/context.h"
 #include "shell/print/printerchoice.h"
@@ -93,10 +94,10 @@ protected:
         st.period.setTo({st.period.to().text, "2024/05/02 00:00"});
         { auto drawn = st.period.drawn(); drawn.start = QDateTime(); st.period.setDrawn(drawn); }
         { auto drawn = st.period.drawn(); drawn.end = QDateTime(); st.period.setDrawn(drawn); }
-        ASSERT_GE(st.numProbes, 8);
-        for (auto& row : st.probes) row.colour = kWhite;
-        for (int i = 0; i < st.numProbes; ++i)
-            if (st.probes[i].tag == "probe0") st.probes[i].colour = 0x0000FF;
+        ASSERT_GE(st.probes.count(), 8);
+        test::changeRows(st.probes, [](viewer::ProbeRow& row) { row.colour = kWhite; });
+        for (int i = 0; i < st.probes.count(); ++i)
+            if (st.probes[size_t(i)].tag == "probe0") st.probes.setColour(i, 0x0000FF);
         chart::CalculaUM(st);
     }
     void TearDown() override {
@@ -136,8 +137,8 @@ TEST_F(GraphPrinting, TheGraphPageHasTheCurveAndTheStatisticsAddTheExtraPage) {
 TEST_F(GraphPrinting, TheTablePrintsInBandsUnderThePrintingPanelWhoseCancelStopsIt) {
     // The table of all eight probes, built by the table view when shown.
     GraphState& st = window->state();
-    for (auto& row : st.probes) row.colour = 0x0000FF;
-    st.tableStale = true;
+    test::changeRows(st.probes, [](viewer::ProbeRow& row) { row.colour = 0x0000FF; });
+    st.probes.setTableStale(true);
     window->VerTabla();
     auto* grid = window->findChild<QTableView*>("flxData");
     ASSERT_NE(grid, nullptr);

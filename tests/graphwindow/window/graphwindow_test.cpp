@@ -149,12 +149,12 @@ TEST_F(GraphWindowTest, TheAxisBoxesShowWhatTheAxesTellAndKeepWhatIsTyped) {
 TEST_F(GraphWindowTest, BackAndOpenAgainLoadsAgain) {
     GraphWindow* g = openFromMenu(true);
     ASSERT_NE(g, nullptr);
-    g->state().selectionString = "x";
+    g->state().probes.setSelectionString("x");
     g->state().period.setPf(5, g->state().period.pfTo());
     g->MiBtn_Click(0);
     test::pump();
     EXPECT_FALSE(g->isVisible());
-    EXPECT_EQ(g->state().selectionString, "");
+    EXPECT_EQ(g->state().probes.selectionString(), "");
     GraphWindow* again = openFromMenu();
     ASSERT_EQ(again, g);
     EXPECT_EQ(g->state().period.pfFrom(), 0);
@@ -371,16 +371,16 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
             g->controller().listMinaroNetworks();
             EXPECT_EQ(shownDuringBuild, QList<bool>{true});
             EXPECT_FALSE(notice->isVisible());
-            EXPECT_EQ(s.numProbes, 2);
-            auto search = g->selector().rebuild;
-            g->selector().rebuild = [&] {
+            EXPECT_EQ(s.probes.count(), 2);
+            auto search = g->selector().search;
+            g->selector().search = [&](const QString& text) {
                 shownDuringBuild << notice->isVisible();
                 where();
-                search();
+                search(text);
             };
             g->controls().txtSearch->setText("Tank 2");
             emit g->controls().txtSearch->returnPressed();
-            g->selector().rebuild = search;
+            g->selector().search = search;
             // The search's rebuild takes the selection back too, under the notice.
             EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true, true}));
             EXPECT_FALSE(notice->isVisible());
@@ -413,7 +413,7 @@ TEST_F(GraphWindowTest, AMinaroSearchKeepsTheSelection) {
     s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
     s.period.setTo({s.period.to().text, "2024/01/06 00:00"});
     g->controller().listMinaroNetworks();
-    ASSERT_EQ(s.numProbes, 4);
+    ASSERT_EQ(s.probes.count(), 4);
     for (int row : {0, 1, 2}) g->controller().swatchClick(row);
     const std::vector<int> selected{0, 1, 2};
     ASSERT_EQ(s.selectedRows(), selected);
@@ -423,7 +423,7 @@ TEST_F(GraphWindowTest, AMinaroSearchKeepsTheSelection) {
     ASSERT_FALSE(lane.isEmpty());
     g->controls().txtSearch->setText("Tank 2");
     emit g->controls().txtSearch->returnPressed();
-    ASSERT_EQ(s.numProbes, 4);
+    ASSERT_EQ(s.probes.count(), 4);
     EXPECT_FALSE(s.probes[0].visible);
     EXPECT_TRUE(s.probes[1].visible);
     EXPECT_EQ(s.selectedRows(), selected);

@@ -43,8 +43,8 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
-    ASSERT_GE(s.numProbes, 8);
-    for (int i = 0; i < s.numProbes; ++i) s.probes[size_t(i)].colour = s.probes[size_t(i)].tag.startsWith("probe") ? 0xFF : kWhite;
+    ASSERT_GE(s.probes.count(), 8);
+    for (int i = 0; i < s.probes.count(); ++i) s.probes.setColour(size_t(i), s.probes[size_t(i)].tag.startsWith("probe") ? 0xFF : kWhite);
     s.period.setFrom({s.period.from().text, kFrom});
     s.period.setTo({s.period.to().text, kTo});
     { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
@@ -61,7 +61,7 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
         const QStringList f = lines[r].split('|');
         ASSERT_EQ(f.size(), 7);
         int row = -1;  // the listed row of the printed name
-        for (int i = 0; i < s.numProbes && row < 0; ++i)
+        for (int i = 0; i < s.probes.count() && row < 0; ++i)
             if (s.probes[size_t(i)].caption == f[0] && s.probes[size_t(i)].tag.startsWith("probe")) row = i;
         ASSERT_GE(row, 0) << f[0].toStdString();
         EXPECT_TRUE(panel->rowLabel(kName, r)->isVisible());
@@ -129,8 +129,8 @@ TEST_F(StatsViewTest, WhatCanNotBeReadIsToldInOneMessage) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
-    for (int i = 0; i < s.numProbes; ++i)
-        s.probes[size_t(i)].colour = s.probes[size_t(i)].tag == "probe0" || s.probes[size_t(i)].tag == "probe1" ? 0xFF : kWhite;
+    for (int i = 0; i < s.probes.count(); ++i)
+        s.probes.setColour(size_t(i), s.probes[size_t(i)].tag == "probe0" || s.probes[size_t(i)].tag == "probe1" ? 0xFF : kWhite);
     { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
     { auto drawn = s.period.drawn(); drawn.end = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
     presenter->shown.clear();

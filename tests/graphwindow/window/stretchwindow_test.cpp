@@ -53,7 +53,7 @@ protected:
         ASSERT_EQ(g->state().period.to().tag, test::kStretchTo);
         // AIR and DOOR selected, as their swatches' clicks select them.
         GraphState& s = g->state();
-        for (int i = 0; i < s.numProbes; ++i) {
+        for (int i = 0; i < s.probes.count(); ++i) {
             const QString name = s.probes[size_t(i)].caption.trimmed();
             if ((name == "AIR" || name == "DOOR") && !s.probes[size_t(i)].selected())
                 g->controller().swatchClick(i);
@@ -117,7 +117,7 @@ TEST_F(StretchWindowTest, AReloadAskedForDuringARepaintChecksItsOwnDrawing) {
     ASSERT_NE(g, nullptr);
     GraphState& s = g->state();
     int air = -1;
-    for (int i = 0; i < s.numProbes; ++i) {
+    for (int i = 0; i < s.probes.count(); ++i) {
         if (s.probes[size_t(i)].caption.trimmed() == "AIR") air = i;
         if (s.probes[size_t(i)].selected()) g->controller().swatchClick(i);
     }
