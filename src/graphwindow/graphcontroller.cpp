@@ -214,6 +214,11 @@ void GraphController::takeAxisTexts(const std::array<AxisTexts, kMaxAxes>& typed
 
 void GraphController::markSettingsChanged() { settingsChanged(state_); }
 
+void GraphController::settingsPanelToggled(bool shown) {
+    state_.view.viewModified = false;
+    if (shown && view_) view_->showViewSettings();
+}
+
 bool GraphController::switchAutoRefresh(int button, int shift) { return btnRefresh_MouseDown(state_, button, shift); }
 
 period::PickerValues GraphController::openPicker(bool end) { return viewer::openPicker(state_, end); }
@@ -264,7 +269,11 @@ void GraphController::rowsDeleted() {
 
 std::optional<ProfileValues> GraphController::applyProfile(const QString& file, const QString& entry) {
     std::optional<ProfileValues> values = chooseProfile(state_, file, entry);
-    if (values) applyProfileTail();
+    if (!values) return values;
+    applyProfileTail();
+    // The profile set the period, the axes and the settings panel: every box
+    // shows the state again, so a zoom or a delete saves what is shown.
+    if (view_) view_->showViewSettings();
     return values;
 }
 

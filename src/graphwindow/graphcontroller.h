@@ -61,6 +61,10 @@ public:
     // The statistics panel was opened or closed (the flag tells the
     // controller, which tells the view): a closed panel is hidden.
     virtual void showStatsShown() = 0;
+    // A profile set the view settings, or their panel was opened: the
+    // panel's boxes (title, step, order, check boxes, axes, reference
+    // values, grids) show the state's settings again.
+    virtual void showViewSettings() = 0;
     // The continuity check found breaks: tell the user, blink the marker.
     virtual void showRangesFound() = 0;
     // Whether the colour palette is open (a swatch click then only closes
@@ -144,6 +148,9 @@ public:
     void takeAxisTexts(const std::array<AxisTexts, kMaxAxes>& typed);
     // A box or check box of the view settings panel was edited.
     void markSettingsChanged();
+    // The view settings panel was opened (`shown`) or closed by its button:
+    // nothing in it is edited yet; an opened panel shows the settings.
+    void settingsPanelToggled(bool shown);
     // btnRefresh_MouseDown: a right click switches the automatic reload
     // (Ctrl keeps the axes). True when it did.
     bool switchAutoRefresh(int button, int shift);

@@ -60,6 +60,7 @@ public:
     }
     void showConfigPeriods() override { on("showConfigPeriods", &GraphView::showConfigPeriods); }
     void showStatsShown() override { on("showStatsShown", &GraphView::showStatsShown); }
+    void showViewSettings() override { on("showViewSettings", &GraphView::showViewSettings); }
     void showRangesFound() override { on("showRangesFound", &GraphView::showRangesFound); }
     bool paletteOpen() const override {
         if (paletteState) return paletteState();

@@ -80,12 +80,6 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     commands_ = new ui::ButtonCommands(this, c_, controller_, *bar_, *period_, [this] { ScreenAdjust(); });
     settings_ = new ui::SettingsInputs(c_, state().view, this);
     filterFit_ = new ui::FilterFit(c_, this);
-    // A profile sets the period, the axes and the settings panel: every box
-    // shows the state again, so a zoom or a delete saves what is shown.
-    connect(profiles_, &ui::ProfilePanel::applied, this, [this] {
-        period_->showAxisTexts();
-        settings_->showState();
-    });
     selector_ = new ui::ProbeSelectorView(
         ui::SelectorState::of(state()), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
                                       c_.lblColor0, c_.txtSearch, c_.frameRegenerando, c_.Area},
@@ -164,6 +158,10 @@ void GraphWindow::showAxes() { period_->showAxes(); }
 void GraphWindow::showConfigPeriods() { period_->showConfigPeriods(); }
 void GraphWindow::showStatsShown() {
     if (!state().view.statsShown) c_.imgEstad->hide();
+}
+void GraphWindow::showViewSettings() {
+    period_->showAxisTexts();
+    settings_->showState();
 }
 void GraphWindow::showRangesFound() { period_->showRangesFound(); }
 bool GraphWindow::paletteOpen() const { return panels_->paletteOpen(); }
@@ -340,12 +338,9 @@ void GraphWindow::MiBtn_Click(int index) {
         return;
     case 4: profiles_->save(); return;
     case 9:
-        state().view.viewModified = false;
         c_.frameConfig->setVisible(c_.frameConfig->isHidden());
-        if (!c_.frameConfig->isHidden()) {
-            commands_->CargaFrameConfig();
-            settings_->showState();
-        }
+        if (!c_.frameConfig->isHidden()) commands_->CargaFrameConfig();
+        controller_.settingsPanelToggled(!c_.frameConfig->isHidden());
         return;
     case 13: c_.picComponentes->setVisible(!c_.picComponentes->isVisible()); return;
     default: commands_->MiBtn_Click(index); return;

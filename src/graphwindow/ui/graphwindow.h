@@ -81,6 +81,7 @@ public:
     void showAxes() override;
     void showConfigPeriods() override;
     void showStatsShown() override;
+    void showViewSettings() override;
     void showRangesFound() override;
     bool paletteOpen() const override;
     void selectionChanged(bool energyButtons) override;

@@ -222,13 +222,13 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     EXPECT_FALSE(s.period.refreshPending());
     EXPECT_EQ(s.period.quickSel(), "5- Custom period");
     // The probe deselected is shown (the probe list tells), before the drawing.
-    EXPECT_EQ(calls, (QStringList{"showSelection", "repaintGraph", "pintaLeyendaCOOR", "PintaComponentes"}));
+    EXPECT_EQ(calls, (QStringList{"showSelection", "repaintGraph", "pintaLeyendaCOOR", "PintaComponentes", "showViewSettings"}));
     calls.clear();
     s.viewMode = ViewMode::Table;
     s.plantData.dataSource = DataSource::Zhq;
     v.controller.applyProfile(file, defaultProfileEntry());
     // Nothing left to deselect: the selector is not shown again.
-    EXPECT_EQ(calls, (QStringList{"repaintGraph", "PintaTabla", "pintaLeyendaCOOR", "PintaComponentes"}));
+    EXPECT_EQ(calls, (QStringList{"repaintGraph", "PintaTabla", "pintaLeyendaCOOR", "PintaComponentes", "showViewSettings"}));
     v.controller.detach(&view);
 }
 
