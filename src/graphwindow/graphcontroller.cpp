@@ -4,6 +4,8 @@
 #include "chart/series.h"
 #include "chart/units.h"
 #include "shell/context.h"
+#include "tables/numbertext.h"
+#include "tables/statslayout.h"
 #include "tables/statsource.h"
 #include "viewer/configperiods.h"
 #include "viewer/continuity.h"
@@ -11,6 +13,7 @@
 #include "viewer/period.h"
 #include "viewer/probeselector.h"
 #include "viewer/supervisionprobes.h"
+#include "viewer/viewerwork.h"
 #include "viewer/viewmodes.h"
 
 #include <memory>
@@ -393,6 +396,10 @@ void GraphController::repaint(std::function<void()> then) {
     else if (then) then();
 }
 
+void GraphController::applyPaintResult(const chart::PaintResult& result) { chart::applyPaintResult(state_, result); }
+
+std::shared_ptr<void> GraphController::readingRows() { return std::make_shared<ReadingScope>(state_.readsRunning); }
+
 void GraphController::rebuildTable() { table_.PintaTabla(); }
 
 void GraphController::ensureTable() {
@@ -400,6 +407,46 @@ void GraphController::ensureTable() {
     state_.probes.setTableStale(false);
     rebuildTable();
 }
+
+ViewVisibility GraphController::showGraphView() { return VerGrafico(state_); }
+ViewVisibility GraphController::showTableView() { return VerTabla(state_); }
+void GraphController::copyDataMdb() { CopyDataMdb(state_); }
+
+void GraphController::translateStatsCaptions() { tables::translateStatsCaptions(state_.statsPanel); }
+
+void GraphController::closeStats() { state_.view.statsShown.set(false); }
+
+tables::StatsRun GraphController::openStats(double areaWidth, double areaHeight, const ReadPacing& pacing) {
+    tables::translateStatsCaptions(state_.statsPanel);
+    state_.view.statsShown.set(true);
+    tables::StatsOptions o = tables::StatsOptions::fromState(state_);
+    o.areaWidth = areaWidth;
+    o.areaHeight = areaHeight;
+    o.pacing = pacing;
+    const ReadingScope reading(state_.readsRunning);
+    return tables::computeStatistics(state_, o);
+}
+
+void GraphController::toggleStatsRow(int row) { tables::toggleStatsRow(state_.statsPanel, row, tables::systemDecimal()); }
+
+void GraphController::setRefValue(int k, float value) {
+    if (k >= 0 && k < 2) state_.view.refValue[size_t(k)] = value;
+}
+
+void GraphController::setGrid(bool xAxis, bool on) {
+    (xAxis ? state_.view.xGrid : state_.view.yGrid) = on;
+    settingsChanged(state_);
+}
+
+void GraphController::setAxisOffset(int k, float offset) {
+    if (k >= 0 && k < kMaxAxes) state_.view.axisOffset[size_t(k)] = offset;
+}
+
+void GraphController::setXAxisOrigin(int origin) { state_.view.xAxisOrigin = origin; }
+
+chart::PanelDrag GraphController::panelDrag() { return chart::panelDragOn(state_); }
+
+void GraphController::legendToDefaultPlace() { chart::Leyenda_DblClick(state_.view); }
 
 void GraphController::statistics() {
     // Without a window only the state's panel is toggled and computed.

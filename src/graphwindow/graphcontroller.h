@@ -12,7 +12,10 @@
 // With no view attached a command does what a headless run can (the
 // chart's swatch click with the palette closed, the statistics computed on
 // the state, nothing to repaint).
+#include "chart/paintresult.h"
+#include "chart/paneldrag.h"
 #include "shell/periodtext.h"
+#include "tables/statsource.h"
 #include "tables/tableview.h"
 #include "viewer/axissettings.h"
 #include "viewer/graphmouse.h"
@@ -21,10 +24,13 @@
 #include "viewer/graphstate.h"
 #include "viewer/probesources.h"
 #include "viewer/profiles.h"
+#include "viewer/readpacing.h"
 #include "viewer/viewerload.h"
+#include "viewer/viewmodes.h"
 #include "viewer/windowcommands.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tarsel::viewer {
@@ -99,7 +105,7 @@ public:
     GraphController(const GraphController&) = delete;
     GraphController& operator=(const GraphController&) = delete;
 
-    GraphState& state() { return state_; }
+    // The state, read-only: every write is a command below.
     const GraphState& state() const { return state_; }
     tables::TableView& table() { return table_; }
 
@@ -227,14 +233,51 @@ public:
     // PintaGrafico: the graph painted again (by the view; nothing without),
     // then `then` (at once without a view).
     void repaint(std::function<void()> then = {});
+    // What a drawing of the screen found, written back into the state: the
+    // one write of a repaint (the period and axes drawn, the units, the
+    // repairs, the geometry, the PF range and extremes read).
+    void applyPaintResult(const chart::PaintResult& result);
+    // A read of rows (graph, table, statistics) that waits between slices
+    // runs while the scope lives: meanwhile a reload or timer tick is
+    // skipped and a repaint follows the read.
+    [[nodiscard]] std::shared_ptr<void> readingRows();
     // PintaTabla: the table built now. A build that failed or found no
     // Minaro database empties the table and leaves it due.
     void rebuildTable();
     // The table view about to be shown, exported or printed: built when a
     // reload or a selection made it stale.
     void ensureTable();
+    // The graph or the table view shown (VerGrafico, VerTabla): what the
+    // window shows and hides for it.
+    ViewVisibility showGraphView();
+    ViewVisibility showTableView();
+    // The work database copied again from its template (CopyDataMdb).
+    void copyDataMdb();
     // The button bar: statistics, export of the view shown, print.
     void statistics();
+    // The statistics panel's captions in the user's language.
+    void translateStatsCaptions();
+    // The statistics panel closed (its button, or the frame hidden).
+    void closeStats();
+    // The statistics panel opened and computed for a chart area of the
+    // given size (twips), waiting between slices as `pacing` says.
+    tables::StatsRun openStats(double areaWidth, double areaHeight, const ReadPacing& pacing);
+    // A click on row `row` of the statistics panel: the row shows its
+    // figures or the average of averages again.
+    void toggleStatsRow(int row);
+    // ---- the view settings panel's small inputs ---------------------------------
+    // Reference line k's value, a grid switch, laboratory axis k's offset
+    // and the origin of the X axis's numbering.
+    void setRefValue(int k, float value);
+    void setGrid(bool xAxis, bool on);
+    void setAxisOffset(int k, float offset);
+    void setXAxisOrigin(int origin);
+    // ---- floating panels ----------------------------------------------------------
+    // The drags of the coordinate legend, the statistics and components
+    // panels, done on the state; the legend's double click puts it back in
+    // its default place.
+    chart::PanelDrag panelDrag();
+    void legendToDefaultPlace();
     void exportView(bool tableShown);
     void print();
 

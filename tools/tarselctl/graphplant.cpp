@@ -84,16 +84,18 @@ void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QSt
 
 // The graph window's state after its load, with the viewer options; false
 // after a message.
-bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphController& graph, int* code) {
+bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState& st, int* code) {
     auto fail = [code](int c) {
         if (code) *code = c;
         return false;
     };
     if (!checkViewerOptions(opt)) return fail(2);
+    tarsel::viewer::GraphController graph;
     const tarsel::viewer::LoadReport r = graph.load(contextPlant());
     for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
     if (r.plantRefused) return fail(1);
-    tarsel::viewer::GraphState& st = graph.state();
+    // The tool's own copy of what the load left (a copy tells nobody).
+    st = graph.state();
     applyViewerOptions(st, opt);
     // The list of the period, as the window rebuilds it when a date is
     // picked (the load lists a Minaro site's probes only then).

@@ -13,14 +13,15 @@
 
 namespace tarsel::viewer::ui {
 
-GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphState& state)
-    : QObject(window), window_(window), c_(c), selector_(selector), state_(state) {
+GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphController& controller)
+    : QObject(window), window_(window), c_(c), selector_(selector), state_(std::as_const(controller).state()) {
     legend_ = new LegendList(c_, this);
-    coord_ = new CoordLegend(state_.view, state_.mouse, c_, this);
+    coord_ = new CoordLegend(state_.view, controller.panelDrag(), [&controller] { controller.legendToDefaultPlace(); }, c_,
+                             this);
     notes_ = new NoteLabels(c_.Area, this);
     palette_ = new PaletteWindow(c_.LaPaleta, this);
     palette_->setLaboratory(ctx().gType == QLatin1String("LAB"));
-    components_ = new ComponentsView(state_.mouse, c_.picComponentes, c_.Area, this);
+    components_ = new ComponentsView(controller.panelDrag(), c_.picComponentes, c_.Area, this);
 
     connect(legend_, &LegendList::swatchClicked, this, &GraphPanels::lblColorLeyenda_Click);
     connect(palette_, &PaletteWindow::picked, this, &GraphPanels::paleta_Click);

@@ -10,6 +10,7 @@
 // components.h); this only applies them to the widgets.
 #include "chart/graphpaint.h"
 #include "chart/selection.h"
+#include "graphwindow/graphcontroller.h"
 #include "viewer/graphstate.h"
 #include "graphwindow/ui/componentsview.h"
 #include "graphwindow/ui/coordlegend.h"
@@ -26,7 +27,9 @@ namespace tarsel::viewer::ui {
 class GraphPanels : public QObject {
     Q_OBJECT
 public:
-    GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphState& state);
+    // Reads the controller's state, read-only; the panels' drags are the
+    // controller's, the clicks go out as signals to its commands.
+    GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphController& controller);
 
     // What one repaint of the graph leaves for the widgets: the legend rows
     // and the value panel's layout, the note tags, the coordinate legend
@@ -75,7 +78,7 @@ private:
     QWidget* window_;
     GraphControls& c_;
     ProbeSelectorView& selector_;
-    GraphState& state_;
+    const GraphState& state_;
     LegendList* legend_;
     CoordLegend* coord_;
     NoteLabels* notes_;

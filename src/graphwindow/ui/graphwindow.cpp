@@ -67,18 +67,12 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     period_ = new ui::PeriodPanel(this, c_, controller_);
     profiles_ = new ui::ProfilePanel(this, c_, controller_);
     stats_ = new ui::StatsView(
-        this, c_, state().statsPanel, state().view,
-        new tables::ui::StatsPanelWidget(c_.imgEstad, state(), tables::ui::StatsPanelWidget::Placement::FillsParent),
-        [this](double areaWidth, double areaHeight, const ReadPacing& pacing) {
-            tables::StatsOptions o = tables::StatsOptions::fromState(state());
-            o.areaWidth = areaWidth;
-            o.areaHeight = areaHeight;
-            o.pacing = pacing;
-            viewer::ReadingScope reading(state().readsRunning);
-            return tables::computeStatistics(state(), o);
-        });
+        this, c_, controller_,
+        new tables::ui::StatsPanelWidget(c_.imgEstad, state(),
+                                         {controller_.panelDrag(), [this](int row) { controller_.toggleStatsRow(row); }},
+                                         tables::ui::StatsPanelWidget::Placement::FillsParent));
     commands_ = new ui::ButtonCommands(this, c_, controller_, *bar_, *period_, [this] { ScreenAdjust(); });
-    settings_ = new ui::SettingsInputs(c_, state().view, this);
+    settings_ = new ui::SettingsInputs(c_, controller_, this);
     filterFit_ = new ui::FilterFit(c_, this);
     selector_ = new ui::ProbeSelectorView(
         ui::SelectorState::of(state()), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
@@ -88,7 +82,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     // change does: the selection taken back, the digital lanes, the scroll
     // set-up.
     selector_->search = [this](const QString& text) { controller_.search(text); };
-    painter_ = new ui::GraphPainter(state(), c_.Area, c_.Area2, this);
+    painter_ = new ui::GraphPainter(controller_, c_.Area, c_.Area2, this);
     painter_->notice = [this](bool on) { showRegenerating(on); };
     // The table's rebuild (shown, exported or printed) under the wait
     // pointer and the notice, the window repainting between slices of rows.
@@ -108,7 +102,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
         };
     }
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
-    panels_ = new ui::GraphPanels(this, c_, *selector_, state());
+    panels_ = new ui::GraphPanels(this, c_, *selector_, controller_);
     energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, controller_, this);
     connect(panels_, &ui::GraphPanels::swatchClicked, this, [this](int row) { controller_.swatchClick(row); });
     connect(panels_, &ui::GraphPanels::colourPicked, this, [this](int row, int swatch) { controller_.pickColour(row, swatch); });
@@ -138,7 +132,7 @@ void GraphWindow::showRegenerating(bool on) {
     selector_->showRegenerating(on);
 }
 
-void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(state()); }
+void GraphWindow::CopyDataMdb() { controller_.copyDataMdb(); }
 
 // ---- the controller's view ----------------------------------------------------
 
@@ -280,14 +274,14 @@ void GraphWindow::applyView(const ViewVisibility& v) {
 
 void GraphWindow::VerTabla() {
     ensureLoaded();
-    applyView(viewer::VerTabla(state()));
+    applyView(controller_.showTableView());
     // A reload with the graph shown left the table for now.
     controller_.ensureTable();
 }
 
 void GraphWindow::VerGrafico() {
     ensureLoaded();
-    applyView(viewer::VerGrafico(state()));
+    applyView(controller_.showGraphView());
 }
 
 void GraphWindow::embedInto(qint32 parentHandle) {

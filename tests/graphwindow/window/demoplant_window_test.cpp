@@ -3,6 +3,7 @@
 // painted; the selection then survives every rebuild of the probe list (a
 // new quick selection, another configuration period).
 #include "graphwindow/ui/graphwindow.h"
+#include "support/recordingview.h"
 #include "support/proberowedit.h"
 
 #include "chart/bitmapexport.h"
@@ -75,7 +76,7 @@ TEST_F(DemoPlantWindowTest, TheLastProbeIsWithinReachAtEveryOpening) {
         GraphWindow* g = test::openGraphFromMenu();
         ASSERT_NE(g, nullptr);
         const ui::GraphControls& c = g->controls();
-        GraphState& s = g->state();
+        GraphState& s = test::stateOf(g->controller());
         ASSERT_EQ(s.probes.count(), 10);
         QLabel* energy = g->selector().lblSonda(9);
         ASSERT_NE(energy, nullptr);
@@ -102,7 +103,7 @@ TEST_F(DemoPlantWindowTest, TheLastProbeIsWithinReachAtEveryOpening) {
 TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     ASSERT_EQ(s.probes.count(), 10);
     EXPECT_TRUE(selected(s).isEmpty());
 
@@ -123,7 +124,7 @@ TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) 
 TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
     test::pump();
     ASSERT_EQ(selected(s), kAllTen);
@@ -194,7 +195,7 @@ TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
 TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     ASSERT_EQ(s.probes.count(), 10);
     g->controller().swatchClick(1);  // COLD ROOM2
     g->controller().swatchClick(8);  // DOOR
@@ -229,7 +230,7 @@ TEST_F(DemoPlantWindowTest, ZoomAndDeleteKeepTheAxesOfAProfile) {
     ctx().gAllowDelete = true;
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     const QString file = currentProfileFile(s);
     const QString probes = ini::read(file, test::kDemoProfile, "Probes");
     const float mins[4] = {-30, 0, 0, 0}, maxs[4] = {10, 100, 60, 20}, incs[4] = {5, 10, 10, 2};
@@ -270,7 +271,7 @@ TEST_F(DemoPlantWindowTest, ZoomAndDeleteKeepTheAxesOfAProfile) {
 TEST_F(DemoPlantWindowTest, TheProfileBoxNamesTheProfile) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     QComboBox* box = g->controls().txtProfile;
     EXPECT_EQ(s.view.profileName, "");
     box->setCurrentIndex(box->findText(test::kDemoProfile));
@@ -339,7 +340,7 @@ TEST_F(DemoPlantWindowTest, WithoutTheHeaderTheLanesStayBelowTheGraph) {
         GraphWindow* g = test::openGraphFromMenu();
         ASSERT_NE(g, nullptr);
         ASSERT_EQ(g->size(), size);
-        GraphState& s = g->state();
+        GraphState& s = test::stateOf(g->controller());
         g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
         test::pump();
         ASSERT_EQ(selected(s), kAllTen);

@@ -103,9 +103,9 @@ TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
     EXPECT_EQ(c.cmbQuickSel->count(), 5);
     EXPECT_EQ(c.cmbQuickSel->currentText(), "") << "no default.ini: no quick selection applied";
     // The command line's untranslated text shows the entry of its digit.
-    g->state().period.setQuickSel("2-Ultimo dia");
+    test::stateOf(g->controller()).period.setQuickSel("2-Ultimo dia");
     EXPECT_TRUE(c.cmbQuickSel->currentText().startsWith('2')) << c.cmbQuickSel->currentText().toStdString();
-    g->state().period.setQuickSel({});
+    test::stateOf(g->controller()).period.setQuickSel({});
     EXPECT_EQ(c.cmbQuickSel->currentText(), "");
     EXPECT_EQ(c.txtAxisYMin[3]->text(), "-50");
     // Graph view.
@@ -133,7 +133,7 @@ TEST_F(GraphWindowTest, TheAxisBoxesShowWhatTheAxesTellAndKeepWhatIsTyped) {
     GraphWindow* g = openFromMenu();
     ASSERT_NE(g, nullptr);
     const ui::GraphControls& c = g->controls();
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     g->MiBtn_Click(9);
     ASSERT_TRUE(c.frameConfig->isVisible());
     c.txtAxisYMax[1]->setText("77");
@@ -149,8 +149,8 @@ TEST_F(GraphWindowTest, TheAxisBoxesShowWhatTheAxesTellAndKeepWhatIsTyped) {
 TEST_F(GraphWindowTest, BackAndOpenAgainLoadsAgain) {
     GraphWindow* g = openFromMenu(true);
     ASSERT_NE(g, nullptr);
-    g->state().probes.setSelectionString("x");
-    g->state().period.setPf(5, g->state().period.pfTo());
+    test::stateOf(g->controller()).probes.setSelectionString("x");
+    test::stateOf(g->controller()).period.setPf(5, test::stateOf(g->controller()).period.pfTo());
     g->MiBtn_Click(0);
     test::pump();
     EXPECT_FALSE(g->isVisible());
@@ -345,7 +345,7 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
         dbMade = true;
         GraphWindow* g = openFromMenu();
         ASSERT_NE(g, nullptr);
-        GraphState& s = g->state();
+        GraphState& s = test::stateOf(g->controller());
         QWidget* notice = g->controls().frameRegenerando;
         QList<bool> shownDuringBuild;
         QWidget* area = g->controls().Area;
@@ -409,7 +409,7 @@ TEST_F(GraphWindowTest, AMinaroSearchKeepsTheSelection) {
                      .isEmpty());
     GraphWindow* g = openFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
     s.period.setTo({s.period.to().text, "2024/01/06 00:00"});
     g->controller().listMinaroNetworks();

@@ -7,6 +7,7 @@
 #include "graphwindow/ui/graphwindow.h"
 
 #include "shell/context.h"
+#include "support/recordingview.h"
 #include "support/demowindow.h"
 #include "support/tarselctl.h"
 #include "support/uitest.h"
@@ -42,7 +43,7 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
 
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     ASSERT_GE(s.probes.count(), 8);
     for (int i = 0; i < s.probes.count(); ++i) s.probes.setColour(size_t(i), s.probes[size_t(i)].tag.startsWith("probe") ? 0xFF : kWhite);
     s.period.setFrom({s.period.from().text, kFrom});
@@ -128,7 +129,7 @@ TEST_F(StatsViewTest, WhatCanNotBeReadIsToldInOneMessage) {
                            "[INFO]\r\nsondaintDb=../../config\r\nintNominal=4\r\n");
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     for (int i = 0; i < s.probes.count(); ++i)
         s.probes.setColour(size_t(i), s.probes[size_t(i)].tag == "probe0" || s.probes[size_t(i)].tag == "probe1" ? 0xFF : kWhite);
     { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }

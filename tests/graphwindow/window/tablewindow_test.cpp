@@ -11,6 +11,7 @@
 #include "shell/language.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
+#include "support/recordingview.h"
 #include "support/demowindow.h"
 #include "support/probefixtures.h"
 #include "support/sampleplant.h"
@@ -67,7 +68,7 @@ protected:
     void showTheTableAndGoBack() {
         GraphWindow* g = open();
         ASSERT_NE(g, nullptr);
-        selectAll(g->state());
+        selectAll(test::stateOf(g->controller()));
         g->MiBtn_Click(2);
         ASSERT_EQ(rows(g->controls().flxData).size(), 3);
         g->MiBtn_Click(0);
@@ -144,7 +145,7 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->state().probes.count(), 3);
-    selectAll(g->state());
+    selectAll(test::stateOf(g->controller()));
     QTableView* grid = g->controls().flxData;
     g->MiBtn_Click(2);
     ASSERT_EQ(g->viewMode(), viewer::ViewMode::Table);
@@ -224,7 +225,7 @@ TEST_F(TableWindowTest, ANewOpeningBuildsItsOwnTableAndAFailureTriesAgain) {
     // A probe file that went missing: the message names it, and the other
     // probes are shown.
     g->MiBtn_Click(2);
-    selectAll(g->state());
+    selectAll(test::stateOf(g->controller()));
     ASSERT_TRUE(QFile::remove(path("data/123/probe1.mdb")));
     g->MiBtn_Click(2);
     ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
@@ -250,7 +251,7 @@ TEST_F(TableWindowTest, AnotherPlantsTableIsNeitherShownNorPrintedNorExported) {
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(ctx().gPlantId, "456");
     ASSERT_EQ(g->state().probes.count(), 3);
-    selectAll(g->state());
+    selectAll(test::stateOf(g->controller()));
     presenter->shown.clear();
     g->MiBtn_Click(2);
     ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
@@ -324,7 +325,7 @@ TEST_F(TableWindowTest, TheFailuresBoxStandsOverAnEmptiedGrid) {
             app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=456\r\n");
             GraphWindow* g = open();
             ASSERT_NE(g, nullptr);
-            selectAll(g->state());
+            selectAll(test::stateOf(g->controller()));
             QTableView* grid = g->controls().flxData;
             QStringList underTheBox;
             presenter->shown.clear();
@@ -346,8 +347,8 @@ TEST_F(TableWindowTest, TheFailuresBoxStandsOverAnEmptiedGrid) {
 TEST_F(TableWindowTest, PrintingAnEmptyTableSaysNoDataBeforeAskingForAFile) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    selectAll(g->state());
-    GraphState& s = g->state();
+    selectAll(test::stateOf(g->controller()));
+    GraphState& s = test::stateOf(g->controller());
     s.period.setFrom({s.period.from().text, "2024/04/01 00:00"});
     s.period.setTo({s.period.to().text, "2024/04/02 00:00"});
     { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2024, 4, 1), QTime(0, 0), Qt::UTC); s.period.setDrawn(drawn); }
@@ -389,7 +390,7 @@ TEST_F(TableWindowTest, TheEmptyTablesRowIsReadWholeInSpanish) {
     EXPECT_GT(grid->columnWidth(0), text);
     EXPECT_EQ(grid->dateColumn()->columnWidth(0), grid->columnWidth(0));
     // A table with rows has the design's width again.
-    selectAll(g->state());
+    selectAll(test::stateOf(g->controller()));
     g->MiBtn_Click(2);
     g->MiBtn_Click(2);
     ASSERT_EQ(rows(grid).size(), 3);
@@ -401,7 +402,7 @@ TEST_F(TableWindowTest, TheEmptyTablesRowIsReadWholeInSpanish) {
 TEST_F(TableWindowTest, AClickInTheGridShowsAProbeSelectedInTableView) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     selectAll(s);
     int room = -1;
     for (int i = 0; i < s.probes.count(); ++i) {
@@ -437,7 +438,7 @@ TEST_F(TableWindowTest, TheDateColumnStaysInViewWhenScrollingRight) {
     for (int i = 0; i < 40; ++i) sample("probe0", QStringLiteral("2024-03-01 11:%1:00").arg(i, 2, 10, QChar('0')), i);
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    selectAll(g->state());
+    selectAll(test::stateOf(g->controller()));
     g->MiBtn_Click(2);
     auto* grid = qobject_cast<tables::TableGrid*>(g->controls().flxData);
     ASSERT_NE(grid, nullptr);
