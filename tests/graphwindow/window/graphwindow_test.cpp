@@ -10,6 +10,7 @@
 #include "shell/ui/mainmenu.h"
 #include "graphwindow/ui/probeselectorview.h"
 #include "graphwindow/ui/controlarrays.h"
+#include "viewer/axissettings.h"
 #include "viewer/windowtexts.h"
 #include "platform/clock.h"
 #include "shell/general.h"
@@ -464,6 +465,43 @@ TEST_F(GraphWindowTest, AMinaroWindowBeforeAPeriodShowsNoEmptyRow) {
 
 namespace tarsel::viewer {
 namespace {
+
+// The settings panel opened shows the view settings the state holds (its
+// boxes are told by the controller, not pulled by the window): the
+// reference values and grids, the title, the check boxes.
+TEST_F(GraphWindowTest, TheSettingsPanelOpenedShowsTheStatesSettings) {
+    setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30), Qt::UTC));
+    workArea(800, 600);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    const ui::GraphControls& c = g->controls();
+    ui::PeriodPanel& p = g->periodPanel();
+    auto* ref1 = c.frameConfig->findChild<QLineEdit*>(QStringLiteral("Ref1"));
+    auto* gridX = c.frameConfig->findChild<QLabel*>(QStringLiteral("txtAxisXGrid"));
+    auto* gridY = c.frameConfig->findChild<QLabel*>(QStringLiteral("txtAxisYgrid"));
+    ASSERT_TRUE(ref1 && gridX && gridY);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "set" : "cleared");
+        ViewSettings& v = test::stateOf(g->controller()).view;
+        v.refValue[0] = on ? 7.5f : 0.f;
+        v.xGrid = !on;
+        v.yGrid = on;
+        v.refOn[0] = on;
+        v.graphTitle = on ? QStringLiteral("Cold room") : QString();
+        v.viewModified = true;
+        g->MiBtn_Click(9);
+        ASSERT_TRUE(c.frameConfig->isVisible());
+        EXPECT_EQ(ref1->text(), on ? localeText(7.5) : QString());
+        EXPECT_EQ(gridX->text(), on ? QString() : QStringLiteral("X"));
+        EXPECT_EQ(gridY->text(), on ? QStringLiteral("X") : QString());
+        EXPECT_EQ(p.chkRef1->isChecked(), on);
+        if (p.txtTitulo) EXPECT_EQ(p.txtTitulo->text(), v.graphTitle);
+        // Nothing in the panel is edited yet.
+        EXPECT_FALSE(g->state().view.viewModified);
+        g->MiBtn_Click(9);
+        ASSERT_FALSE(c.frameConfig->isVisible());
+    }
+}
 
 TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30), Qt::UTC));
