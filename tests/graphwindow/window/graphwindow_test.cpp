@@ -495,7 +495,9 @@ TEST_F(GraphWindowTest, TheSettingsPanelOpenedShowsTheStatesSettings) {
         EXPECT_EQ(gridX->text(), on ? QString() : QStringLiteral("X"));
         EXPECT_EQ(gridY->text(), on ? QStringLiteral("X") : QString());
         EXPECT_EQ(p.chkRef1->isChecked(), on);
-        if (p.txtTitulo) EXPECT_EQ(p.txtTitulo->text(), v.graphTitle);
+        if (p.txtTitulo) {
+            EXPECT_EQ(p.txtTitulo->text(), v.graphTitle);
+        }
         // Nothing in the panel is edited yet.
         EXPECT_FALSE(g->state().view.viewModified);
         g->MiBtn_Click(9);
