@@ -60,7 +60,7 @@ struct Reload {
 
     Reload() {
         bench::selectYearProbes(state);
-        for (int p = 0; p < kProbes; ++p) state.probes[size_t(p)].colour = chart::kRed + quint32(p) * 0x1F00;
+        for (int p = 0; p < kProbes; ++p) state.probes.setColour(p, chart::kRed + quint32(p) * 0x1F00);
         state.period.setFrom({state.period.from().text, QStringLiteral("2023/01/01 00:00")});
         state.period.setTo({state.period.to().text, QStringLiteral("2024/01/01 00:00")});
         state.resetAxes(-10.f, 20.f, 5.f, {"-10", "20", "5"});
@@ -179,7 +179,7 @@ void BM_GraphThenTableYear(benchmark::State& st) {
         gaps.start();
         const auto t0 = std::chrono::steady_clock::now();
         graph.runWith(wait);
-        tableState.tableStale = true;
+        tableState.probes.setTableStale(true);
         if (!table.PintaTabla()) st.SkipWithError("the table failed");
         gaps.mark();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

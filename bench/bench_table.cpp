@@ -119,7 +119,7 @@ void BM_TableViewFirstScreenYear(benchmark::State& st) {
             return gaps.wait();
         };
         gaps.start();
-        state.tableStale = true;
+        state.probes.setTableStale(true);
         if (!view.PintaTabla()) st.SkipWithError("the rebuild failed");
         gaps.mark();
         const double whole = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -50,9 +50,9 @@ void selectYearProbes(viewer::GraphState& state) {
         row.tag = QStringLiteral("probe%1").arg(p);
         row.unit = QStringLiteral("C");
         row.colour = 0xFF;
-        state.probes.push_back(row);
+        state.probes.append(row);
     }
-    state.numProbes = kYearProbes;
+    state.probes.setCount(kYearProbes);
     state.plantData.plantId = QStringLiteral("P1");
 }
 

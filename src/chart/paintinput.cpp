@@ -40,7 +40,7 @@ PaintInput paintInput(const viewer::GraphState& st) {
         in.axisInc[k] = st.axisInc(k);
     }
     in.view = st.view;
-    const int rows = std::max(0, std::min(st.numProbes, int(st.probes.size())));
+    const int rows = std::max(0, std::min(st.probes.count(), int(st.probes.size())));
     in.probes.assign(st.probes.begin(), st.probes.begin() + rows);
     in.energyBarMode = st.energyBarMode;
     in.energyPeriod = st.energyPeriod;

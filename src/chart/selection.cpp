@@ -51,7 +51,7 @@ bool plainComponent(const QString& name) {
 }
 
 bool inUse(const GraphState& st, quint32 colour) {
-    for (int k = 0; k < st.numProbes && k < int(st.probes.size()); ++k)
+    for (int k = 0; k < st.probes.count() && k < int(st.probes.size()); ++k)
         if (st.probes[k].colour == colour) return true;
     return false;
 }
@@ -104,7 +104,7 @@ void SaveSelectionToMemory(GraphState& st) {
         if (!r.selected()) continue;
         s += r.caption + kSep + QString::number(r.colour) + kSep + r.laneTag + kSep;
     }
-    st.selectionString = s;
+    st.probes.setSelectionString(s);
 }
 
 void GetSelectionFromMemory(GraphState& st) {
@@ -113,9 +113,10 @@ void GetSelectionFromMemory(GraphState& st) {
     };
     // Complete records only; an unfinished tail is dropped.
     std::vector<Record> records;
-    const QStringList fields = st.selectionString.split(kSep);
+    const QStringList fields = st.probes.selectionString().split(kSep);
     for (int i = 0; i + 3 < fields.size(); i += 3) records.push_back({fields[i], fields[i + 1], fields[i + 2]});
-    for (viewer::ProbeRow& r : st.probes) {
+    viewer::ProbeList::Rows rows = st.probes.rows();
+    for (viewer::ProbeRow& r : rows) {
         const Record* found = nullptr;
         if (!r.caption.isEmpty())
             for (const Record& rec : records)
@@ -130,15 +131,17 @@ void GetSelectionFromMemory(GraphState& st) {
         r.colour = quint32(qint64(std::nearbyint(viewer::leadingValue(found->colour))));
         r.laneTag = found->lane;
     }
+    st.probes.setRows(std::move(rows));
 }
 
 void CalculaPosicionesDigitales(GraphState& st, viewer::DataSource source) {
     int lane = 0;
     const bool minaro = source == viewer::DataSource::Minaro;
-    for (viewer::ProbeRow& r : st.probes) {
+    for (int i = 0; i < int(st.probes.size()); ++i) {
+        const viewer::ProbeRow& r = st.probes[size_t(i)];
         const bool digital = minaro ? r.tag.left(1).toUpper() == QLatin1String("D")
                                     : r.tag.left(5).toUpper() == QLatin1String("DIGIT");
-        if (digital && r.selected()) r.laneTag = QString::number(lane++);
+        if (digital && r.selected()) st.probes.setLaneTag(i, QString::number(lane++));
     }
 }
 
@@ -147,20 +150,20 @@ ColorClick lblColor_Click(GraphState& st, int row, const SelectionEnv& env, bool
     st.period.setRefreshPending(true);
     st.period.openPf();
     st.period.setContinuityPending(true);
-    st.tableStale = true;
+    st.probes.setTableStale(true);
     if (paletteOpen || row < 0 || row >= int(st.probes.size())) return res;
-    viewer::ProbeRow& probe = st.probes[row];
+    const viewer::ProbeRow& probe = st.probes[size_t(row)];
     if (!probe.selected()) {
         const QString file = probeDataFile(env, st, row);
         if (file.isEmpty() || FileExists(file)) {
-            probe.colour = CalculaColor(st, probe.caption, env);
+            st.probes.setColour(row, CalculaColor(st, probe.caption, env));
             res.changed = true;
         } else {
             res.missingFile = true;
             myMsg(Translate(QStringLiteral("GRAPHIC"), QStringLiteral("202")), 65, QStringLiteral("Tarsel 1000"));
         }
     } else {
-        probe.colour = kWhite;
+        st.probes.setColour(row, kWhite);
         res.changed = true;
     }
     SaveSelectionToMemory(st);
@@ -178,7 +181,7 @@ ColorClick lblColorLeyenda_Click(GraphState& st, const QString& tag, const Selec
 
 void paleta_Click(GraphState& st, int row, int swatch, const SelectionEnv& env) {
     if (row < 0 || row >= int(st.probes.size()) || swatch < 0 || swatch >= int(kPalette.size())) return;
-    st.probes[row].colour = kPalette[swatch];
+    st.probes.setColour(row, kPalette[swatch]);
     if (isLab(env))
         ini::write(colorsIni(env), QStringLiteral("COLORS"), st.probes[row].caption.left(3),
                    QString::number(kPalette[swatch]));
@@ -186,7 +189,7 @@ void paleta_Click(GraphState& st, int row, int swatch, const SelectionEnv& env) 
 }
 
 void recolourAll(GraphState& st, const SelectionEnv& env) {
-    for (viewer::ProbeRow& r : st.probes) r.colour = CalculaColor(st, QString(), env);
+    for (int i = 0; i < int(st.probes.size()); ++i) st.probes.setColour(i, CalculaColor(st, QString(), env));
 }
 
 PalettePlace palettePlace(double swatchLeftMm, double swatchTopMm, double outerTopMm, double innerTopMm,

@@ -29,7 +29,7 @@ AxisAssignment assignAxes(const std::vector<UnitEntry>& rows) {
 
 void CalculaUM(viewer::GraphState& st) {
     std::vector<UnitEntry> rows;
-    for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i)
+    for (int i = 0; i < st.probes.count() && i < int(st.probes.size()); ++i)
         rows.push_back({st.probes[i].unit, st.probes[i].colour});
     const AxisAssignment a = assignAxes(rows);
     st.setAxisUnits(a.numAxes, a.axisUnit);

@@ -4,6 +4,8 @@
 #include "chart/series.h"
 #include "chart/units.h"
 #include "shell/context.h"
+#include "tables/numbertext.h"
+#include "tables/statslayout.h"
 #include "tables/statsource.h"
 #include "viewer/configperiods.h"
 #include "viewer/continuity.h"
@@ -11,11 +13,27 @@
 #include "viewer/period.h"
 #include "viewer/probeselector.h"
 #include "viewer/supervisionprobes.h"
+#include "viewer/viewerwork.h"
 #include "viewer/viewmodes.h"
 
 #include <memory>
 
 namespace tarsel::viewer {
+
+class GraphController::RowsShown {
+public:
+    explicit RowsShown(GraphController& c) : c_(c) { ++c_.rowsHeld_; }
+    ~RowsShown() {
+        if (--c_.rowsHeld_ > 0 || !c_.rowsChanged_) return;
+        c_.rowsChanged_ = false;
+        if (c_.view_) c_.view_->showSelection();
+    }
+    RowsShown(const RowsShown&) = delete;
+    RowsShown& operator=(const RowsShown&) = delete;
+
+private:
+    GraphController& c_;
+};
 
 // What runs inside each list build: the date range of the first analog
 // row, then (afterListBuild) the selection taken back and the lanes placed.
@@ -43,6 +61,17 @@ GraphController::GraphController() : table_(state_) {
     state_.view.statsShown.setListener([this] {
         if (view_) view_->showStatsShown();
     });
+    // The probe list's rows: the selector shows them again, once per
+    // command that wrote them.
+    state_.probes.setListener([this](ProbeFact fact) { probesChanged(fact); });
+}
+
+void GraphController::probesChanged(ProbeFact fact) {
+    // The selection string and the search text are shown by no box, and
+    // the stale table is built when it is shown, exported or printed.
+    if (fact != ProbeFact::Rows) return;
+    rowsChanged_ = true;
+    const RowsShown once(*this);
 }
 
 // ---- the load ---------------------------------------------------------------------
@@ -144,7 +173,7 @@ void GraphController::finishReload() {
     GraphState& s = state_;
     // The table is built from the samples only when it is shown, exported
     // or printed.
-    s.tableStale = true;
+    s.probes.setTableStale(true);
     if (s.viewMode == ViewMode::Table) ensureTable();
     s.period.setRefreshPending(false);
     if (s.period.continuityPending()) checkContinuity();
@@ -187,6 +216,11 @@ void GraphController::takeAxisTexts(const std::array<AxisTexts, kMaxAxes>& typed
 }
 
 void GraphController::markSettingsChanged() { settingsChanged(state_); }
+
+void GraphController::settingsPanelToggled(bool shown) {
+    state_.view.viewModified = false;
+    if (shown && view_) view_->showViewSettings();
+}
 
 bool GraphController::switchAutoRefresh(int button, int shift) { return btnRefresh_MouseDown(state_, button, shift); }
 
@@ -238,7 +272,11 @@ void GraphController::rowsDeleted() {
 
 std::optional<ProfileValues> GraphController::applyProfile(const QString& file, const QString& entry) {
     std::optional<ProfileValues> values = chooseProfile(state_, file, entry);
-    if (values) applyProfileTail();
+    if (!values) return values;
+    applyProfileTail();
+    // The profile set the period, the axes and the settings panel: every box
+    // shows the state again, so a zoom or a delete saves what is shown.
+    if (view_) view_->showViewSettings();
     return values;
 }
 
@@ -255,7 +293,7 @@ void GraphController::applyProfileTail() {
 void GraphController::finishProfile() {
     GraphState& st = state_;
     // The table is built when it is shown.
-    st.tableStale = true;
+    st.probes.setTableStale(true);
     if (st.viewMode == ViewMode::Table) ensureTable();
     if (view_) view_->pintaLeyendaCOOR();
     checkContinuity();
@@ -267,8 +305,41 @@ void GraphController::finishProfile() {
 
 void GraphController::swatchClick(int row) {
     const bool paletteOpen = view_ && view_->paletteOpen();
-    const chart::ColorClick r = chart::lblColor_Click(state_, row, chart::SelectionEnv::fromState(state_), paletteOpen);
+    chart::ColorClick r;
+    {
+        // The selector shows the click's colours and lanes once, before
+        // the legend and the energy buttons.
+        const RowsShown once(*this);
+        r = chart::lblColor_Click(state_, row, chart::SelectionEnv::fromState(state_), paletteOpen);
+    }
     if (view_) view_->selectionChanged(r.energyButtons);
+}
+
+void GraphController::pickColour(int row, int swatch) {
+    const RowsShown once(*this);
+    chart::paleta_Click(state_, row, swatch, chart::SelectionEnv::fromState(state_));
+}
+
+void GraphController::recolourAll() {
+    const RowsShown once(*this);
+    chart::recolourAll(state_, chart::SelectionEnv::fromState(state_));
+}
+
+void GraphController::switchVisibilityFlag(int row) {
+    if (row < 0 || row >= int(state_.probes.size())) return;
+    const bool on = !state_.probes[size_t(row)].visibilityFlag;
+    state_.probes.setVisibilityFlag(row, on);
+    chart::writeVisibilityFlag(chart::SelectionEnv::fromState(state_), state_.probes[size_t(row)].caption, on);
+}
+
+void GraphController::search(const QString& text) {
+    state_.probes.setSearchText(text);
+    buildProbeList();
+}
+
+void GraphController::leave() {
+    SaveDefault(state_);
+    state_.probes.setSelectionString(QString());
 }
 
 void GraphController::rebuildProbeList() { buildProbeList(); }
@@ -278,11 +349,13 @@ int GraphController::countEnergy() const { return chart::countEnergy(state_); }
 void GraphController::listNetworks() {
     GraphState& s = state_;
     if (view_) view_->listRebuilding();
-    const ProbeSources src = ProbeSources::fromState(s);
-    const QString kept =
-        keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.configPeriods.chosen()) ? s.configPeriods.chosen() : QString();
-    if (CalcNetworks(s, src, kept)) {
-        GUIProbes(s, src, listHooks());
+    {
+        const RowsShown once(*this);
+        const ProbeSources src = ProbeSources::fromState(s);
+        const QString kept = keepsNetworkChoice(s.period.quickSel(), !s.view.profileName.isEmpty(), s.configPeriods.chosen())
+                                 ? s.configPeriods.chosen()
+                                 : QString();
+        if (CalcNetworks(s, src, kept)) GUIProbes(s, src, listHooks());
     }
     if (view_) view_->listRebuilt();
 }
@@ -290,16 +363,20 @@ void GraphController::listNetworks() {
 void GraphController::listMinaroNetworks() {
     GraphState& s = state_;
     if (view_) view_->listRebuilding();
-    const ProbeSources src = ProbeSources::fromState(s);
-    if (CalcNetworksMinaro(s, src)) {
-        GUIProbes(s, src, listHooks());
+    {
+        const RowsShown once(*this);
+        const ProbeSources src = ProbeSources::fromState(s);
+        if (CalcNetworksMinaro(s, src)) GUIProbes(s, src, listHooks());
     }
     if (view_) view_->listRebuilt();
 }
 
 void GraphController::buildProbeList() {
     if (view_) view_->listRebuilding();
-    GUIProbes(state_, ProbeSources::fromState(state_), listHooks());
+    {
+        const RowsShown once(*this);
+        GUIProbes(state_, ProbeSources::fromState(state_), listHooks());
+    }
     if (view_) view_->listRebuilt();
 }
 
@@ -308,10 +385,7 @@ void GraphController::afterListBuild() {
     placeDigitalLanes();
 }
 
-void GraphController::takeSelection() {
-    chart::GetSelectionFromMemory(state_);
-    if (view_) view_->showSelection();
-}
+void GraphController::takeSelection() { chart::GetSelectionFromMemory(state_); }
 
 void GraphController::placeDigitalLanes() { chart::CalculaPosicionesDigitales(state_, state_.plantData.dataSource); }
 
@@ -322,13 +396,57 @@ void GraphController::repaint(std::function<void()> then) {
     else if (then) then();
 }
 
+void GraphController::applyPaintResult(const chart::PaintResult& result) { chart::applyPaintResult(state_, result); }
+
+std::shared_ptr<void> GraphController::readingRows() { return std::make_shared<ReadingScope>(state_.readsRunning); }
+
 void GraphController::rebuildTable() { table_.PintaTabla(); }
 
 void GraphController::ensureTable() {
-    if (!state_.tableStale) return;
-    state_.tableStale = false;
+    if (!state_.probes.tableStale()) return;
+    state_.probes.setTableStale(false);
     rebuildTable();
 }
+
+ViewVisibility GraphController::showGraphView() { return VerGrafico(state_); }
+ViewVisibility GraphController::showTableView() { return VerTabla(state_); }
+void GraphController::copyDataMdb() { CopyDataMdb(state_); }
+
+void GraphController::translateStatsCaptions() { tables::translateStatsCaptions(state_.statsPanel); }
+
+void GraphController::closeStats() { state_.view.statsShown.set(false); }
+
+tables::StatsRun GraphController::openStats(double areaWidth, double areaHeight, const ReadPacing& pacing) {
+    tables::translateStatsCaptions(state_.statsPanel);
+    state_.view.statsShown.set(true);
+    tables::StatsOptions o = tables::StatsOptions::fromState(state_);
+    o.areaWidth = areaWidth;
+    o.areaHeight = areaHeight;
+    o.pacing = pacing;
+    const ReadingScope reading(state_.readsRunning);
+    return tables::computeStatistics(state_, o);
+}
+
+void GraphController::toggleStatsRow(int row) { tables::toggleStatsRow(state_.statsPanel, row, tables::systemDecimal()); }
+
+void GraphController::setRefValue(int k, float value) {
+    if (k >= 0 && k < 2) state_.view.refValue[size_t(k)] = value;
+}
+
+void GraphController::setGrid(bool xAxis, bool on) {
+    (xAxis ? state_.view.xGrid : state_.view.yGrid) = on;
+    settingsChanged(state_);
+}
+
+void GraphController::setAxisOffset(int k, float offset) {
+    if (k >= 0 && k < kMaxAxes) state_.view.axisOffset[size_t(k)] = offset;
+}
+
+void GraphController::setXAxisOrigin(int origin) { state_.view.xAxisOrigin = origin; }
+
+chart::PanelDrag GraphController::panelDrag() { return chart::panelDragOn(state_); }
+
+void GraphController::legendToDefaultPlace() { chart::Leyenda_DblClick(state_.view); }
 
 void GraphController::statistics() {
     // Without a window only the state's panel is toggled and computed.

@@ -12,7 +12,10 @@
 // With no view attached a command does what a headless run can (the
 // chart's swatch click with the palette closed, the statistics computed on
 // the state, nothing to repaint).
+#include "chart/paintresult.h"
+#include "chart/paneldrag.h"
 #include "shell/periodtext.h"
+#include "tables/statsource.h"
 #include "tables/tableview.h"
 #include "viewer/axissettings.h"
 #include "viewer/graphmouse.h"
@@ -21,10 +24,13 @@
 #include "viewer/graphstate.h"
 #include "viewer/probesources.h"
 #include "viewer/profiles.h"
+#include "viewer/readpacing.h"
 #include "viewer/viewerload.h"
+#include "viewer/viewmodes.h"
 #include "viewer/windowcommands.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tarsel::viewer {
@@ -41,10 +47,12 @@ public:
     // extremes) goes in `then`.
     virtual void repaintGraph(std::function<void()> then) = 0;
     // Around each rebuild of the probe list for a period: a notice before,
-    // the selector's rows after.
+    // and after it (once its rows were shown) the notice gone.
     virtual void listRebuilding() = 0;
     virtual void listRebuilt() = 0;
-    // The selector shows the state's selection again.
+    // The probe list's rows changed (the list tells the controller, which
+    // tells the view once a command's writes are done): the selector shows
+    // the state's rows and selection again.
     virtual void showSelection() = 0;
     // The period changed (the period model tells the controller, which
     // tells the view): the period boxes show the state again.
@@ -59,6 +67,10 @@ public:
     // The statistics panel was opened or closed (the flag tells the
     // controller, which tells the view): a closed panel is hidden.
     virtual void showStatsShown() = 0;
+    // A profile set the view settings, or their panel was opened: the
+    // panel's boxes (title, step, order, check boxes, axes, reference
+    // values, grids) show the state's settings again.
+    virtual void showViewSettings() = 0;
     // The continuity check found breaks: tell the user, blink the marker.
     virtual void showRangesFound() = 0;
     // Whether the colour palette is open (a swatch click then only closes
@@ -93,7 +105,7 @@ public:
     GraphController(const GraphController&) = delete;
     GraphController& operator=(const GraphController&) = delete;
 
-    GraphState& state() { return state_; }
+    // The state, read-only: every write is a command below.
     const GraphState& state() const { return state_; }
     tables::TableView& table() { return table_; }
 
@@ -142,6 +154,9 @@ public:
     void takeAxisTexts(const std::array<AxisTexts, kMaxAxes>& typed);
     // A box or check box of the view settings panel was edited.
     void markSettingsChanged();
+    // The view settings panel was opened (`shown`) or closed by its button:
+    // nothing in it is edited yet; an opened panel shows the settings.
+    void settingsPanelToggled(bool shown);
     // btnRefresh_MouseDown: a right click switches the automatic reload
     // (Ctrl keeps the axes). True when it did.
     bool switchAutoRefresh(int button, int shift);
@@ -191,6 +206,18 @@ public:
     // ---- probes -----------------------------------------------------------------
     // lblColor_Click: a click on the swatch of selector row `row`.
     void swatchClick(int row);
+    // paleta_Click: swatch `swatch` of the palette picked for row `row`.
+    void pickColour(int row, int swatch);
+    // Ctrl on a swatch: every row coloured again from the palette.
+    void recolourAll();
+    // A right click on a row's name (with resource control): its visibility
+    // flag switched and written.
+    void switchVisibilityFlag(int row);
+    // The search box's Enter: the text taken, the list rebuilt for it.
+    void search(const QString& text);
+    // The window goes back to the menu: the period saved as the next
+    // opening's default, the selection forgotten.
+    void leave();
     // GUIProbes: the probe list rebuilt for the configuration period (the
     // search box's Enter), the selection taken back.
     void rebuildProbeList();
@@ -206,18 +233,59 @@ public:
     // PintaGrafico: the graph painted again (by the view; nothing without),
     // then `then` (at once without a view).
     void repaint(std::function<void()> then = {});
+    // What a drawing of the screen found, written back into the state: the
+    // one write of a repaint (the period and axes drawn, the units, the
+    // repairs, the geometry, the PF range and extremes read).
+    void applyPaintResult(const chart::PaintResult& result);
+    // A read of rows (graph, table, statistics) that waits between slices
+    // runs while the scope lives: meanwhile a reload or timer tick is
+    // skipped and a repaint follows the read.
+    [[nodiscard]] std::shared_ptr<void> readingRows();
     // PintaTabla: the table built now. A build that failed or found no
     // Minaro database empties the table and leaves it due.
     void rebuildTable();
     // The table view about to be shown, exported or printed: built when a
     // reload or a selection made it stale.
     void ensureTable();
+    // The graph or the table view shown (VerGrafico, VerTabla): what the
+    // window shows and hides for it.
+    ViewVisibility showGraphView();
+    ViewVisibility showTableView();
+    // The work database copied again from its template (CopyDataMdb).
+    void copyDataMdb();
     // The button bar: statistics, export of the view shown, print.
     void statistics();
+    // The statistics panel's captions in the user's language.
+    void translateStatsCaptions();
+    // The statistics panel closed (its button, or the frame hidden).
+    void closeStats();
+    // The statistics panel opened and computed for a chart area of the
+    // given size (twips), waiting between slices as `pacing` says.
+    tables::StatsRun openStats(double areaWidth, double areaHeight, const ReadPacing& pacing);
+    // A click on row `row` of the statistics panel: the row shows its
+    // figures or the average of averages again.
+    void toggleStatsRow(int row);
+    // ---- the view settings panel's small inputs ---------------------------------
+    // Reference line k's value, a grid switch, laboratory axis k's offset
+    // and the origin of the X axis's numbering.
+    void setRefValue(int k, float value);
+    void setGrid(bool xAxis, bool on);
+    void setAxisOffset(int k, float offset);
+    void setXAxisOrigin(int origin);
+    // ---- floating panels ----------------------------------------------------------
+    // The drags of the coordinate legend, the statistics and components
+    // panels, done on the state; the legend's double click puts it back in
+    // its default place.
+    chart::PanelDrag panelDrag();
+    void legendToDefaultPlace();
     void exportView(bool tableShown);
     void print();
 
 private:
+    // While one is held the probe list's changes wait; the last one
+    // released has the view show the rows once.
+    class RowsShown;
+    void probesChanged(ProbeFact fact);
     void buildProbeList();
     // The lists of `listing`, then `then` (the probe list built, or the
     // lanes placed).
@@ -241,6 +309,8 @@ private:
     GraphState state_;
     tables::TableView table_;
     GraphView* view_ = nullptr;
+    int rowsHeld_ = 0;
+    bool rowsChanged_ = false;
 };
 
 }  // namespace tarsel::viewer

@@ -252,7 +252,7 @@ void ExportTable(TableView& view, QWidget* parent) {
     const QString plantLine = listedPlantLine(n.plantId);
     CsvResult r = CsvResult::Failed;
     QString reason;  // why the file was not written, said after the failure's text
-    if (view.state().tableStale) {
+    if (view.state().probes.tableStale()) {
         // A table not built (the graph is shown) is written as its rows are
         // merged, never held whole: ten years cost the memory of a day.
         TableSettings s = view.settings(view.state());

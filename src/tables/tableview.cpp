@@ -82,14 +82,14 @@ bool TableView::PintaTabla() {
         // nothing.
         table_ = CrossTab{};
         texts_ = s.texts;
-        state_.tableStale = true;
+        state_.probes.setTableStale(true);
         if (changed) changed();
         if (b.status == TableBuild::Status::Failed && message) message(buildFailureMessage(b));
         return false;
     }
     table_ = std::move(b.table);
     texts_ = s.texts;
-    state_.tableStale = false;
+    state_.probes.setTableStale(false);
     if (changed) changed();
     // The other probes are on the grid while the ones that could not be
     // read are named (the box waits for its answer over the table).
@@ -98,7 +98,7 @@ bool TableView::PintaTabla() {
 }
 
 bool TableView::ensureTable() {
-    if (!state_.tableStale) return true;
+    if (!state_.probes.tableStale()) return true;
     return PintaTabla();
 }
 

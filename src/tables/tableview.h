@@ -1,7 +1,7 @@
 #pragma once
 // The table view of the graph window: PintaTabla rebuilds the crosstab of
 // the selected probes when the table is shown, exported or printed (the
-// state's tableStale flag, set by every reload), and keeps it for the grid,
+// probe list's stale mark, set by every reload), and keeps it for the grid,
 // the export and the printing. No widget here: the grid shows it through
 // TableModel.
 #include "tables/crosstab.h"
@@ -77,7 +77,7 @@ public:
 
 private:
     viewer::GraphState& state_;
-    // Whether it is still current is the state's tableStale alone.
+    // Whether it is still current is the probe list's stale mark alone.
     std::optional<CrossTab> table_;
     std::optional<CrossTab> firstRows_;
     TableTexts texts_;

@@ -17,6 +17,7 @@
 #include "viewer/datasource.h"
 #include "viewer/periodmodel.h"
 #include "viewer/plotgeometry.h"
+#include "viewer/probelist.h"
 #include "viewer/statspanel.h"
 #include "viewer/told.h"
 
@@ -30,37 +31,8 @@
 
 namespace tarsel::viewer {
 
-inline constexpr quint32 kWhite = 0xFFFFFF;
 inline constexpr int kMaxProbeRows = 2501;
 inline constexpr int kMaxFixedFilters = 1000;
-
-// One row of the probe selector (what the selector's label arrays hold):
-// the display name, its file tag, tooltip, unit or type text, the colours,
-// and the digital lane. A row is selected exactly when `colour` is not
-// white. Hidden rows keep their index.
-struct ProbeRow {
-    QString caption;          // display name (plain text, no access-key marker)
-    QString tag;              // probe<n>, (*)probe<n>, digit<n>, device<FFF>-<n>; "A"/"D" for
-                              // supervision-product rows
-    QString tooltip;
-    QString unit;             // unit text; "D" for a digital input
-    quint32 unitColour = 0;   // text colour of the unit by the probe's type
-    quint32 colour = kWhite;  // curve colour; white = not selected
-    QString laneTag;          // digital lane number as text ("" = none)
-    // Where a supervision product's row is read: the Minaro table or the
-    // ZHQ/WNC device database, and the device's column number; "" for
-    // recorder rows.
-    QString source;
-    QString column;
-    bool visibilityFlag = false;  // shown bold: its visibility flag was set on (until the list is rebuilt)
-    bool visible = true;
-    // Position inside the selector's inner panel, millimetres (the rows
-    // are one name-label height plus 1 mm apart; see viewer/proberows.h).
-    double topMm = 0;
-    bool digital() const { return unit == QLatin1String("D"); }
-
-    bool selected() const { return colour != kWhite; }
-};
 
 // The graph window's own flags: no other window reads them. The load sets
 // the size; help mode and the dragged span live as long as the state.
@@ -156,18 +128,17 @@ struct GraphState {
     PlantData plantData;
 
     // ---- probe list ------------------------------------------------------
-    int numProbes = 0;                      // rows 0..numProbes-1 form the current list
-    std::vector<ProbeRow> probes;           // the selector rows (size >= numProbes)
-    QString selectionString;
+    // The selector's rows, how many form the current list, the selection
+    // string, the search text and the table's stale mark (their setters
+    // tell the listener; see probelist.h).
+    ProbeList probes;
     // The listed configuration periods and the chosen one (their setters
     // tell the listener; see configperiodlist.h).
     ConfigPeriodList configPeriods;
-    QString searchText;                     // the selector's search box (Minaro list)
 
     // ---- period and reloading -----------------------------------------------
     // The period (its setters are its only writers; see periodmodel.h).
     PeriodModel period;
-    bool tableStale = true;                 // the table view must be rebuilt before use
     bool reloading = false;                 // a full reload is under way
     // Reads of rows (graph, table, statistics) under way that wait between
     // slices: meanwhile a reload or timer tick is skipped and a repaint
@@ -239,14 +210,14 @@ struct GraphState {
     // The rows of the current list that are selected, in selector order.
     std::vector<int> selectedRows() const {
         std::vector<int> out;
-        for (int i = 0; i < numProbes && i < int(probes.size()); ++i)
+        for (int i = 0; i < probes.count() && i < int(probes.size()); ++i)
             if (probes[i].selected()) out.push_back(i);
         return out;
     }
     // The start values the load sets; every other field keeps its value
     // from the window's previous opening.
     void resetForLoad() {
-        numProbes = 0;
+        probes.setCount(0);
         view.xAxisOrigin = 999;
         period.openPf();
         period.setContinuityPending(true);
@@ -260,7 +231,7 @@ struct GraphState {
         view.coordLegendOn = 2;
         resetAxes(-50.f, 50.f, 5.f, {QStringLiteral("-50"), QStringLiteral("50"), QStringLiteral("5")});
         view.xDivisions = 13;
-        tableStale = true;  // a new probe list: the last table is not this opening's
+        probes.setTableStale(true);  // a new probe list: the last table is not this opening's
         resetViewSettings();
     }
     // The view a load starts from: the default view, never the last
@@ -276,7 +247,7 @@ struct GraphState {
         view.xStepMinutes = 0;
         view.legendX = view.legendY = 0;
         plantData.orderBy = 0;
-        selectionString.clear();
+        probes.setSelectionString(QString());
         view.profileName.clear();
         view.viewModified = false;
     }

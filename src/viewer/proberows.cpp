@@ -26,14 +26,14 @@ ProbeRow designRow() {
     return r;
 }
 
-ProbeRow& placeRow(GraphState& s, int k) {
-    while (int(s.probes.size()) <= k) {
+ProbeRow& placeRow(ProbeDraft& d, int k) {
+    while (int(d.rows.size()) <= k) {
         ProbeRow r = designRow();
         r.visible = false;
-        s.probes.push_back(r);
+        d.rows.push_back(r);
     }
-    ProbeRow& row = s.probes[k];
-    if (k > 0) row.topMm = s.probes[k - 1].topMm + kNameHeightMm + kRowGapMm;
+    ProbeRow& row = d.rows[size_t(k)];
+    if (k > 0) row.topMm = d.rows[size_t(k - 1)].topMm + kNameHeightMm + kRowGapMm;
     row.visible = true;
     row.visibilityFlag = false;
     // A reused row keeps no other list's place to read from.
@@ -42,15 +42,15 @@ ProbeRow& placeRow(GraphState& s, int k) {
     return row;
 }
 
-void clearRows(GraphState& s) {
-    if (s.probes.empty()) s.probes.push_back(designRow());
-    for (std::size_t i = 1; i < s.probes.size(); ++i) {
-        ProbeRow& r = s.probes[i];
+void clearRows(ProbeDraft& d) {
+    if (d.rows.empty()) d.rows.push_back(designRow());
+    for (std::size_t i = 1; i < d.rows.size(); ++i) {
+        ProbeRow& r = d.rows[i];
         r.visible = false;
         r.caption.clear();
         r.colour = kWhite;
     }
-    s.numProbes = 0;
+    d.count = 0;
 }
 
 std::optional<qint64> storedNumber(const QString& text) {
@@ -109,9 +109,9 @@ QString text(SQLite::Statement& st, int col) {
 
 enum class Block { Analog, Digital, Device };
 
-void fillRow(GraphState& s, int k, const QString& caption, const QString& tag, const QString& tooltip,
+void fillRow(ProbeDraft& d, int k, const QString& caption, const QString& tag, const QString& tooltip,
              const QString& unit) {
-    ProbeRow& row = placeRow(s, k);
+    ProbeRow& row = placeRow(d, k);
     row.caption = caption;
     row.tag = tag;
     row.tooltip = tooltip;
@@ -120,7 +120,7 @@ void fillRow(GraphState& s, int k, const QString& caption, const QString& tag, c
     row.laneTag.clear();
 }
 
-void readBlock(GraphState& s, db::Database& config, Block block, const QString& date, int& k,
+void readBlock(GraphState& s, ProbeDraft& d, db::Database& config, Block block, const QString& date, int& k,
                BuildReport& report, const ProbeListHooks& hooks) {
     static const char* kSql[] = {
         "SELECT * FROM config_net0_A WHERE fecha = ? AND activo <> 0 ORDER BY rowid",
@@ -151,16 +151,16 @@ void readBlock(GraphState& s, db::Database& config, Block block, const QString& 
                 report.skipped << QStringLiteral("%1 (%2)").arg(name, numText);
                 continue;
             }
-            fillRow(s, k, name, tag, tooltip, unit);
+            fillRow(d, k, name, tag, tooltip, unit);
             if (block == Block::Analog && k == 0 && !s.period.quickSelText().isEmpty() && hooks.firstAnalogRow)
                 hooks.firstAnalogRow(s, tag);
             ++k;
-            ++s.numProbes;
+            ++d.count;
             if (block == Block::Analog && unit == QLatin1String("Bar") && k < kMaxProbeRows) {
-                fillRow(s, k, QStringLiteral("(*)") + name, QStringLiteral("(*)") + tag, QString(),
+                fillRow(d, k, QStringLiteral("(*)") + name, QStringLiteral("(*)") + tag, QString(),
                         QStringLiteral("C"));
                 ++k;
-                ++s.numProbes;
+                ++d.count;
             }
         }
     } catch (const std::exception&) {
@@ -171,9 +171,11 @@ void readBlock(GraphState& s, db::Database& config, Block block, const QString& 
 
 }  // namespace
 
-BuildReport CalcularSondas(GraphState& s, const ProbeSources& src, const ProbeListHooks& hooks) {
+namespace {
+
+BuildReport buildRecorderRows(GraphState& s, ProbeDraft& d, const ProbeSources& src, const ProbeListHooks& hooks) {
     BuildReport report;
-    clearRows(s);
+    clearRows(d);
     db::Database config(src.configPath(), db::Database::ReadOnly);
     if (!config.ok()) {
         report.ok = false;
@@ -188,9 +190,18 @@ BuildReport CalcularSondas(GraphState& s, const ProbeSources& src, const ProbeLi
         date = newest[0];
     }
     int k = 0;
-    readBlock(s, config, Block::Analog, date, k, report, hooks);
-    readBlock(s, config, Block::Digital, date, k, report, hooks);
-    readBlock(s, config, Block::Device, date, k, report, hooks);
+    readBlock(s, d, config, Block::Analog, date, k, report, hooks);
+    readBlock(s, d, config, Block::Digital, date, k, report, hooks);
+    readBlock(s, d, config, Block::Device, date, k, report, hooks);
+    return report;
+}
+
+}  // namespace
+
+BuildReport CalcularSondas(GraphState& s, const ProbeSources& src, const ProbeListHooks& hooks) {
+    ProbeDraft d = s.probes.draft();
+    const BuildReport report = buildRecorderRows(s, d, src, hooks);
+    s.probes.setRebuilt(std::move(d));
     return report;
 }
 

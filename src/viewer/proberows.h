@@ -31,12 +31,13 @@ quint32 unitTypeColour(const QString& unit);
 // Row 0 as the window's design has it ("---", "-", at the design top).
 ProbeRow designRow();
 
-// Row k of the list, created from the design row when missing (an existing
-// row is reused), placed under row k-1 (row 0 keeps its place) and shown.
-ProbeRow& placeRow(GraphState& s, int k);
+// Row k of a rebuild's rows, created from the design row when missing (an
+// existing row is reused), placed under row k-1 (row 0 keeps its place) and
+// shown.
+ProbeRow& placeRow(ProbeDraft& d, int k);
 // The start of a rebuild: rows above 0 hidden with empty names and white
-// swatches (kept, so their indexes stay); numProbes 0.
-void clearRows(GraphState& s);
+// swatches (kept, so their indexes stay); the count 0.
+void clearRows(ProbeDraft& d);
 
 // ---- file tags ---------------------------------------------------------
 // A probe or address number as the configuration stores it: a whole

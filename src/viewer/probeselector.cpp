@@ -33,14 +33,16 @@ bool txtNetwork_Click(GraphState& s, const ProbeSources& src, const QString& ent
 }
 
 void EliminaSelectorSondas(GraphState& s) {
-    if (s.probes.size() > 1) s.probes.resize(1);
-    s.numProbes = std::min<int>(s.numProbes, int(s.probes.size()));
+    ProbeDraft d = s.probes.draft();
+    if (d.rows.size() > 1) d.rows.resize(1);
+    d.count = std::min<int>(d.count, int(d.rows.size()));
+    s.probes.setList(std::move(d));
 }
 
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 ScrollSetup SetScrollBar(const GraphState& s, double outerHeightMm) {
-    return SetScrollBar(s.probes, s.numProbes, outerHeightMm);
+    return SetScrollBar(s.probes.rows(), s.probes.count(), outerHeightMm);
 }
 
 ScrollSetup SetScrollBar(const std::vector<ProbeRow>& probes, int numProbes, double outerHeightMm) {

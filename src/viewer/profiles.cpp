@@ -167,12 +167,12 @@ void applyProfileValues(GraphState& st, const ProfileValues& v) {
     if (v.xAxisOrigin) st.view.xAxisOrigin = *v.xAxisOrigin;
     st.plantData.orderBy = v.orderBy;
     // A section without a period (VISIBILITY_PROBES) keeps the selection too.
-    if (v.hasPeriod || v.hasProbes) st.selectionString = v.probes;
+    if (v.hasPeriod || v.hasProbes) st.probes.setSelectionString(v.probes);
 }
 
 void applyDefaultProfile(GraphState& st) {
-    for (ProbeRow& r : st.probes) r.colour = kWhite;
-    st.selectionString.clear();
+    for (int i = 0; i < int(st.probes.size()); ++i) st.probes.setColour(i, kWhite);
+    st.probes.setSelectionString(QString());
     st.view.refOn = {false, false};
     st.view.legendX = 0;
     st.view.legendY = 0;
@@ -205,7 +205,7 @@ bool saveProfile(const QString& file, const QString& name, const GraphState& st,
                  {QStringLiteral("posLeyY"), num(c.legendTop)},
                  {QStringLiteral("numOrigenEjeX"), QString::number(st.view.xAxisOrigin)},
                  {QStringLiteral("Orderby"), QString::number(st.plantData.orderBy)},
-                 {QStringLiteral("Probes"), st.selectionString}});
+                 {QStringLiteral("Probes"), st.probes.selectionString()}});
     ini::Batch b;
     for (const auto& [k, value] : keys) b.set(name, k, ini::encodeLines(value));
     return ini::save(file, b);

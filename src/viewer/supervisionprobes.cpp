@@ -16,8 +16,8 @@ namespace {
 double roundEven(double v) { return std::nearbyint(v); }
 
 // Adds an analog row of a ZHQ or WNC device.
-void addDeviceRow(GraphState& s, const QString& caption, const QString& unit, const QString& source, int j) {
-    ProbeRow& row = placeRow(s, s.numProbes);
+void addDeviceRow(ProbeDraft& d, const QString& caption, const QString& unit, const QString& source, int j) {
+    ProbeRow& row = placeRow(d, d.count);
     row.caption = caption;
     row.tag = QStringLiteral("A");
     row.tooltip.clear();
@@ -26,13 +26,23 @@ void addDeviceRow(GraphState& s, const QString& caption, const QString& unit, co
     row.laneTag.clear();
     row.source = source;
     row.column = QString::number(j);
-    ++s.numProbes;
+    ++d.count;
 }
 
-void startList(GraphState& s) {
-    if (s.probes.empty()) s.probes.push_back(designRow());
-    s.numProbes = 0;
-}
+// The start of a supervision product's rebuild: a working copy of the rows
+// (row 0 at least) and the count 0; the list takes it back at once when the
+// build ends, whichever way it ends.
+struct Rebuild {
+    explicit Rebuild(ProbeList& l) : list(l), d(l.draft()) {
+        if (d.rows.empty()) d.rows.push_back(designRow());
+        d.count = 0;
+    }
+    ~Rebuild() { list.setRebuilt(std::move(d)); }
+    Rebuild(const Rebuild&) = delete;
+    Rebuild& operator=(const Rebuild&) = delete;
+    ProbeList& list;
+    ProbeDraft d;
+};
 
 QString columnText(SQLite::Statement& st, const char* name) {
     for (int c = 0; c < st.getColumnCount(); ++c) {
@@ -83,7 +93,8 @@ bool isSampleColumn(const QString& column) {
 
 BuildReport ZHQProbes(GraphState& s, const ProbeSources& src) {
     BuildReport report;
-    startList(s);
+    Rebuild rebuild(s.probes);
+    ProbeDraft& d = rebuild.d;
     const QString file = src.zhqSetupPath();
     if (file.isEmpty() || !FileExists(file)) return report;
     for (int section = 1; section <= 255; ++section) {
@@ -94,8 +105,8 @@ BuildReport ZHQProbes(GraphState& s, const ProbeSources& src) {
         if (unit.isEmpty()) unit = QStringLiteral("C");
         const int n = zhqProbeCount(ReadINI(file, sec, QStringLiteral("NumPb")));
         const QString source = *deviceDataName(QString::number(section / 16), QString::number(section % 16));
-        for (int j = 1; j <= n && s.numProbes < kMaxProbeRows; ++j)
-            addDeviceRow(s, QStringLiteral("%1 [%2]").arg(name).arg(j), n == 4 ? zhqFourProbeUnit(j) : unit, source,
+        for (int j = 1; j <= n && d.count < kMaxProbeRows; ++j)
+            addDeviceRow(d, QStringLiteral("%1 [%2]").arg(name).arg(j), n == 4 ? zhqFourProbeUnit(j) : unit, source,
                          j);
     }
     return report;
@@ -103,7 +114,8 @@ BuildReport ZHQProbes(GraphState& s, const ProbeSources& src) {
 
 BuildReport WNCProbes(GraphState& s, const ProbeSources& src) {
     BuildReport report;
-    startList(s);
+    Rebuild rebuild(s.probes);
+    ProbeDraft& d = rebuild.d;
     const QString file = src.wncSetupPath();
     if (file.isEmpty() || !QFileInfo(file).isFile()) return report;
     try {
@@ -118,7 +130,7 @@ BuildReport WNCProbes(GraphState& s, const ProbeSources& src) {
         newest.reset();
         SQLite::Statement st(setup.sql(), "SELECT * FROM Device WHERE TicEvent = ? ORDER BY family, address");
         st.bind(1, static_cast<int64_t>(tic));
-        while (st.executeStep() && s.numProbes < kMaxProbeRows) {
+        while (st.executeStep() && d.count < kMaxProbeRows) {
             const QString name = columnText(st, "name");
             const QString family = columnText(st, "family");
             const QString address = columnText(st, "address");
@@ -129,8 +141,8 @@ BuildReport WNCProbes(GraphState& s, const ProbeSources& src) {
             }
             const int n = wncProbeCount(columnText(st, "Probes").toInt());
             const QString unit = GetUnitName(columnText(st, "UM").toInt());
-            for (int j = 1; j <= n && s.numProbes < kMaxProbeRows; ++j)
-                addDeviceRow(s, name + QLatin1Char('s') + QString::number(j), unit, *source, j);
+            for (int j = 1; j <= n && d.count < kMaxProbeRows; ++j)
+                addDeviceRow(d, name + QLatin1Char('s') + QString::number(j), unit, *source, j);
         }
     } catch (const std::exception&) {
         report.ok = false;
@@ -167,7 +179,8 @@ QString quoteIdentifier(const QString& name) {
 BuildReport CalcularSondasMinaro(GraphState& s, const ProbeSources& src) {
     BuildReport report;
     const auto date = parseSlashDate(s.configPeriods.chosen());
-    startList(s);
+    Rebuild rebuild(s.probes);
+    ProbeDraft& d = rebuild.d;
     if (!date) return report;
     const QString file = src.minaroDataPath();
     if (file.isEmpty() || !QFileInfo(file).isFile()) return report;
@@ -186,7 +199,7 @@ BuildReport CalcularSondasMinaro(GraphState& s, const ProbeSources& src) {
                              "SELECT * FROM NETWORK WHERE \"FROM\" = ? ORDER BY resourcecoordinates, rowid");
         st.bind(1, db::formatDate(*date).toStdString());
         double top = roundEven(kRowTopMm);
-        while (st.executeStep() && s.numProbes < kMaxProbeRows) {
+        while (st.executeStep() && d.count < kMaxProbeRows) {
             const QString device = columnText(st, "devicename");
             const QString resource = columnText(st, "resourcename");
             const QString coordinates = columnText(st, "resourcecoordinates");
@@ -196,9 +209,9 @@ BuildReport CalcularSondasMinaro(GraphState& s, const ProbeSources& src) {
                 report.skipped << QStringLiteral("%1 (%2)").arg(filter, coordinates);
                 continue;
             }
-            const bool shown = minaroRowShown(filter, s.searchText, fixed);
-            const int k = s.numProbes;
-            ProbeRow& row = placeRow(s, k);
+            const bool shown = minaroRowShown(filter, s.probes.searchText(), fixed);
+            const int k = d.count;
+            ProbeRow& row = placeRow(d, k);
             row.topMm = top;
             row.visible = shown;
             if (shown) top = roundEven(top + kNameHeightMm + kRowGapMm);
@@ -211,7 +224,7 @@ BuildReport CalcularSondasMinaro(GraphState& s, const ProbeSources& src) {
             row.laneTag.clear();
             row.source = *table;
             row.column = QStringLiteral("0");
-            ++s.numProbes;
+            ++d.count;
         }
     } catch (const std::exception&) {
         report.ok = false;

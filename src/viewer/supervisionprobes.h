@@ -30,7 +30,7 @@ std::optional<QString> deviceDataName(const QString& family, const QString& addr
 // Whether a sample column number is 1 to 4 digits.
 bool isSampleColumn(const QString& column);
 
-// ZHQProbes / WNCProbes: numProbes from 0, rows from 0 on, analog only.
+// ZHQProbes / WNCProbes: the count from 0, rows from 0 on, analog only.
 // A missing set-up file gives no row and no message.
 BuildReport ZHQProbes(GraphState& s, const ProbeSources& src);
 BuildReport WNCProbes(GraphState& s, const ProbeSources& src);

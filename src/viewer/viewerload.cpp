@@ -227,7 +227,7 @@ LoadList loadCaption(GraphState& s, const LoadRun& run, LoadUi& ui) {
     atStep(ui, 24);
     atStep(ui, 25);
     // Steps 26 and 27: the probe list for the data-source mode.
-    s.probes.clear();
+    s.probes.setRows(ProbeList::Rows{});
     if (refused) return LoadList::None;
     if (isSupervisionClient(s.plantData.dataSource)) return LoadList::Supervisor;
     if (s.plantData.dataSource != DataSource::Minaro && s.plantData.hasConfig) return LoadList::Recorder;
@@ -236,8 +236,8 @@ LoadList loadCaption(GraphState& s, const LoadRun& run, LoadUi& ui) {
 
 void loadListBuilt(GraphState& s, LoadRun& run, LoadUi& ui) {
     // A list the builder left empty holds only the selector's template row.
-    run.noProbe = s.numProbes == 0;
-    if (s.numProbes == 0) s.numProbes = 1;
+    run.noProbe = s.probes.count() == 0;
+    if (run.noProbe) s.probes.setCount(1);
     atStep(ui, 28);
     atStep(ui, 29);
 }

@@ -17,7 +17,7 @@ void CopyDataMdb(GraphState& state) {
     const QString target = workDatabasePath();
     QDir().mkpath(QFileInfo(target).path());
     db::copyReplace(workDatabaseTemplate(), target);
-    state.tableStale = true;
+    state.probes.setTableStale(true);
 }
 
 }  // namespace tarsel::viewer

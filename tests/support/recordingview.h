@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace tarsel::test {
 
@@ -60,6 +61,7 @@ public:
     }
     void showConfigPeriods() override { on("showConfigPeriods", &GraphView::showConfigPeriods); }
     void showStatsShown() override { on("showStatsShown", &GraphView::showStatsShown); }
+    void showViewSettings() override { on("showViewSettings", &GraphView::showViewSettings); }
     void showRangesFound() override { on("showRangesFound", &GraphView::showRangesFound); }
     bool paletteOpen() const override {
         if (paletteState) return paletteState();
@@ -92,10 +94,18 @@ private:
     viewer::GraphView* next_;
 };
 
+// The controller's state for a test to arrange directly, as a fixture
+// does: the program writes it only through the controller's commands (its
+// state() is read-only). The state is the controller's own member, never a
+// const object.
+inline viewer::GraphState& stateOf(viewer::GraphController& c) {
+    return const_cast<viewer::GraphState&>(std::as_const(c).state());
+}
+
 // A controller under test, its state as `state`.
 struct ControllerUnderTest {
     viewer::GraphController controller;
-    viewer::GraphState& state = controller.state();
+    viewer::GraphState& state = stateOf(controller);
 };
 
 // Puts `view` in front of the controller's view for its life; the view

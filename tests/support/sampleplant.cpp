@@ -91,11 +91,11 @@ viewer::ProbeRow probeRow(const QString& caption, const QString& tag, const QStr
     return r;
 }
 
-void addRow(viewer::GraphState& st, const viewer::ProbeRow& row, const QString& source, const QString& column) {
-    st.probes.push_back(row);
-    st.probes.back().source = source;
-    st.probes.back().column = column;
-    st.numProbes = int(st.probes.size());
+void addRow(viewer::GraphState& st, viewer::ProbeRow row, const QString& source, const QString& column) {
+    row.source = source;
+    row.column = column;
+    st.probes.append(row);
+    st.probes.setCount(int(st.probes.size()));
 }
 
 }  // namespace tarsel::test

@@ -49,7 +49,7 @@ private:
 viewer::ProbeRow probeRow(const QString& caption, const QString& tag, const QString& unit = QStringLiteral("C"),
                           quint32 colour = 0xFF);
 // Adds `row` to the state (selector order), with its supervision source.
-void addRow(viewer::GraphState& st, const viewer::ProbeRow& row, const QString& source = {},
+void addRow(viewer::GraphState& st, viewer::ProbeRow row, const QString& source = {},
             const QString& column = {});
 
 }  // namespace tarsel::test

@@ -117,8 +117,8 @@ protected:
         viewer::ProbeRow row;
         row.caption = QStringLiteral("Cold");
         row.tag = QStringLiteral("probe1");
-        st.probes.push_back(row);
-        st.numProbes = 1;
+        st.probes.append(row);
+        st.probes.setCount(1);
     }
     void TearDown() override { ctx() = saved; }
     test::TempAppDir app;

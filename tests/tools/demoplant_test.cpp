@@ -136,14 +136,14 @@ TEST_F(DemoPlantTest, TheDemoProfileSelectsEveryProbeOfTheList) {
     src.plantId = plant().plant();
     src.source = viewer::DataSource::Ts1000;
     ASSERT_TRUE(viewer::CalcularSondas(st, src).ok);
-    ASSERT_EQ(st.numProbes, 10);
+    ASSERT_EQ(st.probes.count(), 10);
     const viewer::ProfileValues values = viewer::readProfile(file, test::kDemoProfile, ".");
     viewer::applyProfileValues(st, values);
     chart::GetSelectionFromMemory(st);
     chart::CalculaPosicionesDigitales(st, viewer::DataSource::Ts1000);
 
     std::set<quint32> colours;
-    for (int i = 0; i < st.numProbes; ++i) {
+    for (int i = 0; i < st.probes.count(); ++i) {
         SCOPED_TRACE(st.probes[i].caption.toStdString());
         EXPECT_TRUE(st.probes[i].selected());
         colours.insert(st.probes[i].colour);

@@ -76,7 +76,7 @@ bool saveDemoProfile(const QString& dataRoot, const tarsel::demo::DemoSpan& span
     st.plantData.dataSource = dataSourceOf(c.gMode);
     const ProbeSources src{dataRoot, tarsel::demo::kDemoPlantKey, st.plantData.dataSource, c.gClientPath, c.gPathZhq};
     const BuildReport built = CalcularSondas(st, src);
-    if (!built.ok || st.numProbes == 0) return false;
+    if (!built.ok || st.probes.count() == 0) return false;
     const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromState(st);
     // Palette swatches that stand out on white for the door's lane and the
     // meter, whose first free colours are pale.

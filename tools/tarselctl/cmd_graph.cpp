@@ -47,10 +47,10 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     int width = 800, height = 600;
     if (opt.contains("--size") && !windowSize(opt["--size"], width, height)) return usage(kGraphUse);
     if (openPlant(a[0], opt).isEmpty()) return 2;
-    tarsel::viewer::GraphController graph;
+    tarsel::viewer::GraphState state;
     int code = 1;
-    if (!loadGraph(opt, graph, &code)) return code;
-    tarsel::viewer::GraphState* st = &graph.state();
+    if (!loadGraph(opt, state, &code)) return code;
+    tarsel::viewer::GraphState* st = &state;
 
     // The window's repaint on pictures of its surfaces' sizes; its messages
     // (probes whose file is missing, a failed read) go to stderr.

@@ -116,10 +116,10 @@ int printGrid(tarsel::Grid grid, const QString& pdf, bool recordList, const tars
 // print table: the table view of the selected probes in column bands.
 int printTable(const PrintArgs& p) {
     if (openPlant(p.plant, p.opt).isEmpty()) return 2;
-    tarsel::viewer::GraphController graph;
+    tarsel::viewer::GraphState state;
     int code = 1;
-    if (!loadGraph(p.opt, graph, &code)) return code;
-    tarsel::viewer::GraphState* st = &graph.state();
+    if (!loadGraph(p.opt, state, &code)) return code;
+    tarsel::viewer::GraphState* st = &state;
     // The period of the options, not one the load left.
     {
         tarsel::viewer::DrawnPeriod drawn = st->period.drawn();
@@ -127,7 +127,7 @@ int printTable(const PrintArgs& p) {
         if (p.opt.contains("--to")) drawn.end = QDateTime();
         st->period.setDrawn(drawn);
     }
-    tarsel::tables::TableView& view = graph.table();
+    tarsel::tables::TableView view(*st);
     // What the table says (the probes it left out, each named) is told, and
     // the command ends non-zero for it as table-csv does.
     bool told = false;
@@ -148,10 +148,10 @@ int printTable(const PrintArgs& p) {
 // print graph (with --stats 1: the statistics panel open) and print extra.
 int printGraph(const PrintArgs& p) {
     if (openPlant(p.plant, p.opt).isEmpty()) return 2;
-    tarsel::viewer::GraphController graph;
+    tarsel::viewer::GraphState state;
     int code = 1;
-    if (!loadGraph(p.opt, graph, &code)) return code;
-    tarsel::viewer::GraphState* st = &graph.state();
+    if (!loadGraph(p.opt, state, &code)) return code;
+    tarsel::viewer::GraphState* st = &state;
     const bool extraOnly = p.what == "extra";
     const bool stats = extraOnly || p.opt.value("--stats") == "1";
     tarsel::tables::PrintHooks hooks;
@@ -225,10 +225,10 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
         err() << why << Qt::endl;
         return 2;
     }
-    tarsel::viewer::GraphController graph;
+    tarsel::viewer::GraphState state;
     int code = 1;
-    if (!loadGraph(opt, graph, &code)) return code;
-    tarsel::viewer::GraphState* st = &graph.state();
+    if (!loadGraph(opt, state, &code)) return code;
+    tarsel::viewer::GraphState* st = &state;
     QStringList leftOut;
     const QImage img = tarsel::chart::composeExportPicture(*st, c.gWorkAreaWidth, c.gWorkAreaHeight,
                                                            tarsel::viewer::design::kBarraTopHeight, zoom,

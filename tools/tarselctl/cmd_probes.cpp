@@ -54,7 +54,7 @@ static Registrar probes("probes", kUsage, [](const QStringList& a) {
             if (arg == QLatin1String("--from")) s.period.setFrom(s.period.from().withTag(v));
             else s.period.setTo(s.period.to().withTag(v));
         } else if (arg == QLatin1String("--search")) {
-            s.searchText = v;
+            s.probes.setSearchText(v);
         } else {
             return refused(QStringLiteral("unknown option %1").arg(arg));
         }
@@ -81,7 +81,7 @@ static Registrar probes("probes", kUsage, [](const QStringList& a) {
     }
     for (const QString& p : s.configPeriods.entries()) out() << "period " << p << "\n";
     out() << "text=" << s.configPeriods.chosen() << "\n";
-    for (int i = 0; i < s.numProbes && i < int(s.probes.size()); ++i) {
+    for (int i = 0; i < s.probes.count() && i < int(s.probes.size()); ++i) {
         const auto& r = s.probes[i];
         if (!r.visible) continue;
         out() << i << "|" << r.caption << "|" << r.unit << "|" << r.tag << "|" << r.source << "|" << r.column << "\n";

@@ -74,10 +74,9 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     // table among it), then the probe list of the period and the chosen rows
     // selected as the window's clicks do, and the order list its reload
     // reads; the table covers the period of the options.
-    tarsel::viewer::GraphController graph;
+    tarsel::viewer::GraphState st;
     int code = 1;
-    if (!loadGraph(o, graph, &code)) return code;
-    tarsel::viewer::GraphState& st = graph.state();
+    if (!loadGraph(o, st, &code)) return code;
     tarsel::viewer::CargaOrderby(st);
     { auto drawn = st.period.drawn(); drawn.start = *from; st.period.setDrawn(drawn); }
     { auto drawn = st.period.drawn(); drawn.end = *to; st.period.setDrawn(drawn); }

@@ -23,7 +23,7 @@ void printLoadedState(const tarsel::viewer::GraphState& s) {
     out() << "gCmdDevice=" << c.gCmdDevice << "\n";
     out() << "gDataPath=" << c.gDataPath << "\n";
     out() << "gGraphSize=" << s.window.graphSize << "\n";
-    out() << "numProbes=" << s.numProbes << "\n";
+    out() << "numProbes=" << s.probes.count() << "\n";
     out() << "xAxisOrigin=" << s.view.xAxisOrigin << "\n";
     out() << "txtFrom=" << s.period.from().tag << "\n";
     out() << "txtTo=" << s.period.to().tag << "\n";

@@ -84,16 +84,18 @@ void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QSt
 
 // The graph window's state after its load, with the viewer options; false
 // after a message.
-bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphController& graph, int* code) {
+bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState& st, int* code) {
     auto fail = [code](int c) {
         if (code) *code = c;
         return false;
     };
     if (!checkViewerOptions(opt)) return fail(2);
+    tarsel::viewer::GraphController graph;
     const tarsel::viewer::LoadReport r = graph.load(contextPlant());
     for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
     if (r.plantRefused) return fail(1);
-    tarsel::viewer::GraphState& st = graph.state();
+    // The tool's own copy of what the load left (a copy tells nobody).
+    st = graph.state();
     applyViewerOptions(st, opt);
     // The list of the period, as the window rebuilds it when a date is
     // picked (the load lists a Minaro site's probes only then).
@@ -138,7 +140,7 @@ bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& o
 }
 
 int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
-    for (int i = 0; i < st.numProbes && i < int(st.probes.size()); ++i) {
+    for (int i = 0; i < st.probes.count() && i < int(st.probes.size()); ++i) {
         const tarsel::viewer::ProbeRow& r = st.probes[size_t(i)];
         if (!r.visible) continue;
         const QString& source = r.source;
@@ -152,7 +154,7 @@ int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
 
 bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
                   const std::function<quint32(const tarsel::viewer::ProbeRow& row, int k)>& colour) {
-    for (tarsel::viewer::ProbeRow& row : st.probes) row.colour = tarsel::viewer::kWhite;
+    for (int i = 0; i < int(st.probes.size()); ++i) st.probes.setColour(i, tarsel::viewer::kWhite);
     int k = 0;
     for (const QString& item : items.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int i = findProbe(st, item);
@@ -162,8 +164,7 @@ bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
                   << ")" << Qt::endl;
             return false;
         }
-        tarsel::viewer::ProbeRow& row = st.probes[size_t(i)];
-        row.colour = colour(row, k++);
+        st.probes.setColour(i, colour(st.probes[size_t(i)], k++));
     }
     return true;
 }

@@ -42,13 +42,13 @@ bool checkViewerOptions(const QHash<QString, QString>& opt);
 // The period tags, PF limits and energy period of `opt` into the state.
 void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt);
 
-// Runs the graph window's load on `graph` (the window's controller,
-// without a window), then takes the viewer options: the probe
+// Runs the graph window's load (the window's controller, without a
+// window) and takes its state into `st`, then the viewer options: the probe
 // list of the period and the probes of --select (each selected probe gets
 // the colour a click gives it); false after a message, with the exit code
 // in `code` (2: a refused option or probe). The axis units of the
 // selection are set.
-bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphController& graph, int* code = nullptr);
+bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState& st, int* code = nullptr);
 
 // The probe list the graph window builds for the period in the state's
 // tags, in the data-source mode of the context, as a date picked in the

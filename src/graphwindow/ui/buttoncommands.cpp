@@ -222,7 +222,7 @@ void ButtonCommands::rangesDisabled() {
 void ButtonCommands::CargaFrameConfig() {
     QFrame* f = c_.frameConfig;
     f->move(centredLeft(window_->width(), f->width()), f->y());
-    period_.showAxisTexts();  // the title box and the axes
+    // Its boxes show the settings when the controller is told it opened.
     const bool lab = ctx().gType == QLatin1String("LAB");
     for (const char* name : {"txtAxisXDif", "lblAxisXDif", "txtOrderby", "lblOrderby"})
         if (auto* w = f->findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(lab);

@@ -29,8 +29,8 @@ QLabel* heading(QWidget* parent, const QString& name, const QString& text, doubl
 
 }  // namespace
 
-ComponentsView::ComponentsView(MouseState& mouse, QFrame* panel, QWidget* area, QObject* parent)
-    : QObject(parent), mouse_(mouse), panel_(panel), area_(area) {
+ComponentsView::ComponentsView(chart::PanelDrag drag, QFrame* panel, QWidget* area, QObject* parent)
+    : QObject(parent), drag_(std::move(drag)), panel_(panel), area_(area) {
     panel_->setGeometry(0, pxOfTwips(2040), pxOfTwips(kPanelWidth), pxOfTwips(855));
     header_ = tarsel::ui::plainLabel(QString(), panel_, QStringLiteral("lblCabComponentes"));
     header_->setGeometry(0, 0, pxOfTwips(kPanelWidth), pxOfTwips(kHeaderHeight));
@@ -156,16 +156,21 @@ bool ComponentsView::eventFilter(QObject* watched, QEvent* event) {
     const QPointF at = static_cast<QMouseEvent*>(event)->position();
     const double x = twipsOfPx(int(at.x())), y = twipsOfPx(int(at.y()));
     switch (event->type()) {
-    case QEvent::MouseButtonPress: chart::panelMouseDown(mouse_, chart::Panel::Components, x, y); return true;
+    case QEvent::MouseButtonPress:
+        if (drag_.press) drag_.press(chart::Panel::Components, x, y);
+        return true;
     case QEvent::MouseMove: {
         const chart::PanelBox at{twipsOfPx(panel_->x()), twipsOfPx(panel_->y()), twipsOfPx(panel_->width()),
                                  twipsOfPx(panel_->height())};
-        if (const auto moved = chart::panelMouseMove(mouse_, chart::Panel::Components, x, y, at,
-                                                     twipsOfPx(area_->width()), twipsOfPx(area_->height())))
+        if (!drag_.move) return true;
+        if (const auto moved = drag_.move(chart::Panel::Components, x, y, at, twipsOfPx(area_->width()),
+                                          twipsOfPx(area_->height())))
             panel_->move(pxOfTwips(moved->left), pxOfTwips(moved->top));
         return true;
     }
-    case QEvent::MouseButtonRelease: chart::panelMouseUp(mouse_, chart::Panel::Components); return true;
+    case QEvent::MouseButtonRelease:
+        if (drag_.release) drag_.release(chart::Panel::Components);
+        return true;
     default: return QObject::eventFilter(watched, event);
     }
 }

@@ -5,6 +5,7 @@
 // row 0. Rebuilt from the chart's panel result (chart/components.h) and
 // centred on the area; every row above the new list is removed. The panel
 // never grows past the area: rows that don't fit scroll inside it.
+#include "chart/paneldrag.h"
 #include "chart/components.h"
 #include "viewer/graphstate.h"
 
@@ -24,7 +25,8 @@ namespace tarsel::viewer::ui {
 class ComponentsView : public QObject {
     Q_OBJECT
 public:
-    ComponentsView(MouseState& mouse, QFrame* panel, QWidget* area, QObject* parent = nullptr);
+    // Its drag is `drag` (the controller's).
+    ComponentsView(chart::PanelDrag drag, QFrame* panel, QWidget* area, QObject* parent = nullptr);
 
     // BorraComponentes: row 0's texts emptied, every other row removed.
     void BorraComponentes();
@@ -58,7 +60,7 @@ private:
     struct Row {
         QPointer<QLineEdit> name, value, remark;
     };
-    MouseState& mouse_;
+    chart::PanelDrag drag_;
     QFrame* panel_;
     QWidget* area_;
     QLabel* header_;

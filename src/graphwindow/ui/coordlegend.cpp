@@ -52,8 +52,9 @@ chart::PanelBox boxOf(const QWidget* w) {
 
 }  // namespace
 
-CoordLegend::CoordLegend(ViewSettings& view, MouseState& mouse, const GraphControls& c, QObject* parent)
-    : QObject(parent), view_(view), mouse_(mouse), c_(c) {
+CoordLegend::CoordLegend(const ViewSettings& view, chart::PanelDrag drag, std::function<void()> toDefaultPlace,
+                         const GraphControls& c, QObject* parent)
+    : QObject(parent), view_(view), drag_(std::move(drag)), toDefaultPlace_(std::move(toDefaultPlace)), c_(c) {
     c_.Leyenda->setGeometry(boxPx({480, 1200, kWidth, kLegendHeight}));
     legend_ = buildReadout(c_.Leyenda, QStringLiteral("COORDX"), QStringLiteral("COORDY"), 0xE0E0E0);
     auto frame = [this](const QString& name, const chart::PanelBox& b) {
@@ -120,7 +121,7 @@ void CoordLegend::placeFrames() {
 }
 
 void CoordLegend::Leyenda_DblClick() {
-    chart::Leyenda_DblClick(view_);
+    if (toDefaultPlace_) toDefaultPlace_();
     pintaLeyendaCOOR(room_);
 }
 
@@ -138,7 +139,7 @@ bool CoordLegend::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto [x, y] = at();
-        chart::panelMouseDown(mouse_, chart::Panel::CoordLegend, x, y);
+        if (drag_.press) drag_.press(chart::Panel::CoordLegend, x, y);
         return true;
     }
     case QEvent::MouseMove: {
@@ -146,18 +147,18 @@ bool CoordLegend::eventFilter(QObject* watched, QEvent* event) {
         legend_.x->clear();
         for (QLabel* l : legend_.y) l->clear();
         const auto [x, y] = at();
-        const auto moved = chart::panelMouseMove(mouse_, chart::Panel::CoordLegend, x, y, boxOf(c_.Leyenda),
-                                                 twipsOfPx(c_.Area->width()), twipsOfPx(c_.Area->height()));
+        // The controller keeps the new place in the view settings.
+        const auto moved = drag_.move ? drag_.move(chart::Panel::CoordLegend, x, y, boxOf(c_.Leyenda),
+                                                   twipsOfPx(c_.Area->width()), twipsOfPx(c_.Area->height()))
+                                      : std::nullopt;
         if (moved) {
-            view_.legendX = moved->left;
-            view_.legendY = moved->top;
             c_.Leyenda->move(pxOfTwips(moved->left), pxOfTwips(moved->top));
             placeFrames();
         }
         return true;
     }
     case QEvent::MouseButtonRelease:
-        chart::panelMouseUp(mouse_, chart::Panel::CoordLegend);
+        if (drag_.release) drag_.release(chart::Panel::CoordLegend);
         return true;
     case QEvent::MouseButtonDblClick:
         Leyenda_DblClick();

@@ -7,10 +7,12 @@
 // for the number of axes; places it at its chosen or default place; drags
 // it within the area; and sends it back to the default place on a
 // double-click. The rules are those of chart/legend.h.
+#include "chart/paneldrag.h"
 #include "chart/units.h"
 #include "viewer/graphstate.h"
 #include "graphwindow/ui/graphcontrols.h"
 
+#include <functional>
 #include <QObject>
 #include <array>
 
@@ -35,7 +37,10 @@ class CoordLegend : public QObject {
     Q_OBJECT
 public:
     // `view` holds the legend's place, `mouse` its drag.
-    CoordLegend(ViewSettings& view, MouseState& mouse, const GraphControls& c, QObject* parent = nullptr);
+    // Reads `view` (the legend's place); its drag and its double click are
+    // `drag` and `toDefaultPlace` (the controller's).
+    CoordLegend(const ViewSettings& view, chart::PanelDrag drag, std::function<void()> toDefaultPlace,
+                const GraphControls& c, QObject* parent = nullptr);
 
     // AjustaVentanaValores applied: width, fourth column, label font.
     void applyLayout(const chart::ValuePanelLayout& layout);
@@ -64,8 +69,9 @@ protected:
 
 private:
     void placeFrames();
-    ViewSettings& view_;
-    MouseState& mouse_;
+    const ViewSettings& view_;
+    chart::PanelDrag drag_;
+    std::function<void()> toDefaultPlace_;
     LegendRoom room_;
     const GraphControls& c_;
     Readout legend_, iniPoint_, meter_;

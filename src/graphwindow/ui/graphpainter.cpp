@@ -34,8 +34,8 @@ const QString kPaintJob = QStringLiteral("paint");
 
 }  // namespace
 
-GraphPainter::GraphPainter(GraphState& state, Surface* area, Surface* area2, QObject* parent)
-    : QObject(parent), state_(state), area_(area), area2_(area2) {
+GraphPainter::GraphPainter(GraphController& controller, Surface* area, Surface* area2, QObject* parent)
+    : QObject(parent), controller_(controller), area_(area), area2_(area2) {
     tell = [](const QString& m) { myMsg(m, 64, QString()); };
     for (Surface* s : {area, area2})
         if (s) connect(s, &Surface::resized, this, &GraphPainter::surfaceResized);
@@ -50,7 +50,7 @@ void GraphPainter::repaint(std::function<void()> then) {
     if (then) followUps_.push_back(std::move(then));
     // Asked for while rows are read (a new size, during a wait between
     // slices): painted once that read is over.
-    if (state_.readsRunning > 0) {
+    if (std::as_const(controller_).state().readsRunning > 0) {
         repaintAfterRead();
         return;
     }
@@ -109,7 +109,7 @@ void GraphPainter::paintNow() {
     QPointer<GraphPainter> self(this);
     {
         WaitPointer wait;
-        GraphState& st = state_;
+        const GraphState& st = std::as_const(controller_).state();
         chart::GraphPaintInput in = chart::screenPaintInput(st);
         in.message = [&messages](const QString& m) { messages << m; };
         bool noticeShown = false;
@@ -120,11 +120,11 @@ void GraphPainter::paintNow() {
             ++pauses;
             return self && self->betweenSlices(noticeShown);
         };
-        std::optional<viewer::ReadingScope> reading(std::in_place, st.readsRunning);
+        std::shared_ptr<void> reading = controller_.readingRows();
         chart::GraphPictures painted = chart::paintPictures(st, area_->size(), area2_->size(), in);
         reading.reset();
-        // The one write of a repaint into the state, for the controller.
-        chart::applyPaintResult(st, painted.result);
+        // The one write of a repaint into the state: the controller's.
+        controller_.applyPaintResult(painted.result);
         if (!self) return;
         lastPauses_ = pauses;
         if (noticeShown && notice) notice(false);

@@ -5,9 +5,9 @@
 // the settings applied, a new size of the surfaces) comes here through the
 // controller's PintaGrafico step.
 //
-// The painting reads the state; what it drew (the period, the axes' units
-// and repairs, the geometry, the PF range and extremes read) is written
-// back once, by chart::applyPaintResult, on the controller's behalf.
+// The painting reads the controller's state, read-only; what it drew (the
+// period, the axes' units and repairs, the geometry, the PF range and
+// extremes read) the controller writes back once (applyPaintResult).
 //
 // What other parts of the window use:
 // - painted(result) after every repaint, with the legend rows, the note
@@ -31,7 +31,7 @@
 // read) are shown after the pictures, one box each.
 #include "chart/graphpaint.h"
 #include "chart/surface_image.h"
-#include "viewer/graphstate.h"
+#include "graphwindow/graphcontroller.h"
 #include "viewer/readpacing.h"
 
 #include <QObject>
@@ -47,7 +47,7 @@ class Surface;
 class GraphPainter : public QObject {
     Q_OBJECT
 public:
-    GraphPainter(GraphState& state, Surface* area, Surface* area2, QObject* parent = nullptr);
+    GraphPainter(GraphController& controller, Surface* area, Surface* area2, QObject* parent = nullptr);
     ~GraphPainter() override;
 
     // Repaints now, or after the running repaint (see guard()); then runs
@@ -86,7 +86,7 @@ private:
     // they.
     void paintJob();
 
-    GraphState& state_;
+    GraphController& controller_;
     QPointer<Surface> area_, area2_;
     std::unique_ptr<chart::ImageSurface> areaPicture_, area2Picture_;
     chart::GraphPaintResult result_;

@@ -13,14 +13,15 @@
 
 namespace tarsel::viewer::ui {
 
-GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphState& state)
-    : QObject(window), window_(window), c_(c), selector_(selector), state_(state) {
+GraphPanels::GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphController& controller)
+    : QObject(window), window_(window), c_(c), selector_(selector), state_(std::as_const(controller).state()) {
     legend_ = new LegendList(c_, this);
-    coord_ = new CoordLegend(state_.view, state_.mouse, c_, this);
+    coord_ = new CoordLegend(state_.view, controller.panelDrag(), [&controller] { controller.legendToDefaultPlace(); }, c_,
+                             this);
     notes_ = new NoteLabels(c_.Area, this);
     palette_ = new PaletteWindow(c_.LaPaleta, this);
     palette_->setLaboratory(ctx().gType == QLatin1String("LAB"));
-    components_ = new ComponentsView(state_.mouse, c_.picComponentes, c_.Area, this);
+    components_ = new ComponentsView(controller.panelDrag(), c_.picComponentes, c_.Area, this);
 
     connect(legend_, &LegendList::swatchClicked, this, &GraphPanels::lblColorLeyenda_Click);
     connect(palette_, &PaletteWindow::picked, this, &GraphPanels::paleta_Click);
@@ -67,7 +68,6 @@ void GraphPanels::lblColor_Click(int row) { emit swatchClicked(row); }
 bool GraphPanels::paletteOpen() const { return palette_->isOpen(); }
 
 void GraphPanels::showSelectionChange(bool energy) {
-    selector_.showRows();
     PintaLeyenda();
     emit selectionChanged(energy);
 }
@@ -79,10 +79,8 @@ void GraphPanels::lblColorLeyenda_Click(const QString& tag) {
 }
 
 void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
-    GraphState& st = state_;
     if ((keys & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
-        chart::recolourAll(st, chart::SelectionEnv::fromState(st));
-        selector_.showRows();
+        emit recolourAsked();
         return;
     }
     if (button != Qt::RightButton) return;
@@ -96,18 +94,10 @@ void GraphPanels::lblColor_MouseDown(int row, Qt::MouseButton button, Qt::Keyboa
 
 void GraphPanels::lblSonda_MouseDown(int row, Qt::MouseButton button) {
     if (button != Qt::RightButton || !ctx().gResourcesControl) return;
-    GraphState& st = state_;
-    if (row < 0 || row >= int(st.probes.size())) return;
-    ProbeRow& probe = st.probes[row];
-    probe.visibilityFlag = !probe.visibilityFlag;
-    chart::writeVisibilityFlag(chart::SelectionEnv::fromState(st), probe.caption, probe.visibilityFlag);
-    selector_.showRows();
+    emit visibilityFlagAsked(row);
 }
 
-void GraphPanels::paleta_Click(int row, int swatch) {
-    chart::paleta_Click(state_, row, swatch, chart::SelectionEnv::fromState(state_));
-    selector_.showRows();
-}
+void GraphPanels::paleta_Click(int row, int swatch) { emit colourPicked(row, swatch); }
 
 void GraphPanels::PintaLeyenda() { legend_->PintaLeyenda(chart::PintaLeyenda(state_)); }
 

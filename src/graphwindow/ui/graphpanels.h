@@ -10,6 +10,7 @@
 // components.h); this only applies them to the widgets.
 #include "chart/graphpaint.h"
 #include "chart/selection.h"
+#include "graphwindow/graphcontroller.h"
 #include "viewer/graphstate.h"
 #include "graphwindow/ui/componentsview.h"
 #include "graphwindow/ui/coordlegend.h"
@@ -26,7 +27,9 @@ namespace tarsel::viewer::ui {
 class GraphPanels : public QObject {
     Q_OBJECT
 public:
-    GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphState& state);
+    // Reads the controller's state, read-only; the panels' drags are the
+    // controller's, the clicks go out as signals to its commands.
+    GraphPanels(QWidget* window, GraphControls& c, ProbeSelectorView& selector, GraphController& controller);
 
     // What one repaint of the graph leaves for the widgets: the legend rows
     // and the value panel's layout, the note tags, the coordinate legend
@@ -35,7 +38,8 @@ public:
 
     // A swatch clicked (in the selector or the legend): asks the
     // controller's swatch click (swatchClicked); its outcome comes back to
-    // showSelectionChange.
+    // showSelectionChange (the legend and the energy buttons; the selector
+    // showed its rows already).
     void lblColor_Click(int row);
     void showSelectionChange(bool energy);
     // The colour palette is open: a swatch click only closes it.
@@ -56,7 +60,13 @@ public:
     ComponentsView& components() { return *components_; }
 
 signals:
+    // What the clicks ask of the controller (the window connects them to
+    // its commands); the selector shows their outcome through the probe
+    // list's listener.
     void swatchClicked(int row);
+    void colourPicked(int row, int swatch);
+    void recolourAsked();
+    void visibilityFlagAsked(int row);
     // A click changed the selection or marked the view stale; `energy`:
     // the energy buttons show.
     void selectionChanged(bool energy);
@@ -68,7 +78,7 @@ private:
     QWidget* window_;
     GraphControls& c_;
     ProbeSelectorView& selector_;
-    GraphState& state_;
+    const GraphState& state_;
     LegendList* legend_;
     CoordLegend* coord_;
     NoteLabels* notes_;

@@ -59,7 +59,7 @@ void printView(QWidget* window, GraphController& controller) {
         // A reload with the graph shown left the table for now; a build
         // that fails leaves it due (and told why): nothing is printed.
         controller.ensureTable();
-        if (std::as_const(controller).state().tableStale) return std::nullopt;
+        if (std::as_const(controller).state().probes.tableStale()) return std::nullopt;
         return grid ? shownGrid(*grid) : Grid{};
     };
     if (window) printingPanel(window)->attach(hooks, grid);

@@ -67,33 +67,22 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     period_ = new ui::PeriodPanel(this, c_, controller_);
     profiles_ = new ui::ProfilePanel(this, c_, controller_);
     stats_ = new ui::StatsView(
-        this, c_, state().statsPanel, state().view,
-        new tables::ui::StatsPanelWidget(c_.imgEstad, state(), tables::ui::StatsPanelWidget::Placement::FillsParent),
-        [this](double areaWidth, double areaHeight, const ReadPacing& pacing) {
-            tables::StatsOptions o = tables::StatsOptions::fromState(state());
-            o.areaWidth = areaWidth;
-            o.areaHeight = areaHeight;
-            o.pacing = pacing;
-            viewer::ReadingScope reading(state().readsRunning);
-            return tables::computeStatistics(state(), o);
-        });
+        this, c_, controller_,
+        new tables::ui::StatsPanelWidget(c_.imgEstad, state(),
+                                         {controller_.panelDrag(), [this](int row) { controller_.toggleStatsRow(row); }},
+                                         tables::ui::StatsPanelWidget::Placement::FillsParent));
     commands_ = new ui::ButtonCommands(this, c_, controller_, *bar_, *period_, [this] { ScreenAdjust(); });
-    settings_ = new ui::SettingsInputs(c_, state().view, this);
+    settings_ = new ui::SettingsInputs(c_, controller_, this);
     filterFit_ = new ui::FilterFit(c_, this);
-    // A profile sets the period, the axes and the settings panel: every box
-    // shows the state again, so a zoom or a delete saves what is shown.
-    connect(profiles_, &ui::ProfilePanel::applied, this, [this] {
-        period_->showAxisTexts();
-        settings_->showState();
-    });
     selector_ = new ui::ProbeSelectorView(
         ui::SelectorState::of(state()), ui::SelectorControls{c_.OuterPict, c_.InnerPict, c_.vbar, c_.lblSonda0, c_.lblTipo0,
                                       c_.lblColor0, c_.txtSearch, c_.frameRegenerando, c_.Area},
         this);
-    // Enter in the search box rebuilds the list as a period change does:
-    // the selection taken back, the digital lanes, the scroll set-up.
-    selector_->rebuild = [this] { controller_.rebuildProbeList(); };
-    painter_ = new ui::GraphPainter(state(), c_.Area, c_.Area2, this);
+    // Enter in the search box rebuilds the list for its text as a period
+    // change does: the selection taken back, the digital lanes, the scroll
+    // set-up.
+    selector_->search = [this](const QString& text) { controller_.search(text); };
+    painter_ = new ui::GraphPainter(controller_, c_.Area, c_.Area2, this);
     painter_->notice = [this](bool on) { showRegenerating(on); };
     // The table's rebuild (shown, exported or printed) under the wait
     // pointer and the notice, the window repainting between slices of rows.
@@ -113,9 +102,12 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
         };
     }
     connect(painter_, &ui::GraphPainter::painted, selector_, [this] { selector_->SetScrollBar(); });
-    panels_ = new ui::GraphPanels(this, c_, *selector_, state());
+    panels_ = new ui::GraphPanels(this, c_, *selector_, controller_);
     energy_ = new ui::EnergyButtons(c_.Area, c_.Area2, controller_, this);
     connect(panels_, &ui::GraphPanels::swatchClicked, this, [this](int row) { controller_.swatchClick(row); });
+    connect(panels_, &ui::GraphPanels::colourPicked, this, [this](int row, int swatch) { controller_.pickColour(row, swatch); });
+    connect(panels_, &ui::GraphPanels::recolourAsked, this, [this] { controller_.recolourAll(); });
+    connect(panels_, &ui::GraphPanels::visibilityFlagAsked, this, [this](int row) { controller_.switchVisibilityFlag(row); });
     connect(panels_, &ui::GraphPanels::selectionChanged, this, [this](bool energy) { energy_->setShown(energy); });
     connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
@@ -140,7 +132,7 @@ void GraphWindow::showRegenerating(bool on) {
     selector_->showRegenerating(on);
 }
 
-void GraphWindow::CopyDataMdb() { viewer::CopyDataMdb(state()); }
+void GraphWindow::CopyDataMdb() { controller_.copyDataMdb(); }
 
 // ---- the controller's view ----------------------------------------------------
 
@@ -152,10 +144,7 @@ void GraphWindow::listRebuilding() {
     if (state().plantData.dataSource == DataSource::Minaro) selector_->showRegenerating(true);
 }
 
-void GraphWindow::listRebuilt() {
-    selector_->showRegenerating(false);
-    if (!loading_) selector_->showRows();
-}
+void GraphWindow::listRebuilt() { selector_->showRegenerating(false); }
 
 void GraphWindow::showSelection() { selector_->showRows(); }
 void GraphWindow::showPeriod() { period_->showState(); }
@@ -163,6 +152,10 @@ void GraphWindow::showAxes() { period_->showAxes(); }
 void GraphWindow::showConfigPeriods() { period_->showConfigPeriods(); }
 void GraphWindow::showStatsShown() {
     if (!state().view.statsShown) c_.imgEstad->hide();
+}
+void GraphWindow::showViewSettings() {
+    period_->showAxisTexts();
+    settings_->showState();
 }
 void GraphWindow::showRangesFound() { period_->showRangesFound(); }
 bool GraphWindow::paletteOpen() const { return panels_->paletteOpen(); }
@@ -281,14 +274,14 @@ void GraphWindow::applyView(const ViewVisibility& v) {
 
 void GraphWindow::VerTabla() {
     ensureLoaded();
-    applyView(viewer::VerTabla(state()));
+    applyView(controller_.showTableView());
     // A reload with the graph shown left the table for now.
     controller_.ensureTable();
 }
 
 void GraphWindow::VerGrafico() {
     ensureLoaded();
-    applyView(viewer::VerGrafico(state()));
+    applyView(controller_.showGraphView());
 }
 
 void GraphWindow::embedInto(qint32 parentHandle) {
@@ -339,12 +332,9 @@ void GraphWindow::MiBtn_Click(int index) {
         return;
     case 4: profiles_->save(); return;
     case 9:
-        state().view.viewModified = false;
         c_.frameConfig->setVisible(c_.frameConfig->isHidden());
-        if (!c_.frameConfig->isHidden()) {
-            commands_->CargaFrameConfig();
-            settings_->showState();
-        }
+        if (!c_.frameConfig->isHidden()) commands_->CargaFrameConfig();
+        controller_.settingsPanelToggled(!c_.frameConfig->isHidden());
         return;
     case 13: c_.picComponentes->setVisible(!c_.picComponentes->isVisible()); return;
     default: commands_->MiBtn_Click(index); return;
@@ -368,8 +358,7 @@ void GraphWindow::back() {
         return;
     }
     PintaBtn(kNoButton);
-    SaveDefault(state());
-    state().selectionString.clear();
+    controller_.leave();
     formLoaded_ = false;  // the next opening loads again
     model.showMainMenu();
     hide();

@@ -58,7 +58,9 @@ public:
     void PintaBtn(int index) { bar_->pintaBtn(index); }
 
     viewer::ViewMode viewMode() const { return controller_.state().viewMode; }
-    GraphState& state() { return controller_.state(); }
+    // The controller's state, read-only: the window and its panels write
+    // through the controller's commands.
+    const GraphState& state() const { return std::as_const(controller_).state(); }
     GraphController& controller() { return controller_; }
     QWidget* barraTop() const { return c_.barraTop; }
     const ui::GraphControls& controls() const { return c_; }
@@ -81,6 +83,7 @@ public:
     void showAxes() override;
     void showConfigPeriods() override;
     void showStatsShown() override;
+    void showViewSettings() override;
     void showRangesFound() override;
     bool paletteOpen() const override;
     void selectionChanged(bool energyButtons) override;

@@ -99,7 +99,7 @@ void ProbeSelectorView::showRows() {
 void ProbeSelectorView::SetScrollBar() {
     if (settingUp_) return;  // its own resizes come back here
     settingUp_ = true;
-    const ScrollSetup setup = viewer::SetScrollBar(s_.probes, s_.numProbes, mmOfPx(c_.OuterPict->height()));
+    const ScrollSetup setup = viewer::SetScrollBar(s_.probes.rows(), s_.probes.count(), mmOfPx(c_.OuterPict->height()));
     if (!setup.apply) {
         // Without rows there is nothing to scroll.
         if (s_.probes.empty()) {
@@ -145,10 +145,8 @@ void ProbeSelectorView::showRegenerating(bool on) {
 }
 
 void ProbeSelectorView::searchEntered() {
-    s_.searchText = c_.txtSearch->text();
     showRegenerating(true);
-    if (rebuild) rebuild();
-    showRows();
+    if (search) search(c_.txtSearch->text());
     showRegenerating(false);
     c_.txtSearch->setFocus();
 }

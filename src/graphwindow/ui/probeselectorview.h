@@ -31,13 +31,11 @@ struct SelectorControls {
     QWidget* noticeArea = nullptr;        // the notice is centred over it (may be null)
 };
 
-// The part of the window's state the selector shows and writes: the
-// rows, how many of them form the current list, and the search box's text.
+// The part of the window's state the selector shows: the probe list (its
+// rows and how many of them form the current list).
 struct SelectorState {
-    const std::vector<ProbeRow>& probes;
-    const int& numProbes;
-    QString& searchText;
-    static SelectorState of(GraphState& s) { return {s.probes, s.numProbes, s.searchText}; }
+    const ProbeList& probes;
+    static SelectorState of(const GraphState& s) { return {s.probes}; }
 };
 
 class ProbeSelectorView : public QObject {
@@ -62,10 +60,11 @@ public:
     QLabel* lblColor(int i) const;
     int loadedRows() const { return int(rows_.size()); }
 
-    // The rebuild that Enter in the search box runs: the window's own list
-    // rebuild (GUIProbes with the selection taken back, the digital lanes
-    // and the scroll set-up). Nothing is rebuilt while it is empty.
-    std::function<void()> rebuild;
+    // What Enter in the search box runs with the box's text: the window's
+    // own list rebuild for it (GUIProbes with the selection taken back, the
+    // digital lanes; the rows come back to showRows). Nothing is rebuilt
+    // while it is empty.
+    std::function<void(const QString&)> search;
 
     enum class RowPart { None, Name, Type, Swatch };
 

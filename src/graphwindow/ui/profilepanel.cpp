@@ -42,7 +42,9 @@ void ProfilePanel::LoadProfiles() {
 
 void ProfilePanel::txtProfile_Click(const QString& entry) {
     if (filling_) return;
-    if (controller_.applyProfile(currentProfileFile(std::as_const(controller_).state()), entry)) emit applied();
+    // What the profile set comes back to the window through the
+    // controller's listeners (the period, the axes, the settings panel).
+    controller_.applyProfile(currentProfileFile(std::as_const(controller_).state()), entry);
 }
 
 void ProfilePanel::save() {

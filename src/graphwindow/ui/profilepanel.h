@@ -21,10 +21,6 @@ public:
     void save();
     void btnCancelProfile_Click();
 
-signals:
-    // The state changed by a profile: the window shows it again.
-    void applied();
-
 private:
     GraphController& controller_;
     GraphControls& c_;

@@ -36,21 +36,21 @@ bool isLab() { return ctx().gType == QLatin1String("LAB"); }
 
 }  // namespace
 
-SettingsInputs::SettingsInputs(GraphControls& c, ViewSettings& view, QObject* parent)
-    : QObject(parent), view_(view), c_(c) {
+SettingsInputs::SettingsInputs(GraphControls& c, GraphController& controller, QObject* parent)
+    : QObject(parent), controller_(controller), view_(std::as_const(controller).state().view), c_(c) {
     QFrame* f = c.frameConfig;
     // Reference values beside their check boxes.
     auto ref = [&](const char* name, const char* caption, int x) {
         if (auto* l = f->findChild<QLabel*>(QString::fromLatin1(caption))) l->resize(x - l->x() - 4, l->height());
         auto* box = make(new QLineEdit, f, QString::fromLatin1(name), QRect(x, 212, 52, 22));
         box->setMaxLength(12);
-        connect(box, &QLineEdit::textEdited, this, [this] { settingsChanged(view_); });
+        connect(box, &QLineEdit::textEdited, this, [this] { controller_.markSettingsChanged(); });
         return box;
     };
     Ref1 = ref("Ref1", "lblRef1", 112);
     Ref2 = ref("Ref2", "lblref2", 274);
     auto refValue = [this](int k, const QString& text) {
-        view_.refValue[k] = text.trimmed().isEmpty() ? 0.f : float(localeNumber(text));
+        controller_.setRefValue(k, text.trimmed().isEmpty() ? 0.f : float(localeNumber(text)));
     };
     connect(Ref1, &QLineEdit::textChanged, this, [refValue](const QString& t) { refValue(0, t); });
     connect(Ref2, &QLineEdit::textChanged, this, [refValue](const QString& t) { refValue(1, t); });
@@ -86,7 +86,7 @@ SettingsInputs::SettingsInputs(GraphControls& c, ViewSettings& view, QObject* pa
         txtRestar[k]->installEventFilter(this);
         txtRestar[k]->hide();
         connect(txtRestar[k], &QLineEdit::textChanged, this, [this, k](const QString& t) {
-            view_.axisOffset[k] = t.trimmed().isEmpty() ? 0.f : float(commaNumber(t));
+            controller_.setAxisOffset(k, t.trimmed().isEmpty() ? 0.f : float(commaNumber(t)));
         });
         if (auto* l = f->findChild<QLabel*>(element("lblAxisY", k))) {
             l->installEventFilter(this);
@@ -113,9 +113,7 @@ void SettingsInputs::showState() {
 void SettingsInputs::gridClick(QLabel* grid) {
     grid->setText(toggledGrid(grid->text()));
     const bool on = grid->text() == QLatin1String("X");
-    if (grid == txtAxisXGrid) view_.xGrid = on;
-    else view_.yGrid = on;
-    settingsChanged(view_);
+    controller_.setGrid(grid == txtAxisXGrid, on);
 }
 
 void SettingsInputs::lblAxisY_Click() {
@@ -133,7 +131,7 @@ void SettingsInputs::Image3_MouseDown(int shift) {
         myMsg(QStringLiteral("Error on: Image3_mousedown"), 16, QString());
         return;
     }
-    view_.xAxisOrigin = *origin;
+    controller_.setXAxisOrigin(*origin);
 }
 
 bool SettingsInputs::eventFilter(QObject* watched, QEvent* event) {
@@ -164,7 +162,7 @@ bool SettingsInputs::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (box == c_.txtAxisYMin[k] || box == c_.txtAxisYMax[k] || box == c_.txtAxisYInc[k]) {
-            settingsChanged(view_);
+            controller_.markSettingsChanged();
             return !axisKeyAccepted(box->text(), typed);
         }
     }

@@ -3,8 +3,10 @@
 // Ref1 and Ref2, the grid switches, the key filters of the axis boxes, the
 // laboratory offset boxes txtRestar(0..3) shown by a click on an axis
 // label, and the X-axis image whose Ctrl-press asks for the origin of the
-// X-axis numbering. Each change marks the view as modified; the rules are
-// those of viewer/settingsinput.h.
+// X-axis numbering. Each change is a command of the controller (and marks
+// the view as modified); the rules are those of viewer/settingsinput.h. It
+// reads the view settings, read-only.
+#include "graphwindow/graphcontroller.h"
 #include "graphwindow/ui/graphcontrols.h"
 #include "viewer/graphstate.h"
 
@@ -18,7 +20,7 @@ class PeriodPanel;
 class SettingsInputs : public QObject {
     Q_OBJECT
 public:
-    SettingsInputs(GraphControls& c, ViewSettings& view, QObject* parent);
+    SettingsInputs(GraphControls& c, GraphController& controller, QObject* parent);
     // The view's reference values and grids on the controls.
     void showState();
     // Image3_MouseDown (Shift: 1 Shift, 2 Ctrl, 4 Alt).
@@ -38,7 +40,8 @@ protected:
 
 private:
     void gridClick(QLabel* grid);
-    ViewSettings& view_;
+    GraphController& controller_;
+    const ViewSettings& view_;
     GraphControls& c_;
 };
 

@@ -13,11 +13,11 @@
 
 namespace tarsel::viewer::ui {
 
-StatsView::StatsView(QWidget* window, GraphControls& c, StatsPanelState& panel, ViewSettings& view,
-                     tables::ui::StatsPanelWidget* widget, Run run)
-    : QObject(window), stats_(panel), view_(view), run_(std::move(run)), window_(window), c_(c), panel_(widget) {
+StatsView::StatsView(QWidget* window, GraphControls& c, GraphController& controller, tables::ui::StatsPanelWidget* widget)
+    : QObject(window), controller_(controller), view_(std::as_const(controller).state().view), window_(window), c_(c),
+      panel_(widget) {
     setObjectName(QStringLiteral("statsView"));
-    tables::translateStatsCaptions(stats_);
+    controller_.translateStatsCaptions();
     panel_->refresh();
     c_.imgEstad->installEventFilter(this);
     window_->installEventFilter(this);
@@ -26,16 +26,16 @@ StatsView::StatsView(QWidget* window, GraphControls& c, StatsPanelState& panel, 
 bool StatsView::eventFilter(QObject* watched, QEvent* event) {
     // Only an explicit hide: the frame also hears of its window hiding.
     if (watched == c_.imgEstad && event->type() == QEvent::Hide && c_.imgEstad->isHidden())
-        view_.statsShown.set(false);
+        controller_.closeStats();
     // The window put away (back to the menu): the next opening starts closed.
     if (watched == window_ && event->type() == QEvent::Hide && window_->isHidden()) c_.imgEstad->hide();
     return QObject::eventFilter(watched, event);
 }
 
 void StatsView::Statistics() {
-    if (c_.imgEstad->isHidden()) view_.statsShown.set(false);
+    if (c_.imgEstad->isHidden()) controller_.closeStats();
     if (view_.statsShown) {
-        view_.statsShown.set(false);
+        controller_.closeStats();
         c_.imgEstad->hide();
         return;
     }
@@ -58,10 +58,8 @@ void StatsView::Statistics() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return bool(alive);
     };
-    tables::translateStatsCaptions(stats_);
-    view_.statsShown.set(true);
-    const tables::StatsRun run = run_(c_.Area->width() * tarsel::ui::kTwipsPerPixel,
-                                      c_.Area->height() * tarsel::ui::kTwipsPerPixel, slices);
+    const tables::StatsRun run = controller_.openStats(c_.Area->width() * tarsel::ui::kTwipsPerPixel,
+                                                       c_.Area->height() * tarsel::ui::kTwipsPerPixel, slices);
     if (!alive || run.abandoned) {
         QApplication::restoreOverrideCursor();
         return;

@@ -4,9 +4,8 @@
 // and the toggle that closes the panel or computes and shows it. The
 // figures, the panel's rules and its export live in src/tables; this file
 // only plugs them into the window.
+#include "graphwindow/graphcontroller.h"
 #include "graphwindow/ui/graphcontrols.h"
-#include "tables/statsource.h"
-#include "viewer/graphstate.h"
 #include "viewer/readpacing.h"
 
 #include <QObject>
@@ -19,14 +18,10 @@ namespace tarsel::viewer::ui {
 class StatsView : public QObject {
     Q_OBJECT
 public:
-    // The run reads the rows and fills `panel` for a chart area of the
-    // given size (twips), waiting between slices as `pacing` says (the
-    // window's: it reads the plant, the period and the selection); `view`
-    // holds whether the panel shows; `widget` shows `panel` in the
-    // controls' imgEstad frame.
-    using Run = std::function<tables::StatsRun(double areaWidth, double areaHeight, const viewer::ReadPacing& pacing)>;
-    StatsView(QWidget* window, GraphControls& c, StatsPanelState& panel, ViewSettings& view,
-              tables::ui::StatsPanelWidget* widget, Run run);
+    // The controller opens, computes and closes the panel (its state: the
+    // rows, whether it shows); `widget` shows the panel in the controls'
+    // imgEstad frame.
+    StatsView(QWidget* window, GraphControls& c, GraphController& controller, tables::ui::StatsPanelWidget* widget);
 
     // Statistics: closes the panel when it is open (also when another part
     // hid the frame, as a zoom drag does); otherwise shows the busy notice,
@@ -47,9 +42,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    StatsPanelState& stats_;
-    ViewSettings& view_;
-    Run run_;
+    GraphController& controller_;
+    const ViewSettings& view_;
     QWidget* window_;
     GraphControls& c_;
     tables::ui::StatsPanelWidget* panel_;

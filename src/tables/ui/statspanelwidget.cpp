@@ -47,8 +47,9 @@ enum { kType, kName, kMax, kMin, kAvg, kLast, kMkt, kDif, kArrays };
 
 }  // namespace
 
-StatsPanelWidget::StatsPanelWidget(QWidget* parent, viewer::GraphState& state, Placement placement)
-    : QWidget(parent), state_(state), placement_(placement) {
+StatsPanelWidget::StatsPanelWidget(QWidget* parent, const viewer::GraphState& state, Commands commands,
+                                   Placement placement)
+    : QWidget(parent), state_(state), commands_(std::move(commands)), placement_(placement) {
     setObjectName(placement == Placement::InArea ? QStringLiteral("imgEstad") : QStringLiteral("imgEstadPanel"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -201,7 +202,7 @@ void StatsPanelWidget::wheelEvent(QWheelEvent* e) {
 }
 
 void StatsPanelWidget::lblAvgEstad_Click(int row) {
-    toggleStatsRow(state_.statsPanel, row, systemDecimal());
+    if (commands_.toggleRow) commands_.toggleRow(row);
     refresh();
 }
 
@@ -216,27 +217,30 @@ void StatsPanelWidget::press(Qt::MouseButton button, QPoint local) {
     }
     if (button != Qt::LeftButton) return;
     // The panel reports the pointer in millimetres.
-    chart::panelMouseDown(state_.mouse, chart::Panel::Statistics, local.x() * kTwipsPerPixel / viewer::kTwipsPerMm,
-                          local.y() * kTwipsPerPixel / viewer::kTwipsPerMm);
+    if (commands_.drag.press)
+        commands_.drag.press(chart::Panel::Statistics, local.x() * kTwipsPerPixel / viewer::kTwipsPerMm,
+                             local.y() * kTwipsPerPixel / viewer::kTwipsPerMm);
 }
 
 void StatsPanelWidget::drag(QPoint local) {
     QWidget* const area = placed() ? placed()->parentWidget() : nullptr;
     if (!area) return;
-    viewer::StatsPanelState& p = state_.statsPanel;
-    const std::optional<chart::PanelBox> to = chart::panelMouseMove(
-        state_, chart::Panel::Statistics, local.x() * kTwipsPerPixel / viewer::kTwipsPerMm,
+    if (!commands_.drag.move) return;
+    const viewer::StatsPanelState& p = state_.statsPanel;
+    // The controller keeps the new place in the panel's state.
+    const std::optional<chart::PanelBox> to = commands_.drag.move(
+        chart::Panel::Statistics, local.x() * kTwipsPerPixel / viewer::kTwipsPerMm,
         local.y() * kTwipsPerPixel / viewer::kTwipsPerMm, chart::PanelBox{p.left, p.top, p.width, p.height},
         area->width() * kTwipsPerPixel, area->height() * kTwipsPerPixel);
     if (!to) return;
-    p.left = to->left;
-    p.top = to->top;
-    placed()->move(px(p.left), px(p.top));
+    placed()->move(px(to->left), px(to->top));
 }
 
 void StatsPanelWidget::mousePressEvent(QMouseEvent* e) { press(e->button(), e->position().toPoint()); }
 void StatsPanelWidget::mouseMoveEvent(QMouseEvent* e) { drag(e->position().toPoint()); }
-void StatsPanelWidget::mouseReleaseEvent(QMouseEvent*) { chart::panelMouseUp(state_.mouse, chart::Panel::Statistics); }
+void StatsPanelWidget::mouseReleaseEvent(QMouseEvent*) {
+    if (commands_.drag.release) commands_.drag.release(chart::Panel::Statistics);
+}
 
 bool StatsPanelWidget::eventFilter(QObject* watched, QEvent* event) {
     auto* lbl = qobject_cast<QLabel*>(watched);

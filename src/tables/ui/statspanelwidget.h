@@ -9,11 +9,13 @@
 // average of averages; the panel is dragged by its top strip or its
 // surface inside the area; the right button opens its menu (MuestraMenu)
 // with the export of statistics.csv.
+#include "chart/paneldrag.h"
 #include "viewer/graphstate.h"
 
 #include <QLabel>
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QMenu;
@@ -24,7 +26,15 @@ namespace tarsel::tables::ui {
 class StatsPanelWidget : public QWidget {
 public:
     enum class Placement { InArea, FillsParent };
-    StatsPanelWidget(QWidget* parent, viewer::GraphState& state, Placement placement = Placement::InArea);
+    // What the panel asks of the window's controller: its drag, and a click
+    // on a row (the row shows its figures or the average of averages).
+    struct Commands {
+        chart::PanelDrag drag;
+        std::function<void(int row)> toggleRow;
+    };
+    // Shows `state`'s panel (read-only); writes go through `commands`.
+    StatsPanelWidget(QWidget* parent, const viewer::GraphState& state, Commands commands,
+                     Placement placement = Placement::InArea);
 
     // Shows the state's panel: position, size, captions, rows, visibility.
     void refresh();
@@ -63,7 +73,8 @@ private:
     // The rows that fit below the captions; the scroll bar when not all do.
     void placeRows();
 
-    viewer::GraphState& state_;
+    const viewer::GraphState& state_;
+    Commands commands_;
     std::vector<std::vector<QLabel*>> rows_;  // [array][row]
     QLabel* lblCabEstad_ = nullptr;
     QMenu* mnuMenu_ = nullptr;

@@ -1,6 +1,7 @@
 // The legend list, the coordinate legend and panel drags, the notes and the
 // components panel, and the whole repaint with its guard.
 #include "chart/components.h"
+#include "support/proberowedit.h"
 #include "chart/extrainfo.h"
 #include "chart/graphpaint.h"
 #include "chart/surface_image.h"
@@ -23,12 +24,12 @@ using viewer::GraphState;
 
 TEST(Legend, RowsHeightsAndTooltipNames) {
     GraphState st;
-    st.probes.resize(6);
-    st.numProbes = 6;
-    st.probes[5].caption = "Five";
-    st.probes[5].colour = 0;  // black is selected
-    st.probes[5].unit = "C";
-    st.probes[5].unitColour = 0x123;
+    test::resizeRows(st.probes, 6);
+    st.probes.setCount(6);
+    test::changeRow(st.probes, 5, [&](viewer::ProbeRow& r) { r.caption = "Five"; });
+    st.probes.setColour(5, 0);  // black is selected
+    test::changeRow(st.probes, 5, [&](viewer::ProbeRow& r) { r.unit = "C"; });
+    test::changeRow(st.probes, 5, [&](viewer::ProbeRow& r) { r.unitColour = 0x123; });
     auto rows = PintaLeyenda(st);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].tag(), "5");
@@ -37,10 +38,10 @@ TEST(Legend, RowsHeightsAndTooltipNames) {
     EXPECT_NEAR(*legendHeightMm(8), 42.66, 0.01);
     EXPECT_FALSE(legendHeightMm(0));
 
-    st.probes[1].caption = "One";
-    st.probes[1].colour = 255;
-    st.probes[3].caption = "Three";
-    st.probes[3].colour = 255;
+    test::changeRow(st.probes, 1, [&](viewer::ProbeRow& r) { r.caption = "One"; });
+    st.probes.setColour(1, 255);
+    test::changeRow(st.probes, 3, [&](viewer::ProbeRow& r) { r.caption = "Three"; });
+    st.probes.setColour(3, 255);
     rows = PintaLeyenda(st);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].selectorIndex, 1);

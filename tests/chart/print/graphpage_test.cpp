@@ -2,6 +2,7 @@
 // recording surface (a character is 10 twips per point wide there), for a
 // landscape page of 15840 x 12240 twips.
 #include "chart/graphlayout.h"
+#include "support/proberowedit.h"
 #include "chart/frame.h"
 #include "chart/graphprint.h"
 #include "chart/surface_recording.h"
@@ -107,15 +108,15 @@ protected:
 
     void probes(int selected, int total = -1) {
         if (total < 0) total = selected;
-        st.probes.clear();
+        test::resizeRows(st.probes, 0);
         for (int i = 0; i < total; ++i) {
             viewer::ProbeRow r;
             r.caption = QStringLiteral("Probe %1").arg(i);
             r.unit = QStringLiteral("C");
             r.colour = i < selected ? quint32(0x000010 + i) : viewer::kWhite;
-            st.probes.push_back(r);
+            st.probes.append(r);
         }
-        st.numProbes = total;
+        st.probes.setCount(total);
     }
     void draw(GraphPageKind kind) {
         const GraphPageLayout l = graphPageLayout(kW, kH, currentPageOptions(kind, viewer::dataSourceOf(ctx().gMode)));
@@ -292,8 +293,8 @@ TEST_F(GraphPage, ADigitalInputIsDrawnOnlyInItsLane) {
     door.unit = QStringLiteral("D");
     door.colour = 0x00AA00;
     door.laneTag = QStringLiteral("0");
-    st.probes = {door};
-    st.numProbes = 1;
+    st.probes.setRows(viewer::ProbeList::Rows{door});
+    st.probes.setCount(1);
     SeriesInput in;
     in.open = [](int, const QDateTime& from, const QDateTime&) {
         std::vector<SeriesRow> rows;

@@ -2,6 +2,7 @@
 // the curve painter, rendered by pdftoppm, has the probe's colour inside
 // the plot area (skipped when poppler-utils is missing).
 #include "chart/graphprint.h"
+#include "support/proberowedit.h"
 #include "chart/surface_printer.h"
 #include "shell/context.h"
 #include "support/chartfixture.h"
@@ -44,8 +45,8 @@ TEST(PrintedCurves, TheProbesColourStandsInsideThePlotArea) {
     probe.tag = QStringLiteral("probe1");
     probe.unit = QStringLiteral("C");
     probe.colour = kRed;
-    st.probes = {probe};
-    st.numProbes = 1;
+    st.probes.setRows(viewer::ProbeList::Rows{probe});
+    st.probes.setCount(1);
 
     SeriesInput in;
     in.open = [](int, const QDateTime& from, const QDateTime&) {

@@ -1,5 +1,6 @@
 // Unit-to-axis assignment, the value panel's size and the unit classes.
 #include "chart/units.h"
+#include "support/proberowedit.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,14 @@ TEST(AssignAxes, Table) {
 
 TEST(AssignAxes, CalculaUMReadsTheCurrentProbeList) {
     viewer::GraphState st;
-    st.probes.resize(3);
-    st.probes[0].unit = "%";
-    st.probes[0].colour = kSel;
-    st.probes[1].unit = "°C";
-    st.probes[1].colour = kSel;
-    st.probes[2].unit = "bar";  // beyond the current list
-    st.probes[2].colour = kSel;
-    st.numProbes = 2;
+    test::resizeRows(st.probes, 3);
+    test::changeRow(st.probes, 0, [&](viewer::ProbeRow& r) { r.unit = "%"; });
+    st.probes.setColour(0, kSel);
+    test::changeRow(st.probes, 1, [&](viewer::ProbeRow& r) { r.unit = "°C"; });
+    st.probes.setColour(1, kSel);
+    test::changeRow(st.probes, 2, [&](viewer::ProbeRow& r) { r.unit = "bar"; });  // beyond the current list
+    st.probes.setColour(2, kSel);
+    st.probes.setCount(2);
     CalculaUM(st);
     EXPECT_EQ(st.numAxes(), 2);
     EXPECT_EQ(st.axisUnit()[0], "°C");
@@ -82,9 +83,9 @@ TEST(UnitClasses, DigitalAndEnergy) {
         viewer::ProbeRow p;
         p.unit = r.unit;
         p.colour = r.colour;
-        st.probes.push_back(p);
+        st.probes.append(p);
     }
-    st.numProbes = int(st.probes.size());
+    st.probes.setCount(int(st.probes.size()));
     EXPECT_EQ(countEnergy(st, true), 3);
     EXPECT_EQ(countEnergy(st, false), 0);
 }

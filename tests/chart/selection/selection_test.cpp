@@ -3,6 +3,7 @@
 // digital lanes, the click with its file test, the palette, recolour-all,
 // the laboratory colours and the visibility flag.
 #include "support/recordingview.h"
+#include "support/proberowedit.h"
 #include "viewer/configperiods.h"
 #include "viewer/probeselector.h"
 #include "viewer/period.h"
@@ -40,12 +41,12 @@ protected:
         r.caption = name;
         r.tag = tag;
         r.unit = unit;
-        st.probes.push_back(r);
-        st.numProbes = int(st.probes.size());
+        st.probes.append(r);
+        st.probes.setCount(int(st.probes.size()));
         QString file = tag;
         file.remove("(*)");
         if (withFile) app.writeFile("data/P1/" + file + ".mdb", "x");
-        return st.numProbes - 1;
+        return st.probes.count() - 1;
     }
     test::TempAppDir app;
     SelectionEnv env;
@@ -71,14 +72,14 @@ TEST_F(Selection, FirstFreeCandidateColour) {
 TEST_F(Selection, AllFortyEightInUseGivesThePlusOneColours) {
     for (int i = 0; i < 48; ++i) {
         add(QString("P%1").arg(i), QString("probe%1").arg(i), "C", false);
-        st.probes[i].colour = kPalette[i];
+        st.probes.setColour(i, kPalette[i]);
     }
     add("New", "probe99", "C", false);
     // 46 distinct colours are in use; the next one is swatch 0 plus 1.
     EXPECT_EQ(CalculaColor(st, "New", env), 0x000100u);
     for (int i = 0; i < 48; ++i) {
         add(QString("Q%1").arg(i), QString("probe%1").arg(100 + i), "C", false);
-        st.probes.back().colour = kPalette[i] + 1;
+        st.probes.setColour(int(st.probes.size()) - 1, kPalette[i] + 1);
     }
     EXPECT_EQ(CalculaColor(st, "New", env), 0x000070u);
 }
@@ -113,11 +114,11 @@ TEST_F(Selection, PaletteOpenChangesOnlyTheStaleMarks) {
 
 TEST_F(Selection, SelectionStringRoundTrip) {
     const int cold = add("Cold", "probe0"), door = add("Door", "digit0", "D");
-    st.probes[cold].colour = 255;
-    st.probes[door].colour = 12582913;
-    st.probes[door].laneTag = "0";
+    st.probes.setColour(cold, 255);
+    st.probes.setColour(door, 12582913);
+    st.probes.setLaneTag(door, "0");
     SaveSelectionToMemory(st);
-    EXPECT_EQ(st.selectionString, "Cold#@255#@#@Door#@12582913#@0#@");
+    EXPECT_EQ(st.probes.selectionString(), "Cold#@255#@#@Door#@12582913#@0#@");
 
     struct Case {
         const char* name;
@@ -143,10 +144,10 @@ TEST_F(Selection, SelectionStringRoundTrip) {
             viewer::ProbeRow r;
             r.caption = cap;
             r.colour = 0x123456;
-            s.probes.push_back(r);
+            s.probes.append(r);
         }
-        s.numProbes = int(s.probes.size());
-        s.selectionString = c.selection;
+        s.probes.setCount(int(s.probes.size()));
+        s.probes.setSelectionString(c.selection);
         GetSelectionFromMemory(s);
         for (size_t i = 0; i < c.colours.size(); ++i) EXPECT_EQ(s.probes[i].colour, c.colours[i]) << i;
     }
@@ -166,10 +167,11 @@ TEST_F(Selection, LanesFollowListOrder) {
     EXPECT_EQ(st.probes[a].laneTag, "");
     // Minaro rows are digital by a tag beginning with "D".
     GraphState m;
-    m.probes.resize(2);
-    m.probes[0].tag = "A";
-    m.probes[1].tag = "D";
-    m.probes[0].colour = m.probes[1].colour = 255;
+    test::resizeRows(m.probes, 2);
+    test::changeRow(m.probes, 0, [&](viewer::ProbeRow& r) { r.tag = "A"; });
+    test::changeRow(m.probes, 1, [&](viewer::ProbeRow& r) { r.tag = "D"; });
+    m.probes.setColour(0, 255);
+    m.probes.setColour(1, 255);
     CalculaPosicionesDigitales(m, viewer::DataSource::Minaro);
     EXPECT_EQ(m.probes[1].laneTag, "0");
     EXPECT_EQ(m.probes[0].laneTag, "");
@@ -188,14 +190,14 @@ TEST_F(Selection, PaletteAndRecolourAll) {
     const int a = add("A", "probe0"), b = add("B", "probe1"), c = add("C", "probe2");
     paleta_Click(st, b, 19, env);  // white probe selected without the file test
     EXPECT_EQ(st.probes[b].colour, 0x008000u);
-    EXPECT_EQ(st.selectionString, "B#@32768#@#@");
-    st.probes[a].colour = 0x0000FF;
+    EXPECT_EQ(st.probes.selectionString(), "B#@32768#@#@");
+    st.probes.setColour(a, 0x0000FF);
     recolourAll(st, env);
     // Each row gets the first colour no row holds at that moment.
     EXPECT_EQ(st.probes[a].colour, 0xC00001u);
     EXPECT_EQ(st.probes[b].colour, 0x0000FFu);
     EXPECT_EQ(st.probes[c].colour, 0x00FFFFu);
-    EXPECT_EQ(st.selectionString, "B#@32768#@#@");  // not rewritten
+    EXPECT_EQ(st.probes.selectionString(), "B#@32768#@#@");  // not rewritten
 
     const PalettePlace p = palettePlace(10, 100, 50, 5, 1360, 9000);
     EXPECT_DOUBLE_EQ(p.left, 10 * 57.6 + 500);
@@ -240,8 +242,8 @@ TEST_F(Selection, TheControllerReachesTheSelection) {
     EXPECT_EQ(c.state.probes[d].laneTag, "0");
     c.controller.swatchClick(e);
     EXPECT_EQ(c.controller.countEnergy(), ctx().gEnergyEnabled ? 1 : 0);
-    EXPECT_TRUE(c.state.tableStale);
-    c.state.probes[d].laneTag = "7";
+    EXPECT_TRUE(c.state.probes.tableStale());
+    c.state.probes.setLaneTag(d, "7");
     CalculaPosicionesDigitales(c.state, c.state.plantData.dataSource);
     EXPECT_EQ(c.state.probes[d].laneTag, "0");
     ctx().gDataPath = savedPath;
@@ -266,7 +268,7 @@ TEST(SelectionRestore, AProfileChoiceSelectsTheProbesAfterTheListRebuild) {
     v.state.plantData.hasConfig = true;
     viewer::CalcularSondas(v.state, viewer::ProbeSources::fromState(v.state));
 
-    ASSERT_EQ(v.state.numProbes, 10);
+    ASSERT_EQ(v.state.probes.count(), 10);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(v.state.probes[i].selected()) << i;
     const QString file = viewer::profileFile(plant.app().path(), plant.dataRoot(), viewer::DataSource::Ts1000, plant.plant());
     ASSERT_TRUE(v.controller.applyProfile(file, test::kDemoProfile));

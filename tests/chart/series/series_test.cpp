@@ -3,6 +3,7 @@
 // a digital bar in the lane strip, and the per-pixel-column reduction
 // against the full drawing.
 #include "chart/surface_image.h"
+#include "support/proberowedit.h"
 #include "chart/surface_recording.h"
 #include "seriesfixture.h"
 #include "support/guiapp.h"
@@ -109,7 +110,7 @@ TEST_F(Series, GapRuleAgainstThePreviousStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.st.probes.clear();
+        test::resizeRows(f.st.probes, 0);
         f.rows.clear();
         const int p = f.addProbe("Cold", "C", kRed);
         for (qint64 t : c.times) f.rows[p].push_back(sample(t, 10));
@@ -218,7 +219,7 @@ TEST(EnergyButtons, PeriodCyclesAndModeToggles) {
 
 TEST_F(Series, DigitalLanesAndTheirGaps) {
     const int d = f.addProbe("Door", "D", kBlue, "digit0");
-    f.st.probes[d].laneTag = "1";
+    f.st.probes.setLaneTag(d, "1");
     f.rows[d] = {sample(secs(1, 10, 0), 0), sample(secs(1, 10, 1), 1), sample(secs(1, 10, 2), 999999),
                  sample(secs(1, 10, 3), 1), sample(secs(1, 10, 4), 0), sample(secs(1, 10, 10), 0)};
     SeriesReport r = paint();
@@ -312,7 +313,7 @@ TEST_F(SeriesPicture, CurveGapAndDigitalBar) {
     ImageSurface plot(667, 380), lanes(667, 104);
     const int a = f.addProbe("Cold", "C", kRed);
     const int d = f.addProbe("Door", "D", kBlue, "digit0");
-    f.st.probes[d].laneTag = "0";
+    f.st.probes.setLaneTag(d, "0");
     // 06:00-12:00 hourly at 22, then nothing until 18:00 (a gap), then 18:00-20:00.
     for (int h = 6; h <= 12; ++h) f.rows[a].push_back(sample(secs(1, h), 22));
     for (int h = 18; h <= 20; ++h) f.rows[a].push_back(sample(secs(1, h), 22));
@@ -417,7 +418,7 @@ TEST(SeriesWaits, AProbeDeselectedInAWaitDrawsNothingMore) {
         f.in.stillSelected = [&f](int row) { return f.st.probes[size_t(row)].selected(); };
         f.in.pacing.sliceRows = 6;
         f.in.pacing.wait = [&f, gone] {
-            f.st.probes[size_t(gone)].colour = viewer::kWhite;
+            f.st.probes.setColour(size_t(gone), viewer::kWhite);
             return true;
         };
         RecordingSurface plot{10000, 5700}, lanes{10000, 1550};

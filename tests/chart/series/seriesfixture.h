@@ -69,9 +69,9 @@ struct SeriesFixture {
         r.unit = unit;
         r.colour = colour;
         r.tag = tag;
-        st.probes.push_back(r);
-        st.numProbes = int(st.probes.size());
-        return st.numProbes - 1;
+        st.probes.append(r);
+        st.probes.setCount(int(st.probes.size()));
+        return st.probes.count() - 1;
     }
     // Draws the frames on `plot` and `lanes` and then the series from the
     // state, and keeps what they drew in it as the screen's repaint does.

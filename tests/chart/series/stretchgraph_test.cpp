@@ -65,8 +65,8 @@ protected:
         r.colour = colour;
         r.tag = tag;
         r.laneTag = lane;
-        v.state.probes.push_back(r);
-        v.state.numProbes = int(v.state.probes.size());
+        v.state.probes.append(r);
+        v.state.probes.setCount(int(v.state.probes.size()));
     }
     long rows(int probe) const { return last.probes.at(size_t(probe)).rows; }
     long segments(int probe) const { return last.probes.at(size_t(probe)).segments; }

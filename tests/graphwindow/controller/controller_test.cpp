@@ -12,6 +12,7 @@
 #include "support/appenv.h"
 #include "support/msgrecorder.h"
 #include "support/probefixtures.h"
+#include "support/proberowedit.h"
 #include "support/recordingview.h"
 #include "support/sampleplant.h"
 #include "support/shellplant.h"
@@ -75,7 +76,7 @@ public:
     }
     int row(const QString& caption) const {
         const GraphState& s = c.state;
-        for (int i = 0; i < s.numProbes; ++i)
+        for (int i = 0; i < s.probes.count(); ++i)
             if (s.probes[size_t(i)].caption.trimmed() == caption) return i;
         return -1;
     }
@@ -89,11 +90,11 @@ public:
     // the table built and current, nothing told yet.
     void loaded() {
         c.controller.load(test::shellPlant());
-        ASSERT_EQ(c.state.numProbes, 4) << boxes->texts().join("\n").toStdString();
-        for (ProbeRow& p : c.state.probes) p.colour = kWhite;
+        ASSERT_EQ(c.state.probes.count(), 4) << boxes->texts().join("\n").toStdString();
+        test::changeRows(c.state.probes, [](ProbeRow& p) { p.colour = kWhite; });
         c.state.period.setFrom(tarsel::period::PeriodBox::of(at(1, 8, 0)));
         c.state.period.setTo(tarsel::period::PeriodBox::of(at(1, 11, 30)));
-        c.state.tableStale = false;
+        c.state.probes.setTableStale(false);
         c.state.period.setRefreshPending(false);
         view.clear();
     }
@@ -134,7 +135,7 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
          {"clearReadouts", "LoadProfiles", "listRebuilding", "showSelection", "listRebuilt", "repaintGraph"},
          std::nullopt, std::nullopt,
          [](ControllerTest& t) {
-             EXPECT_EQ(t.c.state.numProbes, 4);
+             EXPECT_EQ(t.c.state.probes.count(), 4);
              EXPECT_EQ(t.c.state.setup.plantCaption, "123:North store");
          }},
         {"quick selection", nothing, [](ControllerTest& t) { t.c.controller.applyQuickSelection("2- Last day"); },
@@ -289,7 +290,7 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
          true, [](ControllerTest& t) { EXPECT_TRUE(t.c.state.probes[size_t(t.row("Room"))].selected()); }},
         {"energy probe selected", nothing, [](ControllerTest& t) { t.select("Meter"); },
          {"selectionChanged energy"}, true, true, nothing},
-        {"probe deselected", [](ControllerTest& t) { t.c.state.probes[size_t(t.row("Air"))].colour = 255; },
+        {"probe deselected", [](ControllerTest& t) { t.c.state.probes.setColour(size_t(t.row("Air")), 255); },
          [](ControllerTest& t) { t.c.controller.swatchClick(t.row("Air")); }, {"selectionChanged"}, true,
          true, [](ControllerTest& t) { EXPECT_FALSE(t.c.state.probes[size_t(t.row("Air"))].selected()); }},
         {"swatch click with the palette open", [](ControllerTest& t) { t.view.palette = true; },
@@ -302,10 +303,10 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         {"configuration period chosen", nothing,
          [](ControllerTest& t) { t.c.controller.chooseNetwork(t.c.state.configPeriods.chosen()); },
          {"listRebuilding", "showSelection", "listRebuilt"}, false, false,
-         [](ControllerTest& t) { EXPECT_EQ(t.c.state.numProbes, 4); }},
+         [](ControllerTest& t) { EXPECT_EQ(t.c.state.probes.count(), 4); }},
         {"search rebuild", nothing, [](ControllerTest& t) { t.c.controller.rebuildProbeList(); },
          {"listRebuilding", "showSelection", "listRebuilt"}, false, false, nothing},
-        {"table shown", [](ControllerTest& t) { t.c.state.tableStale = true; },
+        {"table shown", [](ControllerTest& t) { t.c.state.probes.setTableStale(true); },
          [](ControllerTest& t) { t.c.controller.ensureTable(); }, {}, false, false, nothing},
         {"statistics", nothing, [](ControllerTest& t) { t.c.controller.statistics(); }, {"Statistics"}, false, false,
          nothing},
@@ -340,7 +341,7 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         if (after != before) EXPECT_GE(view.count("showPeriod"), 1) << after.toStdString();
         if (!view.periodsShown.isEmpty()) EXPECT_EQ(view.periodsShown.last(), after);
         EXPECT_TRUE(inOrder(cmd.told, view.calls)) << view.calls.join(", ").toStdString();
-        if (cmd.stale) EXPECT_EQ(c.state.tableStale, *cmd.stale);
+        if (cmd.stale) EXPECT_EQ(c.state.probes.tableStale(), *cmd.stale);
         if (cmd.pending) EXPECT_EQ(c.state.period.refreshPending(), *cmd.pending);
         if (cmd.check) cmd.check(*this);
     }
@@ -358,10 +359,10 @@ TEST_F(ControllerTest, AProbeSelectedAfterTheTableWasBuiltIsInTheNextTable) {
     g.reloadAll();
     c.state.viewMode = ViewMode::Table;
     g.ensureTable();
-    ASSERT_FALSE(c.state.tableStale);
+    ASSERT_FALSE(c.state.probes.tableStale());
     ASSERT_EQ(g.table().table().headers().size(), 2) << g.table().table().headers().join("|").toStdString();
     select("Room");
-    EXPECT_TRUE(c.state.tableStale);
+    EXPECT_TRUE(c.state.probes.tableStale());
     g.ensureTable();
     const QStringList headers = g.table().table().headers();
     EXPECT_EQ(headers.size(), 3) << headers.join("|").toStdString();
@@ -377,7 +378,7 @@ TEST_F(ControllerTest, WithoutAViewTheCommandsDoWhatAHeadlessRunCan) {
     view.palette = true;  // not asked: no view
     select("Air");
     EXPECT_TRUE(c.state.probes[size_t(row("Air"))].selected());
-    EXPECT_TRUE(c.state.tableStale);
+    EXPECT_TRUE(c.state.probes.tableStale());
     EXPECT_TRUE(g.reloadAll());
     g.statistics();
     EXPECT_TRUE(c.state.view.statsShown);

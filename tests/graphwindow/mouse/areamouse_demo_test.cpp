@@ -7,6 +7,7 @@
 
 #include "platform/db.h"
 #include "shell/context.h"
+#include "support/recordingview.h"
 #include "support/demowindow.h"
 #include "viewer/datadeletion.h"
 #include "viewer/mousemaths.h"
@@ -50,7 +51,7 @@ protected:
 };
 
 TEST_F(AreaMouseDemoTest, AZoomDragRepaintsTheSelectedPeriodAndZoomOffGivesTheTagsBack) {
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     // The full reload widens the period to whole days for the energy meter:
     // the end box shows 23:59, the frame runs to midnight.
     g->periodPanel().btnRefreshAll_Click();
@@ -84,7 +85,7 @@ TEST_F(AreaMouseDemoTest, AZoomDragRepaintsTheSelectedPeriodAndZoomOffGivesTheTa
 }
 
 TEST_F(AreaMouseDemoTest, AConfirmedDeleteDragRemovesTheAnalogRowsOfItsMinutes) {
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     ctx().gAllowDelete = true;
     g->MiBtn_Click(12);
     ASSERT_TRUE(s.deleteMode);

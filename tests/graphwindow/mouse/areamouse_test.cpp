@@ -3,6 +3,7 @@
 // band and its 200-twip threshold, drags in either direction, the delete
 // confirmation (No and Yes) and the size and header toggle.
 #include "graphwindow/ui/areamouse.h"
+#include "support/proberowedit.h"
 
 #include "platform/db.h"
 #include "shell/context.h"
@@ -64,7 +65,7 @@ protected:
     // The frame as a repaint leaves it: `minutes` over the plot's width;
     // three axes ("C" 0..75, "%" -50..25, "bar" with span 0).
     void setFrame(const QDateTime& from, double minutes) {
-        GraphState& st = g->state();
+        GraphState& st = test::stateOf(g->controller());
         st.plot.plotLeft = kLeftPx * 15;
         st.plot.plotRight = (kLeftPx + kWidthPx) * 15;
         st.plot.plotBottom = kBottomPx * 15;
@@ -164,7 +165,7 @@ TEST_F(AreaMouseTest, MeasuringBothWaysShowsOneText) {
 }
 
 TEST_F(AreaMouseTest, ZoomBandAndItsThreshold) {
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
     g->commands().Zoom();
     // The band follows the pointer over the plot's full height and goes
     // without a repaint of the curves, leaving the picture as it was.
@@ -261,7 +262,7 @@ protected:
 };
 
 TEST_F(AreaDeleteTest, NoDeletesNothingButEndsDeleteModeInEitherDirection) {
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
     for (auto [a, b] : {std::pair{160, 190.5}, std::pair{190, 160.0}}) {
         SCOPED_TRACE(a);
         presenter->shown.clear();
@@ -286,7 +287,7 @@ TEST_F(AreaDeleteTest, NoDeletesNothingButEndsDeleteModeInEitherDirection) {
 }
 
 TEST_F(AreaDeleteTest, YesDeletesTheMinutesShownAndKeepsDigitalRows) {
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
     // Dragged from 10:00 to 10:30:30: the question and the deletion cut it to 10:30.
     dragAndAnswer(160, 190.5, kAnswerYes);
     EXPECT_EQ(presenter->shown, QStringList{question});
@@ -321,7 +322,7 @@ TEST_F(AreaDeleteTest, YesDeletesFromThePlantTheWindowShows) {
 }
 
 TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
     // Not embedded: an ordinary press, which starts a selection in zoom mode.
     g->commands().Zoom();
     QTest::mousePress(area, Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
@@ -373,15 +374,15 @@ TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
 
 TEST_F(AreaMouseTest, LaboratoryTooltipNamesTheProbesOfALine) {
     ctx().gType = "LAB";
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
     auto row = [](const char* name, quint32 colour) {
         ProbeRow r;
         r.caption = name;
         r.colour = colour;
         return r;
     };
-    st.probes = {row("Cold room", 0xFF), row("Door", 0xFF00), row("Freezer", 0xFF)};
-    st.numProbes = 3;
+    st.probes.setRows(viewer::ProbeList::Rows{row("Cold room", 0xFF), row("Door", 0xFF00), row("Freezer", 0xFF)});
+    st.probes.setCount(3);
     // A picture with a red line at y 300 pixels (4500 twips).
     QImage picture(area->size(), QImage::Format_RGB32);
     picture.fill(Qt::white);

@@ -4,6 +4,7 @@
 // drawn, the wait pointer gone on every way out, a repaint asked for from
 // a message box following the running one, and a new size painted again.
 #include "graphwindow/ui/graphpainter.h"
+#include "support/recordingview.h"
 
 #include "paintfixture.h"
 #include "shell/context.h"
@@ -54,8 +55,8 @@ TEST_F(GraphPainting, AMissingProbeFileIsToldOncePerRepaintAndTheOthersAreDrawn)
     const int air = rowOf(g, "AIR"), product = rowOf(g, "PRODUCT");
     ASSERT_GE(air, 0);
     ASSERT_GE(product, 0);
-    g->state().probes[air].colour = kRedProbe;
-    g->state().probes[product].colour = kBlueProbe;
+    test::stateOf(g->controller()).probes.setColour(air, kRedProbe);
+    test::stateOf(g->controller()).probes.setColour(product, kBlueProbe);
     std::vector<chart::GraphPaintResult> results;
     QObject::connect(&p, &ui::GraphPainter::painted, g,
                      [&results](const chart::GraphPaintResult& r) { results.push_back(r); });
@@ -85,8 +86,8 @@ TEST_F(GraphPainting, AnUnreadableProbeFileIsToldUnderASentenceInTheUsersLanguag
     const int air = rowOf(g, "AIR"), product = rowOf(g, "PRODUCT");
     ASSERT_GE(air, 0);
     ASSERT_GE(product, 0);
-    g->state().probes[air].colour = kRedProbe;
-    g->state().probes[product].colour = kBlueProbe;
+    test::stateOf(g->controller()).probes.setColour(air, kRedProbe);
+    test::stateOf(g->controller()).probes.setColour(product, kBlueProbe);
     const int saved = ctx().gLanguage;
     const struct {
         int language;
@@ -113,7 +114,7 @@ TEST_F(GraphPainting, ARepaintAskedForFromAMessageFollowsTheRunningOne) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
     ui::GraphPainter& p = g->painter();
-    g->state().probes[rowOf(g, "PRODUCT")].colour = kBlueProbe;
+    test::stateOf(g->controller()).probes.setColour(rowOf(g, "PRODUCT"), kBlueProbe);
     int told = 0, repaintsWhenTold = -1;
     bool pointerShown = true;
     p.tell = [&](const QString&) {

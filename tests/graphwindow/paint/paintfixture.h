@@ -55,7 +55,7 @@ protected:
     // The listed row of that caption, or -1.
     int rowOf(viewer::GraphWindow* g, const QString& caption) {
         const auto& rows = g->state().probes;
-        for (int i = 0; i < g->state().numProbes && i < int(rows.size()); ++i)
+        for (int i = 0; i < g->state().probes.count() && i < int(rows.size()); ++i)
             if (rows[i].caption == caption) return i;
         return -1;
     }

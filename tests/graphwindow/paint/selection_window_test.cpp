@@ -5,6 +5,7 @@
 // hold the probes' colours. A new period rebuilds the list and the
 // selector shows the rebuilt rows.
 #include "graphwindow/ui/energybuttons.h"
+#include "support/recordingview.h"
 #include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/probeselectorview.h"
 
@@ -76,7 +77,7 @@ TEST_F(SelectionWindow, SwatchClicksSelectColourAndLaneAndTheReloadPaintsThem) {
     const int air = rowOf(g, "AIR"), door = rowOf(g, "DOOR"), product = rowOf(g, "PRODUCT"),
               meter = rowOf(g, "METER");
     ASSERT_TRUE(air >= 0 && door >= 0 && product >= 0 && meter >= 0);
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
 
     clickSwatch(g, air);
     ASSERT_TRUE(st.probes[air].selected());
@@ -129,7 +130,7 @@ TEST_F(SelectionWindow, EnergyButtonsShowWithAnEnergyProbeAndChooseItsPeriodAndM
     if (!ctx().gEnergyEnabled) GTEST_SKIP() << "energy switched off";
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
     QToolButton* inc = g->energyButtons().incButton();
     QToolButton* mode = g->energyButtons().modeButton();
     EXPECT_FALSE(inc->isVisibleTo(g));

@@ -8,6 +8,7 @@
 
 #include "paintfixture.h"
 #include "platform/db.h"
+#include "support/recordingview.h"
 #include "support/uitest.h"
 #include "tables/tableview.h"
 #include "viewer/period.h"
@@ -58,7 +59,7 @@ protected:
         if (!g) return nullptr;
         const int air = rowOf(g, "AIR");
         if (air < 0) return nullptr;
-        g->state().probes[size_t(air)].colour = kRedProbe;
+        test::stateOf(g->controller()).probes.setColour(size_t(air), kRedProbe);
         g->painter().repaint();
         return g;
     }
@@ -103,7 +104,7 @@ TEST_F(SlicedReads, TheTableBuildAnswersBetweenSlicesUnderTheNoticeAndThePointer
     ASSERT_NE(g, nullptr);
     g->controller().table().pacing.sliceRows = 10;
     Watch w(g);
-    g->state().tableStale = true;
+    test::stateOf(g->controller()).probes.setTableStale(true);
     g->VerTabla();
     EXPECT_GE(w.turns, 10);
     EXPECT_TRUE(w.noticeAlways);
@@ -161,7 +162,7 @@ TEST_F(SlicedReads, NoTwoSlicesRunBackToBack) {
         {"the graph", [&] { g->painter().repaint(); }, 1},
         {"the table",
          [&] {
-             g->state().tableStale = true;
+             test::stateOf(g->controller()).probes.setTableStale(true);
              g->VerTabla();
          },
          1},

@@ -20,6 +20,7 @@
 #include "graphwindow/ui/graphpanels.h"
 #include "graphwindow/ui/settingsinputs.h"
 #include "graphwindow/ui/statsview.h"
+#include "tables/ui/statspanelwidget.h"
 #include "shell/language.h"
 
 #include <QApplication>
@@ -57,27 +58,37 @@ void drag(QWidget* w, QPoint at, int dx, int dy, int steps) {
 }
 QColor background(const QWidget* w) { return w->palette().color(QPalette::Window); }
 
-// Each panel is built from the group of the window's state it reads and
-// writes; none of them can be handed the whole state.
+// Each panel reads the group of the window's state it shows, read-only,
+// and writes through the controller's commands (its drags included); none
+// of them can be handed the whole state, and the controller hands out no
+// writable one.
 TEST(PanelGroups, EachPanelTakesOnlyItsGroup) {
     using tables::ui::StatsPanelWidget;
     struct Case {
         const char* panel;
         bool takesGroup, takesWholeState;
     } cases[] = {
-        {"SettingsInputs", std::is_constructible_v<SettingsInputs, GraphControls&, ViewSettings&, QObject*>,
+        {"SettingsInputs", std::is_constructible_v<SettingsInputs, GraphControls&, GraphController&, QObject*>,
          std::is_constructible_v<SettingsInputs, GraphControls&, GraphState&, QObject*>},
-        {"CoordLegend", std::is_constructible_v<CoordLegend, ViewSettings&, MouseState&, const GraphControls&, QObject*>,
+        {"CoordLegend",
+         std::is_constructible_v<CoordLegend, const ViewSettings&, chart::PanelDrag, std::function<void()>,
+                                 const GraphControls&, QObject*>,
          std::is_constructible_v<CoordLegend, GraphState&, const GraphControls&, QObject*>},
-        {"ComponentsView", std::is_constructible_v<ComponentsView, MouseState&, QFrame*, QWidget*, QObject*>,
+        {"ComponentsView", std::is_constructible_v<ComponentsView, chart::PanelDrag, QFrame*, QWidget*, QObject*>,
          std::is_constructible_v<ComponentsView, GraphState&, QFrame*, QWidget*, QObject*>},
-        {"StatsView",
-         std::is_constructible_v<StatsView, QWidget*, GraphControls&, StatsPanelState&, ViewSettings&, StatsPanelWidget*,
-                                 StatsView::Run>,
+        {"StatsView", std::is_constructible_v<StatsView, QWidget*, GraphControls&, GraphController&, StatsPanelWidget*>,
          std::is_constructible_v<StatsView, QWidget*, GraphControls&, GraphState&>},
+        {"StatsPanelWidget",
+         std::is_constructible_v<StatsPanelWidget, QWidget*, const GraphState&, StatsPanelWidget::Commands>,
+         std::is_constructible_v<StatsPanelWidget, QWidget*, GraphState&>},
         {"ProbeSelectorView",
          std::is_constructible_v<ProbeSelectorView, const SelectorState&, const SelectorControls&, QObject*>,
          std::is_constructible_v<ProbeSelectorView, GraphState&, const SelectorControls&, QObject*>},
+        {"GraphPanels",
+         std::is_constructible_v<GraphPanels, QWidget*, GraphControls&, ProbeSelectorView&, GraphController&>,
+         std::is_constructible_v<GraphPanels, QWidget*, GraphControls&, ProbeSelectorView&, GraphState&>},
+        {"GraphController::state()", true,
+         !std::is_const_v<std::remove_reference_t<decltype(std::declval<GraphController&>().state())>>},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.takesGroup) << c.panel;
@@ -96,19 +107,28 @@ protected:
         ctx().gType.clear();
         setMessagePresenter(boxes);
         app.writeFile("data/P1/config.mdb", "");
-        controller.state().plantData.plantId = QStringLiteral("P1");  // as the load sets it
+        test::stateOf(controller).plantData.plantId = QStringLiteral("P1");  // as the load sets it
         window.resize(800, 600);
         c = buildGraphControls(&window, table);
         placeGraphControls(c, ScreenAdjust({800 * 15, 600 * 15, QString(), dataSourceOf(ctx().gMode), false}), &window, {});
         selector = new ProbeSelectorView(SelectorState::of(controller.state()), {c.OuterPict, c.InnerPict, c.vbar, c.lblSonda0, c.lblTipo0,
                                                         c.lblColor0, c.txtSearch, nullptr},
                                          &window);
-        panels = new GraphPanels(&window, c, *selector, controller.state());
+        panels = new GraphPanels(&window, c, *selector, controller);
         // A swatch click runs the controller's, which shows its outcome on
         // the panels as the window does.
         QObject::connect(panels, &GraphPanels::swatchClicked, &window, [this](int row) { controller.swatchClick(row); });
+        QObject::connect(panels, &GraphPanels::colourPicked, &window,
+                         [this](int row, int swatch) { controller.pickColour(row, swatch); });
+        QObject::connect(panels, &GraphPanels::recolourAsked, &window, [this] { controller.recolourAll(); });
+        QObject::connect(panels, &GraphPanels::visibilityFlagAsked, &window,
+                         [this](int row) { controller.switchVisibilityFlag(row); });
         view = std::make_unique<test::RecordingView>(controller.state());
         view->onSelectionChanged = [this](bool energy) { panels->showSelectionChange(energy); };
+        // The probe list's listener shows the selector's rows, as the window's does.
+        view->onCall = [this](const QString& call) {
+            if (call == QLatin1String("showSelection")) selector->showRows();
+        };
         view->paletteState = [this] { return panels->paletteOpen(); };
         controller.attach(view.get());
         window.show();
@@ -119,14 +139,16 @@ protected:
         ctx() = saved;
     }
     int add(const QString& name, const QString& tag, const QString& unit = "C") {
-        GraphState& s = controller.state();
-        ProbeRow& r = placeRow(s, int(s.probes.size()));
+        GraphState& s = test::stateOf(controller);
+        ProbeDraft d = s.probes.draft();
+        ProbeRow& r = placeRow(d, int(d.rows.size()));
         r.caption = name;
         r.tag = tag;
         r.unit = unit;
-        s.numProbes = int(s.probes.size());
+        d.count = int(d.rows.size());
+        s.probes.setList(std::move(d));
         app.writeFile("data/P1/" + tag + ".mdb", "x");
-        return s.numProbes - 1;
+        return s.probes.count() - 1;
     }
     QRect areaRect() const { return QRect(QPoint(0, 0), c.Area->size()); }
 
@@ -205,7 +227,7 @@ TEST_F(Panels, LegendButtonsAndLegendSwatchClick) {
     press(l.lblColorLeyenda(0), {2, 2});
     EXPECT_FALSE(controller.state().probes[b].selected());
     EXPECT_TRUE(l.lblSondaLeyenda(0)->isHidden());
-    EXPECT_EQ(controller.state().selectionString, "");
+    EXPECT_EQ(controller.state().probes.selectionString(), "");
     c.btnSeleccion->click();
     EXPECT_FALSE(c.OuterPict->isHidden());
     EXPECT_TRUE(c.leyendaSondas->isHidden());
@@ -249,15 +271,15 @@ TEST_F(Panels, CoordinateLegendPlacedDraggedInsideAndReset) {
     EXPECT_EQ(ley->y(), 4);
     // A place from a larger screen still shows inside the area; four axes
     // widen the panel; the legend off hides it.
-    controller.state().view.legendX = 90000;
-    controller.state().view.legendY = 90000;
+    test::stateOf(controller).view.legendX = 90000;
+    test::stateOf(controller).view.legendY = 90000;
     r.valuePanel.width = 3030;
     r.valuePanel.fourthColumn = true;
     panels->showPaintResult(r);
     EXPECT_EQ(ley->width(), 3030 / 15);
     EXPECT_FALSE(coord.Leyenda().y[3]->isHidden());
     EXPECT_TRUE(areaRect().contains(ley->geometry()));
-    controller.state().view.coordLegendOn = 0;
+    test::stateOf(controller).view.coordLegendOn = 0;
     panels->showPaintResult(r);
     EXPECT_TRUE(ley->isHidden());
 }
@@ -284,7 +306,7 @@ TEST_F(Panels, SettingsPanelUnitColumnFromThePaintResult) {
 // are read whole.
 TEST_F(Panels, SettingsCaptionsOfOneRowShareOneSize) {
     ctx().gLanguage = 34;
-    SettingsInputs inputs(c, controller.state().view, &window);
+    SettingsInputs inputs(c, controller, &window);
     auto* gridX = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisXGrid"));
     auto* gridY = c.frameConfig->findChild<QLabel*>(QStringLiteral("lblAxisYGrid"));
     ASSERT_NE(gridX, nullptr);
@@ -303,7 +325,7 @@ TEST_F(Panels, SettingsCaptionsOfOneRowShareOneSize) {
 // and top values stay readable); a dragged place is kept as it is. The
 // readout fits its columns whatever the units.
 TEST_F(Panels, CoordinateLegendLeavesTheRightAxesReadable) {
-    GraphState& st = controller.state();
+    GraphState& st = test::stateOf(controller);
     const int areaTwips = c.Area->width() * 15;
     for (int axes : {2, 3, 4}) {
         st.setNumAxes(axes);
@@ -386,7 +408,7 @@ TEST_F(Panels, PalettePickRecoloursTheRowAndTheSelection) {
     EXPECT_FALSE(p.isOpen());
     EXPECT_EQ(controller.state().probes[b].colour, 0x00FF00u);
     EXPECT_EQ(background(selector->lblColor(b)), QColor(0, 255, 0));
-    EXPECT_EQ(controller.state().selectionString, "Warm#@65280#@#@");
+    EXPECT_EQ(controller.state().probes.selectionString(), "Warm#@65280#@#@");
 
     // Ctrl + click: every probe recoloured, then the clicked one deselected.
     press(selector->lblColor(a), {2, 2}, Qt::LeftButton, Qt::ControlModifier);
@@ -434,8 +456,9 @@ TEST_F(Panels, VisibilityFlagOnARightPressOnTheName) {
     press(selector->lblSonda(a), {2, 2}, Qt::RightButton);
     selector->showRows();
     EXPECT_TRUE(selector->lblSonda(a)->font().bold());
-    placeRow(controller.state(), a);
-    selector->showRows();
+    ProbeDraft rebuilt = controller.state().probes.draft();
+    placeRow(rebuilt, a);
+    test::stateOf(controller).probes.setRebuilt(std::move(rebuilt));
     EXPECT_FALSE(selector->lblSonda(a)->font().bold());
 }
 
@@ -451,7 +474,7 @@ TEST_F(Panels, ComponentsRowsDragAndLimits) {
     ini::write(list, "COMPONENTS", "3", "Fan");
     ini::write(app.path() + "/data/P1/components.ini", "Default", "Fan", "2 kW>>new");
     c.txtProfile->addItem("Default");
-    controller.state().plantData.plantId = "P1";
+    test::stateOf(controller).plantData.plantId = "P1";
     panels->PintaComponentes();
     ASSERT_EQ(v.loadedRows(), 3);
     EXPECT_EQ(v.txtComponente(0)->text(), "Compressor <i>A</i>");

@@ -2,6 +2,7 @@
 // the scroll bar set-up and scrolling, the search box's Enter and the
 // swatch click.
 #include "support/appenv.h"
+#include "support/proberowedit.h"
 #include "viewer/proberows.h"
 #include "viewer/probeselector.h"
 #include "graphwindow/ui/probeselectorview.h"
@@ -40,14 +41,15 @@ struct Panel {
 };
 
 void fill(viewer::GraphState& s, int rows) {
-    s.probes.clear();
+    viewer::ProbeDraft d;
     for (int i = 0; i < rows; ++i) {
-        viewer::ProbeRow& r = viewer::placeRow(s, i);
+        viewer::ProbeRow& r = viewer::placeRow(d, i);
         r.caption = QStringLiteral("Probe & %1").arg(i);
         r.unit = i % 2 ? "D" : "C";
         r.unitColour = i % 2 ? viewer::kTypeRed : viewer::kTypeBlue;
     }
-    s.numProbes = rows;
+    d.count = rows;
+    s.probes.setList(std::move(d));
 }
 
 TEST(SelectorPanel, RowsScrollAndShorterLists) {
@@ -55,7 +57,7 @@ TEST(SelectorPanel, RowsScrollAndShorterLists) {
     viewer::GraphState s;
     viewer::ui::ProbeSelectorView view(viewer::ui::SelectorState::of(s), p.controls());
     fill(s, 20);
-    s.probes[3].colour = 0x00FF00;
+    s.probes.setColour(3, 0x00FF00);
     view.showRows();
     ASSERT_EQ(view.loadedRows(), 20);
     EXPECT_EQ(view.lblSonda(5)->text(), "Probe & 5");
@@ -79,7 +81,7 @@ TEST(SelectorPanel, RowsScrollAndShorterLists) {
     EXPECT_EQ(p.inner->y(), 0);
     EXPECT_TRUE(p.vbar->isHidden());
     // Hidden rows stay loaded and hidden.
-    s.probes[2].visible = false;
+    test::changeRow(s.probes, 2, [&](viewer::ProbeRow& r) { r.visible = false; });
     view.showRows();
     EXPECT_TRUE(view.lblSonda(2)->isHidden());
 }
@@ -131,8 +133,8 @@ TEST(SelectorPanel, NoListShowsNoTemplateRowAndNoBar) {
     viewer::GraphState s;
     viewer::ui::ProbeSelectorView view(viewer::ui::SelectorState::of(s), p.controls());
     p.outer.show();
-    s.probes.clear();
-    s.numProbes = 1;  // the load's count for the template row
+    test::resizeRows(s.probes, 0);
+    s.probes.setCount(1);  // the load's count for the template row
     view.showRows();
     EXPECT_FALSE(p.color->isVisible());
     EXPECT_FALSE(p.sonda->isVisible());
@@ -151,9 +153,11 @@ TEST(SelectorPanel, SearchEnterAndSwatchClick) {
     fill(s, 3);
     viewer::ui::ProbeSelectorView view(viewer::ui::SelectorState::of(s), p.controls());
     QString searched;
-    view.rebuild = [&] {
-        searched = s.searchText;
+    // The window's search rebuilds the list, whose listener shows it.
+    view.search = [&](const QString& text) {
+        searched = text;
         fill(s, 1);
+        view.showRows();
     };
     view.showRows();
     p.outer.show();

@@ -94,7 +94,7 @@ TEST_F(ButtonBarTest, ZoomAndDeleteModeRefuseEachOther) {
     ctx().gAllowDelete = true;
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
     const ui::GraphControls& c = g->controls();
     ui::ButtonCommands& cmd = g->commands();
 
@@ -159,7 +159,7 @@ TEST_F(ButtonBarTest, ZoomAndDeleteModeRefuseEachOther) {
 TEST_F(ButtonBarTest, ZoomOffRestoresPeriodAndFourAxes) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
     const ui::GraphControls& c = g->controls();
     // Repaints are counted, not painted.
     test::RecordingView rec(g->state(), g);
@@ -262,9 +262,9 @@ TEST_F(ButtonBarTest, HelpModeTogglesAndHoldsProfiles) {
     EXPECT_EQ(presenter->shown[0], "65|Ayuda Online|Seleccione el elemento del que desea ayuda");
     EXPECT_EQ(g->cursor().shape(), Qt::WhatsThisCursor);
     EXPECT_EQ(g->controls().top[10].picture->frameShape(), QFrame::Box);
-    g->state().selectionString = "kept";
+    test::stateOf(g->controller()).probes.setSelectionString("kept");
     emit g->controls().txtProfile->textActivated("Default view");
-    EXPECT_EQ(g->state().selectionString, "kept");
+    EXPECT_EQ(g->state().probes.selectionString(), "kept");
     g->MiBtn_Click(10);
     EXPECT_FALSE(g->state().window.helpMode);
     EXPECT_EQ(g->cursor().shape(), Qt::ArrowCursor);
@@ -342,7 +342,7 @@ TEST_F(ButtonBarTest, CloseTogglesTheSizeOfAGxWindow) {
 TEST_F(ButtonBarTest, SettingsFrameAndItsInputs) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    GraphState& st = g->state();
+    GraphState& st = test::stateOf(g->controller());
     const ui::GraphControls& c = g->controls();
     auto* in = g->findChild<ui::SettingsInputs*>();
     ASSERT_NE(in, nullptr);

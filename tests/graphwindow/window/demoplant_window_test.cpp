@@ -3,6 +3,8 @@
 // painted; the selection then survives every rebuild of the probe list (a
 // new quick selection, another configuration period).
 #include "graphwindow/ui/graphwindow.h"
+#include "support/recordingview.h"
+#include "support/proberowedit.h"
 
 #include "chart/bitmapexport.h"
 #include "chart/graphprint.h"
@@ -54,7 +56,7 @@ protected:
     }
     static QStringList selected(const GraphState& s) {
         QStringList names;
-        for (int i = 0; i < s.numProbes; ++i)
+        for (int i = 0; i < s.probes.count(); ++i)
             if (s.probes[size_t(i)].selected()) names << s.probes[size_t(i)].caption.trimmed();
         return names;
     }
@@ -74,8 +76,8 @@ TEST_F(DemoPlantWindowTest, TheLastProbeIsWithinReachAtEveryOpening) {
         GraphWindow* g = test::openGraphFromMenu();
         ASSERT_NE(g, nullptr);
         const ui::GraphControls& c = g->controls();
-        GraphState& s = g->state();
-        ASSERT_EQ(s.numProbes, 10);
+        GraphState& s = test::stateOf(g->controller());
+        ASSERT_EQ(s.probes.count(), 10);
         QLabel* energy = g->selector().lblSonda(9);
         ASSERT_NE(energy, nullptr);
         EXPECT_EQ(energy->text().trimmed(), "ENERGY");
@@ -101,8 +103,8 @@ TEST_F(DemoPlantWindowTest, TheLastProbeIsWithinReachAtEveryOpening) {
 TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
-    ASSERT_EQ(s.numProbes, 10);
+    GraphState& s = test::stateOf(g->controller());
+    ASSERT_EQ(s.probes.count(), 10);
     EXPECT_TRUE(selected(s).isEmpty());
 
     g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
@@ -122,7 +124,7 @@ TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) 
 TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
     test::pump();
     ASSERT_EQ(selected(s), kAllTen);
@@ -193,8 +195,8 @@ TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
 TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
-    ASSERT_EQ(s.numProbes, 10);
+    GraphState& s = test::stateOf(g->controller());
+    ASSERT_EQ(s.probes.count(), 10);
     g->controller().swatchClick(1);  // COLD ROOM2
     g->controller().swatchClick(8);  // DOOR
     const quint32 colour = s.probes[1].colour;
@@ -215,7 +217,7 @@ TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {
     ASSERT_FALSE(s.configPeriods.entries().isEmpty());
     ASSERT_EQ(box->count(), s.configPeriods.entries().size());
     EXPECT_EQ(box->currentText(), s.configPeriods.chosen());
-    s.probes[0].caption = "stale";
+    test::changeRow(s.probes, 0, [&](viewer::ProbeRow& r) { r.caption = "stale"; });
     emit box->activated(0);
     test::pump();
     EXPECT_EQ(s.probes[0].caption.trimmed(), "COLD ROOM1");
@@ -228,7 +230,7 @@ TEST_F(DemoPlantWindowTest, ZoomAndDeleteKeepTheAxesOfAProfile) {
     ctx().gAllowDelete = true;
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     const QString file = currentProfileFile(s);
     const QString probes = ini::read(file, test::kDemoProfile, "Probes");
     const float mins[4] = {-30, 0, 0, 0}, maxs[4] = {10, 100, 60, 20}, incs[4] = {5, 10, 10, 2};
@@ -269,7 +271,7 @@ TEST_F(DemoPlantWindowTest, ZoomAndDeleteKeepTheAxesOfAProfile) {
 TEST_F(DemoPlantWindowTest, TheProfileBoxNamesTheProfile) {
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     QComboBox* box = g->controls().txtProfile;
     EXPECT_EQ(s.view.profileName, "");
     box->setCurrentIndex(box->findText(test::kDemoProfile));
@@ -338,7 +340,7 @@ TEST_F(DemoPlantWindowTest, WithoutTheHeaderTheLanesStayBelowTheGraph) {
         GraphWindow* g = test::openGraphFromMenu();
         ASSERT_NE(g, nullptr);
         ASSERT_EQ(g->size(), size);
-        GraphState& s = g->state();
+        GraphState& s = test::stateOf(g->controller());
         g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
         test::pump();
         ASSERT_EQ(selected(s), kAllTen);

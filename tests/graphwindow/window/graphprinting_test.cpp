@@ -4,6 +4,8 @@
 // the statistics panel open, the table in column bands under the printing
 // panel (and its cancel button), a cancelled choice, and the picture.
 #include "chart/units.h"
+#include "support/recordingview.h"
+#include "support/proberowedit.h"
 #include "platform/filedialog.h"
 #include "shell/context.h"
 #include "shell/print/printerchoice.h"
@@ -88,15 +90,15 @@ protected:
         test::pump();
         // The period of the data and the selection; the axis units as the
         // screen's repaint leaves them.
-        GraphState& st = window->state();
+        GraphState& st = test::stateOf(window->controller());
         st.period.setFrom({st.period.from().text, "2024/05/01 00:00"});
         st.period.setTo({st.period.to().text, "2024/05/02 00:00"});
         { auto drawn = st.period.drawn(); drawn.start = QDateTime(); st.period.setDrawn(drawn); }
         { auto drawn = st.period.drawn(); drawn.end = QDateTime(); st.period.setDrawn(drawn); }
-        ASSERT_GE(st.numProbes, 8);
-        for (auto& row : st.probes) row.colour = kWhite;
-        for (int i = 0; i < st.numProbes; ++i)
-            if (st.probes[i].tag == "probe0") st.probes[i].colour = 0x0000FF;
+        ASSERT_GE(st.probes.count(), 8);
+        test::changeRows(st.probes, [](viewer::ProbeRow& row) { row.colour = kWhite; });
+        for (int i = 0; i < st.probes.count(); ++i)
+            if (st.probes[size_t(i)].tag == "probe0") st.probes.setColour(i, 0x0000FF);
         chart::CalculaUM(st);
     }
     void TearDown() override {
@@ -122,7 +124,7 @@ TEST_F(GraphPrinting, TheGraphPageHasTheCurveAndTheStatisticsAddTheExtraPage) {
     EXPECT_GT(test::redPixels(test::renderPdfPage(pdf, 1, app->path()), test::printedPlotFrame(app->path())).first,
               200);
 
-    window->state().view.statsShown.set(true);
+    test::stateOf(window->controller()).view.statsShown.set(true);
     print(true);
     ASSERT_EQ(test::pdfPageCount(pdf), 2);
     EXPECT_TRUE(test::pdfPageText(pdf, 2).contains("Ratio:"));
@@ -135,9 +137,9 @@ TEST_F(GraphPrinting, TheGraphPageHasTheCurveAndTheStatisticsAddTheExtraPage) {
 
 TEST_F(GraphPrinting, TheTablePrintsInBandsUnderThePrintingPanelWhoseCancelStopsIt) {
     // The table of all eight probes, built by the table view when shown.
-    GraphState& st = window->state();
-    for (auto& row : st.probes) row.colour = 0x0000FF;
-    st.tableStale = true;
+    GraphState& st = test::stateOf(window->controller());
+    test::changeRows(st.probes, [](viewer::ProbeRow& row) { row.colour = 0x0000FF; });
+    st.probes.setTableStale(true);
     window->VerTabla();
     auto* grid = window->findChild<QTableView*>("flxData");
     ASSERT_NE(grid, nullptr);
@@ -197,7 +199,7 @@ TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
 // The print command and the picture export draw the period the boxes show
 // and leave the screen's period, axes and geometry as the screen drew them.
 TEST_F(GraphPrinting, PrintingAndThePictureLeaveTheScreensPeriodAndAxesAlone) {
-    GraphState& st = window->state();
+    GraphState& st = test::stateOf(window->controller());
     window->controller().repaint();
     QCoreApplication::processEvents();
     ASSERT_EQ(st.period.startDate(), QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC));

@@ -10,6 +10,7 @@
 #include "shell/ui/mainmenu.h"
 #include "graphwindow/ui/probeselectorview.h"
 #include "graphwindow/ui/controlarrays.h"
+#include "viewer/axissettings.h"
 #include "viewer/windowtexts.h"
 #include "platform/clock.h"
 #include "shell/general.h"
@@ -103,9 +104,9 @@ TEST_F(GraphWindowTest, OpensFromTheMenuLaidOutWithItsTexts) {
     EXPECT_EQ(c.cmbQuickSel->count(), 5);
     EXPECT_EQ(c.cmbQuickSel->currentText(), "") << "no default.ini: no quick selection applied";
     // The command line's untranslated text shows the entry of its digit.
-    g->state().period.setQuickSel("2-Ultimo dia");
+    test::stateOf(g->controller()).period.setQuickSel("2-Ultimo dia");
     EXPECT_TRUE(c.cmbQuickSel->currentText().startsWith('2')) << c.cmbQuickSel->currentText().toStdString();
-    g->state().period.setQuickSel({});
+    test::stateOf(g->controller()).period.setQuickSel({});
     EXPECT_EQ(c.cmbQuickSel->currentText(), "");
     EXPECT_EQ(c.txtAxisYMin[3]->text(), "-50");
     // Graph view.
@@ -133,7 +134,7 @@ TEST_F(GraphWindowTest, TheAxisBoxesShowWhatTheAxesTellAndKeepWhatIsTyped) {
     GraphWindow* g = openFromMenu();
     ASSERT_NE(g, nullptr);
     const ui::GraphControls& c = g->controls();
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     g->MiBtn_Click(9);
     ASSERT_TRUE(c.frameConfig->isVisible());
     c.txtAxisYMax[1]->setText("77");
@@ -149,12 +150,12 @@ TEST_F(GraphWindowTest, TheAxisBoxesShowWhatTheAxesTellAndKeepWhatIsTyped) {
 TEST_F(GraphWindowTest, BackAndOpenAgainLoadsAgain) {
     GraphWindow* g = openFromMenu(true);
     ASSERT_NE(g, nullptr);
-    g->state().selectionString = "x";
-    g->state().period.setPf(5, g->state().period.pfTo());
+    test::stateOf(g->controller()).probes.setSelectionString("x");
+    test::stateOf(g->controller()).period.setPf(5, test::stateOf(g->controller()).period.pfTo());
     g->MiBtn_Click(0);
     test::pump();
     EXPECT_FALSE(g->isVisible());
-    EXPECT_EQ(g->state().selectionString, "");
+    EXPECT_EQ(g->state().probes.selectionString(), "");
     GraphWindow* again = openFromMenu();
     ASSERT_EQ(again, g);
     EXPECT_EQ(g->state().period.pfFrom(), 0);
@@ -345,7 +346,7 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
         dbMade = true;
         GraphWindow* g = openFromMenu();
         ASSERT_NE(g, nullptr);
-        GraphState& s = g->state();
+        GraphState& s = test::stateOf(g->controller());
         QWidget* notice = g->controls().frameRegenerando;
         QList<bool> shownDuringBuild;
         QWidget* area = g->controls().Area;
@@ -371,16 +372,16 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
             g->controller().listMinaroNetworks();
             EXPECT_EQ(shownDuringBuild, QList<bool>{true});
             EXPECT_FALSE(notice->isVisible());
-            EXPECT_EQ(s.numProbes, 2);
-            auto search = g->selector().rebuild;
-            g->selector().rebuild = [&] {
+            EXPECT_EQ(s.probes.count(), 2);
+            auto search = g->selector().search;
+            g->selector().search = [&](const QString& text) {
                 shownDuringBuild << notice->isVisible();
                 where();
-                search();
+                search(text);
             };
             g->controls().txtSearch->setText("Tank 2");
             emit g->controls().txtSearch->returnPressed();
-            g->selector().rebuild = search;
+            g->selector().search = search;
             // The search's rebuild takes the selection back too, under the notice.
             EXPECT_EQ(shownDuringBuild, (QList<bool>{true, true, true}));
             EXPECT_FALSE(notice->isVisible());
@@ -409,11 +410,11 @@ TEST_F(GraphWindowTest, AMinaroSearchKeepsTheSelection) {
                      .isEmpty());
     GraphWindow* g = openFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     s.period.setFrom({s.period.from().text, "2024/01/05 00:00"});
     s.period.setTo({s.period.to().text, "2024/01/06 00:00"});
     g->controller().listMinaroNetworks();
-    ASSERT_EQ(s.numProbes, 4);
+    ASSERT_EQ(s.probes.count(), 4);
     for (int row : {0, 1, 2}) g->controller().swatchClick(row);
     const std::vector<int> selected{0, 1, 2};
     ASSERT_EQ(s.selectedRows(), selected);
@@ -423,7 +424,7 @@ TEST_F(GraphWindowTest, AMinaroSearchKeepsTheSelection) {
     ASSERT_FALSE(lane.isEmpty());
     g->controls().txtSearch->setText("Tank 2");
     emit g->controls().txtSearch->returnPressed();
-    ASSERT_EQ(s.numProbes, 4);
+    ASSERT_EQ(s.probes.count(), 4);
     EXPECT_FALSE(s.probes[0].visible);
     EXPECT_TRUE(s.probes[1].visible);
     EXPECT_EQ(s.selectedRows(), selected);
@@ -464,6 +465,45 @@ TEST_F(GraphWindowTest, AMinaroWindowBeforeAPeriodShowsNoEmptyRow) {
 
 namespace tarsel::viewer {
 namespace {
+
+// The settings panel opened shows the view settings the state holds (its
+// boxes are told by the controller, not pulled by the window): the
+// reference values and grids, the title, the check boxes.
+TEST_F(GraphWindowTest, TheSettingsPanelOpenedShowsTheStatesSettings) {
+    setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30), Qt::UTC));
+    workArea(800, 600);
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    const ui::GraphControls& c = g->controls();
+    ui::PeriodPanel& p = g->periodPanel();
+    auto* ref1 = c.frameConfig->findChild<QLineEdit*>(QStringLiteral("Ref1"));
+    auto* gridX = c.frameConfig->findChild<QLabel*>(QStringLiteral("txtAxisXGrid"));
+    auto* gridY = c.frameConfig->findChild<QLabel*>(QStringLiteral("txtAxisYgrid"));
+    ASSERT_TRUE(ref1 && gridX && gridY);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "set" : "cleared");
+        ViewSettings& v = test::stateOf(g->controller()).view;
+        v.refValue[0] = on ? 7.5f : 0.f;
+        v.xGrid = !on;
+        v.yGrid = on;
+        v.refOn[0] = on;
+        v.graphTitle = on ? QStringLiteral("Cold room") : QString();
+        v.viewModified = true;
+        g->MiBtn_Click(9);
+        ASSERT_TRUE(c.frameConfig->isVisible());
+        EXPECT_EQ(ref1->text(), on ? localeText(7.5) : QString());
+        EXPECT_EQ(gridX->text(), on ? QString() : QStringLiteral("X"));
+        EXPECT_EQ(gridY->text(), on ? QStringLiteral("X") : QString());
+        EXPECT_EQ(p.chkRef1->isChecked(), on);
+        if (p.txtTitulo) {
+            EXPECT_EQ(p.txtTitulo->text(), v.graphTitle);
+        }
+        // Nothing in the panel is edited yet.
+        EXPECT_FALSE(g->state().view.viewModified);
+        g->MiBtn_Click(9);
+        ASSERT_FALSE(c.frameConfig->isVisible());
+    }
+}
 
 TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30), Qt::UTC));

@@ -7,6 +7,7 @@
 #include "graphwindow/ui/graphwindow.h"
 
 #include "shell/context.h"
+#include "support/recordingview.h"
 #include "support/demowindow.h"
 #include "support/tarselctl.h"
 #include "support/uitest.h"
@@ -42,9 +43,9 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
 
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
-    ASSERT_GE(s.numProbes, 8);
-    for (int i = 0; i < s.numProbes; ++i) s.probes[size_t(i)].colour = s.probes[size_t(i)].tag.startsWith("probe") ? 0xFF : kWhite;
+    GraphState& s = test::stateOf(g->controller());
+    ASSERT_GE(s.probes.count(), 8);
+    for (int i = 0; i < s.probes.count(); ++i) s.probes.setColour(size_t(i), s.probes[size_t(i)].tag.startsWith("probe") ? 0xFF : kWhite);
     s.period.setFrom({s.period.from().text, kFrom});
     s.period.setTo({s.period.to().text, kTo});
     { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
@@ -61,7 +62,7 @@ TEST_F(StatsViewTest, ButtonElevenShowsTheRowsTarselctlPrints) {
         const QStringList f = lines[r].split('|');
         ASSERT_EQ(f.size(), 7);
         int row = -1;  // the listed row of the printed name
-        for (int i = 0; i < s.numProbes && row < 0; ++i)
+        for (int i = 0; i < s.probes.count() && row < 0; ++i)
             if (s.probes[size_t(i)].caption == f[0] && s.probes[size_t(i)].tag.startsWith("probe")) row = i;
         ASSERT_GE(row, 0) << f[0].toStdString();
         EXPECT_TRUE(panel->rowLabel(kName, r)->isVisible());
@@ -128,9 +129,9 @@ TEST_F(StatsViewTest, WhatCanNotBeReadIsToldInOneMessage) {
                            "[INFO]\r\nsondaintDb=../../config\r\nintNominal=4\r\n");
     GraphWindow* g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
-    for (int i = 0; i < s.numProbes; ++i)
-        s.probes[size_t(i)].colour = s.probes[size_t(i)].tag == "probe0" || s.probes[size_t(i)].tag == "probe1" ? 0xFF : kWhite;
+    GraphState& s = test::stateOf(g->controller());
+    for (int i = 0; i < s.probes.count(); ++i)
+        s.probes.setColour(size_t(i), s.probes[size_t(i)].tag == "probe0" || s.probes[size_t(i)].tag == "probe1" ? 0xFF : kWhite);
     { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2026, 3, 9), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
     { auto drawn = s.period.drawn(); drawn.end = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC); s.period.setDrawn(drawn); }
     presenter->shown.clear();

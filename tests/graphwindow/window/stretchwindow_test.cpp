@@ -11,6 +11,7 @@
 #include "graphwindow/ui/periodpanel.h"
 #include "platform/clock.h"
 #include "shell/context.h"
+#include "support/recordingview.h"
 #include "support/graphwindowtest.h"
 #include "support/stretchplant.h"
 #include "support/uitest.h"
@@ -52,8 +53,8 @@ protected:
         ASSERT_EQ(g->state().period.from().tag, test::kStretchFrom);
         ASSERT_EQ(g->state().period.to().tag, test::kStretchTo);
         // AIR and DOOR selected, as their swatches' clicks select them.
-        GraphState& s = g->state();
-        for (int i = 0; i < s.numProbes; ++i) {
+        GraphState& s = test::stateOf(g->controller());
+        for (int i = 0; i < s.probes.count(); ++i) {
             const QString name = s.probes[size_t(i)].caption.trimmed();
             if ((name == "AIR" || name == "DOOR") && !s.probes[size_t(i)].selected())
                 g->controller().swatchClick(i);
@@ -115,9 +116,9 @@ TEST_F(StretchWindowTest, RangeButtonsTwoAndThreeDrawTheDoorLane) {
 TEST_F(StretchWindowTest, AReloadAskedForDuringARepaintChecksItsOwnDrawing) {
     open(44);
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     int air = -1;
-    for (int i = 0; i < s.numProbes; ++i) {
+    for (int i = 0; i < s.probes.count(); ++i) {
         if (s.probes[size_t(i)].caption.trimmed() == "AIR") air = i;
         if (s.probes[size_t(i)].selected()) g->controller().swatchClick(i);
     }

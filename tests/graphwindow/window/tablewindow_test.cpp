@@ -11,6 +11,7 @@
 #include "shell/language.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/ui/mainmenu.h"
+#include "support/recordingview.h"
 #include "support/demowindow.h"
 #include "support/probefixtures.h"
 #include "support/sampleplant.h"
@@ -67,7 +68,7 @@ protected:
     void showTheTableAndGoBack() {
         GraphWindow* g = open();
         ASSERT_NE(g, nullptr);
-        selectAll(g->state());
+        selectAll(test::stateOf(g->controller()));
         g->MiBtn_Click(2);
         ASSERT_EQ(rows(g->controls().flxData).size(), 3);
         g->MiBtn_Click(0);
@@ -115,12 +116,12 @@ protected:
     // The period of the test day and every listed probe selected, as the
     // swatch clicks leave them.
     void selectAll(GraphState& s) {
-        for (int i = 0; i < s.numProbes; ++i) s.probes[size_t(i)].colour = 0x0000FF;
+        for (int i = 0; i < s.probes.count(); ++i) s.probes.setColour(size_t(i), 0x0000FF);
         s.period.setFrom({s.period.from().text, "2024/03/01 00:00"});
         s.period.setTo({s.period.to().text, "2024/03/02 00:00"});
         { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC); s.period.setDrawn(drawn); }
         { auto drawn = s.period.drawn(); drawn.end = QDateTime(QDate(2024, 3, 2), QTime(0, 0), Qt::UTC); s.period.setDrawn(drawn); }
-        s.tableStale = true;
+        s.probes.setTableStale(true);
     }
     static QStringList rows(QTableView* grid) {
         QStringList out;
@@ -143,13 +144,13 @@ protected:
 TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    ASSERT_EQ(g->state().numProbes, 3);
-    selectAll(g->state());
+    ASSERT_EQ(g->state().probes.count(), 3);
+    selectAll(test::stateOf(g->controller()));
     QTableView* grid = g->controls().flxData;
     g->MiBtn_Click(2);
     ASSERT_EQ(g->viewMode(), viewer::ViewMode::Table);
     EXPECT_TRUE(grid->isVisible());
-    EXPECT_FALSE(g->state().tableStale);
+    EXPECT_FALSE(g->state().probes.tableStale());
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
 
     // One row per time, one column per probe in name order, the headers,
@@ -182,10 +183,10 @@ TEST_F(TableWindowTest, GridShowsTheSelectedProbesAndARebuildAfterAReload) {
     g->MiBtn_Click(2);
     ASSERT_EQ(g->viewMode(), viewer::ViewMode::Graphic);
     g->controller().reloadAll();
-    EXPECT_TRUE(g->state().tableStale);
+    EXPECT_TRUE(g->state().probes.tableStale());
     EXPECT_EQ(rows(grid).size(), 3);
     g->MiBtn_Click(2);
-    EXPECT_FALSE(g->state().tableStale);
+    EXPECT_FALSE(g->state().probes.tableStale());
     ASSERT_EQ(rows(grid).size(), 4);
     EXPECT_TRUE(rows(grid)[3].endsWith(" 10:03:00|||7")) << rows(grid)[3].toStdString();
     // A reload with the table shown rebuilds at once.
@@ -214,7 +215,7 @@ TEST_F(TableWindowTest, ANewOpeningBuildsItsOwnTableAndAFailureTriesAgain) {
     // the table shown is that opening's (only its header row).
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    EXPECT_TRUE(g->state().tableStale);
+    EXPECT_TRUE(g->state().probes.tableStale());
     g->MiBtn_Click(2);
     QTableView* grid = g->controls().flxData;
     EXPECT_EQ(rows(grid).size(), 0);
@@ -224,12 +225,12 @@ TEST_F(TableWindowTest, ANewOpeningBuildsItsOwnTableAndAFailureTriesAgain) {
     // A probe file that went missing: the message names it, and the other
     // probes are shown.
     g->MiBtn_Click(2);
-    selectAll(g->state());
+    selectAll(test::stateOf(g->controller()));
     ASSERT_TRUE(QFile::remove(path("data/123/probe1.mdb")));
     g->MiBtn_Click(2);
     ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
     EXPECT_TRUE(presenter->shown[0].contains("probe1.mdb")) << presenter->shown[0].toStdString();
-    EXPECT_FALSE(g->state().tableStale);
+    EXPECT_FALSE(g->state().probes.tableStale());
     EXPECT_EQ(rows(grid).size(), 2);  // the times of the other probes' samples
 }
 
@@ -249,8 +250,8 @@ TEST_F(TableWindowTest, AnotherPlantsTableIsNeitherShownNorPrintedNorExported) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(ctx().gPlantId, "456");
-    ASSERT_EQ(g->state().numProbes, 3);
-    selectAll(g->state());
+    ASSERT_EQ(g->state().probes.count(), 3);
+    selectAll(test::stateOf(g->controller()));
     presenter->shown.clear();
     g->MiBtn_Click(2);
     ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
@@ -258,7 +259,7 @@ TEST_F(TableWindowTest, AnotherPlantsTableIsNeitherShownNorPrintedNorExported) {
     QTableView* grid = g->controls().flxData;
     EXPECT_TRUE(rows(grid).isEmpty()) << rows(grid).join("\n").toStdString();
     EXPECT_EQ(headers(grid), QStringList{tr_("GRAPHIC", "36")});
-    EXPECT_TRUE(g->state().tableStale);
+    EXPECT_TRUE(g->state().probes.tableStale());
 
     // Print: the build fails again and says so; no printer or file is asked
     // for and nothing is written.
@@ -324,7 +325,7 @@ TEST_F(TableWindowTest, TheFailuresBoxStandsOverAnEmptiedGrid) {
             app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=456\r\n");
             GraphWindow* g = open();
             ASSERT_NE(g, nullptr);
-            selectAll(g->state());
+            selectAll(test::stateOf(g->controller()));
             QTableView* grid = g->controls().flxData;
             QStringList underTheBox;
             presenter->shown.clear();
@@ -346,8 +347,8 @@ TEST_F(TableWindowTest, TheFailuresBoxStandsOverAnEmptiedGrid) {
 TEST_F(TableWindowTest, PrintingAnEmptyTableSaysNoDataBeforeAskingForAFile) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    selectAll(g->state());
-    GraphState& s = g->state();
+    selectAll(test::stateOf(g->controller()));
+    GraphState& s = test::stateOf(g->controller());
     s.period.setFrom({s.period.from().text, "2024/04/01 00:00"});
     s.period.setTo({s.period.to().text, "2024/04/02 00:00"});
     { auto drawn = s.period.drawn(); drawn.start = QDateTime(QDate(2024, 4, 1), QTime(0, 0), Qt::UTC); s.period.setDrawn(drawn); }
@@ -389,7 +390,7 @@ TEST_F(TableWindowTest, TheEmptyTablesRowIsReadWholeInSpanish) {
     EXPECT_GT(grid->columnWidth(0), text);
     EXPECT_EQ(grid->dateColumn()->columnWidth(0), grid->columnWidth(0));
     // A table with rows has the design's width again.
-    selectAll(g->state());
+    selectAll(test::stateOf(g->controller()));
     g->MiBtn_Click(2);
     g->MiBtn_Click(2);
     ASSERT_EQ(rows(grid).size(), 3);
@@ -401,12 +402,12 @@ TEST_F(TableWindowTest, TheEmptyTablesRowIsReadWholeInSpanish) {
 TEST_F(TableWindowTest, AClickInTheGridShowsAProbeSelectedInTableView) {
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    GraphState& s = g->state();
+    GraphState& s = test::stateOf(g->controller());
     selectAll(s);
     int room = -1;
-    for (int i = 0; i < s.numProbes; ++i) {
+    for (int i = 0; i < s.probes.count(); ++i) {
         if (s.probes[size_t(i)].caption == "Room") room = i;
-        if (s.probes[size_t(i)].caption != "Air") s.probes[size_t(i)].colour = kWhite;
+        if (s.probes[size_t(i)].caption != "Air") s.probes.setColour(size_t(i), kWhite);
     }
     ASSERT_GE(room, 0);
     g->MiBtn_Click(2);
@@ -415,11 +416,11 @@ TEST_F(TableWindowTest, AClickInTheGridShowsAProbeSelectedInTableView) {
 
     g->controller().swatchClick(room);
     ASSERT_TRUE(s.probes[size_t(room)].selected());
-    EXPECT_TRUE(s.tableStale);
+    EXPECT_TRUE(s.probes.tableStale());
     EXPECT_EQ(headers(grid), (QStringList{"Date", "Air"}));
     QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
-    EXPECT_FALSE(s.tableStale);
+    EXPECT_FALSE(s.probes.tableStale());
     EXPECT_EQ(headers(grid), (QStringList{"Date", "Air", "Room"}));
     EXPECT_EQ(rows(grid).size(), 3);
     // A further click builds nothing new.
@@ -437,7 +438,7 @@ TEST_F(TableWindowTest, TheDateColumnStaysInViewWhenScrollingRight) {
     for (int i = 0; i < 40; ++i) sample("probe0", QStringLiteral("2024-03-01 11:%1:00").arg(i, 2, 10, QChar('0')), i);
     GraphWindow* g = open();
     ASSERT_NE(g, nullptr);
-    selectAll(g->state());
+    selectAll(test::stateOf(g->controller()));
     g->MiBtn_Click(2);
     auto* grid = qobject_cast<tables::TableGrid*>(g->controls().flxData);
     ASSERT_NE(grid, nullptr);

@@ -7,6 +7,7 @@
 #include "graphwindow/ui/graphwindow.h"
 
 #include "shell/context.h"
+#include "support/recordingview.h"
 #include "support/demowindow.h"
 #include "support/screenfit.h"
 #include "graphwindow/ui/coordlegend.h"
@@ -52,7 +53,7 @@ TEST_P(TextFitTest, EveryTextOfTheGraphWindowFits) {
     // on (the redraw button shows its caption).
     g->MiBtn_Click(9);
     g->controls().btnLeyenda->click();
-    g->state().period.setAutoRefresh(true);
+    test::stateOf(g->controller()).period.setAutoRefresh(true);
     test::pump();
     EXPECT_EQ(list(test::textsCut(g)), "") << "settings, legend list, automatic reload";
     g->MiBtn_Click(9);

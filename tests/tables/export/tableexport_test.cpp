@@ -202,7 +202,7 @@ TEST(TableCsv, EmptyTableAndRefusedTargetKeepTheOldFile) {
     EXPECT_FALSE(QFile::exists(out));
 
     t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
-    t.st.probes[0].colour = 0xFF;
+    t.st.probes.setColour(0, 0xFF);
     const CrossTab one = t.build(",");
     const QString mdb = t.plant.folder() + "/probe0.mdb";
     const QByteArray before = readAll(mdb);
@@ -315,8 +315,8 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
     EXPECT_NE(readAll(answer), "old");
 
     // A table without rows: the failure message and the file stays.
-    t.st.probes[0].colour = viewer::kWhite;
-    t.st.tableStale = true;
+    t.st.probes.setColour(0, viewer::kWhite);
+    t.st.probes.setTableStale(true);
     t.plant.app().writeFile("dataroot/data/12345/Weekly-End.csv", "old");
     ExportTable(view);
     EXPECT_EQ(box->texts().last(), "The file could not be exported.");
@@ -386,7 +386,7 @@ TEST(TableCsv, ARefusedExportSaysWhyInTheUsersLanguage) {
         answer = c.target;
         for (const bool built : {false, true}) {
             SCOPED_TRACE(built ? "from the built table" : "merged as written");
-            t.st.tableStale = true;
+            t.st.probes.setTableStale(true);
             if (built) {
                 ASSERT_TRUE(view.ensureTable());
                 ASSERT_GT(view.table().rowCount(), 0);

@@ -93,7 +93,7 @@ viewer::GraphState aView() {
         s.setAxisTexts(i, t);
     }
     s.view.graphTitle = "Cold room";
-    s.selectionString = "AIR|255|;DOOR|65280|1;";
+    s.probes.setSelectionString("AIR|255|;DOOR|65280|1;");
     return s;
 }
 

@@ -3,6 +3,7 @@
 // inclusion clicks and the average of averages, the drag rule, and the
 // bytes of statistics.csv.
 #include "shell/context.h"
+#include "support/proberowedit.h"
 #include "support/testenv.h"
 #include "tables/statsexport.h"
 #include "tables/statistics.h"
@@ -20,15 +21,15 @@ namespace {
 // n probes in the selector, the listed ones selected.
 viewer::GraphState selectorWith(int n, std::initializer_list<int> selected) {
     viewer::GraphState s;
-    s.numProbes = n;
-    s.probes.resize(size_t(n));
+    s.probes.setCount(n);
+    test::resizeRows(s.probes, size_t(n));
     for (int i = 0; i < n; ++i) {
-        s.probes[size_t(i)].caption = QStringLiteral("Probe %1").arg(i);
-        s.probes[size_t(i)].unit = i % 2 ? QStringLiteral("bar") : QStringLiteral("C");
-        s.probes[size_t(i)].unitColour = 0x0000FF;
-        s.probes[size_t(i)].tooltip = QStringLiteral("tip %1").arg(i);
+        test::changeRow(s.probes, size_t(i), [&](viewer::ProbeRow& r) { r.caption = QStringLiteral("Probe %1").arg(i); });
+        test::changeRow(s.probes, size_t(i), [&](viewer::ProbeRow& r) { r.unit = i % 2 ? QStringLiteral("bar") : QStringLiteral("C"); });
+        test::changeRow(s.probes, size_t(i), [&](viewer::ProbeRow& r) { r.unitColour = 0x0000FF; });
+        test::changeRow(s.probes, size_t(i), [&](viewer::ProbeRow& r) { r.tooltip = QStringLiteral("tip %1").arg(i); });
     }
-    for (int i : selected) s.probes[size_t(i)].colour = 0x00FF00;
+    for (int i : selected) s.probes.setColour(size_t(i), 0x00FF00);
     return s;
 }
 
@@ -54,8 +55,8 @@ TEST(StatsPanelRows, FiveThenThreeKeepsHiddenRowsWithTheirTexts) {
     EXPECT_DOUBLE_EQ(p.rows[3].top, 585 + 3 * (195 + 56.7));
     fillValues(p, 5, "first");
 
-    for (int i : {0, 2, 3, 5, 7}) s.probes[size_t(i)].colour = viewer::kWhite;
-    for (int i : {1, 4, 6}) s.probes[size_t(i)].colour = 0xFF;
+    for (int i : {0, 2, 3, 5, 7}) s.probes.setColour(size_t(i), viewer::kWhite);
+    for (int i : {1, 4, 6}) s.probes.setColour(size_t(i), 0xFF);
     rebuildStatsRows(s, 12000, 6000);
     ASSERT_EQ(p.rows.size(), 5u);  // never destroyed
     for (int r = 0; r < 5; ++r) EXPECT_EQ(p.rows[size_t(r)].visible, r < 3) << r;
@@ -80,7 +81,7 @@ TEST(StatsPanelRows, NewRowsStartAsRowZeroIsNow) {
     toggleStatsRow(p, 0, ".");  // row 0 excluded
     EXPECT_EQ(p.rows[0].avgBack, kExcludedBack);
     EXPECT_EQ(p.rows[0].lastBack, kExcludedBack);
-    for (int i : {1, 2}) s.probes[size_t(i)].colour = 0xFF;
+    for (int i : {1, 2}) s.probes.setColour(size_t(i), 0xFF);
     rebuildStatsRows(s, 12000, 6000);
     ASSERT_EQ(p.rows.size(), 3u);
     EXPECT_EQ(p.rows[2].avgBack, kExcludedBack);
@@ -98,7 +99,8 @@ TEST(StatsPanelRows, HeightAndCentring) {
     EXPECT_DOUBLE_EQ(p.top, (5000 - 915) / 2.0);
     // Two probes: the legend list's second row (top 6.35 + 4.44 mm, 3.44 mm
     // high) ends at 14.23 mm; + 7 mm = 21.23 mm = 1203.7 twips.
-    s.probes[0].colour = s.probes[2].colour = 0xFF;
+    s.probes.setColour(0, 0xFF);
+    s.probes.setColour(2, 0xFF);
     rebuildStatsRows(s, 10000, 5000);
     EXPECT_NEAR(p.height, 21.23 * 56.7, 0.01);
     EXPECT_DOUBLE_EQ(p.width, 7245);
@@ -113,7 +115,7 @@ TEST(StatsPanelRows, ATallSelectionStaysInsideASmallArea) {
     // 30 probes need about 30 x 251.7 twips; an area 4000 twips high holds
     // the panel at its own height, top 0, and the widget scrolls the rows.
     viewer::GraphState s = selectorWith(30, {});
-    for (auto& probe : s.probes) probe.colour = 0xFF;
+    test::changeRows(s.probes, [](viewer::ProbeRow& probe) { probe.colour = 0xFF; });
     rebuildStatsRows(s, 10000, 4000);
     viewer::StatsPanelState& p = s.statsPanel;
     ASSERT_EQ(p.rows.size(), 30u);
@@ -171,8 +173,8 @@ TEST(StatsCsv, NeverOpenedPanel) {
 
 TEST(StatsCsv, OpenPanel) {
     viewer::GraphState s = selectorWith(3, {0, 1, 2});
-    s.probes[1].caption = "Room; north";
-    s.probes[2].caption = "Probe 2   ";  // padded by the recorder: exported without the blanks
+    test::changeRow(s.probes, 1, [&](viewer::ProbeRow& r) { r.caption = "Room; north"; });
+    test::changeRow(s.probes, 2, [&](viewer::ProbeRow& r) { r.caption = "Probe 2   "; });  // padded by the recorder: exported without the blanks
     rebuildStatsRows(s, 12000, 6000);
     viewer::StatsPanelState& p = s.statsPanel;
     p.labelMax = "Maximum";

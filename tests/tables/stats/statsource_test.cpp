@@ -50,9 +50,9 @@ protected:
             row.caption = QString::fromLatin1(t);
             row.tag = QString::fromLatin1(t);
             row.colour = 0xFF;
-            s.probes.push_back(row);
+            s.probes.append(row);
         }
-        s.numProbes = int(s.probes.size());
+        s.probes.setCount(int(s.probes.size()));
     }
 
     void info(const QByteArray& text) { app.writeFile("root/data/P1/info.ini", text); }

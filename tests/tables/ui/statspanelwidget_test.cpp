@@ -7,7 +7,10 @@
 #include "shell/context.h"
 #include "support/msgrecorder.h"
 #include "support/testenv.h"
+#include "chart/paneldrag.h"
+#include "tables/numbertext.h"
 #include "tables/statistics.h"
+#include "tables/statslayout.h"
 #include "tables/ui/statspanelwidget.h"
 
 #include <QFile>
@@ -64,13 +67,19 @@ protected:
         areaWidget.reset();
     }
 
+    // What the window's controller does for the panel, on this state.
+    StatsPanelWidget::Commands commands() {
+        return {chart::panelDragOn(state),
+                [this](int row) { tables::toggleStatsRow(state.statsPanel, row, tables::systemDecimal()); }};
+    }
+
     std::unique_ptr<QWidget> areaWidget;
     viewer::GraphState state;
     std::shared_ptr<test::LineRecorder> presenter;
 };
 
 TEST_F(StatsPanelWidgetTest, ShowsTheStateAndHiddenRowsKeepTheirTexts) {
-    StatsPanelWidget w(areaWidget.get(), state);
+    StatsPanelWidget w(areaWidget.get(), state, commands());
     areaWidget->show();
     w.refresh();
     EXPECT_TRUE(w.isVisible());
@@ -110,7 +119,7 @@ TEST_F(StatsPanelWidgetTest, RowsThatDontFitTheAreaScroll) {
     }
     state.statsPanel.top = 0;
     state.statsPanel.height = 4000;
-    StatsPanelWidget w(areaWidget.get(), state);
+    StatsPanelWidget w(areaWidget.get(), state, commands());
     areaWidget->show();
     w.refresh();
     ASSERT_TRUE(w.rowScrollBar()->isVisible());
@@ -134,7 +143,7 @@ TEST_F(StatsPanelWidgetTest, RowsThatDontFitTheAreaScroll) {
 }
 
 TEST_F(StatsPanelWidgetTest, CellClicksToggleTheRow) {
-    StatsPanelWidget w(areaWidget.get(), state);
+    StatsPanelWidget w(areaWidget.get(), state, commands());
     areaWidget->show();
     w.refresh();
     click(w.rowLabel(kLast, 0), Qt::LeftButton);
@@ -146,7 +155,7 @@ TEST_F(StatsPanelWidgetTest, CellClicksToggleTheRow) {
 }
 
 TEST_F(StatsPanelWidgetTest, TheStripDragsInsideTheArea) {
-    StatsPanelWidget w(areaWidget.get(), state);
+    StatsPanelWidget w(areaWidget.get(), state, commands());
     areaWidget->show();
     w.refresh();
     QWidget* strip = w.fixedLabel("lblCabEstad");
@@ -167,7 +176,7 @@ TEST_F(StatsPanelWidgetTest, RightButtonMenuExportsStatistics) {
     // The separators a loaded context always holds (an export refuses empty ones).
     ctx().gSepList = ";";
     ctx().gSepDec = ",";
-    StatsPanelWidget w(areaWidget.get(), state);
+    StatsPanelWidget w(areaWidget.get(), state, commands());
     areaWidget->show();
     w.refresh();
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 // The table view's crosstab: sources, display texts, column names, energy
 // increments, the merge of the probe streams, the size guard.
 #include "platform/db.h"
+#include "support/proberowedit.h"
 #include "shell/context.h"
 #include "support/sampleplant.h"
 #include "tables/crosstab.h"
@@ -246,7 +247,7 @@ TEST(TableSources, MinaroTableMustExistAndAMissingFileEndsQuietly) {
     addRow(f.st, probeRow("Room", "A"), "Room", "0");
     EXPECT_EQ(f.build().status, TableBuild::Status::MinaroMissing);
     f.plant.minaroRow("Other", "2024-03-01 10:00:00", 1.0);
-    f.st.probes[0].source = "Other\"; DROP TABLE \"Other";
+    test::changeRow(f.st.probes, 0, [&](viewer::ProbeRow& r) { r.source = "Other\"; DROP TABLE \"Other"; });
     const TableBuild b = f.build();
     EXPECT_EQ(b.status, TableBuild::Status::Failed);
     EXPECT_TRUE(b.error.contains("No table")) << b.error.toStdString();
@@ -438,7 +439,7 @@ TEST(TableView, EmptySelectionSizeGuardModelAndWorkTable) {
     view.resetWorkDb = [&] { ++resets; };
 
     ASSERT_TRUE(view.PintaTabla());
-    EXPECT_FALSE(f.st.tableStale);
+    EXPECT_FALSE(f.st.probes.tableStale());
     TableModel model(view);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 1);
@@ -469,7 +470,7 @@ TEST(TableView, EmptySelectionSizeGuardModelAndWorkTable) {
     f.plant.recorderRow("probe1", "2024-03-01 10:01:00", 999999.0);
     addRow(f.st, probeRow("Air", "probe0"));
     addRow(f.st, probeRow("Room", "probe1"));
-    f.st.tableStale = true;
+    f.st.probes.setTableStale(true);
     ASSERT_TRUE(view.ensureTable());
     model.reload();
     EXPECT_EQ(model.rowCount(), 2);
@@ -523,7 +524,7 @@ TEST(TableView, TheGridShowsTheFirstRowsAtTheFirstWaitOfEveryBuild) {
     for (const char* build : {"the first build", "a later build"}) {
         SCOPED_TRACE(build);
         first = true;
-        f.st.tableStale = true;
+        f.st.probes.setTableStale(true);
         ASSERT_TRUE(view.ensureTable());
         ASSERT_FALSE(first) << "the build waited";
         EXPECT_EQ(atFirstWait.back().rows, kFirstScreenRows);
@@ -559,7 +560,7 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
     view.workDbPath = f.plant.app().path() + "/none.mdb";
     const auto expectEmptiedAndDue = [&] {
         EXPECT_EQ(changes, 1);  // the grid shows the emptied table
-        EXPECT_TRUE(f.st.tableStale);
+        EXPECT_TRUE(f.st.probes.tableStale());
         EXPECT_EQ(view.table().rowCount(), 0);
         EXPECT_EQ(view.table().columnCount(), 1);
         model.reload();
@@ -572,7 +573,7 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
 
     // The plant's data.mdb is gone: no message, the table is emptied.
     ASSERT_TRUE(QFile::remove(f.plant.dataRoot() + "/database/12345/data.mdb"));
-    f.st.tableStale = true;
+    f.st.probes.setTableStale(true);
     changes = 0;
     EXPECT_FALSE(view.ensureTable());
     EXPECT_TRUE(messages.isEmpty());
@@ -591,14 +592,14 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
     // Readable again: the next use builds it.
     f.plant.minaroRow("Room", "2024-03-01 10:05:00", 5.5);
     EXPECT_TRUE(view.ensureTable());
-    EXPECT_FALSE(f.st.tableStale);
+    EXPECT_FALSE(f.st.probes.tableStale());
     EXPECT_EQ(view.table().rowCount(), 1);
 
     // A failure after a built table: the grid is emptied before the
     // message is shown, not after it is answered.
     ASSERT_TRUE(QFile::remove(f.plant.dataRoot() + "/database/12345/data.mdb"));
     f.plant.minaroRow("Other", "2024-03-01 10:00:00", 1.0);
-    f.st.tableStale = true;
+    f.st.probes.setTableStale(true);
     changes = 0;
     rowsUnderMessage.clear();
     changesBeforeMessage.clear();
@@ -621,16 +622,16 @@ TEST(TableView, TheStateAloneSaysWhenToBuild) {
         return f.settings;
     };
     view.workDbPath = f.plant.app().path() + "/none.mdb";
-    f.st.tableStale = false;
+    f.st.probes.setTableStale(false);
     EXPECT_TRUE(view.ensureTable());
     EXPECT_EQ(builds, 0);
     EXPECT_FALSE(view.hasTable());
     EXPECT_EQ(view.table().rowCount(), 0);
-    f.st.tableStale = true;
+    f.st.probes.setTableStale(true);
     EXPECT_TRUE(view.ensureTable());
     EXPECT_TRUE(view.ensureTable());
     EXPECT_EQ(builds, 1);
-    EXPECT_FALSE(f.st.tableStale);
+    EXPECT_FALSE(f.st.probes.tableStale());
     EXPECT_TRUE(view.hasTable());
     EXPECT_EQ(view.table().rowCount(), 1);
 }
@@ -653,7 +654,7 @@ TEST(TableView, AFailedRefreshShowsTheErrorNumberAndDescription) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        f.st.probes.clear();
+        test::resizeRows(f.st.probes, 0);
         addRow(f.st, probeRow("X", c.tag));
         TableView view(f.st);
         QStringList messages;
@@ -689,7 +690,7 @@ TEST(TableView, UnreadableProbeFilesAreToldUnderASentenceInTheUsersLanguage) {
         tarsel::ctx().gLanguage = l.language;
         for (const bool withGoodProbe : {false, true}) {
             SCOPED_TRACE(std::to_string(l.language) + (withGoodProbe ? " with probe0" : " alone"));
-            f.st.probes.clear();
+            test::resizeRows(f.st.probes, 0);
             if (withGoodProbe) addRow(f.st, probeRow("Air", "probe0"));
             addRow(f.st, probeRow("X", "probe2"));
             TableView view(f.st);
@@ -737,7 +738,7 @@ TEST(TableView, TheLeftOutProbesAreToldOverTheTableOfTheOthers) {
     EXPECT_EQ(headerUnderMessage, "Air");
     EXPECT_EQ(changesBeforeMessage, 1);
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(f.st.tableStale);
+    EXPECT_FALSE(f.st.probes.tableStale());
 }
 
 TEST(TableSamples, DateTextsAreReadWithoutAZone) {

@@ -2,6 +2,7 @@
 // the selection's press and release in zoom and delete mode, the names of
 // a colour and the laboratory tooltip.
 #include "viewer/graphmouse.h"
+#include "support/proberowedit.h"
 
 #include "platform/db.h"
 
@@ -138,8 +139,8 @@ TEST(GraphMouse, NamesOfAColourAndTheLaboratoryTooltip) {
         r.colour = colour;
         return r;
     };
-    st.probes = {row("One", 0xFF), row("Two", 0xFF00), row("Three", 0xFF), row("Four", kWhite)};
-    st.numProbes = 4;
+    st.probes.setRows(viewer::ProbeList::Rows{row("One", 0xFF), row("Two", 0xFF00), row("Three", 0xFF), row("Four", kWhite)});
+    st.probes.setCount(4);
     EXPECT_EQ(DameLeyenda(st, 0xFF), "One / Three");
     EXPECT_EQ(DameLeyenda(st, 0xFF00), "Two");
     EXPECT_EQ(DameLeyenda(st, 0xABCDEF), "");

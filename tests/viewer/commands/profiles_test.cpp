@@ -2,6 +2,7 @@
 // keys' two number readings, broken and missing values, deleting one
 // section, the default entry and the tail of a choice.
 #include "viewer/profiles.h"
+#include "support/proberowedit.h"
 
 #include "platform/ini.h"
 #include "shell/context.h"
@@ -74,7 +75,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         s.view.yGrid = false;
         s.view.xAxisOrigin = 3;
         s.plantData.orderBy = 2;
-        s.selectionString = "AIR|255|;DOOR|65280|1;";
+        s.probes.setSelectionString("AIR|255|;DOOR|65280|1;");
         s.period.setQuickSel("3- Last week");
         ASSERT_TRUE(saveProfile(file, "Night", s, {{"4,5", ""}, 1200, 345.5}));
         const QString text = QString::fromUtf8(app.readFile("profile.ini"));
@@ -105,7 +106,7 @@ TEST_F(ProfileTest, ASavedViewIsReadBackWhole) {
         EXPECT_DOUBLE_EQ(fresh.view.legendY, 345.5);
         EXPECT_EQ(fresh.view.xAxisOrigin, 3);
         EXPECT_EQ(fresh.plantData.orderBy, 2);
-        EXPECT_EQ(fresh.selectionString, s.selectionString);
+        EXPECT_EQ(fresh.probes.selectionString(), s.probes.selectionString());
     });
 }
 
@@ -153,13 +154,13 @@ TEST_F(ProfileTest, ASectionWithoutPeriodKeepsPeriodAndSelection) {
     write("[VISIBILITY_PROBES]\r\nAIR=1\r\n");
     v.state.period.setFrom({"a", "2026/01/01 00:00"});
     v.state.period.setTo({"b", "2026/01/02 00:00"});
-    v.state.selectionString = "AIR|255|;";
+    v.state.probes.setSelectionString("AIR|255|;");
     v.state.period.setQuickSel("5- Custom period");
     v.state.configPeriods.setChosen("2025/12/01 00:00:00");
     ASSERT_TRUE(v.controller.applyProfile(file, "VISIBILITY_PROBES"));
     EXPECT_EQ(v.state.period.from().tag, "2026/01/01 00:00");
     EXPECT_EQ(v.state.period.to().tag, "2026/01/02 00:00");
-    EXPECT_EQ(v.state.selectionString, "AIR|255|;");
+    EXPECT_EQ(v.state.probes.selectionString(), "AIR|255|;");
     EXPECT_EQ(v.state.period.quickSel(), "5- Custom period");
     EXPECT_EQ(v.state.configPeriods.chosen(), "2025/12/01 00:00:00");
 }
@@ -197,10 +198,10 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     v.controller.attach(&view);
     v.controller.table().changed = [&] { calls << "PintaTabla"; };
     GraphState& s = v.state;
-    s.probes.resize(2);
-    s.numProbes = 2;
-    s.probes[1].colour = 255;
-    s.selectionString = "AIR|255|;";
+    test::resizeRows(s.probes, 2);
+    s.probes.setCount(2);
+    s.probes.setColour(1, 255);
+    s.probes.setSelectionString("AIR|255|;");
     s.view.refOn = {true, true};
     s.view.legendX = 10;
     s.view.legendY = 20;
@@ -209,9 +210,10 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     s.setAxis(2, s.axisMin(2), 70, s.axisInc(2), s.axisTexts(2));
     s.period.setRefreshPending(true);
     s.period.setQuickSel("5- Custom period");
+    calls.clear();
     ASSERT_TRUE(v.controller.applyProfile(file, defaultProfileEntry()));
     EXPECT_TRUE(s.selectedRows().empty());
-    EXPECT_TRUE(s.selectionString.isEmpty());
+    EXPECT_TRUE(s.probes.selectionString().isEmpty());
     EXPECT_EQ(s.view.refOn, (std::array<bool, 2>{false, false}));
     EXPECT_EQ(s.view.legendX, 0);
     EXPECT_EQ(s.view.xAxisOrigin, 999);
@@ -219,12 +221,14 @@ TEST_F(ProfileTest, DefaultEntryClearsSelectionAndRefsOnlyAndRunsTheTail) {
     EXPECT_FLOAT_EQ(s.axisMax(2), 70.f);
     EXPECT_FALSE(s.period.refreshPending());
     EXPECT_EQ(s.period.quickSel(), "5- Custom period");
-    EXPECT_EQ(calls, (QStringList{"repaintGraph", "pintaLeyendaCOOR", "PintaComponentes"}));
+    // The probe deselected is shown (the probe list tells), before the drawing.
+    EXPECT_EQ(calls, (QStringList{"showSelection", "repaintGraph", "pintaLeyendaCOOR", "PintaComponentes", "showViewSettings"}));
     calls.clear();
     s.viewMode = ViewMode::Table;
     s.plantData.dataSource = DataSource::Zhq;
     v.controller.applyProfile(file, defaultProfileEntry());
-    EXPECT_EQ(calls, (QStringList{"showSelection", "repaintGraph", "PintaTabla", "pintaLeyendaCOOR", "PintaComponentes"}));
+    // Nothing left to deselect: the selector is not shown again.
+    EXPECT_EQ(calls, (QStringList{"repaintGraph", "PintaTabla", "pintaLeyendaCOOR", "PintaComponentes", "showViewSettings"}));
     v.controller.detach(&view);
 }
 

@@ -1,6 +1,7 @@
 // The graph window's load without a screen: command line, settings files,
 // start values and the preselection rules.
 #include "platform/ini.h"
+#include "support/proberowedit.h"
 #include "platform/paths.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
@@ -33,14 +34,14 @@ protected:
     // A probe list as a builder leaves it.
     void probesFrom(const QStringList& captions) {
         GraphState& s = viewer.state;
-        s.probes.clear();
+        test::resizeRows(s.probes, 0);
         for (int i = 0; i < captions.size(); ++i) {
             ProbeRow r;
             r.caption = captions[i];
             r.tag = "probe" + QString::number(i);
-            s.probes.push_back(r);
+            s.probes.append(r);
         }
-        s.numProbes = int(s.probes.size());
+        s.probes.setCount(int(s.probes.size()));
     }
     // The load as the graph window's controller runs it.
     LoadReport FormLoad(test::ControllerUnderTest& v, const LoadPlant& plant, LoadUi& ui) {
@@ -239,7 +240,7 @@ TEST_F(LoadTest, FreshPlantGetsTheStartValues) {
         EXPECT_EQ(s.axisInc(k), 5);
     }
     EXPECT_TRUE(s.plantData.hasConfig);
-    EXPECT_EQ(s.numProbes, 1);
+    EXPECT_EQ(s.probes.count(), 1);
     // The empty list selects nothing (no template row is clicked).
     EXPECT_TRUE(r.clickedRows.empty());
     EXPECT_EQ(s.window.graphSize, "MAX");
@@ -264,7 +265,7 @@ TEST_F(LoadTest, AnotherPlantStartsFromTheDefaultView) {
     s.view.showDataPoints = true;
     s.view.axisOffset = {1.f, 2.f, 3.f, 4.f};
     s.view.xStepMinutes = 30;
-    s.selectionString = "AIR|255|;";
+    s.probes.setSelectionString("AIR|255|;");
     s.view.profileName = "Night shift";
     FormLoad(viewer, test::shellPlant());
     const GraphState fresh;
@@ -279,7 +280,7 @@ TEST_F(LoadTest, AnotherPlantStartsFromTheDefaultView) {
     EXPECT_FALSE(s.view.showDataPoints);
     EXPECT_EQ(s.view.axisOffset, fresh.view.axisOffset);
     EXPECT_EQ(s.view.xStepMinutes, 0);
-    EXPECT_EQ(s.selectionString, "");
+    EXPECT_EQ(s.probes.selectionString(), "");
     EXPECT_EQ(s.view.profileName, "");
 }
 
@@ -346,7 +347,7 @@ TEST_F(LoadTest, RefusedPlantKeyOpensNothingAndSaysSo) {
         EXPECT_TRUE(r.plantRefused) << key.toStdString();
         EXPECT_EQ(r.messages.size(), 1) << key.toStdString();
         EXPECT_FALSE(viewer.state.plantData.hasConfig);
-        EXPECT_EQ(viewer.state.numProbes, 1);
+        EXPECT_EQ(viewer.state.probes.count(), 1);
     }
     // The same from the command line.
     setCommandLine("/GRAPHIC:../P1");
@@ -368,12 +369,12 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
 
     // A configuration without probes leaves the selector's template row
     // alone: nothing is clicked.
-    s.probes.assign(1, ProbeRow{});
-    s.numProbes = 0;
+    s.probes.setRows(ProbeList::Rows(1));
+    s.probes.setCount(0);
     LoadUi none;
     loadListBuilt(s, run, none);
     EXPECT_TRUE(run.noProbe);
-    EXPECT_EQ(s.numProbes, 1);
+    EXPECT_EQ(s.probes.count(), 1);
     EXPECT_FALSE(showsOnlyProbe(s, run));
     run.noProbe = false;
 
@@ -384,7 +385,7 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     // the single-probe rule.
     probesFrom({"Room"});
     EXPECT_EQ(deviceRows(s, "room"), std::vector<int>{0});
-    s.probes[0].colour = 255;
+    s.probes.setColour(0, 255);
     EXPECT_FALSE(showsOnlyProbe(s, run));
     // No match, no name: nothing selected.
     probesFrom({"Room [°C]", "Door", "room"});
@@ -400,7 +401,7 @@ TEST_F(LoadTest, ProbeListRulesAfterTheBuild) {
     EXPECT_TRUE(r.clickedRows.empty());
     ASSERT_EQ(r.messages.size(), 1) << r.messages.join("\n").toStdString();
     EXPECT_TRUE(r.messages[0].startsWith("config.mdb: ")) << r.messages[0].toStdString();
-    EXPECT_EQ(viewer.state.numProbes, 1);
+    EXPECT_EQ(viewer.state.probes.count(), 1);
 }
 
 TEST_F(LoadTest, ConfigDatabaseThatIsNoDatabase) {

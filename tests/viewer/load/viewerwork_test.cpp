@@ -22,9 +22,9 @@ protected:
 
 TEST_F(ViewerWorkTest, CopyDataMdbReplacesTheWorkDatabaseWithTheTemplate) {
     app->writeFile("data/tempdata.mdb", "old content");
-    state.tableStale = false;
+    state.probes.setTableStale(false);
     CopyDataMdb(state);
-    EXPECT_TRUE(state.tableStale);
+    EXPECT_TRUE(state.probes.tableStale());
     {
         QFile t(workDatabaseTemplate()), w(workDatabasePath());
         ASSERT_TRUE(t.open(QIODevice::ReadOnly));
@@ -74,7 +74,7 @@ TEST_F(ViewerWorkTest, NothingToCopyIsPassedOverWithoutAFile) {
     QFile::remove(workDatabasePath());
     CopyDataMdb(state);
     EXPECT_FALSE(QFile::exists(workDatabasePath()));
-    EXPECT_TRUE(state.tableStale);
+    EXPECT_TRUE(state.probes.tableStale());
     EXPECT_FALSE(workDatabaseUnavailableText().isEmpty());
     EXPECT_FALSE(workDatabaseUnavailableText().startsWith("GRA:"));
 }

@@ -2,6 +2,7 @@
 // the full reload and its pending state, the redraw button, the range
 // buttons and the timer tick, on a fixed clock and in two time zones.
 #include "periodfixture.h"
+#include "support/proberowedit.h"
 #include "support/timezone.h"
 #include "viewer/period.h"
 
@@ -137,8 +138,8 @@ TEST_F(PeriodTest, QuickSelectionListsPeriodsButNotInKrvt) {
 }
 
 TEST_F(PeriodTest, AutoLabRangeFromTheFirstProbe) {
-    v.state.probes.resize(1);
-    v.state.probes[0].tag = "probe1";
+    test::resizeRows(v.state.probes, 1);
+    test::changeRow(v.state.probes, 0, [&](viewer::ProbeRow& r) { r.tag = "probe1"; });
     samples("probe1", {"2024-03-04 22:00:00", "2024-03-05 08:12:00", "2024-03-05 09:40:00"});
     const struct {
         const char* setting;
@@ -163,8 +164,8 @@ TEST_F(PeriodTest, AutoLabRangeFromTheFirstProbe) {
 }
 
 TEST_F(PeriodTest, AutoLabWithoutSamplesTodayTakesTheWholeDatabase) {
-    v.state.probes.resize(1);
-    v.state.probes[0].tag = "probe2";
+    test::resizeRows(v.state.probes, 1);
+    test::changeRow(v.state.probes, 0, [&](viewer::ProbeRow& r) { r.tag = "probe2"; });
     samples("probe2", {"2024-02-01 06:00:00", "2024-03-04 23:59:00"});
     v.state.period.setQuickSelText("TODAY");
     cmbQuickSel_Click(v.state, "6-Auto Lab");
@@ -257,10 +258,10 @@ TEST_F(PeriodTest, ReloadWithTheGraphShownLeavesTheTableForLater) {
     v.state.viewMode = ViewMode::Graphic;
     v.state.period.setRefreshPending(true);
     v.state.view.statsShown.set(true);
-    v.state.tableStale = false;
+    v.state.probes.setTableStale(false);
     EXPECT_TRUE(v.controller.reloadAll());
     EXPECT_EQ(calls, QStringList({"PintaGrafico"}));  // no table build, so no work database
-    EXPECT_TRUE(v.state.tableStale);
+    EXPECT_TRUE(v.state.probes.tableStale());
     EXPECT_FALSE(v.state.period.refreshPending());
     EXPECT_FALSE(v.state.view.statsShown);
     v.controller.reloadAll();

@@ -3,6 +3,7 @@
 // (no window: a recording view), a fixed clock, and the repaints and table
 // builds it asks for counted.
 #include "platform/clock.h"
+#include "support/proberowedit.h"
 #include "shell/context.h"
 #include "support/recordplant.h"
 #include "support/recordingview.h"
@@ -48,10 +49,10 @@ protected:
     }
     // A selected energy probe (kWh) in the list, or none.
     void energyProbe(bool selected) {
-        v.state.probes.resize(1);
-        v.state.probes[0].unit = "kWh";
-        v.state.probes[0].colour = selected ? 255 : kWhite;
-        v.state.numProbes = 1;
+        test::resizeRows(v.state.probes, 1);
+        test::changeRow(v.state.probes, 0, [&](viewer::ProbeRow& r) { r.unit = "kWh"; });
+        v.state.probes.setColour(0, selected ? 255 : kWhite);
+        v.state.probes.setCount(1);
     }
     std::unique_ptr<test::RecordPlant> plant;
     ControllerUnderTest v;

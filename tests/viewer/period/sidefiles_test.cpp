@@ -1,5 +1,6 @@
 // The order list, the components settings and the default period.
 #include "periodfixture.h"
+#include "support/proberowedit.h"
 #include "support/msgrecorder.h"
 #include "platform/ini.h"
 #include "shell/context.h"
@@ -129,10 +130,10 @@ TEST_F(DefaultPeriodTest, AnEnergyPeriodKeepsItsDaysFromRunToRun) {
             ControllerUnderTest g;  // a new start of the program
             g.state.plantData.plantId = "P1";
             g.state.setup.quickSelList = v.state.setup.quickSelList;
-            g.state.probes.resize(1);
-            g.state.probes[0].unit = "kWh";
-            g.state.probes[0].colour = 255;
-            g.state.numProbes = 1;
+            test::resizeRows(g.state.probes, 1);
+            test::changeRow(g.state.probes, 0, [&](viewer::ProbeRow& r) { r.unit = "kWh"; });
+            g.state.probes.setColour(0, 255);
+            g.state.probes.setCount(1);
             for (const QString& entry : GetDefault(g.state)) cmbQuickSel_Click(g.state, entry);
             EXPECT_EQ(g.state.period.to().text, period::displayText(at(2026, 12, 13, 23, 59))) << run;
             g.controller.reloadAll();

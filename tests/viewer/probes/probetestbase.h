@@ -47,7 +47,7 @@ protected:
     // The shown rows as "caption|unit|tag", in index order.
     QStringList shownRows() const {
         QStringList out;
-        for (int i = 0; i < s.numProbes; ++i)
+        for (int i = 0; i < s.probes.count(); ++i)
             if (s.probes[i].visible) out << s.probes[i].caption + "|" + s.probes[i].unit + "|" + s.probes[i].tag;
         return out;
     }

@@ -1,6 +1,7 @@
 // The probe list from the recorder's configuration: rows, tags, tooltips,
 // the derived "(*)" rows, reuse of rows, and the rows left out.
 #include "probetestbase.h"
+#include "support/proberowedit.h"
 #include "viewer/probeselector.h"
 #include "viewer/proberows.h"
 
@@ -34,7 +35,7 @@ TEST_F(RecorderListTest, RowsOfEveryKind) {
     EXPECT_EQ(shownRows(), (QStringList{"Hot & Cold|C|probe0", "LINE|Bar|probe3", "(*)LINE|C|(*)probe3",
                                         "LOW|bar|probe4", "DOOR|D|digit0", "GATE|D|digit1", "CELL|C|device005-1",
                                         "BIG|%HR|device234-2"}));
-    EXPECT_EQ(s.numProbes, 8);
+    EXPECT_EQ(s.probes.count(), 8);
     EXPECT_EQ(s.probes[6].tooltip, "0:5 Probe1");
     EXPECT_EQ(s.probes[7].tooltip, "77:2 Probe2");
     EXPECT_EQ(s.probes[0].unitColour, viewer::kTypeBlue);
@@ -62,11 +63,11 @@ TEST_F(RecorderListTest, ALongerListThenAShorterOne) {
     for (int i = 0; i < 4; ++i)
         rows.push_back({ConfigRow::Analog, "2024-03-05 00:00:00", QStringLiteral("Q%1").arg(i), QString::number(i), "C", true});
     build(rows);
-    ASSERT_EQ(s.numProbes, 10);
-    s.probes[7].colour = 0x00FF00;
+    ASSERT_EQ(s.probes.count(), 10);
+    s.probes.setColour(7, 0x00FF00);
     s.configPeriods.setChosen("2024/03/05 00:00:00");
     ASSERT_TRUE(viewer::GUIProbes(s, src));
-    EXPECT_EQ(s.numProbes, 4);
+    EXPECT_EQ(s.probes.count(), 4);
     ASSERT_EQ(s.probes.size(), 10u);
     for (int i = 4; i < 10; ++i) {
         EXPECT_FALSE(s.probes[i].visible) << i;
@@ -103,7 +104,7 @@ TEST(ProbeTags, FileTagForms) {
 }
 
 TEST_F(RecorderListTest, NoRebuildWithoutADateAConfigOrInTheInteractiveModes) {
-    s.probes = {viewer::designRow()};
+    s.probes.setRows(viewer::ProbeList::Rows{viewer::designRow()});
     // A plant without config.mdb: no build and no message.
     s.configPeriods.setChosen("2024/03/01 09:00:00");
     EXPECT_FALSE(viewer::GUIProbes(s, src));
@@ -116,7 +117,7 @@ TEST_F(RecorderListTest, NoRebuildWithoutADateAConfigOrInTheInteractiveModes) {
     src.source = viewer::DataSource::Ts1000;
     s.configPeriods.setChosen("Network 1");
     EXPECT_FALSE(viewer::GUIProbes(s, src));
-    EXPECT_EQ(s.numProbes, 0);
+    EXPECT_EQ(s.probes.count(), 0);
     EXPECT_TRUE(boxes->texts().isEmpty());
     // The first analog row's date range lookup runs once, with the setting.
     s.configPeriods.setChosen("2024/03/01 09:00:00");

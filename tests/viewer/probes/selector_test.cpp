@@ -1,5 +1,6 @@
 // The selector's scroll maths and the removal of rows.
 #include "probetestbase.h"
+#include "support/proberowedit.h"
 #include "viewer/probeselector.h"
 
 namespace tarsel::test {
@@ -8,9 +9,9 @@ namespace {
 // A list whose last row ends at `bottom` mm (its top plus the name height).
 viewer::GraphState listEndingAt(double bottom, int rows = 3) {
     viewer::GraphState st;
-    for (int i = 0; i < rows; ++i) st.probes.push_back(viewer::designRow());
-    st.probes.back().topMm = bottom - viewer::kNameHeightMm;
-    st.numProbes = rows;
+    for (int i = 0; i < rows; ++i) st.probes.append(viewer::designRow());
+    test::changeRow(st.probes, st.probes.size() - 1, [&](viewer::ProbeRow& r) { r.topMm = bottom - viewer::kNameHeightMm; });
+    st.probes.setCount(rows);
     return st;
 }
 
@@ -46,12 +47,12 @@ TEST(SelectorScroll, SetUp) {
 
 TEST(SelectorRows, RemovalKeepsRowZero) {
     auto st = listEndingAt(100, 2501);
-    st.probes[0].source = "dev01_02";
-    st.probes[1].source = "dev01_03";
+    test::changeRow(st.probes, 0, [&](viewer::ProbeRow& r) { r.source = "dev01_02"; });
+    test::changeRow(st.probes, 1, [&](viewer::ProbeRow& r) { r.source = "dev01_03"; });
     viewer::EliminaSelectorSondas(st);
     EXPECT_EQ(st.probes.size(), 1u);
     EXPECT_EQ(st.probes[0].source, "dev01_02");
-    EXPECT_LE(st.numProbes, 1);
+    EXPECT_LE(st.probes.count(), 1);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ protected:
     // Every row as "caption|unit|source|column".
     QStringList rows() const {
         QStringList out;
-        for (int i = 0; i < s.numProbes; ++i)
+        for (int i = 0; i < s.probes.count(); ++i)
             out << s.probes[i].caption + "|" + s.probes[i].unit + "|" + s.probes[i].source + "|" + s.probes[i].column;
         return out;
     }
@@ -41,7 +41,7 @@ TEST_F(SupervisionTest, ZhqSetupFile) {
     src.source = viewer::DataSource::Zhq;
     // Nothing there: no row, no message.
     viewer::CalcularSondasInteractive(s, src);
-    EXPECT_EQ(s.numProbes, 0);
+    EXPECT_EQ(s.probes.count(), 0);
     ASSERT_FALSE(makeZhqSetup(src.clientPath, kProbePlant,
                               "[0]\r\nN=Zero\r\n"
                               "[1]\r\nN=One\r\nNumPb=1\r\nU=F\r\n"
@@ -83,7 +83,7 @@ TEST_F(SupervisionTest, WncSetupDatabase) {
     // An empty table gives no row.
     ASSERT_FALSE(makeWncSetup(src.pathZhq, kProbePlant, {}).isEmpty());
     viewer::CalcularSondasInteractive(s, src);
-    EXPECT_EQ(s.numProbes, 0);
+    EXPECT_EQ(s.probes.count(), 0);
 }
 
 class MinaroTest : public SupervisionTest {
@@ -105,7 +105,7 @@ protected:
         s.configPeriods.setChosen("2024/01/10 00:00:00");
     }
     QStringList shown(const QString& search, const QStringList& fixed = {}) {
-        s.searchText = search;
+        s.probes.setSearchText(search);
         s.plantData.fixedFilters = fixed;
         s.plantData.fixedFilterCount = int(fixed.size());
         boxes->boxes.clear();
@@ -143,7 +143,7 @@ TEST_F(MinaroTest, SearchAndFixedFilters) {
     EXPECT_EQ(shown("temp", {"cold ROOM :temperature"}), QStringList{"Cold room [Temperature]|D|D"});
     // Hidden rows keep their index and take no room; numProbes counts them.
     shown("tank+temp");
-    EXPECT_EQ(s.numProbes, 5);
+    EXPECT_EQ(s.probes.count(), 5);
     EXPECT_FALSE(s.probes[0].visible);
     EXPECT_TRUE(s.probes[3].visible);
     EXPECT_EQ(s.probes[3].topMm, 6);
@@ -157,11 +157,11 @@ TEST_F(MinaroTest, NoDataOrNoDate) {
     EXPECT_FALSE(viewer::GUIProbes(s, src));
     s.configPeriods.setChosen("2023/01/01 00:00:00");
     EXPECT_TRUE(viewer::GUIProbes(s, src));
-    EXPECT_EQ(s.numProbes, 0);
+    EXPECT_EQ(s.probes.count(), 0);
     src.plantId = "none";
     s.configPeriods.setChosen("2024/01/10 00:00:00");
     EXPECT_TRUE(viewer::GUIProbes(s, src));
-    EXPECT_EQ(s.numProbes, 0);
+    EXPECT_EQ(s.probes.count(), 0);
 }
 
 }  // namespace
