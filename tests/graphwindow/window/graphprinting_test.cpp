@@ -20,6 +20,7 @@
 #include "tables/tableexport.h"
 #include "graphwindow/ui/graphwindow.h"
 #include "viewer/windowlayout.h"
+#include "support/printeranswer.h"
 
 #include <QFile>
 #include <QImage>
@@ -36,21 +37,7 @@ namespace tarsel::viewer {
 namespace {
 
 // Answers the next printer choice: the PDF entry and Print, or Cancel.
-void answerPrinterChoice(bool print) {
-    QTimer::singleShot(0, [print] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dlg = qobject_cast<print::PrinterSelectWindow*>(w);
-            if (!dlg || !dlg->isVisible()) continue;
-            if (!print) {
-                dlg->btnCancelConfigPrint->click();
-                return;
-            }
-            dlg->PrinterList->setCurrentText(print::pdfEntryText());
-            emit dlg->PrinterList->textActivated(print::pdfEntryText());
-            dlg->btnPrint->click();
-        }
-    });
-}
+void answerPrinterChoice(bool print) { test::answerPrinterChoiceSoon(print); }
 
 class GraphPrinting : public test::ShellTest {
 protected:

@@ -20,6 +20,7 @@
 #include "tables/tablemodel.h"
 #include "tables/ui/tablegrid.h"
 #include "viewer/period.h"
+#include "support/printeranswer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,16 +88,7 @@ protected:
         print::currentPrinter().name.clear();
         print::currentPrinter().initialised = true;
         auto shown = std::make_shared<bool>(false);
-        QTimer::singleShot(0, [shown] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dlg = qobject_cast<print::PrinterSelectWindow*>(w);
-                if (!dlg || !dlg->isVisible()) continue;
-                *shown = true;
-                dlg->PrinterList->setCurrentText(print::pdfEntryText());
-                emit dlg->PrinterList->textActivated(print::pdfEntryText());
-                dlg->btnPrint->click();
-            }
-        });
+        test::answerPrinterChoiceSoon(true, shown);
         g->MiBtn_Click(6);
         test::pump();
         return *shown;

@@ -16,6 +16,7 @@
 #include "support/screenfit.h"
 #include "support/testenv.h"
 #include "support/windowhost.h"
+#include "support/printeranswer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,15 +183,7 @@ TEST_F(RecordWindows, ThePdfFileOfferedIsNamedAfterTheWindowsPlant) {
         ASSERT_NE(w, nullptr) << c.what;
         ctx().gPlantId = "Other";
         offered.clear();
-        QTimer::singleShot(0, [] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* dlg = qobject_cast<print::PrinterSelectWindow*>(top);
-                if (!dlg || !dlg->isVisible()) continue;
-                dlg->PrinterList->setCurrentText(print::pdfEntryText());
-                emit dlg->PrinterList->textActivated(print::pdfEntryText());
-                dlg->btnPrint->click();
-            }
-        });
+        test::answerPrinterChoiceSoon();
         w->PrintTable();
         EXPECT_EQ(QFileInfo(offered).fileName().toStdString(), "P1.pdf") << c.what;
     }

@@ -8,6 +8,7 @@
 #include "platform/filedialog.h"
 #include "shell/print/ui/printerselectwindow.h"
 #include "tables/ui/printhooks.h"
+#include "support/printeranswer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -160,15 +161,7 @@ TEST_F(PrintCommand, TheOfferedPdfFileIsNamedAfterTheWindowsPlant) {
     for (const PrintView view : {PrintView{false, false}, PrintView{true, false}}) {
         SCOPED_TRACE(view.tableShown ? "table" : "graph");
         offered.clear();
-        QTimer::singleShot(0, [] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dlg = qobject_cast<print::PrinterSelectWindow*>(w);
-                if (!dlg || !dlg->isVisible()) continue;
-                dlg->PrinterList->setCurrentText(print::pdfEntryText());
-                emit dlg->PrinterList->textActivated(print::pdfEntryText());
-                dlg->btnPrint->click();
-            }
-        });
+        test::answerPrinterChoiceSoon();
         EXPECT_EQ(Imprimir(st, view, hooks), PrintOutcome::Printed);
         EXPECT_EQ(QFileInfo(offered).fileName().toStdString(), "1111 2222.pdf");
     }
