@@ -157,6 +157,24 @@ struct RowTrail {
     int drawState = kDrawNormal;  // the row's segment: drawn, or skipped (out of range)
 };
 
+// The value rule and the range test of a row (rowValue, inRange): the
+// value drawn (kInvalid for an invalid row) and whether it is in range. A
+// plain recorder reading, as nearly every row is, is told at once.
+inline float drawnValue(const SeriesRow& row, const ProbeRun& run, bool& valueInRange) {
+    if (row.numeric && !row.badState && !run.rules.derived && !run.rules.minaro) {
+        const float f = float(row.value);
+        // A measurement (recorderReading) and within every range limit.
+        if (f > viewer::readingcode::kTenthNoLink && f < viewer::readingcode::kTenthOver) {
+            valueInRange = true;
+            return f;
+        }
+    }
+    const std::optional<float> v = rowValue(row, run.rules);
+    const float value = v ? *v : kInvalid;
+    valueInRange = inRange(value, run.energy);
+    return value;
+}
+
 // The row steps every kind shares, then the kind's own step for each row
 // (`steps.row`), or its step for a row of a probe deselected in a wait
 // (`steps.passed`). False when a wait between slices said stop.
@@ -191,13 +209,13 @@ bool walkRows(const ProbeRun& run, RowStream& rows, Steps& steps) {
             steps.passed(t, cur);
             continue;
         }
-        const std::optional<float> v = rowValue(row, run.rules);
-        float value = v ? *v : kInvalid;
+        bool valueInRange;
+        float value = drawnValue(row, run, valueInRange);
         if (!started) {
             started = true;
             t.prevValue = value;
         }
-        if (inRange(value, run.energy)) {
+        if (valueInRange) {
             if (broken) {
                 t.prevValue = value;
                 t.prevDate = cur;
