@@ -8,6 +8,7 @@
 #include "viewer/pfstretch.h"
 #include "viewer/readingkind.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr float kInvalid = -9999.f;
 constexpr double kDay = 86400.0;  // seconds
+constexpr int kRowBatch = 128;    // rows asked of a stream at once
 
 QDateTime toDate(qint64 when) { return QDateTime::fromSecsSinceEpoch(when, Qt::UTC); }
 
@@ -177,59 +179,81 @@ inline float drawnValue(const SeriesRow& row, const ProbeRun& run, bool& valueIn
 
 // The row steps every kind shares, then the kind's own step for each row
 // (`steps.row`), or its step for a row of a probe deselected in a wait
-// (`steps.passed`). False when a wait between slices said stop.
+// (`steps.passed`).
 template <class Steps>
-bool walkRows(const ProbeRun& run, RowStream& rows, Steps& steps) {
-    RowTrail t;
-    SeriesRow row;
-    bool first = true, started = false, broken = false;
-    bool stillSelected = true;  // the selection only changes in a wait
-    while (rows.next(row)) {
-        ++run.count.rows;
+class RowWalk {
+public:
+    RowWalk(const ProbeRun& run, RowStream& rows, Steps& steps) : run_(run), rows_(rows), steps_(steps) {}
+
+    // One row; false when a wait between slices said stop.
+    bool row(const SeriesRow& row) {
+        ++run_.count.rows;
         // A slice read: the window answers while the source is closed.
-        if (run.pacer.due()) {
-            rows.release();
-            if (!run.pacer.pause()) return false;
-            stillSelected = !run.in.stillSelected || run.in.stillSelected(run.index);
+        if (run_.pacer.due()) {
+            rows_.release();
+            if (!run_.pacer.pause()) return false;
+            stillSelected_ = !run_.in.stillSelected || run_.in.stillSelected(run_.index);
         }
         const qint64 cur = row.when;
-        if (first) {
-            first = false;
-            run.rep.dataFound = true;
-            t.prevDate = cur;
+        if (first_) {
+            first_ = false;
+            run_.rep.dataFound = true;
+            t_.prevDate = cur;
         }
         // Only keyed rows set the drawn PF range: a digital input's
         // rows carry no key (PF 0), and counting them would start the
         // continuity check at the first record ever.
-        if (run.pfKept && viewer::isKeyedPf(row.pf)) {
-            if (row.pf < run.rep.pf.lowest) run.rep.pf.lowest = row.pf;
-            if (row.pf > run.rep.pf.highest) run.rep.pf.highest = row.pf;
+        if (run_.pfKept && viewer::isKeyedPf(row.pf)) {
+            if (row.pf < run_.rep.pf.lowest) run_.rep.pf.lowest = row.pf;
+            if (row.pf > run_.rep.pf.highest) run_.rep.pf.highest = row.pf;
         }
-        if (!stillSelected) {  // deselected during a wait
-            steps.passed(t, cur);
-            continue;
+        if (!stillSelected_) {  // deselected during a wait
+            steps_.passed(t_, cur);
+            return true;
         }
         bool valueInRange;
-        float value = drawnValue(row, run, valueInRange);
-        if (!started) {
-            started = true;
-            t.prevValue = value;
+        float value = drawnValue(row, run_, valueInRange);
+        if (!started_) {
+            started_ = true;
+            t_.prevValue = value;
         }
         if (valueInRange) {
-            if (broken) {
-                t.prevValue = value;
-                t.prevDate = cur;
-                broken = false;
+            if (broken_) {
+                t_.prevValue = value;
+                t_.prevDate = cur;
+                broken_ = false;
             }
-            t.drawState = kDrawNormal;
+            t_.drawState = kDrawNormal;
         } else {
             value = kInvalid;
-            t.prevDate = cur;
-            broken = true;
-            t.drawState = kDrawSkip;
+            t_.prevDate = cur;
+            broken_ = true;
+            t_.drawState = kDrawSkip;
         }
-        steps.row(t, cur, value, double(cur - t.prevDate));
+        steps_.row(t_, cur, value, double(cur - t_.prevDate));
+        return true;
     }
+
+private:
+    const ProbeRun& run_;
+    RowStream& rows_;
+    Steps& steps_;
+    RowTrail t_;
+    bool first_ = true, started_ = false, broken_ = false;
+    bool stillSelected_ = true;  // the selection only changes in a wait
+};
+
+// Every row of a probe's stream through `steps`. Rows come in batches: a
+// wait between slices may come within one (the source is released after
+// the batch's last row, the rows after the wait are the batch's own).
+// False when a wait said stop.
+template <class Steps>
+bool walkRows(const ProbeRun& run, RowStream& rows, Steps& steps) {
+    RowWalk<Steps> walk(run, rows, steps);
+    std::array<SeriesRow, kRowBatch> batch;
+    for (int n; (n = rows.nextRows(batch.data(), kRowBatch)) > 0;)
+        for (int k = 0; k < n; ++k)
+            if (!walk.row(batch[size_t(k)])) return false;
     return true;
 }
 

@@ -552,45 +552,45 @@ void SampleStream::release() {
     d_->pendingRow = false;
 }
 
-bool SampleStream::next(Sample& out) {
-    if (status_ != Status::Ok) return false;
+bool SampleStream::next(Sample& out) { return read(&out, 1) == 1; }
+
+int SampleStream::read(Sample* out, int max) {
+    if (status_ != Status::Ok) return 0;
     if (!d_->query) {
-        if (!d_->released) return false;
+        if (!d_->released) return 0;
         QString why;
         switch (d_->resume(why)) {
         case Impl::Resumed::Reading: break;
-        case Impl::Resumed::Ended: return false;
+        case Impl::Resumed::Ended: return 0;
         case Impl::Resumed::Failed:
             status_ = Status::Failed;
             error_ = d_->name + QStringLiteral(": ") + why;
-            return false;
+            return 0;
         }
     }
     sqlite3_stmt* q = d_->query.get();
-    int rc;
-    auto step = [&] {
+    int n = 0, rc = SQLITE_ROW;
+    while (n < max) {
         platform::clearUpperVectorState();
-        if (d_->pendingRow) {
+        if (d_->pendingRow)
             d_->pendingRow = false;
-            return SQLITE_ROW;
-        }
-        return sqlite3_step(q);
-    };
-    while ((rc = step()) == SQLITE_ROW) {
-        if (!d_->readDate(q, out)) {
+        else if ((rc = sqlite3_step(q)) != SQLITE_ROW)
+            break;
+        if (!d_->readDate(q, out[n])) {
             ++skipped_;
             continue;
         }
         d_->onRow = true;
-        d_->readValue(q, out);
-        return true;
+        d_->readValue(q, out[n]);
+        ++n;
     }
+    if (rc == SQLITE_ROW) return n;
     if (rc != SQLITE_DONE) {
         status_ = Status::Failed;
         error_ = d_->name + QStringLiteral(": ") + d_->lastError();
     }
     d_->close();
-    return false;
+    return n;
 }
 
 }  // namespace tarsel::viewer
