@@ -474,7 +474,9 @@ struct SampleStream::Impl {
     }
 
     // The value (and PF or state) of the row the statement stands on. The
-    // value's cell is taken once and asked its type and number.
+    // value's cell is taken once and asked its type and number (sqlite hands
+    // it out unprotected: the connection is this reader's own, used on one
+    // thread, and the cell is read before the next step).
     void readValue(sqlite3_stmt* q, Sample& out) const {
         sqlite3_value* cell = sqlite3_column_value(q, 1);
         switch (sqlite3_value_type(cell)) {
