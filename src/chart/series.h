@@ -42,6 +42,14 @@ public:
     virtual ~RowStream() = default;
     // The next row in date order; false at the end or on a failure.
     virtual bool next(SeriesRow& row) = 0;
+    // Up to `max` next rows into `rows`, in date order: how many; 0 at the
+    // end or on a failure. Rows handed out are read: a release() goes on
+    // after the last of them. By default one next() per row.
+    virtual int nextRows(SeriesRow* rows, int max) {
+        int n = 0;
+        while (n < max && next(rows[n])) ++n;
+        return n;
+    }
     // After next() returned false: the failure, "" at a plain end.
     virtual QString error() const { return {}; }
     // Closes the source before a cooperative wait; next() opens it again

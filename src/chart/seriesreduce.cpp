@@ -5,7 +5,9 @@
 namespace tarsel::chart {
 
 ColumnReducer::ColumnReducer(Surface& target, quint32 colour, double columnTwips)
-    : t_(target), colour_(colour), column_(columnTwips > 0 ? columnTwips : 1) {}
+    : t_(target), colour_(colour), column_(columnTwips > 0 ? columnTwips : 1) {
+    columnOfX_ = long(std::floor(double(columnX_) / column_));
+}
 
 void ColumnReducer::segment(long x1, long y1, long x2, long y2, bool continues) {
     if (!continues || !inRun_) {
@@ -17,7 +19,7 @@ void ColumnReducer::segment(long x1, long y1, long x2, long y2, bool continues) 
 }
 
 void ColumnReducer::add(const Pt& p) {
-    const long col = long(std::floor(double(p.x) / column_));
+    const long col = columnOf(p.x);
     if (haveColumn_ && col != col_) flushColumn();
     ++seq_;
     if (!haveColumn_) {

@@ -8,6 +8,8 @@
 #include "viewer/refrigerant.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
 
 namespace tarsel::chart {
 namespace {
@@ -15,21 +17,11 @@ namespace {
 class SampleRows : public RowStream {
 public:
     explicit SampleRows(std::unique_ptr<viewer::SampleStream> s) : s_(std::move(s)) {}
-    bool next(SeriesRow& row) override {
-        if (!s_->next(sample_)) return false;
-        row.when = sample_.when;
-        row.value = sample_.value;
-        row.numeric = sample_.numeric;
-        row.pf = sample_.pf;
-        // A missing state (every recorder row) leaves the value to the
-        // value's own rule.
-        row.badState = false;
-        if (!sample_.stateNull) {
-            const viewer::StateKind st =
-                viewer::supervisionState(sample_.stateNull, sample_.state, sample_.numeric, sample_.value);
-            row.badState = st == viewer::StateKind::NoLink || st == viewer::StateKind::Error;
-        }
-        return true;
+    bool next(SeriesRow& row) override { return nextRows(&row, 1) == 1; }
+    int nextRows(SeriesRow* rows, int max) override {
+        const int n = s_->read(samples_.data(), std::min(max, int(samples_.size())));
+        for (int k = 0; k < n; ++k) toRow(samples_[size_t(k)], rows[k]);
+        return n;
     }
     void release() override { s_->release(); }
     QString error() const override {
@@ -37,8 +29,23 @@ public:
     }
 
 private:
+    static void toRow(const viewer::Sample& sample, SeriesRow& row) {
+        row.when = sample.when;
+        row.value = sample.value;
+        row.numeric = sample.numeric;
+        row.pf = sample.pf;
+        // A missing state (every recorder row) leaves the value to the
+        // value's own rule.
+        row.badState = false;
+        if (!sample.stateNull) {
+            const viewer::StateKind st =
+                viewer::supervisionState(sample.stateNull, sample.state, sample.numeric, sample.value);
+            row.badState = st == viewer::StateKind::NoLink || st == viewer::StateKind::Error;
+        }
+    }
+
     std::unique_ptr<viewer::SampleStream> s_;
-    viewer::Sample sample_;
+    std::array<viewer::Sample, 128> samples_;
 };
 
 }  // namespace

@@ -300,6 +300,212 @@ struct SampleStream::Impl {
         return bound;
     }
 
+    // Opens the file for reading: Ok, Missing (a Minaro data.mdb that is
+    // not there) or Failed, with the reason in `why`.
+    SampleStream::Status openFile(const SampleSource& source, QString& why) {
+        if (!QFileInfo(source.path).isFile()) {
+            if (const QString what = notAFileKind(source.path); !what.isEmpty()) {
+                why = what + QStringLiteral(", not a database file");
+                return SampleStream::Status::Failed;
+            }
+            why = QStringLiteral("File not found: %1").arg(source.path);
+            return source.kind == DataSource::Minaro ? SampleStream::Status::Missing : SampleStream::Status::Failed;
+        }
+        if (!openDatabase()) {
+            why = database->error();
+            return SampleStream::Status::Failed;
+        }
+        return SampleStream::Status::Ok;
+    }
+
+    // Opens the file read-only. A forward read visits each page once: a
+    // small page cache is enough, and a reader with several sources open
+    // at once (the table view) keeps their pages within the processor's
+    // caches.
+    bool openDatabase() {
+        database = std::make_unique<db::Database>(path, db::Database::ReadOnly);
+        if (!database->ok()) return false;
+        sqlite3_exec(database->sql().getHandle(), "PRAGMA cache_size=64", nullptr, nullptr, nullptr);
+        return true;
+    }
+
+    // The query of a recorder file (`sql`), or why it can't be read. With
+    // a stretch chosen the dates of its rows stored without a key are
+    // looked up (`unkeyed`).
+    QString recorderQuery(const SampleLimits& limits, bool pfLimited, std::optional<StretchDates>& unkeyed,
+                          QString& sql) {
+        if (!database->hasTable(QStringLiteral("data")))
+            return database->error().isEmpty() ? QStringLiteral("no table data") : database->error();
+        const QStringList cols = database->columns(QStringLiteral("data"));
+        for (const char* col : {"date", "value", "PF"})
+            if (!cols.contains(QLatin1String(col), Qt::CaseInsensitive))
+                return QStringLiteral("no column %1").arg(QLatin1String(col));
+        if (pfLimited) {
+            // A stretch of recording: keyed rows by their key, rows stored
+            // without one (the digital inputs) by the stretch's dates.
+            unkeyed = unkeyedDates(*database, path, limits);
+            sql = QStringLiteral(
+                "SELECT date, value%1 FROM data WHERE date <= ?1 AND date >= ?2 AND "
+                "((PF >= ?3 AND PF <= ?4) OR (PF = 0 AND date >= ?5 AND date <= ?6)) ORDER BY date, rowid");
+        } else {
+            sql = QStringLiteral(
+                "SELECT date, value%1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 "
+                "ORDER BY date, rowid");
+        }
+        sql = sql.arg(fields == SampleFields::All ? QStringLiteral(", PF") : QString());
+        return {};
+    }
+
+    // The query of a Minaro probe table, as its name is spelled in the schema.
+    QString minaroQuery(const QString& wanted, QString& sql) {
+        QString table;
+        for (const QString& t : database->tables())
+            if (t.compare(wanted, Qt::CaseInsensitive) == 0) {
+                table = t;
+                break;
+            }
+        if (table.isEmpty()) return QStringLiteral("No table \"%1\"").arg(wanted);
+        sql = QStringLiteral("SELECT dteDate, VALUE FROM %1 WHERE dteDate <= ?1 AND dteDate >= ?2 ORDER BY dteDate")
+                  .arg(quoteIdentifier(table));
+        return {};
+    }
+
+    // The query of column N of a ZHQ/WNC rec table: its date and hour as
+    // one text, analog<N> and state<N>.
+    QString recQuery(const QString& column, QString& sql) {
+        if (!database->hasTable(QStringLiteral("rec")))
+            return database->error().isEmpty() ? QStringLiteral("no table rec") : database->error();
+        const QStringList cols = database->columns(QStringLiteral("rec"));
+        auto find = [&](const QString& name) {
+            for (const QString& c : cols)
+                if (c.compare(name, Qt::CaseInsensitive) == 0) return c;
+            return QString();
+        };
+        const QString analog = find(QStringLiteral("analog") + column);
+        const QString stateCol = find(QStringLiteral("state") + column);
+        if (analog.isEmpty() || stateCol.isEmpty()) return QStringLiteral("no columns analog%1/state%1").arg(column);
+        sql = QStringLiteral(
+                  "SELECT t, %1, %2 FROM (SELECT substr(date, 1, 10) || ' ' || substr(hour, -8) AS t, %1, %2 FROM rec) "
+                  "WHERE t <= ?1 AND t >= ?2 ORDER BY t")
+                  .arg(quoteIdentifier(analog), quoteIdentifier(stateCol));
+        return {};
+    }
+
+    // Builds, prepares and binds the query of the open file; why it
+    // failed, "" when it runs. The date comes first in every query: it is
+    // the place a released read goes on from.
+    QString startQuery(const SampleSource& source, const SampleLimits& limits) {
+        from = db::formatDate(limits.from).toStdString();
+        to = db::formatDate(limits.to).toStdString();
+        if (from.empty() || to.empty()) return QStringLiteral("Invalid period");
+        const bool stretch = limits.pfFrom != kPfOpenFrom || limits.pfTo != kPfOpenTo;
+        std::optional<StretchDates> unkeyed;
+        QString text, why;
+        switch (fileKind(source.kind)) {
+        case FileKind::Recorder: why = recorderQuery(limits, stretch, unkeyed, text); break;
+        case FileKind::Minaro: why = minaroQuery(source.table, text); break;
+        case FileKind::Rec: why = recQuery(source.column, text); break;
+        }
+        if (!why.isEmpty()) return why;
+        sql = text.toUtf8();
+        pfBound = isRecorderSource(source.kind);
+        pfFrom = limits.pfFrom;
+        pfTo = limits.pfTo;
+        pfLimited = pfBound && stretch;
+        if (pfLimited) {
+            // No stretch dates: an empty window (no date is both above "9" and below "0").
+            unkeyedFrom = unkeyed ? db::formatDate(unkeyed->from).toStdString() : std::string("9");
+            unkeyedTo = unkeyed ? db::formatDate(unkeyed->to).toStdString() : std::string("0");
+        }
+        if (!prepare(from)) return lastError();
+        return {};
+    }
+
+    // After a release: opens the file again where the read stood, from the
+    // last date read, the rows of that date already read passed over.
+    // Reading: a row is ready to step to; Ended: no row is left; Failed
+    // with the reason in `why`.
+    enum class Resumed { Reading, Ended, Failed };
+    Resumed resume(QString& why) {
+        released = false;
+        if (!openDatabase() || !prepare(lastDate.empty() ? from : lastDate)) {
+            why = database->ok() ? lastError() : database->error();
+            close();
+            return Resumed::Failed;
+        }
+        sqlite3_stmt* q = query.get();
+        for (long k = 0; k < sameDate; ++k) {
+            const int rc = sqlite3_step(q);
+            if (rc != SQLITE_ROW) {
+                if (rc != SQLITE_DONE) why = lastError();
+                close();
+                return rc == SQLITE_DONE ? Resumed::Ended : Resumed::Failed;
+            }
+            const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
+            const int n = sqlite3_column_bytes(q, 0);
+            if (n != int(lastDate.size()) || (n > 0 && std::memcmp(date, lastDate.data(), size_t(n)) != 0)) {
+                pendingRow = true;  // a row of a later date: handed out next
+                break;
+            }
+        }
+        return Resumed::Reading;
+    }
+
+    // The date of the row the statement stands on, as `fields` asks:
+    // false when it can't be read (the row is skipped).
+    bool readDate(sqlite3_stmt* q, Sample& out) {
+        out.when = 0;
+        // The text first, then its length, as sqlite asks.
+        const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
+        const int length = sqlite3_column_bytes(q, 0);
+        if (fields == SampleFields::ValuesOnly) {
+            remember(date, length);
+            return true;
+        }
+        const auto seconds = when(date, length);
+        if (!seconds) {
+            // Never the text of a row handed out: the count starts again.
+            lastKey.reset();
+            return false;
+        }
+        rememberKey(*seconds, date, length);
+        if (fields == SampleFields::All) out.when = *seconds;
+        return true;
+    }
+
+    // The value (and PF or state) of the row the statement stands on. The
+    // value's cell is taken once and asked its type and number (sqlite hands
+    // it out unprotected: the connection is this reader's own, used on one
+    // thread, and the cell is read before the next step).
+    void readValue(sqlite3_stmt* q, Sample& out) const {
+        sqlite3_value* cell = sqlite3_column_value(q, 1);
+        switch (sqlite3_value_type(cell)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            out.value = sqlite3_value_double(cell);
+            out.numeric = true;
+            break;
+        case SQLITE_TEXT: {
+            const auto n = textNumber(reinterpret_cast<const char*>(sqlite3_value_text(cell)));
+            out.numeric = n.has_value();
+            out.value = n.value_or(0);
+            break;
+        }
+        default:
+            out.numeric = false;
+            out.value = 0;
+        }
+        out.pf = 0;
+        out.state = 0;
+        out.stateNull = true;
+        if (isRecorderSource(kind)) {
+            if (fields == SampleFields::All) out.pf = sqlite3_column_int64(q, 2);
+        } else if (isSupervisionClient(kind)) {
+            out.stateNull = sqlite3_column_type(q, 2) == SQLITE_NULL;
+            out.state = out.stateNull ? 0 : sqlite3_column_int(q, 2);
+        }
+    }
+
     void close() {
         query.reset();
         database.reset();
@@ -312,109 +518,23 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     d_->path = source.path;
     d_->name = QFileInfo(source.path).fileName();
     d_->fields = fields;
-    const bool all = fields == SampleFields::All;
-    // Every failure names the file: "probe3.mdb: database disk image is malformed".
-    const QString name = QFileInfo(source.path).fileName();
-    const QString openPrefix = QStringLiteral("Cannot open ") + source.path + QStringLiteral(": ");
-    auto fail = [&](const QString& why) {
+    QString why;
+    status_ = d_->openFile(source, why);
+    if (status_ == Status::Ok) {
+        why = d_->startQuery(source, limits);
+        if (why.isEmpty()) return;
         status_ = Status::Failed;
-        const QString what = why.startsWith(openPrefix) ? why.mid(openPrefix.size()) : why;
-        error_ = why.startsWith(QLatin1String("File not found: ")) ? why : name + QStringLiteral(": ") + what;
-        d_->close();
-        return false;
-    };
-    [&]() -> bool {
-    if (!QFileInfo(source.path).isFile()) {
-        if (const QString kind = notAFileKind(source.path); !kind.isEmpty())
-            return fail(kind + QStringLiteral(", not a database file"));
-        if (source.kind == DataSource::Minaro) {
-            status_ = Status::Missing;
-            error_ = QStringLiteral("File not found: %1").arg(source.path);
-        } else {
-            fail(QStringLiteral("File not found: %1").arg(source.path));
-        }
-        return false;
     }
-    d_->database = std::make_unique<db::Database>(source.path, db::Database::ReadOnly);
-    if (!d_->database->ok()) return fail(d_->database->error());
-    // A forward read visits each page once: a small page cache is enough, and
-    // a reader with several sources open at once (the table view) keeps
-    // their pages within the processor's caches.
-    sqlite3_exec(d_->database->sql().getHandle(), "PRAGMA cache_size=64", nullptr, nullptr, nullptr);
-    d_->from = db::formatDate(limits.from).toStdString();
-    d_->to = db::formatDate(limits.to).toStdString();
-    if (d_->from.empty() || d_->to.empty()) return fail(QStringLiteral("Invalid period"));
-    // The date comes first in every query: it is the place a released
-    // read goes on from.
-    QString sql;
-    const bool pfLimited = limits.pfFrom != kPfOpenFrom || limits.pfTo != kPfOpenTo;
-    std::optional<StretchDates> unkeyed;
-    switch (fileKind(source.kind)) {
-    case FileKind::Recorder:
-        if (!d_->database->hasTable(QStringLiteral("data")))
-            return fail(d_->database->error().isEmpty() ? QStringLiteral("no table data") : d_->database->error());
-        {
-            const QStringList cols = d_->database->columns(QStringLiteral("data"));
-            for (const char* col : {"date", "value", "PF"})
-                if (!cols.contains(QLatin1String(col), Qt::CaseInsensitive))
-                    return fail(QStringLiteral("no column %1").arg(QLatin1String(col)));
-        }
-        if (pfLimited) {
-            // A stretch of recording: keyed rows by their key, rows stored
-            // without one (the digital inputs) by the stretch's dates.
-            unkeyed = unkeyedDates(*d_->database, source.path, limits);
-            sql = QStringLiteral(
-                "SELECT date, value%1 FROM data WHERE date <= ?1 AND date >= ?2 AND "
-                "((PF >= ?3 AND PF <= ?4) OR (PF = 0 AND date >= ?5 AND date <= ?6)) ORDER BY date, rowid");
-        } else {
-            sql = QStringLiteral(
-                "SELECT date, value%1 FROM data WHERE date <= ?1 AND date >= ?2 AND PF >= ?3 AND PF <= ?4 "
-                "ORDER BY date, rowid");
-        }
-        sql = sql.arg(all ? QStringLiteral(", PF") : QString());
-        break;
-    case FileKind::Minaro: {
-        QString table;
-        for (const QString& t : d_->database->tables())
-            if (t.compare(source.table, Qt::CaseInsensitive) == 0) { table = t; break; }
-        if (table.isEmpty()) return fail(QStringLiteral("No table \"%1\"").arg(source.table));
-        sql = QStringLiteral("SELECT dteDate, VALUE FROM %1 WHERE dteDate <= ?1 AND dteDate >= ?2 ORDER BY dteDate")
-                  .arg(quoteIdentifier(table));
-        break;
+    if (status_ == Status::Missing) {
+        error_ = why;
+        return;
     }
-    case FileKind::Rec: {
-        if (!d_->database->hasTable(QStringLiteral("rec")))
-            return fail(d_->database->error().isEmpty() ? QStringLiteral("no table rec") : d_->database->error());
-        const QStringList cols = d_->database->columns(QStringLiteral("rec"));
-        auto find = [&](const QString& name) {
-            for (const QString& c : cols)
-                if (c.compare(name, Qt::CaseInsensitive) == 0) return c;
-            return QString();
-        };
-        const QString analog = find(QStringLiteral("analog") + source.column);
-        const QString stateCol = find(QStringLiteral("state") + source.column);
-        if (analog.isEmpty() || stateCol.isEmpty())
-            return fail(QStringLiteral("no columns analog%1/state%1").arg(source.column));
-        sql = QStringLiteral(
-                  "SELECT t, %1, %2 FROM (SELECT substr(date, 1, 10) || ' ' || substr(hour, -8) AS t, %1, %2 FROM rec) "
-                  "WHERE t <= ?1 AND t >= ?2 ORDER BY t")
-                  .arg(quoteIdentifier(analog), quoteIdentifier(stateCol));
-        break;
-    }
-    }
-    d_->sql = sql.toUtf8();
-    d_->pfBound = isRecorderSource(source.kind);
-    d_->pfFrom = limits.pfFrom;
-    d_->pfTo = limits.pfTo;
-    d_->pfLimited = d_->pfBound && pfLimited;
-    if (d_->pfLimited) {
-        // No stretch dates: an empty window (no date is both above "9" and below "0").
-        d_->unkeyedFrom = unkeyed ? db::formatDate(unkeyed->from).toStdString() : std::string("9");
-        d_->unkeyedTo = unkeyed ? db::formatDate(unkeyed->to).toStdString() : std::string("0");
-    }
-    if (!d_->prepare(d_->from)) return fail(d_->lastError());
-    return true;
-    }();
+    // Every failure names the file: "probe3.mdb: database disk image is
+    // malformed" (a missing file says so with its path).
+    const QString openPrefix = QStringLiteral("Cannot open ") + source.path + QStringLiteral(": ");
+    const QString what = why.startsWith(openPrefix) ? why.mid(openPrefix.size()) : why;
+    error_ = why.startsWith(QLatin1String("File not found: ")) ? why : d_->name + QStringLiteral(": ") + what;
+    d_->close();
 }
 
 SampleStream::~SampleStream() = default;
@@ -434,105 +554,45 @@ void SampleStream::release() {
     d_->pendingRow = false;
 }
 
-bool SampleStream::next(Sample& out) {
-    if (status_ != Status::Ok) return false;
+bool SampleStream::next(Sample& out) { return read(&out, 1) == 1; }
+
+int SampleStream::read(Sample* out, int max) {
+    if (status_ != Status::Ok) return 0;
     if (!d_->query) {
-        if (!d_->released) return false;
-        // Opened again where the read stood: from the last date read, the
-        // rows of that date already read passed over.
-        d_->released = false;
-        d_->database = std::make_unique<db::Database>(d_->path, db::Database::ReadOnly);
-        if (!d_->database->ok() ||
-            (sqlite3_exec(d_->database->sql().getHandle(), "PRAGMA cache_size=64", nullptr, nullptr, nullptr),
-             !d_->prepare(d_->lastDate.empty() ? d_->from : d_->lastDate))) {
+        if (!d_->released) return 0;
+        QString why;
+        switch (d_->resume(why)) {
+        case Impl::Resumed::Reading: break;
+        case Impl::Resumed::Ended: return 0;
+        case Impl::Resumed::Failed:
             status_ = Status::Failed;
-            error_ = d_->name + QStringLiteral(": ") +
-                     (d_->database->ok() ? d_->lastError() : d_->database->error());
-            d_->close();
-            return false;
-        }
-        sqlite3_stmt* q = d_->query.get();
-        for (long k = 0; k < d_->sameDate; ++k) {
-            const int rc = sqlite3_step(q);
-            if (rc != SQLITE_ROW) {
-                if (rc != SQLITE_DONE) {
-                    status_ = Status::Failed;
-                    error_ = d_->name + QStringLiteral(": ") + d_->lastError();
-                }
-                d_->close();
-                return false;
-            }
-            const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
-            const int n = sqlite3_column_bytes(q, 0);
-            if (n != int(d_->lastDate.size()) || (n > 0 && std::memcmp(date, d_->lastDate.data(), size_t(n)) != 0)) {
-                d_->pendingRow = true;  // a row of a later date: handed out next
-                break;
-            }
+            error_ = d_->name + QStringLiteral(": ") + why;
+            return 0;
         }
     }
     sqlite3_stmt* q = d_->query.get();
-    const SampleFields fields = d_->fields;
-    int rc;
-    auto step = [&] {
+    int n = 0, rc = SQLITE_ROW;
+    while (n < max) {
         platform::clearUpperVectorState();
-        if (d_->pendingRow) {
+        if (d_->pendingRow)
             d_->pendingRow = false;
-            return SQLITE_ROW;
-        }
-        return sqlite3_step(q);
-    };
-    while ((rc = step()) == SQLITE_ROW) {
-        out.when = 0;
-        // The text first, then its length, as sqlite asks.
-        const auto* date = static_cast<const char*>(sqlite3_column_blob(q, 0));
-        const int length = sqlite3_column_bytes(q, 0);
-        if (fields != SampleFields::ValuesOnly) {
-            const auto when = d_->when(date, length);
-            if (!when) {
-                // Never the text of a row handed out: the count starts again.
-                d_->lastKey.reset();
-                ++skipped_;
-                continue;
-            }
-            d_->rememberKey(*when, date, length);
-            if (fields == SampleFields::All) out.when = *when;
-        } else {
-            d_->remember(date, length);
+        else if ((rc = sqlite3_step(q)) != SQLITE_ROW)
+            break;
+        if (!d_->readDate(q, out[n])) {
+            ++skipped_;
+            continue;
         }
         d_->onRow = true;
-        switch (sqlite3_column_type(q, 1)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            out.value = sqlite3_column_double(q, 1);
-            out.numeric = true;
-            break;
-        case SQLITE_TEXT: {
-            const auto n = textNumber(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
-            out.numeric = n.has_value();
-            out.value = n.value_or(0);
-            break;
-        }
-        default:
-            out.numeric = false;
-            out.value = 0;
-        }
-        out.pf = 0;
-        out.state = 0;
-        out.stateNull = true;
-        if (isRecorderSource(d_->kind)) {
-            if (fields == SampleFields::All) out.pf = sqlite3_column_int64(q, 2);
-        } else if (isSupervisionClient(d_->kind)) {
-            out.stateNull = sqlite3_column_type(q, 2) == SQLITE_NULL;
-            out.state = out.stateNull ? 0 : sqlite3_column_int(q, 2);
-        }
-        return true;
+        d_->readValue(q, out[n]);
+        ++n;
     }
+    if (rc == SQLITE_ROW) return n;
     if (rc != SQLITE_DONE) {
         status_ = Status::Failed;
         error_ = d_->name + QStringLiteral(": ") + d_->lastError();
     }
     d_->close();
-    return false;
+    return n;
 }
 
 }  // namespace tarsel::viewer

@@ -110,6 +110,9 @@ public:
     // status() is Failed). Rows whose date can't be read are skipped and
     // counted.
     bool next(Sample& out);
+    // Up to `max` next rows into `out`, as next() reads them: how many; 0
+    // at the end or on a failure. A release() goes on after the last.
+    int read(Sample* out, int max);
     int skippedRows() const { return skipped_; }
     // Closes the query and the file, keeping the place: the next next()
     // opens the file again and goes on with the row after the last one

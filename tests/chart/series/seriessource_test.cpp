@@ -2,6 +2,7 @@
 // period and PF limits, a missing probe file skipped with the others drawn,
 // ZHQ/WNC states as gaps, a missing Minaro database ending the painting.
 #include "chart/seriessource.h"
+#include "platform/db.h"
 #include "chart/surface_recording.h"
 #include "seriesfixture.h"
 #include "support/sampleplant.h"
@@ -80,6 +81,50 @@ TEST(SeriesFromFiles, ARefusedTagFailsThePainting) {
     f.in.open = chart::sampleOpener(f.st, plant.settings());
     Painted p;
     EXPECT_FALSE(f.paint(p.plot, p.lanes).error.isEmpty());
+}
+
+// A painting read in slices (each source released at every wait, the
+// rows read many at a time) draws exactly what the painting in one piece
+// draws, wherever the waits fall: within a batch of rows, at its end, or
+// never; with repeated times, an invalid value and a gap in the rows.
+TEST(SeriesFromFiles, SlicesDrawWhatOnePieceDraws) {
+    SamplePlant plant;
+    const QDateTime start(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC);
+    for (int m = 0; m < 300; ++m) {
+        if (m >= 200 && m < 215) continue;  // a gap
+        const QString date = db::formatDate(start.addSecs(60LL * (m - m % 3 / 2)));  // some times twice
+        plant.recorderRow("probe0", date, m == 120 ? 999999.0 : 10 + (m * 7 % 23) / 2.0, m + 1);
+        if (m % 4 == 0) plant.recorderRow("digit1", date, m % 8 == 0 ? 1 : 0, 0);
+    }
+    auto paint = [&](long sliceRows, int* waits) {
+        SeriesFixture f;
+        f.addProbe("Room", "C", 0xFF, "probe0");
+        const int door = f.addProbe("Door", "D", 0xFF00, "digit1");
+        f.st.probes[size_t(door)].laneTag = "0";
+        f.in.open = chart::sampleOpener(f.st, plant.settings());
+        if (sliceRows > 0) {
+            f.in.pacing.sliceRows = sliceRows;
+            f.in.pacing.wait = [waits] {
+                ++*waits;
+                EXPECT_EQ(db::openCount(), 0) << "no file open during a wait";
+                return true;
+            };
+        }
+        Painted p;
+        const chart::SeriesReport r = f.paint(p.plot, p.lanes);
+        QStringList out = p.plot.lines() + p.lanes.lines();
+        for (const auto& probe : r.probes) out << QStringLiteral("rows %1 segments %2").arg(probe.rows).arg(probe.segments);
+        return out << QStringLiteral("pf %1 %2").arg(r.pf.lowest).arg(r.pf.highest);
+    };
+    int none = 0;
+    const QStringList whole = paint(0, &none);
+    ASSERT_EQ(whole.filter("rows"), (QStringList{"rows 285 segments 282", "rows 71 segments 70"}));
+    for (const long slice : {1L, 7L, 127L, 128L, 129L}) {
+        SCOPED_TRACE(slice);
+        int waits = 0;
+        EXPECT_EQ(paint(slice, &waits), whole);
+        EXPECT_GE(waits, int(356 / slice) - 1);
+    }
 }
 
 }  // namespace

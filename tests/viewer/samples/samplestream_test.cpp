@@ -6,6 +6,7 @@
 #include "viewer/samples.h"
 
 #include <QFile>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace tarsel;
@@ -194,4 +195,74 @@ TEST(SampleStream, ValuesOfReadableDatesSkipsUnreadableDatesAndGivesNoTime) {
     while (s.next(x)) got << QStringLiteral("%1 %2 %3").arg(x.value).arg(x.when).arg(x.pf);
     EXPECT_EQ(got, (QStringList{"1 0 0", "4 0 0"}));
     EXPECT_EQ(s.skippedRows(), 2);
+}
+
+namespace {
+
+// The rows of `s` as text, read `batch` at a time, the read released after
+// every batch when `release` (nothing open then), and the rows skipped.
+QStringList rowsInBatches(SampleStream& s, int batch, bool release) {
+    QStringList out;
+    std::vector<Sample> rows(size_t(batch) + 1);
+    rows[size_t(batch)].when = -1;  // a guard past the batch: never written
+    for (int n; (n = s.read(rows.data(), batch)) > 0;) {
+        EXPECT_LE(n, batch);
+        for (int k = 0; k < n; ++k) {
+            const Sample& x = rows[size_t(k)];
+            out << QStringLiteral("%1 %2 %3 %4").arg(x.when).arg(x.value).arg(x.pf).arg(x.stateNull ? -1 : x.state);
+        }
+        if (release) {
+            s.release();
+            EXPECT_EQ(db::openCount(), 0) << "a released read holds no file open";
+        }
+    }
+    EXPECT_EQ(rows[size_t(batch)].when, -1);
+    return out + QStringList{QString::number(s.skippedRows())};
+}
+
+}  // namespace
+
+// Rows read many at a time (as the curve painter reads them) are the rows
+// read one by one, in the same order, whatever the batch's size and
+// wherever a release falls: among rows of one time, next to unreadable
+// dates and at the period's end, for every source and field choice.
+TEST(SampleStream, RowsReadInBatchesAreTheRowsReadOneByOne) {
+    SamplePlant plant;
+    const char* dates[] = {"2024-03-01 10:00:00", "2024-03-01 10:00:00", "2024-03-01 10:00:00",
+                           "2024-03-01 10:00:00", "2024-03-01 1x:02:00", "2024-03-01 10:02:00",
+                           "2024-03-01 10:03",    "2024-03-01 10:03:00", "2024-03-01 10:03:00",
+                           "2024-03-01 10:03:00", "2024-03-01 23:59:59", "2024-03-01T23:59:59"};
+    int k = 0;
+    for (const char* d : dates) plant.recorderRow("probe1", d, k, 100 + k), ++k;
+    k = 0;
+    for (const char* d : dates) plant.minaroRow("T1", d, 10 + k++);
+    const QString rec = plant.zhqFile(plant.dataRoot(), "DEV1");
+    k = 0;
+    for (const char* d : dates) {
+        const QString t = QString::fromLatin1(d);
+        plant.recRow(rec, t.left(10), t.mid(11), 1, 20 + k, k % 3 ? QVariant(k) : QVariant());
+        ++k;
+    }
+    const SampleSource sources[] = {recorder(plant, "probe1"),
+                                    {DataSource::Minaro, plant.dataRoot() + "/database/12345/data.mdb", "T1", {}},
+                                    {DataSource::Zhq, rec, {}, QStringLiteral("1")}};
+    for (const SampleSource& src : sources)
+        for (const SampleFields fields :
+             {SampleFields::All, SampleFields::ValuesOnly, SampleFields::ValuesOfReadableDates}) {
+            SampleStream one(src, march(), fields);
+            const QStringList expected = rowsInBatches(one, 1, false);
+            ASSERT_EQ(expected.size(), fields == SampleFields::ValuesOnly ? 13 : 12);
+            for (const int batch : {1, 2, 3, 5, 12, 64})
+                for (const bool release : {false, true}) {
+                    SCOPED_TRACE(QStringLiteral("%1 fields %2 batch %3 release %4")
+                                     .arg(src.path)
+                                     .arg(int(fields))
+                                     .arg(batch)
+                                     .arg(release)
+                                     .toStdString());
+                    SampleStream s(src, march(), fields);
+                    EXPECT_EQ(rowsInBatches(s, batch, release), expected);
+                    EXPECT_EQ(s.status(), SampleStream::Status::Ok);
+                }
+        }
 }
