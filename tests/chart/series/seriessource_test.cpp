@@ -100,7 +100,7 @@ TEST(SeriesFromFiles, SlicesDrawWhatOnePieceDraws) {
         SeriesFixture f;
         f.addProbe("Room", "C", 0xFF, "probe0");
         const int door = f.addProbe("Door", "D", 0xFF00, "digit1");
-        f.st.probes[size_t(door)].laneTag = "0";
+        f.st.probes.setLaneTag(door, "0");
         f.in.open = chart::sampleOpener(f.st, plant.settings());
         if (sliceRows > 0) {
             f.in.pacing.sliceRows = sliceRows;
