@@ -6,6 +6,9 @@
 #include "viewer/samples.h"
 
 #include <QFile>
+#include <array>
+#include <functional>
+#include <iterator>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -24,6 +27,27 @@ SampleLimits march() {
 
 SampleSource recorder(const SamplePlant& plant, const QString& tag) {
     return {DataSource::Ts1000, plant.folder() + "/" + tag + ".mdb", {}, {}};
+}
+
+// The same dates written to the three kinds of source: a recorder probe
+// (value k, PF 100 + k), a Minaro column (10 + k) and a ZHQ device (20 + k
+// with the state `stateOf(k)`); returns the three sources.
+std::array<SampleSource, 3> threeSources(SamplePlant& plant, const std::vector<const char*>& dates,
+                                         const std::function<QVariant(int)>& stateOf) {
+    int k = 0;
+    for (const char* d : dates) plant.recorderRow("probe1", d, k, 100 + k), ++k;
+    k = 0;
+    for (const char* d : dates) plant.minaroRow("T1", d, 10 + k++);
+    const QString rec = plant.zhqFile(plant.dataRoot(), "DEV1");
+    k = 0;
+    for (const char* d : dates) {
+        const QString t = QString::fromLatin1(d);
+        plant.recRow(rec, t.left(10), t.mid(11), 1, 20 + k, stateOf(k));
+        ++k;
+    }
+    return {recorder(plant, "probe1"),
+            SampleSource{DataSource::Minaro, plant.dataRoot() + "/database/12345/data.mdb", "T1", {}},
+            SampleSource{DataSource::Zhq, rec, {}, QStringLiteral("1")}};
 }
 
 // Every row as "hh:mm value|-- pf state", "--" for a value that is no number.
@@ -140,21 +164,9 @@ TEST(SampleStream, AReleasedReadGoesOnWhereItStoodWithNothingOpen) {
                            "2024-03-01 10:01:00", "2024-03-01 1x:02:00", "2024-03-01 1x:02:00",
                            "2024-03-01 10:03",    "2024-03-01 10:03:00", "2024-03-01 10:03:00",
                            "2024-03-01 23:59:59", "2024-03-01T23:59:59", "2024-03-01T23:59:59"};
-    int k = 0;
-    for (const char* d : dates) plant.recorderRow("probe1", d, k, 100 + k), ++k;
+    const auto sources = threeSources(plant, {std::begin(dates), std::end(dates)},
+                                      [](int k) { return k % 2 ? QVariant(1) : QVariant(); });
     plant.recorderRow("probe1", "2024-03-02 00:00:01", 99, 1);  // after the period
-    k = 0;
-    for (const char* d : dates) plant.minaroRow("T1", d, 10 + k++);
-    const QString rec = plant.zhqFile(plant.dataRoot(), "DEV1");
-    k = 0;
-    for (const char* d : dates) {
-        const QString t = QString::fromLatin1(d);
-        plant.recRow(rec, t.left(10), t.mid(11), 1, 20 + k, k % 2 ? QVariant(1) : QVariant());
-        ++k;
-    }
-    const SampleSource sources[] = {recorder(plant, "probe1"),
-                                    {DataSource::Minaro, plant.dataRoot() + "/database/12345/data.mdb", "T1", {}},
-                                    {DataSource::Zhq, rec, {}, QStringLiteral("1")}};
     auto rowsOf = [](SampleStream& s, bool release) {
         QStringList out;
         Sample x;
@@ -232,20 +244,8 @@ TEST(SampleStream, RowsReadInBatchesAreTheRowsReadOneByOne) {
                            "2024-03-01 10:00:00", "2024-03-01 1x:02:00", "2024-03-01 10:02:00",
                            "2024-03-01 10:03",    "2024-03-01 10:03:00", "2024-03-01 10:03:00",
                            "2024-03-01 10:03:00", "2024-03-01 23:59:59", "2024-03-01T23:59:59"};
-    int k = 0;
-    for (const char* d : dates) plant.recorderRow("probe1", d, k, 100 + k), ++k;
-    k = 0;
-    for (const char* d : dates) plant.minaroRow("T1", d, 10 + k++);
-    const QString rec = plant.zhqFile(plant.dataRoot(), "DEV1");
-    k = 0;
-    for (const char* d : dates) {
-        const QString t = QString::fromLatin1(d);
-        plant.recRow(rec, t.left(10), t.mid(11), 1, 20 + k, k % 3 ? QVariant(k) : QVariant());
-        ++k;
-    }
-    const SampleSource sources[] = {recorder(plant, "probe1"),
-                                    {DataSource::Minaro, plant.dataRoot() + "/database/12345/data.mdb", "T1", {}},
-                                    {DataSource::Zhq, rec, {}, QStringLiteral("1")}};
+    const auto sources = threeSources(plant, {std::begin(dates), std::end(dates)},
+                                      [](int k) { return k % 3 ? QVariant(k) : QVariant(); });
     for (const SampleSource& src : sources)
         for (const SampleFields fields :
              {SampleFields::All, SampleFields::ValuesOnly, SampleFields::ValuesOfReadableDates}) {
