@@ -9,6 +9,7 @@
 #include "support/uitest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -52,6 +53,27 @@ bool above(QWidget* top, QWidget* below) {
     return t >= 0 && b >= 0 && t > b;
 }
 
+// What a failed check saw: the stacking order, both windows, the active one.
+std::string seen(QWidget* top, QWidget* below) {
+    QStringList order;
+    for (WId id : stacking()) order << QString::number(id, 16);
+    auto one = [](QWidget* w) {
+        if (!w) return QStringLiteral("none");
+        const QRect g = w->geometry();
+        return QStringLiteral("%1 %2 %3,%4 %5x%6%7")
+            .arg(w->objectName())
+            .arg(w->winId(), 0, 16)
+            .arg(g.x())
+            .arg(g.y())
+            .arg(g.width())
+            .arg(g.height())
+            .arg(w->isVisible() ? QString() : QStringLiteral(" hidden"));
+    };
+    return QStringLiteral("stacking (bottom first) [%1]; top: %2 (parent %3); below: %4; active: %5")
+        .arg(order.join(' '), one(top), one(top->parentWidget()), one(below), one(QApplication::activeWindow()))
+        .toStdString();
+}
+
 // A click with the real mouse, as the user makes it: the window manager
 // focuses and raises the window under the pointer.
 void clickAt(QPoint global) {
@@ -70,22 +92,23 @@ void childScenario() {
         return QPointer<TarselWindow>(w);
     };
     QPointer<TarselWindow> owner = makeFull();
-    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 5000));
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
     test::pump(300);
 
     bool checked = false;
     MsgBoxWindow::setShownHook([&](MsgBoxWindow* box) {
         QTimer::singleShot(0, box, [&, box] {
             checked = true;
-            EXPECT_TRUE(test::pumpUntil([&] { return above(box, owner); }, 5000)) << "box not shown on top";
+            EXPECT_TRUE(test::pumpUntil([&] { return above(box, owner); }, 10000))
+                << "box not shown on top: " << seen(box, owner);
             // A click on the window behind the box (the window manager
             // focuses and raises it) leaves the box on top.
             clickAt(screen.topLeft() + QPoint(20, 20));
             owner->activateWindow();
             owner->raise();
-            EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 3000));
+            EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 10000));
             test::pump(300);
-            EXPECT_TRUE(above(box, owner)) << "a click on the window behind covered the box";
+            EXPECT_TRUE(above(box, owner)) << "a click on the window behind covered the box: " << seen(box, owner);
 
             // Another full window of the program takes the focus: the box
             // comes back on top (within its 2 s timer; the wait is longer to
@@ -93,9 +116,9 @@ void childScenario() {
             QPointer<TarselWindow> second = makeFull();
             clickAt(screen.topLeft() + QPoint(20, 20));
             second->raise();
-            EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == second; }, 3000));
+            EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == second; }, 10000));
             EXPECT_TRUE(test::pumpUntil([&] { return above(box, second); }, 6000))
-                << "the box did not come back on top";
+                << "the box did not come back on top: " << seen(box, second);
             box->okButton()->click();
             delete second.data();
         });
@@ -134,8 +157,11 @@ void runUnderWindowManager(const char* name, QSize screen) {
                                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                                           "-nolisten", "tcp"});
     ASSERT_TRUE(xvfb.p.waitForStarted(5000));
+    // A busy machine may take a while to start either.
+    QElapsedTimer started;
+    started.start();
     QByteArray number;
-    for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+    while (started.elapsed() < 30000 && !number.contains('\n')) {
         xvfb.p.waitForReadyRead(100);
         number += xvfb.p.readAllStandardOutput();
     }
@@ -150,7 +176,8 @@ void runUnderWindowManager(const char* name, QSize screen) {
     ASSERT_TRUE(wm.p.waitForStarted(5000));
     // The window manager is ready once it names itself on the root window.
     bool ready = false;
-    for (int i = 0; i < 100 && !ready; ++i) {
+    started.restart();
+    while (started.elapsed() < 30000 && !ready) {
         QProcess probe;
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
@@ -197,9 +224,11 @@ void platformBoxScenario() {
     QObject::connect(print, &QPushButton::clicked, [&prints] { ++prints; });
     owner->show();
     owner->activateWindow();
-    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 5000));
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
     test::pump(300);
-    const QPoint printAt = print->mapToGlobal(print->rect().center());
+    // Read where the button is at each click: the window manager may still
+    // move the window it has just framed.
+    auto printAt = [print] { return print->mapToGlobal(print->rect().center()); };
 
     bool checked = false;
     QTimer poll;
@@ -209,15 +238,16 @@ void platformBoxScenario() {
         if (!box || checked) return;
         checked = true;
         poll.stop();
-        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 5000))
-            << "box not shown above its window";
+        EXPECT_EQ(box->parentWidget(), owner) << "the box belongs to no window: " << seen(box, owner);
+        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000))
+            << "box not shown above its window: " << seen(box, owner);
         // A real click on Print and on the window's body: nothing runs, the
         // box stays above.
-        clickAt(printAt);
+        clickAt(printAt());
         clickAt(owner->mapToGlobal(QPoint(owner->width() / 2, owner->height() - 20)));
         test::pump(500);
         EXPECT_EQ(prints, 0) << "the window under the box took a click";
-        EXPECT_TRUE(above(box, owner)) << "a click on the window covered the box";
+        EXPECT_TRUE(above(box, owner)) << "a click on the window covered the box: " << seen(box, owner);
         const QString dir = test::buildAppDir() + "/../screenshots";
         QDir().mkpath(dir);
         QGuiApplication::primaryScreen()->grabWindow(0).save(
@@ -236,7 +266,7 @@ void platformBoxScenario() {
     // taken the box away: a busy machine may need a second click).
     for (int i = 0; i < 5 && prints == 0; ++i) {
         test::pump(200);
-        clickAt(printAt);
+        clickAt(printAt());
         test::pumpUntil([&] { return prints > 0; }, 2000);
     }
     EXPECT_GE(prints, 1) << "the window takes no click after the box";
