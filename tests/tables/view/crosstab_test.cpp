@@ -47,6 +47,11 @@ struct Fixture {
         { auto drawn = st.period.drawn(); drawn.end = at("2024-03-02 00:00:00"); st.period.setDrawn(drawn); }
     }
     TableBuild build() { return buildTable(st, settings); }
+    // A probe file of the plant that holds no database.
+    bool writeNotADatabase(const QString& tag) {
+        QFile file(plant.folder() + "/" + tag + ".mdb");
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) == 4096;
+    }
 };
 
 // The table as lines "date|cell|cell".
@@ -640,10 +645,7 @@ TEST(TableView, TheStateAloneSaysWhenToBuild) {
 TEST(TableView, AFailedRefreshShowsTheErrorNumberAndDescription) {
     Fixture f;
     f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 1.0);
-    QFile notADatabase(f.plant.folder() + "/probe2.mdb");
-    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
-    notADatabase.write(QByteArray(4096, 'x'));
-    notADatabase.close();
+    ASSERT_TRUE(f.writeNotADatabase("probe2"));
     struct Case {
         const char* tag;
         const char* start;  // of the message
@@ -674,10 +676,7 @@ TEST(TableView, AFailedRefreshShowsTheErrorNumberAndDescription) {
 TEST(TableView, UnreadableProbeFilesAreToldUnderASentenceInTheUsersLanguage) {
     Fixture f;
     f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 1.0);
-    QFile notADatabase(f.plant.folder() + "/probe2.mdb");
-    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
-    notADatabase.write(QByteArray(4096, 'x'));
-    notADatabase.close();
+    ASSERT_TRUE(f.writeNotADatabase("probe2"));
     const int saved = tarsel::ctx().gLanguage;
     const struct {
         int language;
@@ -713,10 +712,7 @@ TEST(TableView, TheLeftOutProbesAreToldOverTheTableOfTheOthers) {
     Fixture f;
     f.plant.recorderRow("probe0", "2024-03-01 10:00:00", 1.0);
     f.plant.recorderRow("probe0", "2024-03-01 10:05:00", 2.0);
-    QFile notADatabase(f.plant.folder() + "/probe2.mdb");
-    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
-    notADatabase.write(QByteArray(4096, 'x'));
-    notADatabase.close();
+    ASSERT_TRUE(f.writeNotADatabase("probe2"));
     addRow(f.st, probeRow("Air", "probe0"));
     addRow(f.st, probeRow("X", "probe2"));
     TableView view(f.st);
