@@ -43,9 +43,17 @@ void crashPoint(const char* point) {
     static Points crash = parse("TARSEL_CRASH_AT");
     static Points pause = parse("TARSEL_PAUSE_AT");
     if (due(pause, point)) {
+        // SIGUSR1 ends the pause; it is held back before the line is
+        // written, so a signal sent on reading the line is never lost.
+        sigset_t resume, before;
+        sigemptyset(&resume);
+        sigaddset(&resume, SIGUSR1);
+        ::sigprocmask(SIG_BLOCK, &resume, &before);
         std::fprintf(stderr, "paused at %s\n", point);
         std::fflush(stderr);
-        for (int i = 0; i < 60; ++i) ::sleep(1);
+        const struct timespec limit {60, 0};
+        ::sigtimedwait(&resume, nullptr, &limit);
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     if (due(crash, point)) ::kill(::getpid(), SIGKILL);
 }

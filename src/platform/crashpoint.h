@@ -10,8 +10,8 @@
 //
 // Test hook TARSEL_PAUSE_AT, same form: the n-th time the process reaches
 // the point it writes "paused at <point>" on its standard error and waits
-// there (at most 60 s), so a test can look at what it holds or signal it
-// at that moment.
+// there (at most 60 s, or until it gets SIGUSR1), so a test can look at
+// what it holds, signal it at that moment or let it go on.
 namespace tarsel {
 
 void crashPoint(const char* point);

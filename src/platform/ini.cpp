@@ -24,7 +24,8 @@
 #include <unistd.h>
 
 namespace tarsel::ini {
-namespace {
+
+namespace detail {
 
 struct Section {
     QString name;
@@ -37,9 +38,18 @@ struct Parsed {
     qint64 size = -1;
     bool exists = false;
     QString problem;                       // why the file could not be read
+    bool transient = false;                // a system error: read again next time
     QList<Section> sections;               // first occurrence of each name only
     QHash<QString, int> index;             // lower-case name -> position in sections
 };
+
+}  // namespace detail
+
+namespace {
+
+using detail::Parsed;
+using detail::Section;
+
 
 QHash<QString, std::shared_ptr<const Parsed>>& cache() {
     static QHash<QString, std::shared_ptr<const Parsed>> c;
@@ -91,15 +101,45 @@ QString notAFile(const QString& file) {
     return filefault::notAFile(file, &kind) ? filefault::text(kind) : QString();
 }
 
+// Test hook TARSEL_READ_FAULT="<stage>:<file name>:<error>[,...]": the
+// reader fails at that stage ("open" or "read") of every file of that name
+// with that system error ("EIO", "EACCES" or a number), as a failing disk
+// or a network share would. Off when the variable is not set.
+int injectedFault(const char* stage, const QString& file) {
+    const QByteArray spec = qgetenv("TARSEL_READ_FAULT");
+    if (spec.isEmpty()) return 0;
+    const QString name = QFileInfo(file).fileName();
+    for (const QByteArray& item : spec.split(',')) {
+        const QList<QByteArray> parts = item.trimmed().split(':');
+        if (parts.size() != 3 || parts[0] != stage || QString::fromUtf8(parts[1]) != name) continue;
+        if (parts[2] == "EIO") return EIO;
+        if (parts[2] == "EACCES") return EACCES;
+        bool ok = false;
+        const int n = parts[2].toInt(&ok);
+        if (ok && n > 0) return n;
+    }
+    return 0;
+}
+
 // The text of `file`. Only a regular file is opened (and never so that
-// the open could wait); anything else reads as missing and `problem` says
-// what stands there.
-QString readFileText(const QString& file, bool* exists, QString* problem) {
+// the open could wait). A missing file reads as empty; anything else that
+// keeps it from being read whole (a pipe or a database in its place, a
+// loop of links, no permission, an I/O error) reads as empty too and
+// `problem` says why, so no caller takes it for an empty file.
+QString readFileText(const QString& file, bool* exists, QString* problem, bool* transient = nullptr) {
     *exists = false;
     const QByteArray name = QFile::encodeName(file);
+    // A system error as the problem; such a read is tried again next time.
+    const auto systemProblem = [&](int err) {
+        *problem = named(file, systemError(err));
+        if (transient) *transient = true;
+        return QString();
+    };
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
-        if (errno == ELOOP) *problem = named(file, filefault::text(filefault::Reason::LinkLoop));
+        const int err = errno;
+        if (err == ELOOP) *problem = named(file, filefault::text(filefault::Reason::LinkLoop));
+        else if (err != ENOENT && err != ENOTDIR) return systemProblem(err);
         return {};
     }
     if (!S_ISREG(st.st_mode)) {
@@ -113,16 +153,33 @@ QString readFileText(const QString& file, bool* exists, QString* problem) {
         *problem = named(file, filefault::text(filefault::Reason::SettingsReadDatabase));
         return {};
     }
+    if (const int err = injectedFault("open", file)) return systemProblem(err);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
-    QFile f;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (!S_ISREG(st.st_mode)) *problem = named(file, filefault::text(filefault::Reason::NotRegular));
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return {};  // removed since it was looked at
+        return systemProblem(err);
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        *problem = named(file, filefault::text(filefault::Reason::NotRegular));
         return {};
     }
+    // Read by the system's calls, so a read that fails part-way is told.
+    QByteArray bytes;
+    int err = injectedFault("read", file);
+    char buffer[65536];
+    while (err == 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    if (err != 0) return systemProblem(err);
     *exists = true;
-    return decodeText(f.readAll());
+    return decodeText(bytes);
 }
 
 QStringList& unreadable() {
@@ -135,15 +192,8 @@ std::function<void(const QString&)>& unreadableNotifier() {
     return n;
 }
 
-std::shared_ptr<const Parsed> parse(const QString& file) {
-    auto p = std::make_shared<Parsed>();
-    bool ex = false;
-    QString text = readFileText(file, &ex, &p->problem);
-    p->exists = ex;
-    if (!p->problem.isEmpty() && !unreadable().contains(p->problem)) {
-        unreadable().append(p->problem);
-        if (unreadableNotifier()) unreadableNotifier()(p->problem);
-    }
+// The sections and keys of a file's text.
+void parseText(const QString& text, Parsed* p) {
     Section* current = nullptr;
     bool currentIsFirst = false;
     for (const QString& line : splitLines(text)) {
@@ -170,6 +220,22 @@ std::shared_ptr<const Parsed> parse(const QString& file) {
             }
         }
     }
+}
+
+// Names a file a read found unreadable, once per reason.
+void tellUnreadable(const QString& problem) {
+    if (problem.isEmpty() || unreadable().contains(problem)) return;
+    unreadable().append(problem);
+    if (unreadableNotifier()) unreadableNotifier()(problem);
+}
+
+std::shared_ptr<const Parsed> parse(const QString& file) {
+    auto p = std::make_shared<Parsed>();
+    bool ex = false;
+    const QString text = readFileText(file, &ex, &p->problem, &p->transient);
+    p->exists = ex;
+    tellUnreadable(p->problem);
+    parseText(text, p.get());
     return p;
 }
 
@@ -183,7 +249,8 @@ std::shared_ptr<const Parsed> load(const QString& file) {
     auto mp = std::const_pointer_cast<Parsed>(p);
     mp->stamp = stamp;
     mp->size = size;
-    cache().insert(file, p);
+    if (p->transient) cache().remove(file);
+    else cache().insert(file, p);
     return p;
 }
 
@@ -260,26 +327,32 @@ private:
     enum class Try { Taken, Busy, Moved, Failed };
 
     Try tryOnce(QString* why) {
+        const QString lockName = QDir::toNativeSeparators(QFile::decodeName(path_));
         struct stat st {};
         if (::lstat(path_.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            *why = QDir::toNativeSeparators(QFile::decodeName(path_)) + QStringLiteral(" is no lock file");
+            *why = lockName + QStringLiteral(" is no lock file");
             return Try::Failed;
         }
-        const int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        // The system's lock needs no write access: a lock file that another
+        // user left (or one on a file this user may only read) is locked
+        // as it stands.
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd = ::open(path_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            *why = systemError(errno);
+            *why = named(lockName, systemError(errno));
             return Try::Failed;
         }
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            *why = QDir::toNativeSeparators(QFile::decodeName(path_)) + QStringLiteral(" is no lock file");
+            *why = lockName + QStringLiteral(" is no lock file");
             return Try::Failed;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
             ::close(fd);
             if (e == EWOULDBLOCK || e == EINTR) return Try::Busy;
-            *why = systemError(e);
+            *why = named(lockName, systemError(e));
             return Try::Failed;
         }
         struct stat there {};
@@ -337,20 +410,36 @@ bool replaceWhole(const QString& file, const QString& target, const QByteArray& 
     return fail(named(file, why));
 }
 
-// Edits the file's lines under the lock and saves them at once. Nothing
-// is read or written when the target is refused.
-template <typename Edit>
-bool modify(const QString& file, Edit edit) {
+// The checks before a save of `file`: it is no refused target and not
+// write-protected. Sets the file the save replaces (the end of its links).
+bool prepare(const QString& file, QString* target) {
     tlsLastError.clear();
     if (file.isEmpty()) return fail(QStringLiteral("no file name"));
     const QString refused = userfile::refusal(file, userfile::Writer::Settings);
     if (!refused.isEmpty()) return fail(named(file, refused.mid(QFileInfo(file).fileName().size() + 2)));
-    const QString target = userfile::finalTarget(file);
-    // A file write-protected by its mode is left as it is: it is replaced
-    // whole, which its folder would allow.
-    if (struct stat st {}; ::stat(QFile::encodeName(target).constData(), &st) == 0 &&
-                           ((st.st_mode & 0222) == 0 || ::access(QFile::encodeName(target).constData(), W_OK) != 0))
-        return fail(named(file, filefault::systemText(EACCES)));
+    *target = userfile::finalTarget(file);
+    // A file write-protected by its mode (or on a read-only disk) is left
+    // as it is: it is replaced whole, which its folder would allow.
+    const QByteArray name = QFile::encodeName(*target);
+    if (struct stat st {}; ::stat(name.constData(), &st) == 0) {
+        if ((st.st_mode & 0222) == 0) return fail(named(file, filefault::systemText(EACCES)));
+        if (::access(name.constData(), W_OK) != 0) return fail(named(file, filefault::systemText(errno)));
+    } else if (::access(QFile::encodeName(QFileInfo(*target).absolutePath()).constData(), W_OK) != 0 &&
+               errno == EROFS) {
+        return fail(named(file, filefault::systemText(EROFS)));
+    }
+    return true;
+}
+
+// Edits the file's lines under the lock and saves them at once. Nothing
+// is read or written when the target is refused, and nothing is written
+// when the file can't be read whole under the lock: a file that failed
+// to read is never replaced by the few keys of the save.
+template <typename Edit>
+bool modify(const QString& file, Edit edit) {
+    QString target;
+    if (!prepare(file, &target)) return false;
+    crashPoint("inilock");
     SettingsLock lock;
     QString why;
     if (!lock.take(lockPathFor(target), lockWaitMs, &why)) return fail(named(file, why));
@@ -359,7 +448,9 @@ bool modify(const QString& file, Edit edit) {
     QStringList lines = splitLines(readFileText(target, &ex, &problem));
     if (!problem.isEmpty()) return fail(problem);
     bool changed = false;
-    if (!edit(lines, ex, &changed)) return fail(named(file, QStringLiteral("refused")));
+    QString refusedWhy;
+    if (!edit(lines, ex, &changed, &refusedWhy)) return fail(named(file, refusedWhy));
+    crashPoint("inidecided");
     if (!changed) return true;
     QByteArray bytes;
     for (const QString& l : lines) {
@@ -407,31 +498,45 @@ bool validName(const QString& name) {
     return true;
 }
 
-QString read(const QString& file, const QString& section, const QString& key) {
-    auto p = load(file);
-    const Section* s = findSection(*p, section);
+View::View(std::shared_ptr<const detail::Parsed> parsed) : parsed_(std::move(parsed)) {}
+
+bool View::exists() const { return parsed_->exists; }
+
+QString View::read(const QString& section, const QString& key) const {
+    const Section* s = findSection(*parsed_, section);
     if (!s) return QString("");
     return s->values.value(key.toLower(), QString(""));
 }
 
-bool hasKey(const QString& file, const QString& section, const QString& key) {
-    auto p = load(file);
-    const Section* s = findSection(*p, section);
+bool View::hasKey(const QString& section, const QString& key) const {
+    const Section* s = findSection(*parsed_, section);
     return s && s->values.contains(key.toLower());
 }
 
-QStringList sections(const QString& file) {
-    auto p = load(file);
+QStringList View::sections() const {
     QStringList out;
-    for (const Section& s : p->sections) out << s.name;
+    for (const Section& s : parsed_->sections) out << s.name;
     return out;
 }
 
-QStringList keys(const QString& file, const QString& section) {
-    auto p = load(file);
-    const Section* s = findSection(*p, section);
+QStringList View::keys(const QString& section) const {
+    const Section* s = findSection(*parsed_, section);
     return s ? s->keyOrder : QStringList{};
 }
+
+View snapshot(const QString& file) { return View(load(file)); }
+
+QString read(const QString& file, const QString& section, const QString& key) {
+    return View(load(file)).read(section, key);
+}
+
+bool hasKey(const QString& file, const QString& section, const QString& key) {
+    return View(load(file)).hasKey(section, key);
+}
+
+QStringList sections(const QString& file) { return View(load(file)).sections(); }
+
+QStringList keys(const QString& file, const QString& section) { return View(load(file)).keys(section); }
 
 Batch& Batch::set(const QString& section, const QString& key, const QString& value) {
     changes_.append({Change::Set, section, key, value});
@@ -493,18 +598,54 @@ bool apply(QStringList& lines, const Batch::Change& c) {
     return true;
 }
 
+const QString kUnfitChange = QStringLiteral("a name or value that a settings file can't hold");
+
+// Applies `batch` to the lines; false (with `why`) when a change can't be
+// held, and then nothing is applied.
+bool applyAll(QStringList& lines, const Batch& batch, bool* changed, QString* why) {
+    for (const Batch::Change& c : batch.changes())
+        if (!acceptable(c)) {
+            *why = kUnfitChange;
+            return false;
+        }
+    for (const Batch::Change& c : batch.changes())
+        if (apply(lines, c)) *changed = true;
+    return true;
+}
+
 }  // namespace
 
 bool save(const QString& file, const Batch& batch) {
     tlsLastError.clear();
     for (const Batch::Change& c : batch.changes())
-        if (!acceptable(c)) return fail(named(file, QStringLiteral("a name or value that a settings file can't hold")));
+        if (!acceptable(c)) return fail(named(file, kUnfitChange));
     if (batch.isEmpty()) return true;
-    return modify(file, [&](QStringList& lines, bool, bool* changed) {
-        for (const Batch::Change& c : batch.changes())
-            if (apply(lines, c)) *changed = true;
-        return true;
+    return modify(file, [&](QStringList& lines, bool, bool* changed, QString* why) {
+        return applyAll(lines, batch, changed, why);
     });
+}
+
+bool update(const QString& file, const std::function<void(const View& now, Batch& changes)>& decide) {
+    return modify(file, [&](QStringList& lines, bool exists, bool* changed, QString* why) {
+        auto p = std::make_shared<Parsed>();
+        p->exists = exists;
+        parseText(lines.join(QLatin1Char('\n')), p.get());
+        Batch changes;
+        decide(View(p), changes);
+        return applyAll(lines, changes, changed, why);
+    });
+}
+
+bool canSave(const QString& file) {
+    QString target;
+    if (!prepare(file, &target)) return false;
+    SettingsLock lock;
+    QString why;
+    if (!lock.take(lockPathFor(target), lockWaitMs, &why)) return fail(named(file, why));
+    bool ex = false;
+    QString problem;
+    readFileText(target, &ex, &problem);
+    return problem.isEmpty() || fail(problem);
 }
 
 bool write(const QString& file, const QString& section, const QString& key, const QString& value) {
@@ -529,10 +670,7 @@ QString fileText(const QString& file) {
     bool exists = false;
     QString problem;
     const QString text = readFileText(file, &exists, &problem);
-    if (!problem.isEmpty() && !unreadable().contains(problem)) {
-        unreadable().append(problem);
-        if (unreadableNotifier()) unreadableNotifier()(problem);
-    }
+    tellUnreadable(problem);
     return text;
 }
 

@@ -7,7 +7,9 @@
 // Parsed files are cached by path and modification stamp. A file is read
 // only when it is a regular file: a named pipe, a socket, a device or a
 // folder in its place is looked at without being opened, reads as missing
-// and is named in unreadableFiles().
+// and is named in unreadableFiles(); so is a file that can't be opened or
+// read for any other reason than its absence (no permission, an I/O
+// error), which is read again next time.
 //
 // A save puts the whole file in place at once (temporary file, synced, then
 // renamed), so a failure (a full disk) leaves it as it was. It goes through
@@ -16,19 +18,42 @@
 // of links, also at the end of a link, is refused before anything is read
 // or written. The read-modify-write holds "<file>.lock" with a lock the
 // system drops when its holder dies; a lock left by a killed process never
-// delays the next save. Each save returns whether it succeeded; lastError()
+// delays the next save, and one this user may only read (another user's)
+// is taken all the same. Each save returns whether it succeeded; lastError()
 // says why not, naming the file.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace tarsel::ini {
+
+namespace detail {
+struct Parsed;
+}
+
+// One reading of a settings file: its sections and keys as the readers
+// below give them.
+class View {
+public:
+    explicit View(std::shared_ptr<const detail::Parsed> parsed);
+    bool exists() const;
+    QString read(const QString& section, const QString& key) const;
+    bool hasKey(const QString& section, const QString& key) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
+private:
+    std::shared_ptr<const detail::Parsed> parsed_;
+};
 
 // The value, or "" when the file, section or key is missing. Never cut.
 QString read(const QString& file, const QString& section, const QString& key);
 // Whether the key exists (an empty value counts).
 bool hasKey(const QString& file, const QString& section, const QString& key);
+// The file as the readers above see it now.
+View snapshot(const QString& file);
 // Section names in file order; keys of one section in file order.
 QStringList sections(const QString& file);
 QStringList keys(const QString& file, const QString& section);
@@ -66,8 +91,20 @@ private:
 // Reads the file once, applies every change of `batch` in order and
 // replaces the file once (not at all when nothing changed).
 bool save(const QString& file, const Batch& batch);
+// A save whose changes depend on what the file holds (a new slot, an
+// "already there", the keys to blank): `decide` is given the file as read
+// under the save's lock and adds its changes, which are saved in the same
+// read-modify-write, so no other writer's save comes in between. A file
+// that can't be read whole fails the save before `decide` runs.
+bool update(const QString& file, const std::function<void(const View& now, Batch& changes)>& decide);
+// Whether a save of `file` would go through now (the target, its mode and
+// folder, its lock and a whole read), without writing; lastError() says
+// why not. For callers that must know before something irreversible.
+bool canSave(const QString& file);
 
-// Why the last save failed: "<file>: <reason>"; "" after a success.
+// Why the last save failed: "<file>: <reason>"; "" after a success. A
+// save fails, writing nothing, when the file can't be read under its lock
+// for any reason but its absence (no permission, an I/O error).
 QString lastError();
 // lastError(), or `file` when the save gave no reason.
 inline QString lastErrorOr(const QString& file) {

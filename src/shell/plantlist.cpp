@@ -99,47 +99,78 @@ QString PlantList::read(const QString& section, const QString& key) const {
     return ini::read(file_, section, key);
 }
 
-int PlantList::numPlants() const {
-    return int(numericSetting(read(kGeneral, "numPlants"), 0, 0, kMaxSlots));
-}
+namespace {
 
-int PlantList::slotCount() const {
-    int count = numPlants();
-    for (const QString& k : ini::keys(file_, kGeneral)) {
-        bool ok = false;
-        const int n = k.toInt(&ok);
-        if (ok && n > count && n <= kMaxSlots && k == QString::number(n)) count = n;
+// The list's slots as one reading of the file holds them; a save decides
+// its slot from the reading taken under its lock.
+class Slots {
+public:
+    explicit Slots(const ini::View& v) : v_(v) {}
+
+    int numPlants() const { return int(numericSetting(v_.read(kGeneral, "numPlants"), 0, 0, PlantList::kMaxSlots)); }
+    // numPlants, or the highest slot key present in [GENERAL] when that is
+    // higher (a damaged count never hides a slot or lets a new plant
+    // overwrite one).
+    int count() const {
+        int n = numPlants();
+        for (const QString& k : v_.keys(kGeneral)) {
+            bool ok = false;
+            const int i = k.toInt(&ok);
+            if (ok && i > n && i <= PlantList::kMaxSlots && k == QString::number(i)) n = i;
+        }
+        return n;
     }
-    return count;
-}
-
-QString PlantList::slot(int i) const {
-    if (i < 1 || i > kMaxSlots) return {};
-    return read(kGeneral, QString::number(i));
-}
-
-int PlantList::findSlot(const QString& key) const {
-    if (key.isEmpty()) return 0;
-    const int n = slotCount();
-    for (int i = 1; i <= n; ++i) {
-        if (slot(i) == key) return i;
+    QString at(int i) const {
+        if (i < 1 || i > PlantList::kMaxSlots) return {};
+        return v_.read(kGeneral, QString::number(i));
     }
-    return 0;
-}
+    int find(const QString& key) const {
+        if (key.isEmpty()) return 0;
+        const int n = count();
+        for (int i = 1; i <= n; ++i)
+            if (at(i) == key) return i;
+        return 0;
+    }
+
+private:
+    const ini::View& v_;
+};
+
+}  // namespace
+
+int PlantList::numPlants() const { return Slots(ini::snapshot(file_)).numPlants(); }
+
+int PlantList::slotCount() const { return Slots(ini::snapshot(file_)).count(); }
+
+QString PlantList::slot(int i) const { return Slots(ini::snapshot(file_)).at(i); }
+
+int PlantList::findSlot(const QString& key) const { return Slots(ini::snapshot(file_)).find(key); }
 
 PlantListResult PlantList::addPlant(const QString& key, const QString& name) {
     if (!isValidPlantKey(key) || hasLineBreak(name)) return PlantListResult::Refused;
-    if (findSlot(key) > 0) return PlantListResult::AlreadyRegistered;
-    const int n = slotCount();
-    if (n >= kMaxSlots) return PlantListResult::Failed;
-    const QString slotKey = QString::number(n + 1);
-    // One save: the plant is there whole or not at all.
-    const bool ok = ini::save(file_, ini::Batch()
-                                         .set(kGeneral, "numPlants", slotKey)
-                                         .set(kGeneral, slotKey, key)
-                                         .set(key, "Serial", key)
-                                         .set(key, "plantname", name));
-    return ok ? PlantListResult::Done : PlantListResult::Failed;
+    // The slot and the "already registered" are decided from the list as
+    // read under the save's lock: two additions at once take two slots.
+    PlantListResult result = PlantListResult::Done;
+    const bool ok = ini::update(file_, [&](const ini::View& now, ini::Batch& changes) {
+        const Slots list(now);
+        if (list.find(key) > 0) {
+            result = PlantListResult::AlreadyRegistered;
+            return;
+        }
+        const int n = list.count();
+        if (n >= kMaxSlots) {
+            result = PlantListResult::Failed;
+            return;
+        }
+        const QString slotKey = QString::number(n + 1);
+        // One save: the plant is there whole or not at all.
+        changes.set(kGeneral, "numPlants", slotKey)
+            .set(kGeneral, slotKey, key)
+            .set(key, "Serial", key)
+            .set(key, "plantname", name);
+        crashPoint("plantlistdecided");
+    });
+    return ok ? result : PlantListResult::Failed;
 }
 
 QStringList PlantList::loadPlants(QStringList* refused) const {
@@ -161,16 +192,18 @@ PlantListResult PlantList::removePlant(const QString& key) {
     if (!isValidPlantKey(key)) return PlantListResult::Refused;
     static const QStringList kBlanked{"SERIAL", "PLANTNAME", "BL5", "LastDownloadedBlock", "cicles", "other"};
     bool found = false;
-    ini::Batch blank;
-    const int n = slotCount();
-    for (int i = 1; i <= n; ++i) {
-        if (slot(i).compare(key, Qt::CaseInsensitive) != 0) continue;
-        found = true;
-        blank.set(kGeneral, QString::number(i), QString());
-        for (const QString& k : kBlanked) blank.set(key, k, QString());
-    }
-    if (!found) return PlantListResult::NotFound;
-    return ini::save(file_, blank) ? PlantListResult::Done : PlantListResult::Failed;
+    const bool ok = ini::update(file_, [&](const ini::View& now, ini::Batch& blank) {
+        const Slots list(now);
+        const int n = list.count();
+        for (int i = 1; i <= n; ++i) {
+            if (list.at(i).compare(key, Qt::CaseInsensitive) != 0) continue;
+            found = true;
+            blank.set(kGeneral, QString::number(i), QString());
+            for (const QString& k : kBlanked) blank.set(key, k, QString());
+        }
+    });
+    if (!ok) return PlantListResult::Failed;
+    return found ? PlantListResult::Done : PlantListResult::NotFound;
 }
 
 bool PlantList::writePlantKey(const QString& plant, const QString& key, const QString& value) {

@@ -9,6 +9,7 @@
 #include "shell/plantlist.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -194,37 +195,56 @@ SaveOutcome saveEditor(ConfigEditor& editor, const QString& currentPort) {
             if (a >= 0 && a < kAddresses) rowAddress[i] = static_cast<int>(a);
         }
     }
-    // The list, the port and the baud rate go into config.ini in one save.
-    ini::Batch changes;
-    for (int a = 0; a < kAddresses; ++a) {
-        const QString old = autoSerial(a);
-        bool found = false;
-        for (int i = 0; i < kEditorRows; ++i) {
-            if (rowAddress[i] != a) continue;
-            const EditorRow& r = editor.rows[i];
-            const QString serial = r.serial.size() >= 6 ? r.serial : kUnknownSerial;
-            changes.set(kAuto, QString::number(a), serial);
-            if (serial != kUnknownSerial) plants.setNextRev(serial, r.proxRev);
-            found = true;
-            break;
-        }
-        if (!old.isEmpty() && !found) changes.set(kAuto, QString::number(a), QString());
+    // The list, the port and the baud rate go into config.ini in one save;
+    // the addresses to blank are those the file holds under the save's
+    // lock (a recorder a download registered meanwhile is seen).
+    std::vector<std::pair<QString, QString>> nextRevs;
+    for (int i = 0; i < kEditorRows; ++i) {
+        const bool first = rowAddress[i] >= 0 &&
+                           std::find(rowAddress.begin(), rowAddress.begin() + i, rowAddress[i]) == rowAddress.begin() + i;
+        const EditorRow& r = editor.rows[i];
+        if (first && r.serial.size() >= 6) nextRevs.emplace_back(r.serial, r.proxRev);
     }
-
+    const auto listChanges = [&](const ini::View& now, ini::Batch& changes) {
+        for (int a = 0; a < kAddresses; ++a) {
+            const QString old = now.read(kAuto, QString::number(a));
+            bool found = false;
+            for (int i = 0; i < kEditorRows; ++i) {
+                if (rowAddress[i] != a) continue;
+                const EditorRow& r = editor.rows[i];
+                changes.set(kAuto, QString::number(a), r.serial.size() >= 6 ? r.serial : kUnknownSerial);
+                found = true;
+                break;
+            }
+            if (!old.isEmpty() && !found) changes.set(kAuto, QString::number(a), QString());
+        }
+    };
+    ini::Batch settings;
     SaveOutcome out;
     const QString t = editor.comPort;
     const qint64 portValue = leadingNumber(t).value_or(0);
     if (portValue > 0 && (portValue < 17 || !GetField(t, QStringLiteral("."), 4).isEmpty()) && t != currentPort) {
-        changes.set(QStringLiteral("config"), QStringLiteral("port"), t);
+        settings.set(QStringLiteral("config"), QStringLiteral("port"), t);
         out.port = t;
     }
     const qint64 baud = numericSetting(editor.baud.section(QLatin1Char(' '), 0, 0), 0, 0,
                                        std::numeric_limits<qint32>::max());
     if (baud > 0) {
-        changes.set(QStringLiteral("config"), QStringLiteral("baud"), QString::number(baud));
+        settings.set(QStringLiteral("config"), QStringLiteral("baud"), QString::number(baud));
         out.baud = static_cast<int>(baud);
     }
-    ini::save(config, changes);
+    const bool saved = ini::update(config, [&](const ini::View& now, ini::Batch& changes) {
+        listChanges(now, changes);
+        for (const ini::Batch::Change& c : settings.changes()) changes.set(c.section, c.key, c.value);
+    });
+    if (saved) {
+        for (const auto& [serial, rev] : nextRevs)
+            if (!plants.setNextRev(serial, rev) && out.error.isEmpty()) out.error = ini::lastErrorOr(plants.file());
+    } else {
+        out.error = ini::lastErrorOr(config);
+        out.port.reset();
+        out.baud.reset();
+    }
     out.numDevices = countAutoDevices();
     return out;
 }

@@ -92,11 +92,13 @@ struct SaveOutcome {
     int numDevices = 0;
     std::optional<QString> port;  // the port was changed to this
     std::optional<int> baud;      // the baud rate was changed to this
+    QString error;                // why the list was not stored ("<file>: <reason>"); "" when it was
 };
 // btnSaveConfigAuto_Click, steps 2 to 5: stores the list (the first row
 // naming an address wins; a stored address no row names is blanked), the
 // port (1..16 or an IPv4 "a.b.c.d:port", when it differs from
-// `currentPort`) and the baud rate.
+// `currentPort`) and the baud rate. A failed save of config.ini stores
+// nothing (and changes no port or baud rate); `error` says why.
 SaveOutcome saveEditor(ConfigEditor& editor, const QString& currentPort);
 
 }  // namespace tarsel::download

@@ -5,6 +5,7 @@
 #include "acquisition/download/linksettings.h"
 #include "devicelink/services/console.h"
 #include "platform/clock.h"
+#include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "shell/acquisition_lock.h"
@@ -292,6 +293,8 @@ void DownloadController::btnSaveConfigAuto_Click() {
     AppContext& c = ctx();
     const SaveOutcome out = saveEditor(editor_, c.gPort);
     c.gNumAutoDevices = static_cast<qint16>(out.numDevices);
+    if (!out.error.isEmpty())
+        myMsg(withReason(Translate(QStringLiteral("CONTROLPANEL"), QStringLiteral("102")), out.error), 16, kInfo);
     Refresh_table();
     if (out.port) {
         c.gPort = *out.port;

@@ -99,10 +99,15 @@ RemoveResult removePlant(const QString& key) {
     if (r != PlantListResult::Done && r != PlantListResult::NotFound)
         return {RemoveOutcome::ListNotUpdated, ini::lastErrorOr(list.file())};
 
+    // The default plant is cleared when it is this one as default.ini holds
+    // it under the save's lock (another plant chosen meanwhile stays).
     const QString defaults = defaultIniPath();
-    if (ini::read(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0 &&
-        !ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), QString()))
-        return {RemoveOutcome::ListNotUpdated, ini::lastErrorOr(defaults)};
+    const bool cleared = !QFileInfo::exists(defaults) ||
+                         ini::update(defaults, [&](const ini::View& now, ini::Batch& changes) {
+                             if (now.read(QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0)
+                                 changes.set(QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), QString());
+                         });
+    if (!cleared) return {RemoveOutcome::ListNotUpdated, ini::lastErrorOr(defaults)};
     return {RemoveOutcome::Removed, QString()};
 }
 

@@ -12,7 +12,10 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,41 @@ protected:
     qint64 rows(const QString& file) const {
         SQLite::Database db(path("root/data/" + kSerial + "/" + file).toStdString());
         return db.execAndGet("SELECT COUNT(*) FROM data").getInt64();
+    }
+
+    // Starts a program of the build that pauses at `point` (the test hook)
+    // and waits until it says it paused there.
+    std::unique_ptr<QProcess> startPaused(const QString& program, const QStringList& args, const QString& point) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment e = env;
+        e.insert("TARSEL_PAUSE_AT", point + ":1");
+        p->setProcessEnvironment(e);
+        p->setReadChannel(QProcess::StandardError);
+        p->start(bin + "/" + program, args);
+        QByteArray said;
+        while (!said.contains("paused at " + point.toUtf8()) && p->waitForReadyRead(30000))
+            said += p->readAllStandardError();
+        EXPECT_TRUE(said.contains("paused at " + point.toUtf8())) << said.toStdString();
+        return p;
+    }
+    // Lets a paused program go on and waits for its end; its standard output.
+    static QString resume(QProcess& p) {
+        ::kill(pid_t(p.processId()), SIGUSR1);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        p.setReadChannel(QProcess::StandardOutput);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // The plant list's live slots, and whether numPlants counts each one.
+    QStringList listedPlants(int* numPlants) {
+        const QString list = path("root/data/plants.lst");
+        tarsel::ini::clearCache();
+        *numPlants = read(list, "GENERAL", "numPlants").toInt();
+        QStringList keys;
+        for (int i = 1; i <= *numPlants + 5; ++i) {
+            const QString key = read(list, "GENERAL", QString::number(i));
+            if (!key.isEmpty() && read(list, key, "Serial") == key) keys << key;
+        }
+        return keys;
     }
 
     QTemporaryDir dir;
@@ -219,6 +257,61 @@ TEST_F(Programs, APlantListThatCantBeSavedIsNamedNotANoAnswer) {
     out = run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
     EXPECT_EQ(rc, 0) << out.toStdString();
     EXPECT_EQ(read(list, kSerial, "plantname"), "Cold room");
+}
+
+// Two registrations at once, each paused where it has decided its slot:
+// the second one decides from the list as the first one left it, so both
+// plants are listed and numPlants counts every slot. A plant added from a
+// shell beside a download that registers its recorder, and two additions.
+TEST_F(Programs, TwoRegistrationsAtOnceKeepBothPlants) {
+    makeBlock(2, "header 0:0:0 2024/5/1\n");
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    const struct {
+        const char* name;
+        QStringList first;
+        QString firstKey;
+    } cases[] = {
+        {"a download, then an addition", {"download", port, path("root"), "--name=Cold room"}, kSerial},
+        {"two additions", {"plants", "--data", path("root"), "add", "1111 2222", "Store"}, "1111 2222"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("root")).removeRecursively();
+        write("root/data/plants.lst", "[GENERAL]\r\nnumPlants=1\r\n1=0042 7001\r\n\r\n[0042 7001]\r\n"
+                                      "Serial=0042 7001\r\nplantname=Old\r\n");
+        auto first = startPaused("tarselctl", c.first, "plantlistdecided");
+        auto second = startPaused("tarselctl", {"plants", "--data", path("root"), "add", "3333 4444", "Hall"}, "inilock");
+        resume(*first);
+        EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
+        EXPECT_EQ(resume(*second), "ok\n");
+        int numPlants = 0;
+        EXPECT_EQ(listedPlants(&numPlants).join(", "), QStringList({"0042 7001", c.firstKey, "3333 4444"}).join(", "));
+        EXPECT_EQ(numPlants, 3);
+    }
+}
+
+// Twenty additions started at once: every one that said "ok" is listed.
+TEST_F(Programs, TwentyAdditionsAtOnceAreAllListed) {
+    write("root/data/plants.lst", "[GENERAL]\r\nnumPlants=0\r\n");
+    std::vector<std::unique_ptr<QProcess>> runs;
+    QStringList keys;
+    for (int i = 0; i < 20; ++i) {
+        keys << QStringLiteral("5000 %1").arg(1000 + i);
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setProcessEnvironment(env);
+        runs.back()->start(bin + "/tarselctl", {"plants", "--data", path("root"), "add", keys.last(), "Plant"});
+    }
+    QStringList done;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(runs[i]->waitForFinished(60000));
+        if (runs[i]->readAllStandardOutput() == "ok\n") done << keys[i];
+        else ADD_FAILURE() << runs[i]->readAllStandardError().toStdString();
+    }
+    int numPlants = 0;
+    QStringList listed = listedPlants(&numPlants);
+    listed.sort();
+    EXPECT_EQ(listed.join(", "), done.join(", "));
+    EXPECT_EQ(numPlants, 20);
 }
 
 TEST_F(Programs, RefusedArguments) {

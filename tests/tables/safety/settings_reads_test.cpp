@@ -1,0 +1,257 @@
+// Settings files that can't be read: an open or a read that fails (an I/O
+// error, a file its user may write but not read, another user's file) or a
+// read-only disk. A save then writes nothing and names the file, a read
+// names it, and tarselctl exits 1; nothing is taken for an empty file. A
+// lock file another user left is taken all the same, and a database put
+// in place of a settings file while its save waits before the rename is
+// never replaced.
+#include "support/tarselctl.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tarsel;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct CtlRun {
+    int code = -1;
+    QString out, err;
+};
+
+// An application folder (config.ini, default.ini) with a data root holding
+// a plant list of two plants, every folder open to the other user.
+class Folder {
+public:
+    Folder() {
+        dir_.setAutoRemove(true);
+        put("app/config.ini", "[CONFIG]\r\nmode=TS1000\r\nlanguage=44\r\ndataPath=" + path("root").toUtf8() +
+                                  "\r\nport=3\r\n");
+        put("app/default.ini", "[DEFAULT]\r\nPLANT=111111\r\nHWND=0\r\n");
+        put("root/data/plants.lst", "[GENERAL]\r\nnumPlants=2\r\n1=111111\r\n2=222222\r\n\r\n[111111]\r\n"
+                                    "Serial=111111\r\nplantname=Store\r\n\r\n[222222]\r\nSerial=222222\r\n"
+                                    "plantname=Cellar\r\n");
+        test::copyTree(test::buildAppDir() + "/language", path("app/language"));
+        for (const QString& d : {QString(), QString("app"), QString("app/language"), QString("root"), QString("root/data")})
+            ::chmod(QFile::encodeName(path(d)).constData(), 0777);
+        for (const QString& f : QDir(path("app/language")).entryList(QDir::Files))
+            ::chmod(QFile::encodeName(path("app/language/" + f)).constData(), 0644);
+    }
+    QString path(const QString& rel = QString()) const { return rel.isEmpty() ? dir_.path() : dir_.path() + "/" + rel; }
+    void put(const QString& rel, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        QFile f(path(rel));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        f.close();
+        ::chmod(QFile::encodeName(path(rel)).constData(), 0666);
+    }
+    // Gives a file (or folder) to `uid` with `mode`.
+    void own(const QString& rel, uid_t uid, mode_t mode) const {
+        ASSERT_EQ(::chown(QFile::encodeName(path(rel)).constData(), uid, uid == 0 ? 0 : gid_t(kNobody)), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path(rel)).constData(), mode), 0);
+    }
+
+    // tarselctl on this folder; as the other user when `asOther` (the
+    // tests run as root) and with `env` added. `inChild` runs in the child
+    // before the program starts (as root).
+    CtlRun ctl(const QStringList& args, bool asOther, const QStringList& env = {},
+            std::function<void()> inChild = {}) const {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.insert("TARSEL_APPDIR", path("app"));
+        e.insert("HOME", path());
+        e.insert("XDG_RUNTIME_DIR", path());
+        for (const QString& kv : env) e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+        p.setProcessEnvironment(e);
+        p.setChildProcessModifier([asOther, inChild] {
+            if (inChild) inChild();
+            if (asOther && ::geteuid() == 0) {
+                ::setgroups(0, nullptr);
+                if (::setgid(gid_t(kNobody)) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
+            }
+        });
+        p.start(test::tarselctlPath(), args);
+        CtlRun r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return r;
+        }
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The settings files the cases attack, each with a save and a read of it.
+struct Target {
+    const char* file;  // below the folder
+    QStringList save;  // tarselctl arguments ("@" stands for the folder)
+    QStringList read;
+};
+
+QStringList withFolder(const QStringList& args, const Folder& f) {
+    QStringList out;
+    for (const QString& a : args) out << QString(a).replace("@", f.path());
+    return out;
+}
+
+const Target kTargets[] = {
+    {"root/data/plants.lst", {"plants", "--data", "@/root", "add", "345678", "North hall"},
+     {"plants", "--data", "@/root", "list"}},
+    {"app/config.ini", {"ini-set", "@/app/config.ini", "CONFIG", "port", "4"},
+     {"ini-get", "@/app/config.ini", "CONFIG", "port"}},
+    {"app/default.ini", {"ini-set", "@/app/default.ini", "DEFAULT", "HWND", "77"},
+     {"ini-get", "@/app/default.ini", "DEFAULT", "PLANT"}},
+};
+
+struct ReadFault {
+    const char* name;
+    bool asOther;                                   // run as another user than root
+    std::function<void(const Folder&, const QString& rel)> arrange;
+    std::function<QStringList(const QString& rel)> env;
+    const char* reason;
+};
+
+QStringList noEnv(const QString&) { return {}; }
+
+TEST(SettingsReads, AFileThatCantBeReadFailsTheSaveKeepsItsBytesAndIsNamed) {
+    const bool root = ::geteuid() == 0;
+    const ReadFault faults[] = {
+        {"an open that fails with an I/O error", false, [](const Folder&, const QString&) {},
+         [](const QString& rel) { return QStringList{"TARSEL_READ_FAULT=open:" + QFileInfo(rel).fileName() + ":EIO"}; },
+         "Input/output error"},
+        {"a read that fails with an I/O error", false, [](const Folder&, const QString&) {},
+         [](const QString& rel) { return QStringList{"TARSEL_READ_FAULT=read:" + QFileInfo(rel).fileName() + ":EIO"}; },
+         "Input/output error"},
+        {"a file its owner may write but not read", true,
+         [root](const Folder& f, const QString& rel) { f.own(rel, root ? kNobody : ::geteuid(), 0200); }, noEnv,
+         "Permission denied"},
+        {"another user's file", true, [](const Folder& f, const QString& rel) { f.own(rel, 0, 0600); }, noEnv,
+         "Permission denied"},
+    };
+    for (const ReadFault& fault : faults) {
+        if (fault.asOther && !root && QString(fault.name).startsWith("another")) continue;
+        for (const Target& t : kTargets) {
+            SCOPED_TRACE(std::string(fault.name) + ", " + t.file);
+            Folder f;
+            const QString file = f.path(t.file);
+            const QByteArray before = readAll(file);
+            fault.arrange(f, t.file);
+            const QString named = QDir::toNativeSeparators(file) + ": " + fault.reason;
+            const CtlRun saved = f.ctl(withFolder(t.save, f), fault.asOther, fault.env(t.file));
+            EXPECT_EQ(saved.code, 1) << saved.out.toStdString() << saved.err.toStdString();
+            EXPECT_TRUE(saved.err.contains(named)) << saved.err.toStdString();
+            EXPECT_EQ(readAll(file), before);
+            const CtlRun read = f.ctl(withFolder(t.read, f), fault.asOther, fault.env(t.file));
+            EXPECT_EQ(read.code, 1) << read.out.toStdString();
+            EXPECT_TRUE(read.err.contains(named)) << read.err.toStdString();
+        }
+    }
+}
+
+// A read-only disk: the save says so in the system's words and the file
+// stays. The disk is a read-only view of the folder, in a mount space of
+// the child's own.
+TEST(SettingsReads, ASaveOnAReadOnlyDiskSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    for (const Target& t : kTargets) {
+        SCOPED_TRACE(t.file);
+        Folder f;
+        const QString file = f.path(t.file);
+        const QByteArray before = readAll(file);
+        const QByteArray folder = QFile::encodeName(QFileInfo(file).path());
+        const CtlRun saved = f.ctl(withFolder(t.save, f), false, {}, [folder] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                ::_exit(98);
+        });
+        if (saved.code == 98) GTEST_SKIP() << "no mount space can be made here";
+        EXPECT_EQ(saved.code, 1) << saved.out.toStdString();
+        EXPECT_TRUE(saved.err.contains(QDir::toNativeSeparators(file) + ": Read-only file system")) << saved.err.toStdString();
+        EXPECT_EQ(readAll(file), before);
+    }
+}
+
+// A lock file that another user left (root's, 0644) needs no write access:
+// the save takes it as it stands and goes through.
+TEST(SettingsReads, AnotherUsersLockFileDelaysNoSave) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
+    Folder f;
+    for (const QString& rel : {QString("root"), QString("root/data"), QString("app")}) f.own(rel, kNobody, 0755);
+    f.own("root/data/plants.lst", kNobody, 0644);
+    f.own("app/config.ini", kNobody, 0644);
+    f.put("root/data/plants.lst.lock", "");
+    f.own("root/data/plants.lst.lock", 0, 0644);
+    f.put("app/config.ini.lock", "");
+    f.own("app/config.ini.lock", 0, 0644);
+    CtlRun r = f.ctl(withFolder(kTargets[0].save, f), true);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "ok\n");
+    EXPECT_TRUE(readAll(f.path("root/data/plants.lst")).contains("3=345678"));
+    r = f.ctl(withFolder(kTargets[1].save, f), true);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(readAll(f.path("app/config.ini")).contains("port=4"));
+}
+
+// A database swapped in place of a settings file while its save waits
+// before the rename (a file, or a link onto one): the save fails naming
+// the file, and the database stays byte for byte.
+TEST(SettingsReads, ADatabaseSwappedInBeforeTheRenameIsNeverReplaced) {
+    const QByteArray db = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x');
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link onto a database" : "a database");
+        Folder f;
+        f.put("root/data/0042 7001/probe0.mdb", db);
+        const QString config = f.path("app/config.ini");
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.insert("TARSEL_APPDIR", f.path("app"));
+        e.insert("TARSEL_PAUSE_AT", "inisave:1");
+        p.setProcessEnvironment(e);
+        p.setReadChannel(QProcess::StandardError);
+        p.start(test::tarselctlPath(), {"ini-set", config, "CONFIG", "port", "4"});
+        QByteArray said;
+        while (!said.contains("paused at inisave") && p.waitForReadyRead(30000)) said += p.readAllStandardError();
+        ASSERT_TRUE(said.contains("paused at inisave")) << said.toStdString();
+        const QString database = f.path("root/data/0042 7001/probe0.mdb");
+        QFile::remove(config);
+        if (link) ASSERT_TRUE(QFile::link(database, config));
+        else ASSERT_TRUE(QFile::rename(database, config));
+        ::kill(pid_t(p.processId()), SIGUSR1);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+        said += p.readAllStandardError();
+        EXPECT_TRUE(said.contains("config.ini: a database file is never replaced by a settings file")) << said.toStdString();
+        EXPECT_EQ(readAll(link ? database : config), db);
+    }
+}
+
+}  // namespace
