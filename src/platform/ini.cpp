@@ -570,3 +570,35 @@ QString decodeLines(const QString& stored) {
 void clearCache() { cache().clear(); }
 
 }  // namespace tarsel::ini
+
+// ---- whether a save would go through ---------------------------------
+
+namespace tarsel::ini {
+
+bool canSave(const QString& file) {
+    tlsLastError.clear();
+    if (file.isEmpty()) return fail(QStringLiteral("no file name"));
+    const QString refused = userfile::refusal(file, userfile::Writer::Settings);
+    if (!refused.isEmpty()) return fail(named(file, refused.mid(QFileInfo(file).fileName().size() + 2)));
+    const QString target = userfile::finalTarget(file);
+    const QByteArray native = QFile::encodeName(target);
+    // The same test as a save: a file write-protected by its mode is left
+    // alone; the file is replaced through its folder.
+    if (struct stat st {}; ::stat(native.constData(), &st) == 0 &&
+                           ((st.st_mode & 0222) == 0 || ::access(native.constData(), W_OK) != 0))
+        return fail(named(file, filefault::systemText(EACCES)));
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    if (::access(folder.constData(), W_OK | X_OK) != 0) return fail(named(file, filefault::systemText(errno)));
+    {
+        SettingsLock lock;
+        QString why;
+        if (!lock.take(lockPathFor(target), 0, &why)) return fail(named(file, why));
+    }
+    bool exists = false;
+    QString problem;
+    readFileText(target, &exists, &problem);
+    if (!problem.isEmpty()) return fail(problem);
+    return true;
+}
+
+}  // namespace tarsel::ini

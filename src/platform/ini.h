@@ -103,3 +103,14 @@ QString decodeLines(const QString& stored); // "/CRLF/" -> "\r\n"
 void clearCache();
 
 }  // namespace tarsel::ini
+
+namespace tarsel::ini {
+
+// Whether a save of `file` would be let through now: the target is not
+// refused, the file (or its folder, when it is missing) may be written,
+// its lock can be taken and the file reads. False with lastError()
+// "<file>: <reason>". For callers that must know before doing something
+// that can't be undone (deleting a plant's data before its list entry).
+bool canSave(const QString& file);
+
+}  // namespace tarsel::ini

@@ -88,20 +88,26 @@ RemoveResult removePlant(const QString& key) {
         if (!lock->held()) return {RemoveOutcome::InUse, acquisition::heldBy()};
     }
 
+    // The data go first and the list entries after them: both files that
+    // are written then must take the save before anything is deleted.
+    PlantList list(c.gDataPath);
+    if (!ini::canSave(list.file())) return {RemoveOutcome::ListUnwritable, ini::lastErrorOr(list.file())};
+    const QString defaults = defaultIniPath();
+    const bool current =
+        ini::read(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0;
+    if (current && !ini::canSave(defaults)) return {RemoveOutcome::ListUnwritable, ini::lastErrorOr(defaults)};
+
     const QFileInfo there(folder);
     const bool hadFolder = there.exists() || there.isSymLink();
     const QString left = deleteFolder(folder);
     if (!left.isEmpty()) return {RemoveOutcome::FolderLeft, left};
 
-    PlantList list(c.gDataPath);
     const PlantListResult r = list.removePlant(key);
     if (r == PlantListResult::NotFound && !hadFolder) return {RemoveOutcome::NotFound, key};
     if (r != PlantListResult::Done && r != PlantListResult::NotFound)
         return {RemoveOutcome::ListNotUpdated, ini::lastErrorOr(list.file())};
 
-    const QString defaults = defaultIniPath();
-    if (ini::read(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0 &&
-        !ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), QString()))
+    if (current && !ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), QString()))
         return {RemoveOutcome::ListNotUpdated, ini::lastErrorOr(defaults)};
     return {RemoveOutcome::Removed, QString()};
 }
