@@ -75,9 +75,12 @@ int removeCopyLeftovers(const QString& dir) {
 
 namespace {
 
-// Writes a copy of `from` to a new temporary file in `dir`; its path goes
-// to `tmp`. The caller renames or removes it.
-bool writeTempCopy(const QString& from, const QString& dir, QString* tmp, QString* error) {
+// Writes a copy of `from` to a new temporary file beside `to`; its path
+// goes to `tmp`. The caller renames or removes it. A failed write names
+// `to` and keeps the system's reason (a full disk says so); it leaves no
+// temporary file.
+bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString* error) {
+    const QString dir = QFileInfo(to).absolutePath();
     QFile in(from);
     // The reason is the system's (a missing template says so), never the
     // "Unknown error" of a file that was not opened.
@@ -104,20 +107,30 @@ bool writeTempCopy(const QString& from, const QString& dir, QString* tmp, QStrin
         if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
     }
     if (!out.isOpen()) {
-        setError(error, QStringLiteral("Cannot write in %1: %2").arg(dir, out.errorString()));
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(to, filefault::systemText(out.errorString())));
         return false;
     }
-    bool ok = true;
-    while (ok && !in.atEnd()) {
+    // Written by the system's calls, so a write that fails part-way keeps
+    // the system's error (Qt's file device would report a write that got
+    // part of its bytes in before the disk filled as an "Unknown error").
+    QString failed;  // the message, naming the file that failed
+    while (failed.isEmpty() && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) ok = false;
-        else if (out.write(chunk) != chunk.size()) ok = false;
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            failed = QStringLiteral("Cannot read %1: %2").arg(from, filefault::systemText(in.errorString()));
+            break;
+        }
+        for (qsizetype done = 0; done < chunk.size() && failed.isEmpty();) {
+            const ssize_t n = ::write(out.handle(), chunk.constData() + done, size_t(chunk.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) failed = QStringLiteral("Cannot write %1: %2").arg(to, filefault::systemText(n < 0 ? errno : EIO));
+            else done += n;
+        }
     }
-    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
-    if (!ok) {
-        setError(error, QStringLiteral("Cannot copy %1: %2")
-                            .arg(from, out.error() != QFileDevice::NoError ? out.errorString()
-                                                                           : in.errorString()));
+    if (failed.isEmpty() && ::fsync(out.handle()) != 0)
+        failed = QStringLiteral("Cannot write %1: %2").arg(to, filefault::systemText(errno));
+    if (!failed.isEmpty()) {
+        setError(error, failed);
         out.close();
         QFile::remove(out.fileName());
         return false;
@@ -403,7 +416,7 @@ bool copyReplace(const QString& from, const QString& to, QString* error) {
         return false;
     }
     QString tmp;
-    if (!writeTempCopy(from, QFileInfo(to).absolutePath(), &tmp, error)) return false;
+    if (!writeTempCopy(from, to, &tmp, error)) return false;
     if (QFileInfo(to).isFile()) QFile::setPermissions(tmp, QFileInfo(to).permissions());
     if (std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) != 0) {
         setError(error, QStringLiteral("Cannot replace %1: %2")
@@ -419,7 +432,7 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error, bool*
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink()) return true;
     QString tmp;
-    if (!writeTempCopy(from, target.absolutePath(), &tmp, error)) return false;
+    if (!writeTempCopy(from, to, &tmp, error)) return false;
     // link() never replaces an existing name, so a file that appeared while
     // we copied is kept.
     bool ok = ::link(nativeName(tmp).c_str(), nativeName(to).c_str()) == 0;

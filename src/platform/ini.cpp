@@ -639,9 +639,14 @@ bool update(const QString& file, const std::function<void(const View& now, Batch
 bool canSave(const QString& file) {
     QString target;
     if (!prepare(file, &target)) return false;
+    // The file is replaced through its folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    if (::access(folder.constData(), W_OK | X_OK) != 0) return fail(named(file, filefault::systemText(errno)));
+    // A lock another process holds now is a no: the caller is about to do
+    // something that can't be undone and asks at once.
     SettingsLock lock;
     QString why;
-    if (!lock.take(lockPathFor(target), lockWaitMs, &why)) return fail(named(file, why));
+    if (!lock.take(lockPathFor(target), 0, &why)) return fail(named(file, why));
     bool ex = false;
     QString problem;
     readFileText(target, &ex, &problem);

@@ -98,8 +98,10 @@ bool save(const QString& file, const Batch& batch);
 // that can't be read whole fails the save before `decide` runs.
 bool update(const QString& file, const std::function<void(const View& now, Batch& changes)>& decide);
 // Whether a save of `file` would go through now (the target, its mode and
-// folder, its lock and a whole read), without writing; lastError() says
-// why not. For callers that must know before something irreversible.
+// folder, its lock, not held by another process at this moment, and a
+// whole read), without writing; lastError() says why not. For callers
+// that must know before something that can't be undone (deleting a
+// plant's data before its list entry).
 bool canSave(const QString& file);
 
 // Why the last save failed: "<file>: <reason>"; "" after a success. A

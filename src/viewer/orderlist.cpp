@@ -17,9 +17,9 @@ QString orderFilePath(int orderBy) {
 
 void CargaOrderby(GraphState& s) {
     s.plantData.orderList.clear();
-    const QString path = orderFilePath(s.plantData.orderBy);
-    if (!FileExists(path)) return;
-    s.plantData.orderList = buildOrderList(readOrderFile(path));
+    // Read whatever stands there: a missing file gives no lines, and one
+    // that can't be read (a loop of links, a pipe) is named by the reader.
+    s.plantData.orderList = buildOrderList(readOrderFile(orderFilePath(s.plantData.orderBy)));
 }
 
 QString componentsIniPath(const QString& plantId) {

@@ -96,7 +96,9 @@ BuildReport ZHQProbes(GraphState& s, const ProbeSources& src) {
     Rebuild rebuild(s.probes);
     ProbeDraft& d = rebuild.d;
     const QString file = src.zhqSetupPath();
-    if (file.isEmpty() || !FileExists(file)) return report;
+    // A missing file lists nothing; one that can't be read is named by the
+    // reader.
+    if (file.isEmpty()) return report;
     for (int section = 1; section <= 255; ++section) {
         const QString sec = QString::number(section);
         const QString name = ReadINI(file, sec, QStringLiteral("N"));

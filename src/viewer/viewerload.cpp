@@ -66,7 +66,8 @@ AxisSettingResult parseAxisSetting(const QString& value, const QString& decimalS
 
 FixedFilterList readFixedFilters(const QString& iniPath) {
     FixedFilterList out;
-    if (!FileExists(iniPath)) return out;
+    // No existence test first: a missing file reads as no filters, and a
+    // file that can't be read (a loop of links) is named by the reader.
     const double announced = std::nearbyint(leadingValue(ReadINI(iniPath, QStringLiteral("FILTRES"), QStringLiteral("num"))));
     if (announced <= 0) return out;
     const int count = announced > kMaxFixedFilters ? kMaxFixedFilters : static_cast<int>(announced);
@@ -182,7 +183,7 @@ LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
     if (filters.cut) run.say(text(303));
     // Step 12: the default order list.
     const QString orderFile = joinPath(app, QStringLiteral("Orderby.ini"));
-    if (FileExists(orderFile)) s.plantData.orderList = buildOrderList(readOrderFile(orderFile));
+    s.plantData.orderList = buildOrderList(readOrderFile(orderFile));
     step(13);
     // Step 14: geometry.
     s.window.graphSize = c.gNoHeader ? QStringLiteral("MIN") : QStringLiteral("MAX");
@@ -259,7 +260,11 @@ void loadFinish(GraphState& s, LoadUi& ui) {
     // Step 34: the button bar.
     s.setup.maximizeLabEnabled = configValue("maximizalab") == QLatin1String("1");
     s.setup.deleteEnabled = c.gAllowDelete;
-    s.setup.componentsEnabled = FileExists(joinPath(c.gDataPath, QStringList{QStringLiteral("data"), QStringLiteral("components.ini")}));
+    const QString components = joinPath(c.gDataPath, QStringList{QStringLiteral("data"), QStringLiteral("components.ini")});
+    s.setup.componentsEnabled = FileExists(components);
+    // Not there to the eye, but something stands there (a loop of links):
+    // the reader names it.
+    if (!s.setup.componentsEnabled) ini::readProblem(components);
     s.setup.moveFormEnabled = configValue("moveform") == QLatin1String("1");
     atStep(ui, 34);
     // Step 35: the laboratory's automatic range.

@@ -43,7 +43,11 @@ QString& ControllerHost::downloadType() { return c_.downloadType; }
 QString& ControllerHost::clockWarning() { return c_.clockWarning; }
 void ControllerHost::PintaBotones() { c_.PintaBotones(); }
 void ControllerHost::ShowSystemIsNotConnected() { c_.ShowSystemIsNotConnected(); }
-bool ControllerHost::AddPlant(const QString& plantKey, bool& isAutoRun) { return c_.AddPlant(plantKey, isAutoRun); }
+// The registration is the controller's; its failure names the NT run's
+// device, as a Tarsel 1000 run's names its own.
+bool ControllerHost::AddPlant(const QString& plantKey, bool& isAutoRun) {
+    return c_.AddPlant(plantKey, isAutoRun, nt_->addr(), nt_->port());
+}
 void ControllerHost::RestoreDownloadScreen() { c_.RestoreDownloadScreen(); }
 
 void ControllerHost::setText(Text control, const QString& text) {

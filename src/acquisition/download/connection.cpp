@@ -222,6 +222,10 @@ void DownloadController::DetectTarsel() {
 }
 
 bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun) {
+    return AddPlant(plantKey, isAutoRun, run_.addr, run_.port);
+}
+
+bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun, const QString& addr, const QString& port) {
     AppContext& c = ctx();
     PlantList plants(c.gDataPath);
     if (plants.findSlot(plantKey) == 0) {
@@ -236,7 +240,8 @@ bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun) {
         }
         const PlantListResult r = plants.addPlant(plantKey, name);
         if (r != PlantListResult::Done && r != PlantListResult::AlreadyRegistered) {
-            notify(dl("151") + QLatin1Char(' ') + ini::lastErrorOr(plants.file()), 16, kTarsel1000, Quiet::Never, true);
+            notify(dl("151") + QLatin1Char(' ') + ini::lastErrorOr(plants.file()), 16, kTarsel1000, Quiet::Never, true, addr,
+                   port);
             return false;
         }
         d_.lblPlanta = c.gDownloadPlantId + QLatin1Char('-') + name;
@@ -244,7 +249,7 @@ bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun) {
     }
     const plantdb::Result made = plantdb::ensureFiles(c.gDataPath, c.gDownloadPlantId, plantdb::registrationFiles());
     if (!made) {
-        notify(dl("151") + QLatin1Char(' ') + made.error, 16, kTarsel1000, Quiet::Never, true);
+        notify(dl("151") + QLatin1Char(' ') + made.error, 16, kTarsel1000, Quiet::Never, true, addr, port);
         return false;
     }
     return true;

@@ -51,13 +51,18 @@ void DownloadController::leaveRun() {
 }
 
 void DownloadController::notify(const QString& text, int style, const QString& title, Quiet quiet, bool error) {
+    notify(text, style, title, quiet, error, run_.addr, run_.port);
+}
+
+void DownloadController::notify(const QString& text, int style, const QString& title, Quiet quiet, bool error,
+                                const QString& addr, const QString& port) {
     const AppContext& c = ctx();
     const bool silenced = (quiet == Quiet::WhenAuto && isAuto) ||
                           (quiet == Quiet::WhenAutoActive && c.gAutoDownloadActive) ||
                           (quiet == Quiet::WhenAutoMode && c.gAutoMode);
     if (error && (isAuto || silenced)) {
         ctx().gLastDownloadError = text;
-        logAutomaticError(QStringLiteral("[%1 %2] %3").arg(run_.addr, run_.port, text));
+        logAutomaticError(QStringLiteral("[%1 %2] %3").arg(addr, port, text));
         return;
     }
     if (silenced) return;

@@ -143,6 +143,9 @@ public:
     // Registers gDownloadPlantId (the caller passes it as `plantKey`) and
     // makes its folder and databases; false (reported) when a step failed.
     bool AddPlant(const QString& plantKey, bool& isAutoRun);
+    // The same for the recorder at `addr` and `port` (the Tarsel NT run's
+    // device), whose failure an automatic run logs under that device.
+    bool AddPlant(const QString& plantKey, bool& isAutoRun, const QString& addr, const QString& port);
 
     // ---- block-ring download -------------------------------------------------
     QString LanzaIncremental(const QString& address, const QString& port);
@@ -203,6 +206,9 @@ private:
     // automatic run (or a silenced error) becomes the run's last error text
     // and a line of acquisition.log instead.
     void notify(const QString& text, int style, const QString& title, Quiet quiet, bool error);
+    // The same for a message about the device at `addr` and `port`.
+    void notify(const QString& text, int style, const QString& title, Quiet quiet, bool error, const QString& addr,
+                const QString& port);
     // Points the link settings at the run's device before a device service.
     void useRunLink();
     bool enterRun(const QString& what);

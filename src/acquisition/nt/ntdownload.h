@@ -84,6 +84,9 @@ public:
     bool ProcessBlockNT(qint64 n, int row, int gridRow);
 
     const NtRunReport& lastRun() const { return report_; }
+    // The run's device, or the link settings outside a run.
+    QString addr() const;
+    QString port() const;
 
     // The row buffer: one row per record of the open batch.
     struct Row {
@@ -101,9 +104,6 @@ private:
     void say(const QString& text, int style, const QString& title, Quiet quiet, bool error);
     // An error box of the download procedures (logged in automatic runs).
     void fail(const QString& text, const QString& title);
-    // The run's device, or the link settings outside a run.
-    QString addr() const;
-    QString port() const;
     QString exchange(const LinkRequest& request);
     QString download(bool& isAutoRun, int gridRow, Phase& phase);
     bool writeBatch(QDateTime& lastRow, QString* error);

@@ -88,12 +88,20 @@ RemoveResult removePlant(const QString& key) {
         if (!lock->held()) return {RemoveOutcome::InUse, acquisition::heldBy()};
     }
 
+    // The data go first and the list entries after them: both files that
+    // are written then must take the save before anything is deleted.
+    PlantList list(c.gDataPath);
+    if (!ini::canSave(list.file())) return {RemoveOutcome::ListUnwritable, ini::lastErrorOr(list.file())};
+    const QString defaults = defaultIniPath();
+    const bool current =
+        ini::read(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0;
+    if (current && !ini::canSave(defaults)) return {RemoveOutcome::ListUnwritable, ini::lastErrorOr(defaults)};
+
     const QFileInfo there(folder);
     const bool hadFolder = there.exists() || there.isSymLink();
     const QString left = deleteFolder(folder);
     if (!left.isEmpty()) return {RemoveOutcome::FolderLeft, left};
 
-    PlantList list(c.gDataPath);
     const PlantListResult r = list.removePlant(key);
     if (r == PlantListResult::NotFound && !hadFolder) return {RemoveOutcome::NotFound, key};
     if (r != PlantListResult::Done && r != PlantListResult::NotFound)
@@ -101,7 +109,6 @@ RemoveResult removePlant(const QString& key) {
 
     // The default plant is cleared when it is this one as default.ini holds
     // it under the save's lock (another plant chosen meanwhile stays).
-    const QString defaults = defaultIniPath();
     const bool cleared = !QFileInfo::exists(defaults) ||
                          ini::update(defaults, [&](const ini::View& now, ini::Batch& changes) {
                              if (now.read(QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0)

@@ -6,9 +6,11 @@
 // directly under the data folder). A folder that is a symbolic link loses
 // the link only; nothing behind a link is ever deleted. The deletion is
 // refused while a database file of the plant is open or an acquisition run
-// may write the plant. The list entries go only once the folder is gone (or
-// was never there), so the list never drops a plant whose data are still on
-// disk.
+// may write the plant, and while the plant list (or default.ini, when it
+// names the plant) could not be saved: nothing is deleted that the list
+// would then still show. The list entries go only once the folder is gone
+// (or was never there), so the list never drops a plant whose data are
+// still on disk.
 #include <QString>
 
 namespace tarsel::registry {
@@ -17,6 +19,7 @@ enum class RemoveOutcome {
     Removed,         // folder gone (or missing) and the list entries blanked
     Refused,         // the key can't name a plant folder; nothing done
     InUse,           // a file of the plant is open or a download runs; nothing done
+    ListUnwritable,  // the plant list (or default.ini) can't be saved now; nothing done
     FolderLeft,      // some of the folder could not be deleted; the plant stays listed
     ListNotUpdated,  // the folder is gone but the plant list (or default.ini) could not be written
     NotFound,        // no folder and no list entry of the key: no such plant, nothing done

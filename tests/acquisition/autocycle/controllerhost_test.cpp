@@ -5,12 +5,17 @@
 #include "acquisition/download/downloadcontroller.h"
 #include "acquisition/ui/downloadwindow.h"
 #include "platform/ini.h"
+#include "platform/messages.h"
 #include "shell/context.h"
+#include "shell/plantlist.h"
 #include "shell/windowapis.h"
 #include "support/ntfixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
+#include <sys/stat.h>
 
 using namespace tarsel;
 
@@ -60,6 +65,30 @@ TEST_F(HostedCycleTest, SwitchingOnDownloadsTheListedRecorderIntoTheControllersG
     EXPECT_TRUE(ctl->display().icoRed);
     EXPECT_FALSE(ctl->autoHost().cycle().timerActive());
     EXPECT_FALSE(ctl->display().lblFaltaVisible);
+}
+
+// A recorder whose plant can't be registered is logged under its own
+// address and port, as a Tarsel 1000 row is, and nothing is downloaded.
+TEST_F(HostedCycleTest, APlantThatCannotBeRegisteredIsLoggedUnderTheRowsDevice) {
+    const QString list = PlantList(dataRoot).file();
+    ASSERT_TRUE(PlantList(dataRoot).createIfMissing("TS1000"));
+    ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0444), 0);
+    auto ctl = std::make_shared<download::DownloadController>();
+    ctl->Form_Load();
+    const int errorsBefore = automaticErrorCount();
+    ctl->btnStartStop_Click();
+    ctl->btnStartStop_Click();
+    ::chmod(QFile::encodeName(list).constData(), 0644);
+    const QString logged = QStringLiteral("[D2 %1] %2 %3: Permission denied")
+                               .arg(ctx().gPort, dl("151"), QDir::toNativeSeparators(list));
+    const QStringList errors = automaticErrorsSince(errorsBefore);
+    EXPECT_TRUE(errors.contains(logged)) << errors.join("\n").toStdString();
+    for (const QString& e : errors) EXPECT_FALSE(e.startsWith("[ ]")) << e.toStdString();
+    QFile log(app->path() + "/acquisition.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(logged));
+    EXPECT_EQ(lastDownloadedBlock(), 0);
+    EXPECT_TRUE(presenter->boxes.isEmpty());
 }
 
 TEST_F(HostedCycleTest, DownloadButtonOfAnNtInstallationRunsTheNtDownload) {

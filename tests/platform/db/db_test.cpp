@@ -6,7 +6,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <csignal>
+#include <functional>
+#include <iostream>
 #include <limits>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
 using namespace tarsel::db;
 
@@ -473,4 +479,97 @@ TEST(DbCopy, CopyIfMissingReportsAMissingTemplate) {
     EXPECT_TRUE(error.contains("defaultprobe.mdb")) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/probe0.mdb"));
     EXPECT_TRUE(leftovers(dir.path()).isEmpty());
+}
+
+namespace {
+
+// A disk the copy fills: a small file system mounted for the test with
+// `room` bytes left (ENOSPC), or a process file-size limit of `room` bytes
+// standing in for one (EFBIG, SIGXFSZ ignored).
+class FullDisk {
+public:
+    enum Kind { Mounted, SizeLimit };
+    FullDisk(Kind kind, const QString& dir, qint64 room) : kind_(kind), dir_(dir) {
+        if (kind == SizeLimit) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::getrlimit(RLIMIT_FSIZE, &saved_);
+            struct rlimit l = saved_;
+            l.rlim_cur = rlim_t(room);
+            on_ = ::setrlimit(RLIMIT_FSIZE, &l) == 0;
+            return;
+        }
+        on_ = ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=1m") == 0;
+        if (!on_) return;
+        QFile filler(dir + "/filler");
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+        const QByteArray page(4096, 'f');
+        for (;;) {
+            struct statvfs v {};
+            if (::statvfs(QFile::encodeName(dir).constData(), &v) != 0) break;
+            const qint64 free = qint64(v.f_bavail) * qint64(v.f_frsize);
+            if (free <= room) break;
+            const qint64 n = std::min<qint64>(page.size(), free - room);
+            if (filler.write(page.constData(), n) != n) break;
+        }
+    }
+    ~FullDisk() { lift(); }
+    void lift() {
+        if (on_ && kind_ == SizeLimit) ::setrlimit(RLIMIT_FSIZE, &saved_);
+        if (on_ && kind_ == Mounted) ::umount2(QFile::encodeName(dir_).constData(), MNT_DETACH);
+        on_ = false;
+    }
+    bool on() const { return on_; }
+
+private:
+    Kind kind_;
+    QString dir_;
+    struct rlimit saved_ {};
+    bool on_ = false;
+};
+
+}  // namespace
+
+// A copy onto a disk that fills names the file it was making and the
+// system's reason, and leaves no temporary file behind.
+TEST(DbCopy, AFullDiskNamesTheTargetAndTheReasonAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString from = dir.path() + "/defaultProbe.mdb";
+    writeAll(from, QByteArray(512 * 1024, 't'));
+    const struct {
+        const char* name;
+        FullDisk::Kind disk;
+        const char* reason;
+    } disks[] = {
+        {"no space left", FullDisk::Mounted, "No space left on device"},
+        {"file-size limit", FullDisk::SizeLimit, "File too large"},
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const QString& to, QString* error)> copy;
+    } copies[] = {
+        {"template copy", [&](const QString& to, QString* error) { return copyIfMissing(from, to, error); }},
+        {"replacement", [&](const QString& to, QString* error) { return copyReplace(from, to, error); }},
+    };
+    for (const auto& d : disks) {
+        for (const auto& c : copies) {
+            SCOPED_TRACE(std::string(d.name) + ", " + c.name);
+            const QString folder = dir.path() + "/" + d.name + " " + c.name;
+            ASSERT_TRUE(QDir().mkpath(folder));
+            FullDisk disk(d.disk, folder, 64 * 1024);
+            if (!disk.on()) {
+                std::cerr << "skipped: " << d.name << " can't be made here\n";
+                continue;
+            }
+            const QString to = folder + "/probe0.mdb";
+            const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            QString error;
+            const bool copied = c.copy(to, &error);
+            const QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            disk.lift();
+            EXPECT_FALSE(copied);
+            EXPECT_TRUE(error.contains(to + ": " + d.reason)) << error.toStdString();
+            EXPECT_FALSE(error.contains("Unknown error")) << error.toStdString();
+            EXPECT_EQ(after, before);  // no temporary file, no target
+        }
+    }
 }

@@ -7,10 +7,13 @@
 #include "shell/registry/plantexport.h"
 #include "shell/registry/plantregistry.h"
 #include "shell/registry/plantremoval.h"
+#include "support/tarselctl.h"
 
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -223,6 +226,71 @@ TEST_F(PlantRegistry, DeletingTheDefaultPlantClearsTheDefault) {
     EXPECT_EQ(ini::read(path("default.ini"), "DEFAULT", "PLANT"), "3333 4444");
     ASSERT_EQ(removePlant("3333 4444").outcome, RemoveOutcome::Removed);
     EXPECT_EQ(ini::read(path("default.ini"), "DEFAULT", "PLANT"), "");
+}
+
+// The list entries go after the data: when the plant list (or default.ini,
+// naming the plant) can't be saved, the deletion is refused before any of
+// the plant's data goes, naming the file and why.
+TEST_F(PlantRegistry, AListThatCannotBeSavedRefusesTheDeletionBeforeAnythingGoes) {
+    const QString list = path("data/plants.lst");
+    const QString defaults = path("default.ini");
+    ASSERT_TRUE(ini::write(defaults, "DEFAULT", "PLANT", "1111 2222"));
+    int held = -1;  // the lock another process would hold
+    const struct {
+        const char* name;
+        std::function<void()> spoil, mend;
+        const char* named;  // what the detail says
+    } cases[] = {
+        {"list write-protected", [&] { ::chmod(QFile::encodeName(list).constData(), 0444); },
+         [&] { ::chmod(QFile::encodeName(list).constData(), 0644); }, "plants.lst: Permission denied"},
+        {"list locked by another process",
+         [&] {
+             held = ::open(QFile::encodeName(list + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+             ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+         },
+         [&] {
+             ::close(held);
+             QFile::remove(list + ".lock");
+         },
+         "plants.lst: in use by another process"},
+        {"default.ini naming the plant write-protected",
+         [&] { ::chmod(QFile::encodeName(defaults).constData(), 0444); },
+         [&] { ::chmod(QFile::encodeName(defaults).constData(), 0644); }, "default.ini: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray listBefore = app->readFile("data/plants.lst");
+        const QByteArray defaultsBefore = app->readFile("default.ini");
+        c.spoil();
+        const RemoveResult r = removePlant("1111 2222");
+        c.mend();
+        EXPECT_EQ(r.outcome, RemoveOutcome::ListUnwritable);
+        EXPECT_TRUE(r.detail.contains(c.named)) << r.detail.toStdString();
+        EXPECT_EQ(app->readFile("data/1111 2222/config.mdb"), QByteArray("x"));
+        EXPECT_EQ(app->readFile("data/1111 2222/probe1.mdb"), QByteArray("x"));
+        EXPECT_EQ(app->readFile("data/plants.lst"), listBefore);
+        EXPECT_EQ(app->readFile("default.ini"), defaultsBefore);
+        ini::clearCache();
+        EXPECT_TRUE(keys().contains("1111 2222"));
+    }
+    // Mended, the same deletion goes through.
+    EXPECT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::Removed);
+    EXPECT_FALSE(QFileInfo::exists(plantDir("1111 2222")));
+}
+
+TEST_F(PlantRegistry, TarselctlRefusesADeletionTheListCannotRecord) {
+    if (!QFileInfo(test::tarselctlPath()).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
+    app->writeFile("config.ini", ("[CONFIG]\r\nlanguage=44\r\ndataPath=" + app->path() + "\r\n").toUtf8());
+    const QString list = path("data/plants.lst");
+    const QByteArray before = app->readFile("data/plants.lst");
+    ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0444), 0);
+    QString out, err;
+    const int code = test::runTarselctlCapturing(app->path(), {"registry-delete", "1111 2222"}, &out, &err);
+    ::chmod(QFile::encodeName(list).constData(), 0644);
+    EXPECT_EQ(code, 1) << out.toStdString();
+    EXPECT_TRUE(err.contains("plants.lst: Permission denied")) << err.toStdString();
+    EXPECT_EQ(app->readFile("data/1111 2222/config.mdb"), QByteArray("x"));
+    EXPECT_EQ(app->readFile("data/plants.lst"), before);
 }
 
 TEST_F(PlantRegistry, KeysThatCannotNameAFolderAreRefused) {

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sys/stat.h>
 
 using namespace tarsel;
 using namespace tarsel::ui;
@@ -128,6 +129,19 @@ TEST_F(Windows, DeleteAsksThenRemovesOrRefuses) {
     EXPECT_EQ(presenter->boxes.last().text, translate("PLANTLIST", "102"));
     EXPECT_EQ(w->entries().size(), 2);
     EXPECT_EQ(w->txtSerial->text(), "1111 2222");
+
+    // The plant list can't be saved: refused with PLANTLIST/107 naming
+    // it, and nothing deleted.
+    const QString list = path("data/plants.lst");
+    ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0444), 0);
+    w->MiBtn_Click(PlantRegistryWindow::kDelete);
+    ::chmod(QFile::encodeName(list).constData(), 0644);
+    EXPECT_EQ(presenter->boxes.last().style, 17);
+    EXPECT_EQ(presenter->boxes.last().text, translate("PLANTLIST", "107") + "\n" + QDir::toNativeSeparators(list) +
+                                                ": Permission denied");
+    EXPECT_EQ(w->entries().size(), 2);
+    EXPECT_EQ(w->txtSerial->text(), "1111 2222");
+    EXPECT_TRUE(QFileInfo::exists(plantDir("1111 2222") + "/config.mdb"));
 
     presenter->boxes.clear();
     w->MiBtn_Click(PlantRegistryWindow::kDelete);

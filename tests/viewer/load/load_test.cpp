@@ -9,11 +9,13 @@
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 #include "support/recordingview.h"
+#include "viewer/orderlist.h"
 #include "viewer/viewerload.h"
 #include "viewerfixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tarsel::viewer {
@@ -516,6 +518,75 @@ TEST(ViewerLoadCommand, AnUnreadableConfigDatabaseEndsNonZero) {
                                           &errors),
               1);
     EXPECT_TRUE(errors.contains(app.path() + "/root/data/P1/config.mdb")) << errors.toStdString();
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
+
+namespace tarsel::viewer {
+namespace {
+
+// Puts a loop of two links (name -> name.loop -> name) in place of `path`.
+void putLinkLoop(const QString& path) {
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(path + ".loop", path));
+    ASSERT_TRUE(QFile::link(path, path + ".loop"));
+    ini::clearCache();
+}
+
+// The graph window's side files are read as every settings file is: a
+// loop of links in place of one is named (and the list stays empty),
+// never taken for a missing file without a word.
+TEST_F(LoadTest, ALoopOfLinksInPlaceOfASideFileIsNamed) {
+    makePlant("P1");
+    ctx().gPlantId = "P1";
+    const struct {
+        const char* file;
+        std::function<void()> read;
+    } cases[] = {
+        {"Orderby.ini",
+         [&] {
+             viewer.state.plantData.orderBy = 0;
+             CargaOrderby(viewer.state);
+         }},
+        {"Orderby3.ini",
+         [&] {
+             viewer.state.plantData.orderBy = 3;
+             CargaOrderby(viewer.state);
+         }},
+        {"fixedfiltres.ini", [&] { EXPECT_TRUE(readFixedFilters(app->path() + "/fixedfiltres.ini").entries.isEmpty()); }},
+        // The window's load reads both of its own.
+        {"Orderby.ini", [&] { FormLoad(viewer, test::shellPlant()); }},
+        {"fixedfiltres.ini", [&] { FormLoad(viewer, test::shellPlant()); }},
+        {"data/components.ini", [&] { FormLoad(viewer, test::shellPlant()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = app->path() + "/" + c.file;
+        putLinkLoop(path);
+        ini::takeUnreadableFiles();
+        viewer.state.plantData.orderList = "000|old|";
+        c.read();
+        EXPECT_TRUE(ini::takeUnreadableFiles().contains(QDir::toNativeSeparators(path) + ": a loop of links"));
+        if (QString(c.file).startsWith("Orderby")) EXPECT_EQ(viewer.state.plantData.orderList, "");
+        QFile::remove(path);
+        QFile::remove(path + ".loop");
+    }
+}
+
+TEST(ViewerLoadCommand, ALoopOfLinksInPlaceOfASideFileEndsNonZeroNamingIt) {
+    for (const char* file : {"Orderby.ini", "fixedfiltres.ini"}) {
+        SCOPED_TRACE(file);
+        test::TempAppDir app;
+        QDir().mkpath(app.path() + "/root/data/P1");
+        QFile::copy(app.path() + "/data/default/defaultConfig.mdb", app.path() + "/root/data/P1/config.mdb");
+        putLinkLoop(app.path() + "/" + file);
+        QString out, errors;
+        EXPECT_EQ(test::runTarselctlCapturing(app.path(), {"viewer-load", "P1", "--data", app.path() + "/root"}, &out,
+                                              &errors),
+                  1);
+        EXPECT_TRUE(errors.contains(QString(file) + ": a loop of links")) << errors.toStdString();
+    }
 }
 
 }  // namespace

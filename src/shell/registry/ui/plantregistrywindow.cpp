@@ -225,6 +225,10 @@ void PlantRegistryWindow::DeletePlant() {
     case RemoveOutcome::InUse:
         myMsg(tr_("PLANTLIST", "102") + (r.detail.isEmpty() ? QString() : QLatin1Char('\n') + r.detail), 65, kTitle);
         break;
+    case RemoveOutcome::ListUnwritable:
+        // Nothing was deleted: the plant stays listed and chosen.
+        myMsg(tr_("PLANTLIST", "107") + QLatin1Char('\n') + r.detail, 17, kTitle);
+        break;
     case RemoveOutcome::Refused:
         myMsg(tr_("PLANTLIST", "106") + QLatin1Char('\n') + r.detail, 17, kTitle);
         break;
