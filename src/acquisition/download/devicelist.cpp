@@ -197,7 +197,7 @@ SaveOutcome saveEditor(ConfigEditor& editor, const QString& currentPort) {
     }
     // The list, the port and the baud rate go into config.ini in one save;
     // the addresses to blank are those the file holds under the save's
-    // lock (a recorder a download registered meanwhile is seen).
+    // lock.
     std::vector<std::pair<QString, QString>> nextRevs;
     for (int i = 0; i < kEditorRows; ++i) {
         const bool first = rowAddress[i] >= 0 &&

@@ -9,6 +9,10 @@
 #include "shell/plantlist.h"
 #include "support/zoneguard.h"
 
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+
 using namespace tarsel;
 using namespace tarsel::download;
 
@@ -205,6 +209,30 @@ TEST_F(DeviceList, ClearedRowBlanksItsDevice) {
     EXPECT_TRUE(ini::hasKey(configIniPath(), QStringLiteral("AUTO"), QStringLiteral("5")));  // the key stays
     EXPECT_EQ(autoValue(6), QStringLiteral("3333 4444"));
     EXPECT_EQ(ctx().gNumAutoDevices, 1);
+}
+
+// config.ini write-protected: the panel's save stores nothing, keeps the
+// port and says why, with the file and its reason.
+TEST_F(DeviceList, AFailedSaveChangesNothingAndSaysWhy) {
+    setAuto(5, QStringLiteral("1111 2222"));
+    ctx().gPort = QStringLiteral("1");
+    ctx().gNumAutoDevices = 1;
+    dl_->Configuracion();
+    dl_->editor().rows[1].dea = QStringLiteral("7");
+    dl_->editor().comPort = QStringLiteral("5");
+    const QByteArray name = QFile::encodeName(configIniPath());
+    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+    presenter->boxes.clear();
+    dl_->btnSaveConfigAuto_Click();
+    ::chmod(name.constData(), 0644);
+    ini::clearCache();
+    EXPECT_TRUE(autoValue(7).isEmpty());
+    EXPECT_EQ(ctx().gPort, QStringLiteral("1"));
+    EXPECT_EQ(ctx().gNumAutoDevices, 1);
+    ASSERT_EQ(presenter->boxes.size(), 1);
+    EXPECT_TRUE(presenter->boxes[0].contains("The settings could not be stored in config.ini.\n" +
+                                             QDir::toNativeSeparators(configIniPath()) + ": Permission denied"))
+        << presenter->boxes[0].toStdString();
 }
 
 TEST_F(DeviceList, BadAddressesAreNotSaved) {
