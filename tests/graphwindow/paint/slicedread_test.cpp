@@ -22,6 +22,12 @@ namespace {
 
 constexpr quint32 kRedProbe = 0x0000FF;
 
+// The slice clock of a test, put back to the monotonic one at its end.
+struct TestSliceClock {
+    TestSliceClock(std::function<qint64()> clock, long rowsPerReading) { setSliceClock(std::move(clock), rowsPerReading); }
+    ~TestSliceClock() { setSliceClock({}); }
+};
+
 // What a timer turning at every pass of the event loop sees while a read
 // waits between its slices.
 class Watch {
@@ -66,6 +72,9 @@ protected:
 };
 
 TEST_F(SlicedReads, TheGraphAnswersBetweenSlicesUnderTheNoticeAndThePointer) {
+    // The test's clock stands still: a busy machine lengthens no slice, and
+    // the slices below end by their count of rows.
+    const TestSliceClock still([] { return qint64(1000); }, 1);
     GraphWindow* g = openWithAir();
     ASSERT_NE(g, nullptr);
     ui::GraphPainter& p = g->painter();
@@ -137,10 +146,7 @@ TEST_F(SlicedReads, TheStatisticsAnswerBetweenSlicesUnderTheNoticeAndThePointer)
 // readers read it at every row.
 TEST_F(SlicedReads, NoTwoSlicesRunBackToBack) {
     qint64 now = 1000;
-    setSliceClock([&now] { return now++; }, 1);
-    struct ClockBack {
-        ~ClockBack() { setSliceClock({}); }
-    } clockBack;
+    const TestSliceClock clock([&now] { return now++; }, 1);
     GraphWindow* g = openWithAir();
     ASSERT_NE(g, nullptr);
     const int sliceMs = g->painter().pacing.sliceMs;

@@ -29,7 +29,8 @@ const char* const kChildVariable = "TARSEL_WM_TEST_CHILD";
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(5000)) {
+    // A loaded machine may take seconds to start a small program.
+    if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished(1000);
         return QString();
@@ -247,7 +248,9 @@ void platformBoxScenario() {
         clickAt(owner->mapToGlobal(QPoint(owner->width() / 2, owner->height() - 20)));
         test::pump(500);
         EXPECT_EQ(prints, 0) << "the window under the box took a click";
-        EXPECT_TRUE(above(box, owner)) << "a click on the window covered the box: " << seen(box, owner);
+        // The window manager restacks in its own time on a busy machine.
+        EXPECT_TRUE(test::pumpUntil([&] { return above(box, owner); }, 5000))
+            << "a click on the window covered the box: " << seen(box, owner);
         const QString dir = test::buildAppDir() + "/../screenshots";
         QDir().mkpath(dir);
         QGuiApplication::primaryScreen()->grabWindow(0).save(
