@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
+#include "shell/currentplant.h"
 #include "shell/plantlist.h"
 
 #include <QFile>
@@ -99,6 +100,7 @@ RemoveResult removePlant(const QString& key) {
     if (r != PlantListResult::Done && r != PlantListResult::NotFound)
         return {RemoveOutcome::ListNotUpdated, ini::lastErrorOr(list.file())};
 
+    currentplant::forget(key);
     const QString defaults = defaultIniPath();
     if (ini::read(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0 &&
         !ini::write(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), QString()))
