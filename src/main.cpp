@@ -29,17 +29,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     tarsel::setMessagePresenter(std::make_shared<tarsel::ui::BoxPresenter>());
-    // A settings file that can't be read (a pipe or a device in its place)
-    // is told once the current event is done; automatic runs log it.
-    tarsel::ini::setUnreadableNotifier([&app](const QString& why) {
-        QMetaObject::invokeMethod(
-            &app,
-            [why] {
-                if (tarsel::ctx().gAutoMode) tarsel::logAutomaticError(why);
-                else tarsel::myMsg(why, 16, QString());
-            },
-            Qt::QueuedConnection);
-    });
     // The shell's windows and stand-ins first; each subsystem then puts its
     // real windows in place by name.
     tarsel::ui::registerShellWindows();
@@ -58,5 +47,19 @@ int main(int argc, char** argv) {
     auto& model = tarsel::WindowModel::instance();
     auto* splash = new tarsel::ui::SplashWindow;
     splash->Form_Load(line);
-    return model.ended() ? model.exitCode() : app.exec();
+    if (model.ended()) return model.exitCode();
+    // A settings file that can't be read (a pipe or a device in its place)
+    // is told once the current event is done; automatic runs log it. Those
+    // the start-up read its settings from it told itself, before anything
+    // fell back on their defaults; the ones found after them are told now.
+    tarsel::ini::setUnreadableNotifier([&app](const QString& why) {
+        QMetaObject::invokeMethod(
+            &app,
+            [why] {
+                if (tarsel::ctx().gAutoMode) tarsel::logAutomaticError(why);
+                else tarsel::myMsg(why, 16, QString());
+            },
+            Qt::QueuedConnection);
+    });
+    return app.exec();
 }

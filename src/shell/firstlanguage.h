@@ -2,6 +2,7 @@
 // The sixteen languages of the first run, before any language file can be
 // read (their names are therefore fixed texts), which of them are offered,
 // and how the choice is stored.
+#include <QLocale>
 #include <QString>
 #include <array>
 
@@ -23,6 +24,11 @@ inline constexpr std::array<FirstRunLanguage, 16> kFirstRunLanguages{{
 // languages are offered: any other choice would silently show English.
 // English (44, the fallback) is always offered.
 bool languageShips(int code);
+
+// The language of the system's user interface (its first UI language that
+// is one of the sixteen and ships), else English (44): the language of
+// what must be told before config.ini names one.
+int systemLanguage(const QLocale& locale = QLocale::system());
 
 // Writes config.ini [CONFIG] language = code and sets gLanguage. Returns
 // whether config.ini was written (gLanguage is set either way, so this run

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "shell/buttonbar.h"
 #include "shell/context.h"
+#include "shell/currentplant.h"
 #include "shell/general.h"
 #include "shell/language.h"
 
@@ -113,7 +114,7 @@ void fillMenuContext() {
     AppContext& c = ctx();
     for (int i = 0; i < int(c.gBitMask.size()); ++i) c.gBitMask[i] = static_cast<qint16>(1 << i);
     c.gUser = QStringLiteral("USER");
-    c.gPlantId = ReadINI(defaultIniPath(), QStringLiteral("default"), QStringLiteral("plant"));
+    c.gPlantId = currentplant::current();
 }
 
 StatusIcons statusIcons(bool autoMode, bool active, bool downloadButtonShown) {

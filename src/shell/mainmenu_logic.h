@@ -76,7 +76,8 @@ bool TestAlarmsReady();
 QString manualPath(int language);
 
 // The menu's load step fields: gBitMask 1, 2, 4 ... 128 and gUser "USER";
-// then gPlantId from default.ini [DEFAULT] PLANT.
+// then gPlantId from default.ini [DEFAULT] PLANT (or the plant chosen this
+// run that default.ini could not keep, see currentplant.h).
 void fillMenuContext();
 
 // The automatic-download indicator: shown at all only in an automatic

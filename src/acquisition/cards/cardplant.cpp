@@ -33,7 +33,7 @@ Registration registerCardPlant(const QString& key, const QString& prompt, CardVi
         reportStoreError(ini::lastErrorOr(plants.file()), kTitle);
         return Registration::Failed;
     }
-    showPlant(view, ctx().gDownloadPlantId + QLatin1Char('-') + name);
+    showPlant(view, key + QLatin1Char('-') + name);
     return Registration::Added;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "shell/context.h"
+#include "shell/currentplant.h"
 #include "shell/general.h"
 #include "shell/language.h"
 
@@ -80,11 +81,13 @@ QString connectKrvtCard(CardView* view) {
     AppContext& c = ctx();
     showStatus(view, Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("1")));
     showDetails(view, QString());
+    const QString name = GetPlantName(kKrvtPlant);
+    showPlant(view, kKrvtPlant + QLatin1Char('-') + name);
+    // A plant the plant list refused becomes no current plant.
+    if (krvtAddPlant(kKrvtPlant, view) == Registration::Failed) return QString();
     c.gDownloadPlantId = kKrvtPlant;
-    c.gDownloadPlantName = GetPlantName(kKrvtPlant);
-    showPlant(view, kKrvtPlant + QLatin1Char('-') + c.gDownloadPlantName);
-    ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), c.gDownloadPlantId);
-    krvtAddPlant(c.gDownloadPlantId, view);
+    c.gDownloadPlantName = name;
+    currentplant::store(c.gDownloadPlantId);
     showStatus(view, Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("2")));
     return kKrvtPlant;
 }

@@ -37,10 +37,11 @@ bool detectKrvtCard(KrvtView* view);
 Registration krvtAddPlant(const QString& key, CardView* view);
 
 // ConectarTarsel of the card window without its busy flag: status
-// DOWNLOAD/1, plant "KRVT" (gDownloadPlantId, gDownloadPlantName, plant
-// caption, default.ini PLANT), registration and status DOWNLOAD/2; the
-// window then lists the card's files (krvtDirectoryContent). Returns
-// "KRVT".
+// DOWNLOAD/1, plant caption "KRVT", registration, then the plant made
+// current (gDownloadPlantId, gDownloadPlantName, default.ini PLANT) and
+// status DOWNLOAD/2; the window then lists the card's files
+// (krvtDirectoryContent). Returns "KRVT", or "" when the plant list refused
+// the plant (which then becomes no current plant).
 QString connectKrvtCard(CardView* view);
 
 // InformacionTarsel's text: "Directory content:" and the name of every file

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
+#include "shell/currentplant.h"
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/plantlist.h"
@@ -63,17 +64,19 @@ std::map<qint64, QString> blockFiles(const QString& deviceFolder) {
     return files;
 }
 
-// The plant of a card name: checked, made current, remembered as the
-// viewer's next plant and registered. False skips it.
+// The plant of a card name: checked, registered, then made current and
+// remembered as the viewer's next plant. False skips it.
 bool startPlant(const QString& key, const QString& source, const RegisterPlant& addPlant, SdImportResult& result) {
     if (!acceptCardPlantKey(key, source)) {
         result.refusedNames << source;
         return false;
     }
-    ctx().gDownloadPlantId = key;
     acquisition::setPlantKey(key);
-    ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), key);
-    return addPlant && addPlant(key);
+    // A plant the plant list refused becomes no current plant.
+    if (!addPlant || !addPlant(key)) return false;
+    ctx().gDownloadPlantId = key;
+    currentplant::store(key);
+    return true;
 }
 
 // One device folder of a Tarsel 1000 card. The position moves only over

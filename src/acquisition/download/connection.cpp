@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
+#include "shell/currentplant.h"
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/plantlist.h"
@@ -93,21 +94,22 @@ QString DownloadController::ConectarTarsel(bool& isAutoRun) {
         useRunLink();
         GetSerialNumber(version1, version2, serial);
         if (!serial.isEmpty()) {
-            c.gDownloadPlantId = serial;
-            c.gDownloadPlantName = GetPlantName(serial);
+            const QString name = GetPlantName(serial);
             run_.plantKey = serial;
             acquisition::setPlantKey(serial);
-            d_.lblPlanta = serial + QLatin1Char('-') + c.gDownloadPlantName;
-            if (!c.gAutoMode)
-                ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), c.gDownloadPlantId);
-            if (!AddPlant(c.gDownloadPlantId, isAutoRun)) {
-                // Nothing is downloaded into a half-made plant.
+            d_.lblPlanta = serial + QLatin1Char('-') + name;
+            if (!AddPlant(serial, isAutoRun)) {
+                // Nothing is downloaded into a half-made plant, and a
+                // recorder the plant list refused becomes no current plant.
                 ShowSystemIsNotConnected();
                 registrationFailed_ = true;
                 isDownloading = false;
                 refresh();
                 return QString();
             }
+            c.gDownloadPlantId = serial;
+            c.gDownloadPlantName = name;
+            if (!c.gAutoMode) currentplant::store(c.gDownloadPlantId);
             if (isAutoRun)
                 ini::write(configIniPath(), QStringLiteral("AUTO"), addressKey(run_.addr), c.gDownloadPlantId);
         }
@@ -244,10 +246,10 @@ bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun, cons
                    port);
             return false;
         }
-        d_.lblPlanta = c.gDownloadPlantId + QLatin1Char('-') + name;
+        d_.lblPlanta = plantKey + QLatin1Char('-') + name;
         refresh();
     }
-    const plantdb::Result made = plantdb::ensureFiles(c.gDataPath, c.gDownloadPlantId, plantdb::registrationFiles());
+    const plantdb::Result made = plantdb::ensureFiles(c.gDataPath, plantKey, plantdb::registrationFiles());
     if (!made) {
         notify(dl("151") + QLatin1Char(' ') + made.error, 16, kTarsel1000, Quiet::Never, true, addr, port);
         return false;

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
+#include "shell/currentplant.h"
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/plantlist.h"
@@ -153,19 +154,20 @@ QString NtDownload::ConectarTarselNT(bool& isAutoRun) {
         w_.setNoConnectLine(false);
         serial = QString::number(*number);
         plant_ = serial;
-        c.gDownloadPlantId = serial;
-        c.gDownloadPlantName = GetPlantName(serial);
+        const QString name = GetPlantName(serial);
         acquisition::setPlantKey(serial);
         w_.setText(NtWindow::Text::Plant, serial + QLatin1Char('-') + PlantList(c.gDataPath).plantName(serial));
-        if (!c.gAutoMode)
-            ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("PLANT"), c.gDownloadPlantId);
-        if (!w_.AddPlant(c.gDownloadPlantId, isAutoRun)) {
-            // Nothing is downloaded into a half-made plant.
+        if (!w_.AddPlant(serial, isAutoRun)) {
+            // Nothing is downloaded into a half-made plant, and a recorder
+            // the plant list refused becomes no current plant.
             w_.ShowSystemIsNotConnected();
             w_.deviceConnected() = false;
             w_.isDownloading() = false;
             return QString();
         }
+        c.gDownloadPlantId = serial;
+        c.gDownloadPlantName = name;
+        if (!c.gAutoMode) currentplant::store(c.gDownloadPlantId);
         if (isAutoRun)
             ini::write(configIniPath(), QStringLiteral("AUTO"), download::addressKey(addr_), c.gDownloadPlantId);
     }

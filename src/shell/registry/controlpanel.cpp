@@ -1,6 +1,7 @@
 #include "shell/registry/controlpanel.h"
 
 #include "platform/csv.h"
+#include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "platform/qttranslations.h"
 #include "shell/context.h"
@@ -67,6 +68,11 @@ LanguageResult applyChosenLanguage(const QString& chosen) {
     platform::useQtTranslations(match->code);
     const bool stored = ini::write(configIniPath(), kConfig, QStringLiteral("language"), QString::number(match->code));
     return stored ? LanguageResult::Applied : LanguageResult::AppliedNotStored;
+}
+
+QString storeFailureText() {
+    return withReason(Translate(QStringLiteral("CONTROLPANEL"), QStringLiteral("102")),
+                      ini::lastErrorOr(configIniPath()));
 }
 
 }  // namespace tarsel::controlpanel

@@ -43,4 +43,9 @@ enum class LanguageResult { Unchanged, Applied, AppliedNotStored };
 // config.ini [CONFIG] language. No entry of that name: nothing changes.
 LanguageResult applyChosenLanguage(const QString& chosen);
 
+// What a failed save of the separators or of the language shows, asked
+// right after it: CONTROLPANEL/102 and, on a line of its own, the file and
+// the reason ("<file>: <reason>").
+QString storeFailureText();
+
 }  // namespace tarsel::controlpanel

@@ -1,7 +1,10 @@
 #include "shell/registry/plantregistry.h"
 
+#include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "shell/context.h"
+#include "shell/currentplant.h"
+#include "shell/language.h"
 
 namespace tarsel::registry {
 
@@ -34,6 +37,13 @@ PlantDetails selectPlant(const QString& entry, bool* stored) {
     if (stored) *stored = ok;
 
     PlantDetails d;
+    if (ok) {
+        currentplant::clear();
+    } else {
+        currentplant::holdUnsaved(c.gPlantId);
+        d.notKept = withReason(Translate(QStringLiteral("PLANTLIST"), QStringLiteral("108")),
+                               ini::lastErrorOr(defaultIniPath()));
+    }
     d.key = c.gPlantId;
     const PlantList list(c.gDataPath);
     d.name = list.plantName(d.key);

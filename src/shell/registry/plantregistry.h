@@ -25,12 +25,17 @@ struct PlantDetails {
     QString name;
     QString other;  // with its line breaks (CR LF)
     std::array<QString, PlantList::kProbes> probes;
+    // "" when default.ini kept the choice; else what the window tells: the
+    // plant holds for this run only, with the file and the reason.
+    QString notKept;
 };
 
 // List1_Click: makes the entry's plant the current plant (gPlantId and
 // default.ini [DEFAULT] PLANT; in mode "ZHQ" also the client root
 // gClientPath and [DEFAULT] GlobalPath) and reads its details from the
-// plant list file. `stored` tells whether default.ini was written.
+// plant list file. `stored` tells whether default.ini was written; when it
+// was not, the plant is the current plant for the rest of the run all the
+// same (the main menu and the viewers open it).
 PlantDetails selectPlant(const QString& entry, bool* stored = nullptr);
 
 // SavePlant: name, notes and probe names into the plant list file. False

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
+#include "shell/currentplant.h"
 #include "shell/plantlist.h"
 
 #include <QFile>
@@ -107,6 +108,7 @@ RemoveResult removePlant(const QString& key) {
     if (r != PlantListResult::Done && r != PlantListResult::NotFound)
         return {RemoveOutcome::ListNotUpdated, ini::lastErrorOr(list.file())};
 
+    currentplant::forget(key);
     // The default plant is cleared when it is this one as default.ini holds
     // it under the save's lock (another plant chosen meanwhile stays).
     const bool cleared = !QFileInfo::exists(defaults) ||

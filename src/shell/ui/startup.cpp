@@ -1,5 +1,7 @@
 #include "shell/ui/startup.h"
 
+#include "platform/filefaults.h"
+#include "platform/ini.h"
 #include "platform/messages.h"
 
 #include "platform/paths.h"
@@ -7,6 +9,7 @@
 #include "platform/qttranslations.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
+#include "shell/firstlanguage.h"
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/plantlist.h"
@@ -53,6 +56,37 @@ void openViewer(GraphWindowApi* graph, bool table) {
     WindowModel::instance().show(window::kGraph);
     if (table) graph->VerTabla();
     else graph->VerGrafico();
+}
+
+// The language of what the start-up tells before the context is loaded:
+// config.ini's when it names one, else the system's. The reasons of the
+// settings files read from here on come in it (config.ini's own, when it
+// can't be read, in the system's).
+int languageBeforeContext(const StartupHooks& hooks) {
+    const int system = hooks.systemLanguage ? hooks.systemLanguage() : systemLanguage();
+    ctx().gLanguage = qint16(system);
+    const qint64 configured = numericSetting(ini::read(configIniPath(), QStringLiteral("CONFIG"), QStringLiteral("language")), 0, 0, 32767);
+    ctx().gLanguage = qint16(configured != 0 ? configured : system);
+    return ctx().gLanguage;
+}
+
+// The settings files the context could not be read from are told before
+// anything takes their defaults (the first-run language window among
+// them): in a box, in `language`; an automatic installation (known only
+// from a config.ini that could be read) logs them instead.
+void tellUnreadableSettings(int language) {
+    const QStringList unreadable = ini::takeUnreadableFiles();
+    if (unreadable.isEmpty()) return;
+    AppContext& c = ctx();
+    if (c.gAutoMode && ini::readProblem(configIniPath()).isEmpty()) {
+        for (const QString& why : unreadable) logAutomaticError(why);
+        return;
+    }
+    const qint16 chosen = c.gLanguage;
+    c.gLanguage = qint16(language);  // the box's texts and buttons
+    myMsg(withReason(Translate(QStringLiteral("GENERAL"), QStringLiteral("102")), unreadable.join(QLatin1Char('\n'))),
+          16, QStringLiteral("Tarsel 1000"));
+    c.gLanguage = chosen;
 }
 
 }  // namespace
@@ -130,6 +164,7 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
         // context loader applies the rule of every field in the order the
         // steps give them.
         setCommandLine(cmdLine);
+        const int toldIn = languageBeforeContext(hooks);
         ctx() = loadContext(appDir());
         AppContext& c = ctx();
         MakeDirSafe(joinPath(c.gWorkPath, "data"));
@@ -140,6 +175,7 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
             r.outcome = StartupResult::Outcome::SecondInstance;
             return r;
         }
+        tellUnreadableSettings(toldIn);
         // What a settings or plant-list save left when it was killed.
         userfile::removeLeftovers(configIniPath());
         userfile::removeLeftovers(defaultIniPath());

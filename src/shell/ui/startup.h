@@ -22,6 +22,10 @@ struct StartupHooks {
     // Shows the first-run language window modally; it stores the code in
     // config.ini and in gLanguage.
     std::function<void()> chooseFirstLanguage;
+    // The language of the system's user interface (firstlanguage.h
+    // systemLanguage when not set): what the start-up tells before
+    // config.ini names a language is told in it.
+    std::function<int()> systemLanguage;
 };
 
 // Splash picture and header by data-source mode.

@@ -317,6 +317,23 @@ TEST_F(Krvt, ConnectRegistersTheCardPlantOnce) {
     EXPECT_EQ(ctx().gDownloadPlantName, "Truck");
 }
 
+// The card's plant refused by the plant list (plants.lst write-protected)
+// connects nothing and becomes no current plant: neither the plant being
+// imported nor the viewers' next plant (default.ini PLANT).
+TEST_F(Krvt, ACardPlantThePlantListRefusesBecomesNoCurrentPlant) {
+    ctx().gSDPath = card() + "/";
+    ASSERT_TRUE(ini::write(defaultIniPath(), "DEFAULT", "PLANT", "OLD"));
+    ctx().gDownloadPlantId = QStringLiteral("OLD");
+    const QString list = plants().file();
+    ASSERT_TRUE(QFile(list).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    presenter->inputs = {"Truck"};
+    EXPECT_EQ(connectKrvtCard(nullptr), "");
+    ASSERT_TRUE(QFile(list).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(plants().findSlot("KRVT"), 0);
+    EXPECT_EQ(ctx().gDownloadPlantId, "OLD");
+    EXPECT_EQ(defaultPlant(), "OLD");
+}
+
 TEST_F(Krvt, LinkSettingsAtLoad) {
     const struct {
         QMap<QString, QString> ini;

@@ -220,6 +220,23 @@ TEST_F(SdCard, ANewPlantStartsAtFileSevenAndAGapEndsTheFolder) {
     EXPECT_EQ(presenter->boxes.last().title, "Tarsel 1000");
 }
 
+// A plant the plant list refuses (plants.lst write-protected) is skipped
+// and becomes no current plant: neither the plant being imported nor the
+// viewers' next plant (default.ini PLANT).
+TEST_F(SdCard, APlantThePlantListRefusesBecomesNoCurrentPlant) {
+    blocks({7, 8});
+    ASSERT_TRUE(ini::write(defaultIniPath(), "DEFAULT", "PLANT", "OLD"));
+    ctx().gDownloadPlantId = QStringLiteral("OLD");
+    const QString list = plants().file();
+    ASSERT_TRUE(QFile(list).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    presenter->inputs = {"Freezer"};
+    importCard();
+    ASSERT_TRUE(QFile(list).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(plants().findSlot(kKey), 0);
+    EXPECT_EQ(ctx().gDownloadPlantId, "OLD");
+    EXPECT_EQ(defaultPlant(), "OLD");
+}
+
 TEST_F(SdCard, GapsBeforeTheFirstDecodedFileAreSkipped) {
     blocks({20, 21, 22, 23, 24, 25, 27});
     SdPlantImport p = plant(importCard());

@@ -204,6 +204,36 @@ TEST_F(ConnectTcp, FailedRegistrationFailsTheConnect) {
     EXPECT_EQ(countOperation(QStringLiteral("ReadBlockChunk")), 0);
 }
 
+// A recorder the plant list refuses (plants.lst write-protected) becomes no
+// current plant: neither the plant being downloaded nor the viewers' next
+// plant (default.ini PLANT); once the list takes it, it becomes both.
+TEST_F(ConnectTcp, RecorderThePlantListRefusesBecomesNoCurrentPlant) {
+    const QString list = dataRoot + QStringLiteral("/data/plants.lst");
+    ASSERT_TRUE(PlantList(dataRoot).createIfMissing(QStringLiteral("TS1000")));
+    app->writeFile(QStringLiteral("default.ini"), "[DEFAULT]\r\nPLANT=OLD\r\n");
+    ctx().gDownloadPlantId = QStringLiteral("OLD");
+    ctx().gDownloadPlantName = QStringLiteral("Old room");
+    ASSERT_TRUE(QFile(list).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    presenter->inputs.push_back(QStringLiteral("New room"));
+    EXPECT_TRUE(connect().isEmpty());
+    ASSERT_TRUE(QFile(list).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_EQ(presenter->texts().size(), 1);
+    EXPECT_TRUE(presenter->texts()[0].startsWith(dl("151"))) << presenter->texts()[0].toStdString();
+    EXPECT_TRUE(presenter->texts()[0].contains(QStringLiteral("plants.lst: "))) << presenter->texts()[0].toStdString();
+    EXPECT_EQ(PlantList(dataRoot).findSlot(kSerial), 0);
+    EXPECT_EQ(ctx().gDownloadPlantId, QStringLiteral("OLD"));
+    EXPECT_EQ(ctx().gDownloadPlantName, QStringLiteral("Old room"));
+    EXPECT_EQ(ini::read(app->path() + QStringLiteral("/default.ini"), QStringLiteral("DEFAULT"), QStringLiteral("PLANT")),
+              QStringLiteral("OLD"));
+    EXPECT_FALSE(dl_->deviceConnected);
+
+    presenter->inputs.push_back(QStringLiteral("New room"));
+    EXPECT_EQ(connect(), kSerial);
+    EXPECT_EQ(ctx().gDownloadPlantId, kSerial);
+    EXPECT_EQ(ini::read(app->path() + QStringLiteral("/default.ini"), QStringLiteral("DEFAULT"), QStringLiteral("PLANT")),
+              kSerial);
+}
+
 TEST_F(ConnectTcp, RefusedWhileAnotherRunHoldsTheLock) {
     ASSERT_TRUE(acquisition::tryAcquire(QString(), QStringLiteral("SD card")));
     EXPECT_TRUE(connect().isEmpty());

@@ -295,10 +295,13 @@ TEST_F(Programs, TwentyAdditionsAtOnceAreAllListed) {
     write("root/data/plants.lst", "[GENERAL]\r\nnumPlants=0\r\n");
     std::vector<std::unique_ptr<QProcess>> runs;
     QStringList keys;
+    // Each waits for the others' saves as long as a user's run would.
+    QProcessEnvironment unscaled = env;
+    unscaled.remove("TARSEL_WAIT_SCALE");
     for (int i = 0; i < 20; ++i) {
         keys << QStringLiteral("5000 %1").arg(1000 + i);
         runs.push_back(std::make_unique<QProcess>());
-        runs.back()->setProcessEnvironment(env);
+        runs.back()->setProcessEnvironment(unscaled);
         runs.back()->start(bin + "/tarselctl", {"plants", "--data", path("root"), "add", keys.last(), "Plant"});
     }
     QStringList done;

@@ -116,6 +116,34 @@ TEST_F(NtTest, SerialZeroIsRegisteredButNotConnected) {
     EXPECT_EQ(ctx().gDownloadPlantId, QString());
 }
 
+// A recorder the plant list refuses (plants.lst write-protected) becomes no
+// current plant: neither the plant being downloaded nor the viewers' next
+// plant (default.ini PLANT); once the list takes it, it becomes both.
+TEST_F(NtTest, RecorderThePlantListRefusesBecomesNoCurrentPlant) {
+    const QString list = dataRoot + QStringLiteral("/data/plants.lst");
+    ASSERT_TRUE(PlantList(dataRoot).createIfMissing(QStringLiteral("TS1000")));
+    ctx().gAutoMode = false;
+    app->writeFile(QStringLiteral("default.ini"), "[DEFAULT]\r\nPLANT=OLD\r\n");
+    ctx().gDownloadPlantId = QStringLiteral("OLD");
+    ctx().gDownloadPlantName = QStringLiteral("Old room");
+    ASSERT_TRUE(QFile(list).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    bool isAutoRun = false;
+    EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), QString());
+    ASSERT_TRUE(QFile(list).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(PlantList(dataRoot).findSlot(QStringLiteral("1234")), 0);
+    EXPECT_EQ(ctx().gDownloadPlantId, QStringLiteral("OLD"));
+    EXPECT_EQ(ctx().gDownloadPlantName, QStringLiteral("Old room"));
+    EXPECT_EQ(ini::read(app->path() + QStringLiteral("/default.ini"), QStringLiteral("DEFAULT"), QStringLiteral("PLANT")),
+              QStringLiteral("OLD"));
+    EXPECT_FALSE(window.connected);
+    EXPECT_EQ(countOperation(QStringLiteral("ReadClockNT")), 0);
+
+    EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), QStringLiteral("1234"));
+    EXPECT_EQ(ctx().gDownloadPlantId, QStringLiteral("1234"));
+    EXPECT_EQ(ini::read(app->path() + QStringLiteral("/default.ini"), QStringLiteral("DEFAULT"), QStringLiteral("PLANT")),
+              QStringLiteral("1234"));
+}
+
 TEST_F(NtTest, ClockGetsTheSummerHoursOfItsDate) {
     struct Case {
         std::array<quint16, 6> words;  // hour, minute, second, year, month, day

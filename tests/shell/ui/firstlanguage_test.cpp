@@ -61,6 +61,21 @@ TEST_F(FirstLanguageTest, OffersEveryLanguageWhoseFileIsThere) {
     EXPECT_EQ(offered(w), kAllSixteen);
 }
 
+// What is told before config.ini names a language is told in the system's
+// user-interface language when its file ships, else in English.
+TEST_F(FirstLanguageTest, SystemLanguageIsAShippedOneElseEnglish) {
+    const struct {
+        const char* locale;
+        int shipped;  // with the program's files (English and Spanish)
+        int all;      // with a file for each of the sixteen
+    } cases[] = {{"es_ES", 34, 34}, {"es_MX", 34, 34}, {"en_US", 44, 44}, {"de_DE", 44, 49},
+                 {"nb_NO", 44, 47}, {"ja_JP", 44, 44}, {"C", 44, 44}};
+    for (const auto& c : cases) EXPECT_EQ(systemLanguage(QLocale(QString::fromLatin1(c.locale))), c.shipped) << c.locale;
+    for (const auto& lang : kFirstRunLanguages)
+        app->writeFile(QStringLiteral("language/%1.lan").arg(lang.code), "[GENERAL]\r\n1=x\r\n");
+    for (const auto& c : cases) EXPECT_EQ(systemLanguage(QLocale(QString::fromLatin1(c.locale))), c.all) << c.locale;
+}
+
 TEST_F(FirstLanguageTest, GoWithoutAChoiceLeavesTheWindowOpen) {
     FirstLanguageWindow::setShownHook([](FirstLanguageWindow* w) {
         QTimer::singleShot(0, w, [w] {

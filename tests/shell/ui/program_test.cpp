@@ -1,10 +1,13 @@
 // The GUI program itself, started as another process under the offscreen
 // platform, observed through its trace and exit code.
+#include "platform/ini.h"
 #include "support/probefixtures.h"
 #include "support/testenv.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -39,6 +42,7 @@ protected:
         env.insert("TARSEL_TRACE", tracePath(n));
         env.insert("TARSEL_AUTOANSWER", "1");
         env.insert("TARSEL_WAIT_SCALE", "0.1");
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it) env.insert(it.key(), it.value());
         p->setProcessEnvironment(env);
         p->setProgram(buildAppDir() + "/tarsel");
         p->setArguments(args);
@@ -77,6 +81,7 @@ protected:
 
     TempAppDir app;
     QTemporaryDir scratch;
+    QMap<QString, QString> extraEnv;  // added to the program's environment
     std::vector<std::unique_ptr<QProcess>> running;
 };
 
@@ -167,6 +172,36 @@ TEST_F(ProgramTest, NoLanguageShowsTheFirstRunWindowBeforeTheSplash) {
     EXPECT_FALSE(within(1, 3000, [](const QStringList& l) { return l.size() > 1; }))
         << trace(1).join("\n").toStdString();
     EXPECT_EQ(trace(1), QStringList{"SHOW frmFirstLanguage"});
+}
+
+// config.ini leading onto a database can't tell the language: the refusal
+// is told in the system's, before the first-run language window, on a
+// screen of 800 x 600; nothing goes to acquisition.log instead.
+TEST_F(ProgramTest, ConfigOnADatabaseIsToldFirstInTheSystemsLanguage) {
+    ASSERT_TRUE(makeOneProbePlant(app.path(), "P1"));
+    QFile::remove(app.path() + "/config.ini");
+    ASSERT_TRUE(QFile::link(app.path() + "/data/P1/probe0.mdb", app.path() + "/config.ini"));
+    app.writeFile("screen.json",
+                  R"({"screens":[{"name":"small","x":0,"y":0,"width":800,"height":600,"logicalDpi":96}]})");
+    const struct {
+        const char* locale;
+        int language;
+    } cases[] = {{"en_GB", 44}, {"es_ES", 34}};
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        const QString locale = QString::fromLatin1(c.locale);
+        extraEnv = {{"LC_ALL", locale + ".UTF-8"}, {"LANG", locale + ".UTF-8"}, {"LANGUAGE", locale}};
+        QProcess* p = start(n, {}, "offscreen:configfile=" + app.path() + "/screen.json");
+        ASSERT_TRUE(waitForLine(n, "SHOW frmFirstLanguage", 15000)) << trace(n).join("\n").toStdString();
+        const QString lan = app.path() + QStringLiteral("/language/%1.lan").arg(c.language);
+        const QString told = "MSG 16|Tarsel 1000|" + ini::read(lan, "GENERAL", "102") + " " + app.path() +
+                             "/config.ini: " + ini::read(lan, "FILES", "19");
+        EXPECT_EQ(trace(n).mid(0, 2), (QStringList{told, "SHOW frmFirstLanguage"})) << c.locale;
+        EXPECT_FALSE(QFileInfo::exists(app.path() + "/acquisition.log")) << c.locale;
+        p->kill();
+        p->waitForFinished(5000);
+    }
 }
 
 }  // namespace

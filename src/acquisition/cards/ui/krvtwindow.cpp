@@ -197,6 +197,11 @@ QString KrvtWindow::ConectarTarsel() {
     View view(this);
     const QString key = connectKrvtCard(&view);
     if (!self) return key;
+    if (key.isEmpty()) {
+        // The plant list refused the card's plant: nothing is connected.
+        isDownloading_ = false;
+        return key;
+    }
     cardConnected_ = true;
     InformacionTarsel();
     isDownloading_ = false;

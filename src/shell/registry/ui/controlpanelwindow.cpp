@@ -159,7 +159,7 @@ void ControlPanelWindow::btnSave_Click() {
     QPointer<ControlPanelWindow> self(this);
     switch (controlpanel::saveSeparators(s)) {
     case controlpanel::SaveResult::Invalid: myMsg(controlpanel::refusal(s), 1, kTitle); break;
-    case controlpanel::SaveResult::Failed: myMsg(tr_("CONTROLPANEL", "102"), 1, kTitle); break;
+    case controlpanel::SaveResult::Failed: myMsg(controlpanel::storeFailureText(), 1, kTitle); break;
     case controlpanel::SaveResult::Saved:
         myMsg(tr_("CONTROLPANEL", "101"), 1, kTitle);
         if (self) frameExport->hide();
@@ -180,7 +180,7 @@ void ControlPanelWindow::btnGetDefaultCSV_Click() {
 void ControlPanelWindow::ApplyChosenLanguage() {
     if (controlpanel::applyChosenLanguage(cmbLanguages->currentText()) ==
         controlpanel::LanguageResult::AppliedNotStored)
-        myMsg(tr_("CONTROLPANEL", "102"), 1, kTitle);
+        myMsg(controlpanel::storeFailureText(), 1, kTitle);
 }
 
 void ControlPanelWindow::LegalParam() { WindowModel::instance().transfer(this, window::kLegal); }

@@ -184,6 +184,7 @@ void PlantRegistryWindow::List1_Click(QListWidgetItem* item) {
     for (int i = 0; i < 8; ++i) txtSonda[i]->setText(d.probes[i]);
     txtOther->setPlainText(QString(d.other).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     setDetailsEditable();
+    if (!d.notKept.isEmpty()) myMsg(d.notKept, 48, kTitle);
 }
 
 void PlantRegistryWindow::SavePlant() {
