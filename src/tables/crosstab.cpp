@@ -248,17 +248,23 @@ public:
     qint64 when() const { return rows_[at_].first; }
     const Cell& cell() const { return rows_[at_].second; }
     // Moves on, reading the next batch when this one is used up; false at
-    // the entry's end.
-    bool next(Entry& e) { return ++at_ < rows_.size() || fill(e); }
-    bool fill(Entry& e) {
+    // the entry's end. `read` gets how many rows came from the source.
+    bool next(Entry& e, long* read) {
+        *read = 0;
+        return ++at_ < rows_.size() || fill(e, read);
+    }
+    bool fill(Entry& e, long* read) {
         rows_.clear();
         at_ = 0;
         while (rows_.size() < kRows && e.advance()) rows_.emplace_back(e.when, e.cell);
+        *read = long(rows_.size());
         return !rows_.empty();
     }
 
 private:
-    static constexpr size_t kRows = 2048;
+    // A few hundred rows: the slice's clock is looked at after each batch,
+    // so a batch is the longest step between two readings of it.
+    static constexpr size_t kRows = 512;
     std::vector<std::pair<qint64, Cell>> rows_;
     size_t at_ = 0;
 };
@@ -273,13 +279,14 @@ private:
     TableBuilder(const viewer::GraphState& state, const TableSettings& settings, const TableRowSink& sink)
         : state_(state), settings_(settings), sink_(sink) {}
 
-    enum class Opened { Some, MinaroMissing };
+    enum class Opened { Some, MinaroMissing, Stopped };
 
     void nameColumns();
-    Opened openSources(const viewer::SampleLimits& limits);
-    void readFirstBatches();
+    Opened openSources(const viewer::SampleLimits& limits, viewer::ReadPacer& pacer);
+    bool readFirstBatches(viewer::ReadPacer& pacer);
     bool keepColumns();
     bool merge(viewer::ReadPacer& pacer);
+    bool counted(viewer::ReadPacer& pacer, long rows);
     void failed(size_t k);
     TableBuild finish();
 
@@ -314,8 +321,8 @@ void TableBuilder::nameColumns() {
 // One entry per selected row whose samples can be read: a refused name or
 // an unreadable file is named among the problems and its probe left out
 // (its column stays empty). A Minaro plant without its data file stops the
-// build.
-TableBuilder::Opened TableBuilder::openSources(const viewer::SampleLimits& limits) {
+// build, and so does a wait between two openings that says stop.
+TableBuilder::Opened TableBuilder::openSources(const viewer::SampleLimits& limits, viewer::ReadPacer& pacer) {
     for (size_t k = 0; k < rows_.size(); ++k) {
         const int i = rows_[k];
         const viewer::ProbeRow& p = state_.probes[size_t(i)];
@@ -344,6 +351,8 @@ TableBuilder::Opened TableBuilder::openSources(const viewer::SampleLimits& limit
             continue;
         }
         entries_.push_back(std::move(e));
+        // Opening a source is work of the slice too.
+        if (!counted(pacer, viewer::kOpenWork)) return Opened::Stopped;
     }
     return Opened::Some;
 }
@@ -356,12 +365,27 @@ void TableBuilder::failed(size_t k) {
     if (!out_.errorNumber) out_.errorNumber = kErrCannotRead;
 }
 
+// Counts rows read or merged; at the end of a slice every source is
+// closed while the window answers. False when the wait said stop.
+bool TableBuilder::counted(viewer::ReadPacer& pacer, long rows) {
+    if (!pacer.due(rows)) return true;
+    for (const auto& e : entries_) e->stream->release();
+    if (pacer.pause()) return true;
+    out_.abandoned = true;
+    return false;
+}
+
 // Each entry reads ahead a batch of rows, so one source's query runs for a
-// while before the next one's (the caches keep one at a time).
-void TableBuilder::readFirstBatches() {
+// while before the next one's (the caches keep one at a time). False when
+// a wait between them said stop.
+bool TableBuilder::readFirstBatches(viewer::ReadPacer& pacer) {
     batches_.resize(entries_.size());
-    for (size_t k = 0; k < entries_.size(); ++k)
-        if (!batches_[k].fill(*entries_[k])) failed(k);
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        long read = 0;
+        if (!batches_[k].fill(*entries_[k], &read)) failed(k);
+        if (!counted(pacer, read)) return false;
+    }
+    return true;
 }
 
 // A column stands for the rows written under its name: a probe without a
@@ -404,17 +428,15 @@ bool TableBuilder::merge(viewer::ReadPacer& pacer) {
             Cell& c = row[size_t(kept_[size_t(entries_[k]->column)])];
             do {
                 if (c.kind == CellKind::Unset) c = b.cell();
-                if (!b.next(*entries_[k])) failed(k);
+                long read = 0;
+                if (!b.next(*entries_[k], &read)) failed(k);
+                // A batch read from a source may end the slice in the
+                // middle of a row: the row waits with the sources closed.
+                if (read > 0 && !counted(pacer, read)) return false;
             } while (b.more() && b.when() == when);
         }
         if (!sink_.row(when, row.data())) return false;
-        if (pacer.due()) {
-            for (const auto& e : entries_) e->stream->release();
-            if (!pacer.pause()) {
-                out_.abandoned = true;
-                return false;
-            }
-        }
+        if (!counted(pacer, 1)) return false;
     }
 }
 
@@ -448,17 +470,17 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         return std::move(b.out_);
     }
     b.nameColumns();
-    if (b.openSources(limits) == Opened::MinaroMissing) {
-        b.out_.status = TableBuild::Status::MinaroMissing;
-        return std::move(b.out_);
+    switch (b.openSources(limits, pacer)) {
+    case Opened::Some: break;
+    case Opened::MinaroMissing: b.out_.status = TableBuild::Status::MinaroMissing; return std::move(b.out_);
+    case Opened::Stopped: return b.finish();
     }
     // Nothing could be read at all: that is a failure, not an empty table.
     if (b.entries_.empty() && !b.out_.problems.isEmpty()) {
         b.out_.error = b.out_.problems.join(QLatin1Char('\n'));
         return std::move(b.out_);
     }
-    b.readFirstBatches();
-    if (b.keepColumns() && b.merge(pacer)) b.out_.status = TableBuild::Status::Built;
+    if (b.readFirstBatches(pacer) && b.keepColumns() && b.merge(pacer)) b.out_.status = TableBuild::Status::Built;
     return b.finish();
 }
 

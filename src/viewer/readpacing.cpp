@@ -10,8 +10,11 @@ namespace tarsel::viewer {
 namespace {
 
 // The clock is read once every so many rows: a row costs well under a
-// microsecond, so a slice overruns its time by a fraction of a millisecond.
-constexpr long kRowsPerClockCheck = 1024;
+// microsecond, so a slice overruns its time by a fraction of a millisecond
+// even on a machine busy with other work.
+constexpr long kRowsPerClockCheck = 256;
+
+qint64 sourceWorkDone = 0;
 
 // What the readers with waits know of the window's stretch without an
 // event-loop turn (all of them run on the GUI thread): when the last wait
@@ -31,6 +34,10 @@ SharedSlices& shared() {
 }
 
 }  // namespace
+
+void chargeSourceWork(long units) { sourceWorkDone += units; }
+
+qint64 sourceWork() { return sourceWorkDone; }
 
 qint64 sliceClockMs() {
     const SharedSlices& s = shared();

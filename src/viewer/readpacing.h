@@ -39,6 +39,14 @@ qint64 sliceClockMs();
 // readers' shared record of the last wait starts afresh.
 void setSliceClock(std::function<qint64()> clock, long rowsPerReading = 0);
 
+// The work the sample readers have done (every source's): one for each
+// row read from a source and kOpenWork for each opening of one. Tests make
+// a slice clock of it, so a slice's length counts what was read, whatever
+// the machine's speed.
+inline constexpr long kOpenWork = 100;
+void chargeSourceWork(long units);
+qint64 sourceWork();
+
 class ReadPacer {
 public:
     explicit ReadPacer(const ReadPacing& pacing);
@@ -51,9 +59,11 @@ public:
     // another one without a turn of the event loop between them, or when
     // the work before it has used the slice. False: stop reading.
     bool begin();
-    // Counts one row; true when the slice has run its time.
-    bool due() {
-        if (!active() || ++rows_ < checkEvery_) return false;
+    // Counts `rows` rows (one merged row, or a batch read from a source);
+    // true when the slice has run its time. The clock is read once the
+    // rows counted since its last reading make a check's worth.
+    bool due(long rows = 1) {
+        if (!active() || (rows_ += rows) < checkEvery_) return false;
         rows_ = 0;
         return pacing_.sliceRows > 0 || clockMs() - sliceStart_ >= pacing_.sliceMs;
     }

@@ -1,5 +1,7 @@
 #include "viewer/samples.h"
 
+#include "viewer/readpacing.h"
+
 #include "platform/db.h"
 #include "platform/paths.h"
 #include "platform/vectorstate.h"
@@ -519,6 +521,7 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
     d_->name = QFileInfo(source.path).fileName();
     d_->fields = fields;
     QString why;
+    chargeSourceWork(kOpenWork);
     status_ = d_->openFile(source, why);
     if (status_ == Status::Ok) {
         why = d_->startQuery(source, limits);
@@ -561,6 +564,7 @@ int SampleStream::read(Sample* out, int max) {
     if (!d_->query) {
         if (!d_->released) return 0;
         QString why;
+        chargeSourceWork(kOpenWork);
         switch (d_->resume(why)) {
         case Impl::Resumed::Reading: break;
         case Impl::Resumed::Ended: return 0;
@@ -586,6 +590,7 @@ int SampleStream::read(Sample* out, int max) {
         d_->readValue(q, out[n]);
         ++n;
     }
+    chargeSourceWork(n);
     if (rc == SQLITE_ROW) return n;
     if (rc != SQLITE_DONE) {
         status_ = Status::Failed;
