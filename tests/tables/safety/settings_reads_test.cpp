@@ -33,6 +33,27 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// tarselctl as the other user can start it: the build's own where every
+// folder above it lets others through (a checkout in root's home does
+// not), else a copy in a folder of its own (it needs no file of the build).
+QString programForOther() {
+    const QString built = test::tarselctlPath();
+    bool reachable = true;
+    for (QString p = built; reachable && p != "/" && !p.isEmpty(); p = QFileInfo(p).path()) {
+        struct stat st {};
+        reachable = ::stat(QFile::encodeName(p).constData(), &st) == 0 && (st.st_mode & S_IXOTH);
+    }
+    if (reachable) return built;
+    static QTemporaryDir copies;
+    const QString copy = copies.filePath("tarselctl");
+    if (!QFileInfo::exists(copy)) {
+        ::chmod(QFile::encodeName(copies.path()).constData(), 0755);
+        QFile::copy(built, copy);
+        ::chmod(QFile::encodeName(copy).constData(), 0755);
+    }
+    return copy;
+}
+
 struct CtlRun {
     int code = -1;
     QString out, err;
@@ -91,7 +112,7 @@ public:
                 if (::setgid(gid_t(kNobody)) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
             }
         });
-        p.start(test::tarselctlPath(), args);
+        p.start(asOther && ::geteuid() == 0 ? programForOther() : test::tarselctlPath(), args);
         CtlRun r;
         if (!p.waitForFinished(60000)) {
             p.kill();
