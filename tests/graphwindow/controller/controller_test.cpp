@@ -315,6 +315,45 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         {"export of the table", nothing, [](ControllerTest& t) { t.c.controller.exportView(true); }, {"ExportTable"},
          false, false, nothing},
         {"print", nothing, [](ControllerTest& t) { t.c.controller.print(); }, {"Imprimir"}, false, false, nothing},
+        {"reference values set", nothing,
+         [](ControllerTest& t) {
+             t.c.controller.setRefValue(0, 3.5f);
+             t.c.controller.setRefValue(1, 7.25f);
+         },
+         {}, false, false,
+         [](ControllerTest& t) {
+             EXPECT_FLOAT_EQ(t.c.state.view.refValue[0], 3.5f);
+             EXPECT_FLOAT_EQ(t.c.state.view.refValue[1], 7.25f);
+         }},
+        {"grids switched off", nothing,
+         [](ControllerTest& t) {
+             t.c.controller.setGrid(true, false);
+             t.c.controller.setGrid(false, false);
+         },
+         {}, false, false,
+         [](ControllerTest& t) {
+             EXPECT_FALSE(t.c.state.view.xGrid);
+             EXPECT_FALSE(t.c.state.view.yGrid);
+         }},
+        {"axis offset and X origin", nothing,
+         [](ControllerTest& t) {
+             t.c.controller.setAxisOffset(2, 1.5f);
+             t.c.controller.setXAxisOrigin(3);
+         },
+         {}, false, false,
+         [](ControllerTest& t) {
+             EXPECT_FLOAT_EQ(t.c.state.view.axisOffset[2], 1.5f);
+             EXPECT_EQ(t.c.state.view.xAxisOrigin, 3);
+         }},
+        {"search typed", nothing, [](ControllerTest& t) { t.c.controller.search("Ro"); },
+         {"listRebuilding", "showSelection", "listRebuilt"}, false, false,
+         [](ControllerTest& t) { EXPECT_EQ(t.c.state.probes.searchText(), "Ro"); }},
+        {"statistics panel opened", nothing,
+         [](ControllerTest& t) { t.c.controller.openStats(8000, 4000, ReadPacing{}); }, {"showStatsShown"}, false,
+         false, [](ControllerTest& t) { EXPECT_TRUE(t.c.state.view.statsShown); }},
+        {"statistics panel closed", [](ControllerTest& t) { t.c.state.view.statsShown.set(true); },
+         [](ControllerTest& t) { t.c.controller.closeStats(); }, {"showStatsShown"}, false, false,
+         [](ControllerTest& t) { EXPECT_FALSE(t.c.state.view.statsShown); }},
     };
     for (const Command& cmd : commands) {
         SCOPED_TRACE(cmd.name);
