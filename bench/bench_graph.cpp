@@ -9,7 +9,11 @@
 // offscreen platform). `max_gap_ms` is the longest time the event loop
 // went without a turn during any reload (from its start to the first wait,
 // between two waits, from the last wait to its end): the window must
-// answer within 100 ms. `waits` counts the waits of one reload.
+// answer within 100 ms. `waits` counts the waits of one reload;
+// `max_gap_cpu_ms` is the thread's processor time in that longest stretch
+// (far less than `max_gap_ms`: the machine's other work lengthened it),
+// `max_cpu_gap_ms` the longest stretch in processor time, `max_gap_at` the
+// wait it ended at and `max_gap_in` the reader (0 the graph, 1 the table).
 //
 // Timed beside the bare read (paired.h): `bare_ms`, `reload_ms` and their
 // `ratio`; beside them the same reload in one piece, without waits
@@ -71,9 +75,7 @@ struct Reload {
         input.source = settings.source;
     }
 
-    double maxGapMs = 0;
-    int maxGapAt = 0;  // the wait the longest stretch ended at (waits: the end)
-    int waits = 0;
+    bench::GapMeter gaps;
 
     // One reload, waiting with `wait` between slices (none: in one piece).
     long runWith(const std::function<bool()>& wait) {
@@ -82,31 +84,24 @@ struct Reload {
         return paintYear();
     }
 
+    // One reload in the window's slices (or in one piece), its stretches
+    // measured: the longest of all runs is kept in `worst`.
     long run(bool sliced = true) {
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point last = Clock::now();
-        auto gap = [&] {
-            const Clock::time_point t = Clock::now();
-            const double ms = std::chrono::duration<double, std::milli>(t - last).count();
-            if (ms > maxGapMs) {
-                maxGapMs = ms;
-                maxGapAt = waits;
-            }
-        };
-        waits = 0;
+        gaps.start();
         input.pacing.since = viewer::sliceClockMs();
         input.pacing.wait = [&] {
-            gap();
-            ++waits;
+            gaps.wait();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            last = Clock::now();
+            gaps.resume();
             return true;
         };
         if (!sliced) input.pacing.wait = {};
         const long rows = paintYear();
-        gap();
+        gaps.mark();
+        worst.keepWorst(gaps);
         return rows;
     }
+    bench::GapMeter worst;
 
     long paintYear() {
         chart::ImageSurface area(1000, 500), area2(1000, 97);
@@ -134,11 +129,29 @@ void BM_GraphReloadYear(benchmark::State& st) {
     if (reloadRows != bareRows || unslicedRows != bareRows)
         st.SkipWithError("the reload read other rows than the bare read");
     st.counters["rows"] = double(reloadRows);
-    st.counters["max_gap_ms"] = reload.maxGapMs;
-    st.counters["waits"] = reload.waits;
-    st.counters["max_gap_at"] = reload.maxGapAt;
+    reload.worst.report(st);
 }
 BENCHMARK(BM_GraphReloadYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The first reload of a freshly opened window: a new state and reader
+// each time (frames, opening the sources and the first slice included).
+void BM_GraphFirstReloadYear(benchmark::State& st) {
+    bench::yearPlantRoot();
+    ensureApp();
+    bench::GapMeter worst;
+    double best = 1e300;
+    for (auto _ : st) {
+        QCoreApplication::processEvents();
+        Reload fresh;
+        const double ms = bench::millisecondsOf([&] { fresh.run(); });
+        st.SetIterationTime(ms / 1000);
+        best = std::min(best, ms);
+        worst.keepWorst(fresh.gaps);
+    }
+    st.counters["reload_ms"] = best;
+    worst.report(st);
+}
+BENCHMARK(BM_GraphFirstReloadYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The table view's ▶: the graph reloaded, then the table rebuilt at once,
 // each in the window's slices with the event loop turning at every wait.
@@ -162,16 +175,15 @@ void BM_GraphThenTableYear(benchmark::State& st) {
     QTemporaryDir dir;
     table.workDbPath = dir.filePath("tempdata.mdb");
     table.message = [](const QString&) {};
-    bench::GapMeter gaps;
+    bench::GapMeter gaps, worst;
     auto wait = [&gaps] {
-        gaps.mark();
-        ++gaps.waits;
+        gaps.wait();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        gaps.last = bench::GapMeter::Clock::now();
+        gaps.resume();
         return true;
     };
     table.pacing.wait = wait;
-    double worst = 0, best = 1e300;
+    double best = 1e300;
     long rows = 0;
     for (auto _ : st) {
         // The run starts after a turn of the event loop, as a click does.
@@ -179,18 +191,18 @@ void BM_GraphThenTableYear(benchmark::State& st) {
         gaps.start();
         const auto t0 = std::chrono::steady_clock::now();
         graph.runWith(wait);
+        gaps.phase = 1;  // the table's (the passage from the graph included)
         tableState.probes.setTableStale(true);
         if (!table.PintaTabla()) st.SkipWithError("the table failed");
         gaps.mark();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         st.SetIterationTime(ms / 1000);
         best = std::min(best, ms);
-        worst = std::max(worst, gaps.maxGapMs);
+        worst.keepWorst(gaps);
         rows = table.table().rowCount();
     }
     st.counters["graph_then_table_ms"] = best;
-    st.counters["max_gap_ms"] = worst;
-    st.counters["waits"] = gaps.waits;
+    worst.report(st);
     st.counters["table_rows"] = double(rows);
 }
 BENCHMARK(BM_GraphThenTableYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -50,19 +50,19 @@ void BM_StatisticsYearInSlices(benchmark::State& st) {
     tarsel::tables::StatsOptions o = y.options;
     tarsel::bench::GapMeter gaps;
     o.pacing.wait = [&gaps] { return gaps.wait(); };
-    double best = 1e300, worstGap = 0;
+    tarsel::bench::GapMeter worst;
+    double best = 1e300;
     for (auto _ : st) {
         gaps.start();
         o.pacing.since = tarsel::monotonicMs();
         const double ms = tarsel::bench::millisecondsOf([&] { tarsel::tables::computeStatistics(y.state, o); });
         gaps.mark();
         best = std::min(best, ms);
-        worstGap = std::max(worstGap, gaps.maxGapMs);
+        worst.keepWorst(gaps);
         st.SetIterationTime(ms / 1000);
     }
     st.counters["stats_ms"] = best;
-    st.counters["max_gap_ms"] = worstGap;
-    st.counters["waits"] = gaps.waits;
+    worst.report(st);
 }
 BENCHMARK(BM_StatisticsYearInSlices)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -100,8 +100,9 @@ void BM_TableViewFirstScreenYear(benchmark::State& st) {
     TablePlant& y = plant();
     QTemporaryDir dir;
     tarsel::viewer::GraphState state = y.state;
-    double firstMs = 1e300, wholeMs = 1e300, worstGap = 0;
-    int firstRows = 0, waits = 0, rows = 0;
+    double firstMs = 1e300, wholeMs = 1e300;
+    int firstRows = 0, rows = 0;
+    tarsel::bench::GapMeter worst;
     for (auto _ : st) {
         tarsel::tables::TableView view(state);
         view.settings = [&y](const tarsel::viewer::GraphState&) { return y.settings; };
@@ -129,15 +130,13 @@ void BM_TableViewFirstScreenYear(benchmark::State& st) {
         firstMs = std::min(firstMs, first);
         firstRows = shown;
         wholeMs = std::min(wholeMs, whole);
-        worstGap = std::max(worstGap, gaps.maxGapMs);
-        waits = gaps.waits;
+        worst.keepWorst(gaps);
         rows = view.table().rowCount();
     }
     st.counters["first_screen_ms"] = firstMs;
     st.counters["first_screen_rows"] = firstRows;
     st.counters["table_ms"] = wholeMs;
-    st.counters["max_gap_ms"] = worstGap;
-    st.counters["waits"] = waits;
+    worst.report(st);
     st.counters["rows"] = rows;
 }
 BENCHMARK(BM_TableViewFirstScreenYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

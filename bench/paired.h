@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <time.h>
 
@@ -124,25 +125,76 @@ namespace tarsel::bench {
 // The waits of a read in slices, as the window makes them, without a
 // window: each records the time since the last one (or since start());
 // `maxGapMs` is the longest stretch without a wait, the end included.
+// Beside the clock on the wall it keeps the thread's own processor time,
+// so a stretch the machine's other work lengthened (`maxGapCpuMs` well
+// under `maxGapMs`) is told from one the program's work made long; and
+// where the longest stretch lies: the wait it ended at and the phase
+// (the reader) it ran in.
 struct GapMeter {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
-    double maxGapMs = 0;
+    double lastCpu = cpuMs();
+    double maxGapMs = 0;     // the longest stretch on the wall clock
+    double maxGapCpuMs = 0;  // the processor time of that stretch
+    double maxCpuGapMs = 0;  // the longest stretch in processor time
+    int maxGapAt = 0;        // the wait the longest stretch ended at (waits: the end)
+    int maxGapIn = 0;        // the phase it ran in
+    int phase = 0;           // set by the benchmark: which reader reads now
     int waits = 0;
-    void start() {
-        last = Clock::now();
-        maxGapMs = 0;
-        waits = 0;
+
+    static double cpuMs() {
+        timespec ts {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
     }
+    void start() {
+        resume();
+        maxGapMs = maxGapCpuMs = maxCpuGapMs = 0;
+        maxGapAt = maxGapIn = phase = waits = 0;
+    }
+    // A stretch ends here.
     void mark() {
         const Clock::time_point t = Clock::now();
-        maxGapMs = std::max(maxGapMs, std::chrono::duration<double, std::milli>(t - last).count());
+        const double cpu = cpuMs();
+        const double gap = std::chrono::duration<double, std::milli>(t - last).count();
+        if (gap > maxGapMs) {
+            maxGapMs = gap;
+            maxGapCpuMs = cpu - lastCpu;
+            maxGapAt = waits;
+            maxGapIn = phase;
+        }
+        maxCpuGapMs = std::max(maxCpuGapMs, cpu - lastCpu);
         last = t;
+        lastCpu = cpu;
+    }
+    // A new stretch begins here (after a wait's turn of the event loop).
+    void resume() {
+        last = Clock::now();
+        lastCpu = cpuMs();
     }
     bool wait() {
         mark();
         ++waits;
         return true;
+    }
+    // Keeps the longest stretch of one run among those of several.
+    void keepWorst(const GapMeter& run) {
+        if (run.maxGapMs > maxGapMs) {
+            maxGapMs = run.maxGapMs;
+            maxGapCpuMs = run.maxGapCpuMs;
+            maxGapAt = run.maxGapAt;
+            maxGapIn = run.maxGapIn;
+        }
+        maxCpuGapMs = std::max(maxCpuGapMs, run.maxCpuGapMs);
+        waits = run.waits;
+    }
+    void report(benchmark::State& st) const {
+        st.counters["max_gap_ms"] = maxGapMs;
+        st.counters["max_gap_cpu_ms"] = maxGapCpuMs;
+        st.counters["max_cpu_gap_ms"] = maxCpuGapMs;
+        st.counters["max_gap_at"] = maxGapAt;
+        st.counters["max_gap_in"] = maxGapIn;
+        st.counters["waits"] = waits;
     }
 };
 
