@@ -8,6 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+#include "shell/settingsfaulttext.h"
 #include "shell/context.h"
 #include "records/ui/recordwindows.h"
 #include "shell/commandline.h"
@@ -35,8 +36,9 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(
             &app,
             [why] {
-                if (tarsel::ctx().gAutoMode) tarsel::logAutomaticError(why);
-                else tarsel::myMsg(why, 16, QString());
+                const QString text = tarsel::unreadableSettingsText(why);
+                if (tarsel::ctx().gAutoMode) tarsel::logAutomaticError(text);
+                else tarsel::myMsg(text, 16, QString());
             },
             Qt::QueuedConnection);
     });
