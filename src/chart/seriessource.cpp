@@ -1,9 +1,7 @@
 #include "chart/seriessource.h"
 
 #include "platform/filefaults.h"
-
 #include "platform/paths.h"
-
 #include "shell/context.h"
 #include "shell/language.h"
 #include "viewer/readingkind.h"

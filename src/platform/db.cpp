@@ -429,7 +429,7 @@ bool copyReplace(const QString& from, const QString& to, QString* error) {
     if (QFileInfo(to).isFile()) QFile::setPermissions(tmp, QFileInfo(to).permissions());
     if (std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) != 0) {
         setError(error, QStringLiteral("Cannot replace %1: %2")
-                            .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+                            .arg(to, filefault::systemText(errno)));
         QFile::remove(tmp);
         return false;
     }
@@ -458,7 +458,7 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error, bool*
     }
     if (err == EEXIST || QFileInfo::exists(to)) return true;
     setError(error, QStringLiteral("Cannot create %1: %2")
-                        .arg(to, QString::fromLocal8Bit(std::strerror(err))));
+                        .arg(to, filefault::systemText(err)));
     return false;
 }
 

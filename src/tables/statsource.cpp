@@ -1,7 +1,6 @@
 #include "tables/statsource.h"
 
 #include "chart/graphpaint.h"
-
 #include "platform/paths.h"
 #include "shell/context.h"
 #include "shell/general.h"
@@ -199,7 +198,11 @@ QString statsRunMessage(const StatsRun& run) {
     QStringList lines;
     // The files that could not be read under the sentence the graph and
     // the table give them.
-    if (!run.errors.isEmpty()) lines << chart::unreadableFilesText(run.errors.join(QLatin1Char('\n')));
+    if (!run.errors.isEmpty()) {
+        QStringList files = run.errors;
+        files.removeDuplicates();  // the probes of one Minaro file
+        lines << chart::unreadableFilesText(files.join(QLatin1Char('\n')));
+    }
     if (run.ratioRefused) lines << tr_("GRAPHIC", "931");
     return lines.join(QLatin1Char('\n'));
 }

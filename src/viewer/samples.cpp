@@ -1,8 +1,7 @@
 #include "viewer/samples.h"
 
-#include "platform/filefaults.h"
-
 #include "platform/db.h"
+#include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "platform/vectorstate.h"
 #include "shell/context.h"
