@@ -340,7 +340,7 @@ struct SampleStream::Impl {
     QString recorderQuery(const SampleLimits& limits, bool pfLimited, std::optional<StretchDates>& unkeyed,
                           QString& sql) {
         if (!database->hasTable(QStringLiteral("data")))
-            return database->error().isEmpty() ? QStringLiteral("no table data") : database->error();
+            return database->error().isEmpty() ? QStringLiteral("no table data") : lastError();
         const QStringList cols = database->columns(QStringLiteral("data"));
         for (const char* col : {"date", "value", "PF"})
             if (!cols.contains(QLatin1String(col), Qt::CaseInsensitive))
@@ -379,7 +379,7 @@ struct SampleStream::Impl {
     // one text, analog<N> and state<N>.
     QString recQuery(const QString& column, QString& sql) {
         if (!database->hasTable(QStringLiteral("rec")))
-            return database->error().isEmpty() ? QStringLiteral("no table rec") : database->error();
+            return database->error().isEmpty() ? QStringLiteral("no table rec") : lastError();
         const QStringList cols = database->columns(QStringLiteral("rec"));
         auto find = [&](const QString& name) {
             for (const QString& c : cols)

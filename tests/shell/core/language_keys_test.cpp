@@ -140,6 +140,8 @@ TEST(LanguageKeys, EveryFileFaultReasonIsInEveryShippedLanguage) {
 // The system errors that have a reason of their own read in the user's
 // language, whether they come as an error number or as Qt's text of it.
 TEST(LanguageKeys, SystemErrorsReadInTheUsersLanguage) {
+    tarsel::test::TempAppDir app;  // the shipped language files
+    tarsel::ini::clearCache();
     const int saved = tarsel::ctx().gLanguage;
     const struct {
         int err;
@@ -162,8 +164,9 @@ TEST(LanguageKeys, SystemErrorsReadInTheUsersLanguage) {
         for (const int language : {44, 34}) {
             tarsel::ctx().gLanguage = language;
             const QString want = QString::fromUtf8(language == 34 ? c.es : c.en);
-            EXPECT_EQ(tarsel::filefault::systemText(c.err), want) << language;
-            EXPECT_EQ(tarsel::filefault::systemText(QString::fromUtf8(c.system)), want) << language;
+            EXPECT_EQ(tarsel::filefault::systemText(c.err).toStdString(), want.toStdString()) << language;
+            EXPECT_EQ(tarsel::filefault::systemText(QString::fromUtf8(c.system)).toStdString(), want.toStdString())
+                << language;
         }
     }
     tarsel::ctx().gLanguage = saved;

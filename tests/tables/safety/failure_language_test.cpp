@@ -54,6 +54,9 @@ QStringList englishWords(QString text) {
         "only",    "named",   "pipe",    "folder",  "probes",    "data",    "is",      "be",       "use",
         "malformed", "image", "busy",    "full",     "attempt", "write",   "readonly", "unable",
     };
+    // File names and paths are no sentence.
+    static const QRegularExpression named(QStringLiteral("\\S*[./]\\S*"));
+    text.replace(named, QStringLiteral(" "));
     QStringList found;
     static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
     for (auto m = word.globalMatch(text); m.hasNext();) {
@@ -201,7 +204,7 @@ TEST_F(FailureLanguage, NoEnglishSentenceInAnySpanishFailureBox) {
     for (const Box& b : boxes) {
         SCOPED_TRACE(b.path.toStdString());
         EXPECT_FALSE(b.text.isEmpty());
-        EXPECT_EQ(englishWords(b.text), QStringList()) << b.text.toStdString();
+        EXPECT_EQ(englishWords(b.text).join(" ").toStdString(), "") << b.text.toStdString();
     }
 }
 
@@ -232,13 +235,13 @@ TEST_F(FailureLanguage, TheStatisticsBoxNamesEachFileUnderTheGraphsSentence) {
                 if (b.path == path) return b.text;
             return QString();
         };
-        EXPECT_EQ(box("statistics"), QString::fromUtf8(c.text));
-        EXPECT_EQ(box("graph"), QString::fromUtf8(c.text));
+        EXPECT_EQ(box("statistics").toStdString(), c.text);
+        EXPECT_EQ(box("graph").toStdString(), c.text);
         // The table: the same files under the same sentence; with nothing
         // read, after the error number of the first fault (the missing file
         // is the last probe, so the number is that of an unreadable file).
-        EXPECT_EQ(box("table"), QString::fromUtf8(c.text));
-        EXPECT_EQ(box("table, nothing read"), "3051 " + QString::fromUtf8(c.text));
+        EXPECT_EQ(box("table").toStdString(), c.text);
+        EXPECT_EQ(box("table, nothing read").toStdString(), std::string("3051 ") + c.text);
     }
 }
 
@@ -268,7 +271,7 @@ TEST_F(FailureLanguage, TheSettingsBoxAndTheLockHolderReadInTheUsersLanguage) {
                 if (b.path == path) return b.text;
             return QString();
         };
-        EXPECT_EQ(box("start-up settings box"), c.settings);
+        EXPECT_EQ(box("start-up settings box").toStdString(), c.settings.toStdString());
         EXPECT_TRUE(box("lock refusal").endsWith(c.holder)) << box("lock refusal").toStdString();
         EXPECT_TRUE(box("plant deletion refusal").endsWith(c.deletion)) << box("plant deletion refusal").toStdString();
     }
@@ -301,10 +304,10 @@ TEST(DatabaseFaultText, EachKindFromTheLanguageFiles) {
         SCOPED_TRACE(c.code);
         {
             Language l(44);
-            EXPECT_EQ(filefault::databaseText(c.code, "no such table: data"), QString::fromUtf8(c.en));
+            EXPECT_EQ(filefault::databaseText(c.code, "no such table: data").toStdString(), c.en);
         }
         Language l(34);
-        EXPECT_EQ(filefault::databaseText(c.code, "no such table: data"), QString::fromUtf8(c.es));
+        EXPECT_EQ(filefault::databaseText(c.code, "no such table: data").toStdString(), c.es);
     }
 }
 
