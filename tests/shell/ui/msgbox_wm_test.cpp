@@ -7,8 +7,10 @@
 // or xdotool is not installed (scripts/packages.sh installs them).
 #include "shell/ui/msgbox.h"
 #include "platform/filefaults.h"
+#include "platform/ini.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "support/testenv.h"
 #include "support/uitest.h"
 
 #include <QDir>
@@ -295,6 +297,8 @@ TEST(PlatformBoxUnderWindowManager, HoldsItsWindow) {
 // screenshots/statsbox-<width>x<height>.png.
 void statisticsBoxScenario() {
     test::guiApp();
+    test::TempAppDir app;  // the shipped language files
+    ini::clearCache();
     setMessagePresenter(std::make_shared<BoxPresenter>());
     const int savedLanguage = ctx().gLanguage;
     ctx().gLanguage = 34;
@@ -325,6 +329,8 @@ void statisticsBoxScenario() {
         test::pump(300);
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(box->text().startsWith(QString::fromUtf8("No se han podido leer los ficheros de datos de estas sondas:\n")))
+            << box->text().toStdString();
         const QRect frame = box->frameGeometry();
         EXPECT_TRUE(screen.contains(frame)) << "the box runs off the screen: " << seen(box, owner);
         EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
