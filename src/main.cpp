@@ -12,6 +12,7 @@
 #include "records/ui/recordwindows.h"
 #include "shell/commandline.h"
 #include "shell/registry/ui/registrywindows.h"
+#include "shell/settingsfaulttext.h"
 #include "shell/ui/mainmenu.h"
 #include "shell/ui/msgbox.h"
 #include "shell/ui/splash.h"
@@ -56,8 +57,9 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(
             &app,
             [why] {
-                if (tarsel::ctx().gAutoMode) tarsel::logAutomaticError(why);
-                else tarsel::myMsg(why, 16, QString());
+                const QString text = tarsel::unreadableSettingsText(why);
+                if (tarsel::ctx().gAutoMode) tarsel::logAutomaticError(text);
+                else tarsel::myMsg(text, 16, QString());
             },
             Qt::QueuedConnection);
     });

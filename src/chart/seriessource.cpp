@@ -1,7 +1,7 @@
 #include "chart/seriessource.h"
 
+#include "platform/filefaults.h"
 #include "platform/paths.h"
-
 #include "shell/context.h"
 #include "shell/language.h"
 #include "viewer/readingkind.h"
@@ -66,10 +66,9 @@ std::function<RowOpen(int, const QDateTime&, const QDateTime&)> sampleOpener(con
         if (source->kind != viewer::DataSource::Minaro && !QFileInfo(source->path).isFile()) {
             // Something that is not a file under the probe's name is no
             // missing file: it is named and left out.
-            if (const QString kind = notAFileKind(source->path); !kind.isEmpty()) {
+            if (filefault::Reason kind{}; filefault::notAFile(source->path, &kind)) {
                 out.status = RowOpen::Failed;
-                out.error = QFileInfo(source->path).fileName() + QStringLiteral(": ") + kind +
-                            QStringLiteral(", not a database file");
+                out.error = filefault::named(source->path, kind);
                 return out;
             }
             out.status = RowOpen::FileMissing;

@@ -146,7 +146,7 @@ bool Writer::put(const QByteArray& bytes) {
     if (failed_) return false;
     if (!file_->device() || file_->device()->write(bytes) != bytes.size()) {
         error_ = !file_->writeError().isEmpty() ? file_->writeError()
-                                                : filefault::named(file_->path(), file_->device() ? file_->device()->errorString()
+                                                : filefault::named(file_->path(), file_->device() ? filefault::systemText(file_->device()->errorString())
                                                                                                  : QStringLiteral("file not open"));
         failed_ = true;
         return false;

@@ -164,6 +164,11 @@ void bindAll(SQLite::Statement& st, Values args) {
     int i = 1;
     for (const Value& v : args) v.bind(st, i++);
 }
+// The library's fault told by its kind in the user's language (its own
+// text for a kind without one).
+QString libraryFault(const SQLite::Exception& e) {
+    return filefault::databaseText(e.getExtendedErrorCode(), QString::fromUtf8(e.what()));
+}
 }  // namespace
 
 Database::Database(const QString& path, Mode mode) : path_(path) {
@@ -185,6 +190,9 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
         auto db = std::make_unique<SQLite::Database>(nativeName(path), flags, kBusyTimeoutMs);
         db->execAndGet("PRAGMA schema_version");  // a file that is no database fails here
         db_ = std::move(db);
+    } catch (const SQLite::Exception& e) {
+        error_ = QStringLiteral("Cannot open %1: %2").arg(path, libraryFault(e));
+        return;
     } catch (const std::exception& e) {
         error_ = QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(e.what()));
         return;
@@ -200,8 +208,9 @@ Database::~Database() {
 }
 
 bool Database::fail(const char* what, const std::exception& e) {
+    const auto* library = dynamic_cast<const SQLite::Exception*>(&e);
     error_ = QStringLiteral("%1: %2 (%3)")
-                 .arg(QString::fromUtf8(what), QString::fromUtf8(e.what()), path_);
+                 .arg(QString::fromUtf8(what), library ? libraryFault(*library) : QString::fromUtf8(e.what()), path_);
     return false;
 }
 
@@ -420,7 +429,7 @@ bool copyReplace(const QString& from, const QString& to, QString* error) {
     if (QFileInfo(to).isFile()) QFile::setPermissions(tmp, QFileInfo(to).permissions());
     if (std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) != 0) {
         setError(error, QStringLiteral("Cannot replace %1: %2")
-                            .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+                            .arg(to, filefault::systemText(errno)));
         QFile::remove(tmp);
         return false;
     }
@@ -449,7 +458,7 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error, bool*
     }
     if (err == EEXIST || QFileInfo::exists(to)) return true;
     setError(error, QStringLiteral("Cannot create %1: %2")
-                        .arg(to, QString::fromLocal8Bit(std::strerror(err))));
+                        .arg(to, filefault::systemText(err)));
     return false;
 }
 

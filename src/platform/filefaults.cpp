@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -50,6 +51,12 @@ const Known kKnown[] = {
     {Reason::InputOutput, EIO, "Input/output error"},
     {Reason::NameTooLong, ENAMETOOLONG, "File name too long"},
     {Reason::NotFound, ENOENT, "No such file or directory"},
+    {Reason::NotADatabase, 0, "not a database file"},
+    {Reason::Damaged, 0, "the database file is damaged"},
+    {Reason::CantOpen, 0, "the database file can't be opened"},
+    {Reason::Busy, 0, "the database file is locked or in use by another program"},
+    {Reason::DatabaseReadOnly, 0, "the database file is read-only"},
+    {Reason::SettingsLocked, 0, "in use by another process, which holds its lock /*file*/"},
 };
 
 const Known* find(Reason r) {
@@ -88,6 +95,20 @@ QString systemText(const QString& english) {
     for (const Known& k : kKnown)
         if (k.err != 0 && english == QLatin1String(k.english)) return text(k.reason);
     return english;
+}
+
+QString databaseText(int resultCode, const QString& library) {
+    switch (resultCode & 0xff) {
+    case SQLITE_NOTADB: return text(Reason::NotADatabase);
+    case SQLITE_CORRUPT: return text(Reason::Damaged);
+    case SQLITE_CANTOPEN: return text(Reason::CantOpen);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return text(Reason::Busy);
+    case SQLITE_READONLY: return text(Reason::DatabaseReadOnly);
+    case SQLITE_FULL: return text(Reason::NoSpace);
+    case SQLITE_IOERR: return text(Reason::InputOutput);
+    default: return library;
+    }
 }
 
 bool notAFile(const QString& path, Reason* kind) {

@@ -37,7 +37,17 @@ enum class Reason {
     InputOutput = 25,
     NameTooLong = 26,
     NotFound = 27,
+    // The database library's faults, by their kind.
+    NotADatabase = 28,
+    Damaged = 29,
+    CantOpen = 30,
+    Busy = 31,
+    DatabaseReadOnly = 32,
+    // Another process holds the lock of a settings file.
+    SettingsLocked = 33,
 };
+// The last reason: every reason from 1 to this one has a text.
+inline constexpr Reason kLastReason = Reason::SettingsLocked;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);
@@ -51,6 +61,12 @@ QString systemText(int err);
 // The same for a system error text as Qt's file classes give it (the
 // system's English text): translated where it is one of the above.
 QString systemText(const QString& english);
+
+// The reason of a database library fault from its result code (primary
+// or extended): not a database, damaged, can't be opened, locked or busy,
+// read-only, disk full, input/output error. A kind without a text of its
+// own keeps the library's text `library`.
+QString databaseText(int resultCode, const QString& library);
 
 // A path's kind when it is no regular file: Folder, Pipe, Socket, Device,
 // NotRegular; false for a regular file or nothing there.

@@ -308,8 +308,8 @@ public:
             waitMs);
         if (last == Try::Taken) return true;
         if (last != Try::Failed)
-            *why = QStringLiteral("in use by another process, which holds its lock %1")
-                       .arg(QDir::toNativeSeparators(path));
+            *why = filefault::text(filefault::Reason::SettingsLocked)
+                       .replace(QStringLiteral("/*file*/"), QDir::toNativeSeparators(path));
         return false;
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "shell/context.h"
+#include "shell/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,10 +69,28 @@ void noteHolder(const State& s) {
     [[maybe_unused]] const ssize_t n = ::pwrite(s.lockFd, text.constData(), size_t(text.size()), 0);
 }
 
+// A run's name as the lock file notes it (the same in every language),
+// shown in the user's language ([LOCK] of the language files); a name the
+// program does not know is shown as it stands.
+QString runName(const QString& what) {
+    static const struct {
+        const char* noted;
+        const char* key;
+    } kRuns[] = {
+        {"download", "2"},       {"connect", "3"},        {"port scan", "4"},       {"KRVT card", "5"},
+        {"SD card", "6"},        {"Tarsel NT download", "7"}, {"firmware upgrade", "8"}, {"NT import", "9"},
+        {"block decoding", "10"}, {"data deletion", "11"},  {"plant deletion", "12"},
+    };
+    if (what.isEmpty()) return Translate(QStringLiteral("LOCK"), QStringLiteral("1"));
+    for (const auto& r : kRuns)
+        if (what == QLatin1String(r.noted)) return Translate(QStringLiteral("LOCK"), QString::fromLatin1(r.key));
+    return what;
+}
+
 QString describe(const QString& what, const QString& plantKey, qint64 pid) {
-    QString t = what.isEmpty() ? QStringLiteral("an acquisition run") : what;
-    if (!plantKey.isEmpty()) t += QStringLiteral(" of plant ") + plantKey;
-    if (pid > 0) t += QStringLiteral(" (process %1)").arg(pid);
+    QString t = runName(what);
+    if (!plantKey.isEmpty()) t = Translate(QStringLiteral("LOCK"), QStringLiteral("20")).arg(t, plantKey);
+    if (pid > 0) t = Translate(QStringLiteral("LOCK"), QStringLiteral("21")).arg(t, QString::number(pid));
     return t;
 }
 
@@ -168,9 +187,10 @@ QString heldBy() {
         return describe(lines[0], lines[1], noted);
     if (holder > 0 && processAlive(holder)) {
         const QString name = processName(holder);
-        return describe(name.isEmpty() ? QString() : QStringLiteral("a run of ") + name, QString(), holder);
+        return describe(name.isEmpty() ? QString() : Translate(QStringLiteral("LOCK"), QStringLiteral("22")).arg(name),
+                        QString(), holder);
     }
-    return QStringLiteral("another program on this data folder");
+    return Translate(QStringLiteral("LOCK"), QStringLiteral("23"));
 }
 QString runningPlantKey() { return state().plantKey; }
 

@@ -1,5 +1,6 @@
 #include "tables/statsource.h"
 
+#include "chart/graphpaint.h"
 #include "platform/paths.h"
 #include "shell/context.h"
 #include "shell/general.h"
@@ -80,7 +81,7 @@ void ratioLine(StatsResult& result, const StatsOptions& o, const StatsPeriod& pe
             return;
         }
         result.ratioText = QStringLiteral("--");
-        run.errors << QStringLiteral("%1: %2").arg(tag, error);
+        run.errors << error;  // "<file>: <reason>"
         return;
     }
     result.ratioText = ratioText(counter.above, counter.atOrBelow);
@@ -168,7 +169,9 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
                 run.abandoned = true;
                 return run;
             }
-            run.errors << QStringLiteral("%1: %2").arg(probe.row.caption, error);
+            // A file that was found but not read is named with its reason
+            // ("<file>: <reason>"); a probe without a file, by its caption.
+            run.errors << (probe.source ? error : probe.row.caption.trimmed() + QStringLiteral(": ") + error);
             acc = ProbeAccumulator(o.source);  // shows "--"
         }
         result.selected.push_back(probe.row);
@@ -192,7 +195,14 @@ StatsRun Statistics(viewer::GraphState& s, const StatsOptions& o) {
 }
 
 QString statsRunMessage(const StatsRun& run) {
-    QStringList lines = run.errors;
+    QStringList lines;
+    // The files that could not be read under the sentence the graph and
+    // the table give them.
+    if (!run.errors.isEmpty()) {
+        QStringList files = run.errors;
+        files.removeDuplicates();  // the probes of one Minaro file
+        lines << chart::unreadableFilesText(files.join(QLatin1Char('\n')));
+    }
     if (run.ratioRefused) lines << tr_("GRAPHIC", "931");
     return lines.join(QLatin1Char('\n'));
 }

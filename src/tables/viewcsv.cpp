@@ -146,7 +146,7 @@ bool Writer::writeBytes(const char* data, qint64 size) {
     if (failed_ || !file_) return false;
     if (!file_->device() || file_->device()->write(data, size) != size) {
         error_ = !file_->writeError().isEmpty() ? file_->writeError()
-                                                : filefault::named(file_->path(), file_->device() ? file_->device()->errorString()
+                                                : filefault::named(file_->path(), file_->device() ? filefault::systemText(file_->device()->errorString())
                                                                                                  : QStringLiteral("file not open"));
         failed_ = true;
         file_->discard();

@@ -3,6 +3,7 @@
 #include "viewer/readpacing.h"
 
 #include "platform/db.h"
+#include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "platform/vectorstate.h"
 #include "shell/context.h"
@@ -280,7 +281,11 @@ struct SampleStream::Impl {
         sameDate = 1;
     }
 
-    QString lastError() const { return QString::fromUtf8(sqlite3_errmsg(database->sql().getHandle())); }
+    // The library's fault by its kind, in the user's language.
+    QString lastError() const {
+        sqlite3* h = database->sql().getHandle();
+        return filefault::databaseText(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+    }
 
     // Prepares the query on the open file with `lower` as the first date.
     bool prepare(const std::string& lower) {
@@ -306,11 +311,11 @@ struct SampleStream::Impl {
     // not there) or Failed, with the reason in `why`.
     SampleStream::Status openFile(const SampleSource& source, QString& why) {
         if (!QFileInfo(source.path).isFile()) {
-            if (const QString what = notAFileKind(source.path); !what.isEmpty()) {
-                why = what + QStringLiteral(", not a database file");
+            if (filefault::Reason kind{}; filefault::notAFile(source.path, &kind)) {
+                why = filefault::text(kind);
                 return SampleStream::Status::Failed;
             }
-            why = QStringLiteral("File not found: %1").arg(source.path);
+            why = filefault::text(filefault::Reason::NotFound);
             return source.kind == DataSource::Minaro ? SampleStream::Status::Missing : SampleStream::Status::Failed;
         }
         if (!openDatabase()) {
@@ -337,7 +342,7 @@ struct SampleStream::Impl {
     QString recorderQuery(const SampleLimits& limits, bool pfLimited, std::optional<StretchDates>& unkeyed,
                           QString& sql) {
         if (!database->hasTable(QStringLiteral("data")))
-            return database->error().isEmpty() ? QStringLiteral("no table data") : database->error();
+            return database->error().isEmpty() ? QStringLiteral("no table data") : lastError();
         const QStringList cols = database->columns(QStringLiteral("data"));
         for (const char* col : {"date", "value", "PF"})
             if (!cols.contains(QLatin1String(col), Qt::CaseInsensitive))
@@ -376,7 +381,7 @@ struct SampleStream::Impl {
     // one text, analog<N> and state<N>.
     QString recQuery(const QString& column, QString& sql) {
         if (!database->hasTable(QStringLiteral("rec")))
-            return database->error().isEmpty() ? QStringLiteral("no table rec") : database->error();
+            return database->error().isEmpty() ? QStringLiteral("no table rec") : lastError();
         const QStringList cols = database->columns(QStringLiteral("rec"));
         auto find = [&](const QString& name) {
             for (const QString& c : cols)
@@ -529,14 +534,14 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
         status_ = Status::Failed;
     }
     if (status_ == Status::Missing) {
-        error_ = why;
+        error_ = d_->name + QStringLiteral(": ") + why;
         return;
     }
-    // Every failure names the file: "probe3.mdb: database disk image is
-    // malformed" (a missing file says so with its path).
+    // Every failure names the file and its reason: "probe3.mdb: the
+    // database file is damaged", "probe5.mdb: No such file or directory".
     const QString openPrefix = QStringLiteral("Cannot open ") + source.path + QStringLiteral(": ");
     const QString what = why.startsWith(openPrefix) ? why.mid(openPrefix.size()) : why;
-    error_ = why.startsWith(QLatin1String("File not found: ")) ? why : d_->name + QStringLiteral(": ") + what;
+    error_ = d_->name + QStringLiteral(": ") + what;
     d_->close();
 }
 

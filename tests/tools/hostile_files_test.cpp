@@ -35,9 +35,9 @@ struct Hostile {
 const Hostile kHostile[] = {
     {"not a database", "not a database",
      [](const QString& f) { overwrite(f, QByteArray(8192, 'x')); }},
-    {"truncated", "malformed",
+    {"truncated", "damaged",
      [](const QString& f) { overwrite(f, readAll(f).left(3 * 4096)); }},
-    {"damaged page", "malformed",
+    {"damaged page", "damaged",
      [](const QString& f) {
          QByteArray b = readAll(f);
          for (qsizetype i = 2 * 4096; i < b.size() - 4096; i += 4096) b.replace(i + 8, 64, QByteArray(64, '\xff'));

@@ -1,6 +1,7 @@
 // Printing without a screen: what the graph window, the alarm list and the
 // audit trail print, written to a PDF file as the printer choice's "PDF
 // file" entry does. Prints the number of pages written.
+#include "chart/graphpaint.h"
 #include "graphwindow/graphcontroller.h"
 #include "command.h"
 #include "graphplant.h"
@@ -161,7 +162,7 @@ int printGraph(const PrintArgs& p) {
         st->view.statsShown.set(true);
         const tarsel::tables::StatsRun run =
             tarsel::tables::computeStatistics(*st, tarsel::tables::StatsOptions::fromState(*st));
-        for (const QString& e : run.errors) err() << e << Qt::endl;
+        if (!run.errors.isEmpty()) err() << tarsel::chart::unreadableFilesText(run.errors.join('\n')) << Qt::endl;
         unread = !run.errors.isEmpty();
         const auto info = tarsel::tables::statsExtraInfo(st->statsPanel, p.plant, tarsel::GetPlantName(p.plant));
         hooks.extraInfo = [info] { return info; };

@@ -3,6 +3,7 @@
 // (name|max|min|avg|last|dif|mkt; the record counts in the mkt place in the
 // laboratory variant), then the ratio and the two averages of averages;
 // --csv writes statistics.csv as the window does.
+#include "chart/graphpaint.h"
 #include "command.h"
 #include "graphplant.h"
 
@@ -86,7 +87,7 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
     out() << "ratio|" << (p.ratioVisible ? p.ratio : QString()) << "\n";
     out() << "avgavg|" << p.avgSuper << "\n";
     out() << "lastavg|" << p.lastSuper << "\n";
-    for (const QString& e : run.errors) err() << e << Qt::endl;
+    if (!run.errors.isEmpty()) err() << tarsel::chart::unreadableFilesText(run.errors.join('\n')) << Qt::endl;
     if (run.ratioRefused) err() << "info.ini sondaintDb names no probe file; the ratio is hidden" << Qt::endl;
     if (opts.contains("--csv")) {
         QString error;

@@ -1,6 +1,7 @@
 #include "shell/registry/plantremoval.h"
 
 #include "platform/db.h"
+#include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "shell/acquisition_lock.h"
@@ -22,7 +23,7 @@ namespace tarsel::registry {
 namespace {
 
 QString errnoText(const QString& what, int err) {
-    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+    return what + QStringLiteral(": ") + filefault::systemText(err);
 }
 
 // Deletes every non-folder entry of the folder `path` and then the folder.

@@ -137,7 +137,7 @@ TEST_F(StatsViewTest, WhatCanNotBeReadIsToldInOneMessage) {
     presenter->shown.clear();
     g->MiBtn_Click(11);
     ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
-    EXPECT_TRUE(presenter->shown[0].contains("COLD ROOM2: File not found")) << presenter->shown[0].toStdString();
+    EXPECT_TRUE(presenter->shown[0].contains("|The data files of these probes could not be read:\nprobe1.mdb: No such file or directory\n")) << presenter->shown[0].toStdString();
     EXPECT_TRUE(presenter->shown[0].contains("(sondaintDb) is not a probe file name"));
     auto* panel = g->findChild<ui::StatsView*>()->panel();
     EXPECT_NE(panel->rowLabel(kMax, 0)->text(), "--");

@@ -2,7 +2,9 @@
 // Translate("DOWNLOAD", "105", ...) or tr_("MAIN", "3"), must be in the
 // English fallback file data/language/44.lan (or the user would see the
 // "DOW:105" placeholder) and in every other shipped language file.
+#include "platform/filefaults.h"
 #include "platform/ini.h"
+#include "shell/context.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +119,57 @@ TEST(LanguageKeys, TheScannerFindsBothCallForms) {
     ASSERT_EQ(uses.size(), 2);
     EXPECT_EQ(uses[0].section + "/" + uses[0].key, "DOWNLOAD/105");
     EXPECT_EQ(uses[1].section + "/" + uses[1].key, "MAIN/3");
+}
+
+// Every reason a file fault is told with ([FILES]: the writers', the
+// system errors', the database library's) has its own text in every
+// shipped language: a reason missing in Spanish would read in English.
+TEST(LanguageKeys, EveryFileFaultReasonIsInEveryShippedLanguage) {
+    const QString folder = tarsel::test::sourceDir() + "/data/language";
+    tarsel::ini::clearCache();
+    for (int r = 1; r <= int(tarsel::filefault::kLastReason); ++r) {
+        const QString key = QString::number(r);
+        const QString en = tarsel::ini::read(folder + "/44.lan", "FILES", key);
+        const QString es = tarsel::ini::read(folder + "/34.lan", "FILES", key);
+        EXPECT_FALSE(en.isEmpty()) << "missing in data/language/44.lan: FILES/" << r;
+        EXPECT_FALSE(es.isEmpty()) << "missing in data/language/34.lan: FILES/" << r;
+        EXPECT_NE(es, en) << "FILES/" << r << " is English in data/language/34.lan";
+    }
+}
+
+// The system errors that have a reason of their own read in the user's
+// language, whether they come as an error number or as Qt's text of it.
+TEST(LanguageKeys, SystemErrorsReadInTheUsersLanguage) {
+    tarsel::test::TempAppDir app;  // the shipped language files
+    tarsel::ini::clearCache();
+    const int saved = tarsel::ctx().gLanguage;
+    const struct {
+        int err;
+        const char* system;  // the system's (Qt's) English text
+        const char* en;
+        const char* es;
+    } cases[] = {
+        {ENOSPC, "No space left on device", "No space left on device", "No queda espacio en el dispositivo"},
+        {EDQUOT, "Disk quota exceeded", "Disk quota exceeded", "Se ha superado la cuota de disco"},
+        {EFBIG, "File too large", "File too large", "Archivo demasiado grande"},
+        {EROFS, "Read-only file system", "Read-only file system", "Sistema de archivos de solo lectura"},
+        {EACCES, "Permission denied", "Permission denied", "Permiso denegado"},
+        {EPERM, "Permission denied", "Permission denied", "Permiso denegado"},
+        {EIO, "Input/output error", "Input/output error", "Error de entrada/salida"},
+        {ENAMETOOLONG, "File name too long", "File name too long", "Nombre de archivo demasiado largo"},
+        {ENOENT, "No such file or directory", "No such file or directory", "No existe el archivo o el directorio"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system);
+        for (const int language : {44, 34}) {
+            tarsel::ctx().gLanguage = language;
+            const QString want = QString::fromUtf8(language == 34 ? c.es : c.en);
+            EXPECT_EQ(tarsel::filefault::systemText(c.err).toStdString(), want.toStdString()) << language;
+            EXPECT_EQ(tarsel::filefault::systemText(QString::fromUtf8(c.system)).toStdString(), want.toStdString())
+                << language;
+        }
+    }
+    tarsel::ctx().gLanguage = saved;
 }
 
 }  // namespace

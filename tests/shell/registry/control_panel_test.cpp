@@ -4,6 +4,8 @@
 #include "shell/language.h"
 #include "shell/registry/controlpanel.h"
 
+#include <cstring>
+
 using namespace tarsel;
 using namespace tarsel::controlpanel;
 
@@ -100,6 +102,35 @@ TEST_F(ControlPanel, SeparatorsOfNumbersAndDatesAreRefusedWithTheirReason) {
     EXPECT_TRUE(refusal({",", ".", ";"}).isEmpty());
     EXPECT_FALSE(QFile::exists(path("config.ini")));
     EXPECT_EQ(ctx().gSepList, ";");
+}
+
+// The refusal's advice names only characters the user can enter there and
+// the panel takes (a tab moves the focus and is trimmed out of config.ini).
+TEST_F(ControlPanel, TheAdviceNamesOnlyCharactersThePanelTakes) {
+    const struct {
+        int language;
+        const char* marker;
+        const char* orWord;
+    } languages[] = {{44, "for example ", " or "}, {34, "por ejemplo ", " o "}};
+    for (const auto& l : languages) {
+        ctx().gLanguage = l.language;
+        for (const char* list : {"7", "-", ":", "/"}) {
+            SCOPED_TRACE(std::to_string(l.language) + " " + list);
+            const QString why = refusal({",", ".", list});
+            const qsizetype at = why.indexOf(QString::fromUtf8(l.marker));
+            ASSERT_GE(at, 0) << why.toStdString();
+            QString advice = why.mid(at + qsizetype(std::strlen(l.marker)));
+            if (advice.endsWith('.')) advice.chop(1);
+            const QStringList offered = advice.split(QString::fromUtf8(l.orWord));
+            EXPECT_GE(offered.size(), 2) << why.toStdString();
+            for (const QString& c : offered) {
+                EXPECT_EQ(c.size(), 1) << "not one character: \"" << c.toStdString() << "\"";
+                EXPECT_EQ(c.trimmed(), c) << "a blank or a tab: \"" << c.toStdString() << "\"";
+                EXPECT_TRUE(refusal({",", ".", c}).isEmpty()) << "refused itself: " << c.toStdString();
+            }
+        }
+    }
+    ctx().gLanguage = 44;
 }
 
 TEST_F(ControlPanel, AFailedWriteLeavesTheContextAlone) {

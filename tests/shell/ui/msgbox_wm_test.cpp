@@ -6,6 +6,11 @@
 // (the rest of the suite runs offscreen). Skipped when Xvfb, openbox, xprop
 // or xdotool is not installed (scripts/packages.sh installs them).
 #include "shell/ui/msgbox.h"
+#include "platform/filefaults.h"
+#include "platform/ini.h"
+#include "shell/context.h"
+#include "shell/language.h"
+#include "support/testenv.h"
 #include "support/uitest.h"
 
 #include <QDir>
@@ -20,6 +25,7 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace tarsel::ui {
 namespace {
@@ -285,6 +291,74 @@ TEST(PlatformBoxUnderWindowManager, HoldsItsWindow) {
     for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
         SCOPED_TRACE(screen.width());
         runUnderWindowManager("PlatformBoxUnderWindowManager.HoldsItsWindow", screen);
+    }
+}
+
+// The statistics' box of unreadable probe files, in Spanish, under a real
+// window manager: the sentence, each file with its reason, the OK button,
+// all on the screen. The screen is kept in
+// screenshots/statsbox-<width>x<height>.png.
+void statisticsBoxScenario() {
+    test::guiApp();
+    test::TempAppDir app;  // the shipped language files
+    ini::clearCache();
+    setMessagePresenter(std::make_shared<BoxPresenter>());
+    const int savedLanguage = ctx().gLanguage;
+    ctx().gLanguage = 34;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto* owner = new TarselWindow(QStringLiteral("frmGrafico"));
+    owner->setWindowTitle(QStringLiteral("Tarsel 1000"));
+    owner->setGeometry(screen.adjusted(40, 40, -40, -40));
+    owner->show();
+    owner->activateWindow();
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
+    // The box the statistics give: the sentence, then each file and why.
+    QStringList lines{Translate("GRAPHIC", "921")};
+    lines << filefault::named("probe2.mdb", filefault::databaseText(SQLITE_NOTADB, "file is not a database"))
+          << filefault::named("probe3.mdb", filefault::databaseText(SQLITE_CORRUPT, "database disk image is malformed"))
+          << filefault::named("probe4.mdb", filefault::databaseText(SQLITE_BUSY, "database is locked"))
+          << filefault::named("probe5.mdb", filefault::Reason::NotFound)
+          << filefault::named("probe6.mdb", filefault::Reason::Pipe);
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || checked) return;
+        checked = true;
+        poll.stop();
+        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000))
+            << "box not shown above its window: " << seen(box, owner);
+        test::pump(300);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(box->text().startsWith(QString::fromUtf8("No se han podido leer los ficheros de datos de estas sondas:\n")))
+            << box->text().toStdString();
+        const QRect frame = box->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << "the box runs off the screen: " << seen(box, owner);
+        EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        const QString dir = test::buildAppDir() + "/../screenshots";
+        QDir().mkpath(dir);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            dir + QStringLiteral("/statsbox-%1x%2.png").arg(screen.width()).arg(screen.height()));
+        clickAt(ok->mapToGlobal(ok->rect().center()));
+    });
+    poll.start();
+    EXPECT_EQ(platformMessage(lines.join('\n'), QStringLiteral("Tarsel 1000")), kAnswerOk);
+    EXPECT_TRUE(checked);
+    ctx().gLanguage = savedLanguage;
+    setMessagePresenter(nullptr);
+    delete owner;
+}
+
+TEST(StatisticsBoxUnderWindowManager, FitsTheScreenInSpanish) {
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        statisticsBoxScenario();
+        return;
+    }
+    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+        SCOPED_TRACE(screen.width());
+        runUnderWindowManager("StatisticsBoxUnderWindowManager.FitsTheScreenInSpanish", screen);
     }
 }
 

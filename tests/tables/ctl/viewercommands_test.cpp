@@ -196,12 +196,12 @@ TEST_F(ViewerCommands, AFailedTableTellsTheErrorNumber) {
     // Nothing could be read: the table fails with its error number.
     auto [code, text] = tableCsv("SPARE");
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(text.contains("table failed: 53 File not found: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("table failed: 53 probe3.mdb: No such file or directory")) << text.toStdString();
     // One probe could: it is written, the missing file named, and the
     // command tells that it left something out.
     std::tie(code, text) = tableCsv("probe0,SPARE");
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(text.contains("File not found: ") && text.contains("probe3.mdb")) << text.toStdString();
+    EXPECT_TRUE(text.contains("probe3.mdb: No such file or directory")) << text.toStdString();
     EXPECT_TRUE(text.contains("written ")) << text.toStdString();
 }
 

@@ -129,7 +129,7 @@ TEST_F(StatsRunTest, FiguresFromTheFilesInDateOrder) {
     EXPECT_EQ(p.rows[1].max, "--");
     EXPECT_EQ(p.rows[1].mkt, "--");
     ASSERT_EQ(run.errors.size(), 1);
-    EXPECT_TRUE(run.errors[0].startsWith("probe1: ")) << run.errors[0].toStdString();
+    EXPECT_EQ(run.errors[0], "probe1.mdb: No such file or directory") << run.errors[0].toStdString();
     EXPECT_FALSE(p.ratioVisible);  // no info.ini
     EXPECT_FALSE(p.superVisible);
     EXPECT_EQ(p.avgSuper, "21.50");

@@ -84,7 +84,7 @@ TEST_F(SupervisionStats, MinaroTable) {
     // A table the file does not hold: "--" and reported; the others computed.
     EXPECT_EQ(p.rows[2].max, "--");
     ASSERT_EQ(run.errors.size(), 1) << run.errors.join('\n').toStdString();
-    EXPECT_TRUE(run.errors[0].startsWith("Gone: ")) << run.errors[0].toStdString();
+    EXPECT_TRUE(run.errors[0].startsWith("data.mdb: ")) << run.errors[0].toStdString();
 
     // Without data.mdb every probe is reported, none stops the run.
     QFile::remove(plant.dataRoot() + "/database/" + plant.plant() + "/data.mdb");
@@ -139,7 +139,7 @@ TEST_F(SupervisionStats, ZhqAndWncDeviceDatabases) {
         EXPECT_EQ(r.mkt, "21.7");
         EXPECT_EQ(s.statsPanel.rows[1].max, "--");
         ASSERT_EQ(run.errors.size(), 1);
-        EXPECT_TRUE(run.errors[0].startsWith("Missing: ")) << run.errors[0].toStdString();
+        EXPECT_TRUE(run.errors[0].startsWith("dev9.mdb: ")) << run.errors[0].toStdString();
 
         // The laboratory variant writes no counts for these sources: the
         // cell keeps its text.

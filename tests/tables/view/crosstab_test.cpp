@@ -650,7 +650,7 @@ TEST(TableView, AFailedRefreshShowsTheErrorNumberAndDescription) {
         const char* tag;
         const char* start;  // of the message
     } cases[] = {
-        {"probe5", "53 File not found: "},        // no such file
+        {"probe5", "53 probe5.mdb: "},             // no such file
         {"../probe0", "5 Invalid probe tag "},     // a refused name
         {"probe2", "3051 "},                       // not a database
     };

@@ -224,7 +224,10 @@ void PlantRegistryWindow::DeletePlant() {
         clearDetails();
         break;
     case RemoveOutcome::InUse:
-        myMsg(tr_("PLANTLIST", "102") + (r.detail.isEmpty() ? QString() : QLatin1Char('\n') + r.detail), 65, kTitle);
+        // What holds the lock, under its own lead-in.
+        myMsg(tr_("PLANTLIST", "102") +
+                  (r.detail.isEmpty() ? QString() : QLatin1Char('\n') + tr_("LOCK", "24").arg(r.detail)),
+              65, kTitle);
         break;
     case RemoveOutcome::ListUnwritable:
         // Nothing was deleted: the plant stays listed and chosen.
