@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace tarsel::viewer {
 namespace {
@@ -202,11 +204,16 @@ TEST_F(GraphPrinting, TheLeftOutProbesAreToldOnlyAfterAWrittenPictureOrPage) {
         bool picture;
         QString target;
         bool written;
+        bool fullDisk = false;
     } cases[] = {
         {"picture onto a database", true, path("data/P8/probe0.mdb"), false},
         {"picture in a missing folder", true, path("missing/graph.bmp"), false},
         {"page onto a database", false, path("data/P8/probe0.mdb"), false},
         {"page in a missing folder", false, path("missing/out.pdf"), false},
+        // Drawn, then not written whole: the file-size limit stands in for
+        // a full disk.
+        {"page onto a full disk", false, path("full.pdf"), false, true},
+        {"picture onto a full disk", true, path("full.bmp"), false, true},
         {"picture written", true, path("graph.bmp"), true},
         {"page written", false, path("out.pdf"), true},
     };
@@ -215,8 +222,17 @@ TEST_F(GraphPrinting, TheLeftOutProbesAreToldOnlyAfterAWrittenPictureOrPage) {
         setSaveFileHook([&c](const QString&, const QString&, const QString&) { return c.target; });
         pdf = c.target;
         presenter->shown.clear();
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        if (c.fullDisk) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit l = saved;
+            l.rlim_cur = 4096;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l), 0);
+        }
         if (c.picture) window->controller().exportView(false);
         else print(true);
+        if (c.fullDisk) ::setrlimit(RLIMIT_FSIZE, &saved);
         const QString told = presenter->shown.join("\n---\n");
         EXPECT_EQ(leftOutTold(), c.written ? 1 : 0) << told.toStdString();
         // A failure is told as one.
