@@ -248,9 +248,7 @@ ExportStart exportStart(TableView& view) {
     if (b.abandoned) return ExportStart::Gone;
     switch (b.status) {
     case TableBuild::Status::MinaroMissing: return ExportStart::Empty;
-    case TableBuild::Status::Failed:
-        if (view.message) view.message(buildFailureMessage(b));
-        return ExportStart::Failed;
+    case TableBuild::Status::Failed: return ExportStart::Failed;
     case TableBuild::Status::Built: break;
     }
     return b.table.columnCount() > 1 && b.table.rowCount() > 0 ? ExportStart::Rows : ExportStart::Empty;
@@ -259,10 +257,11 @@ ExportStart exportStart(TableView& view) {
 void ExportTable(TableView& view, QWidget* parent) {
     // An empty view is said to be empty before the phase or the file is
     // asked for, as its print says it before the printer choice.
+    // A table that can't be built goes on to its failure as before.
     switch (exportStart(view)) {
-    case ExportStart::Rows: break;
+    case ExportStart::Rows:
+    case ExportStart::Failed: break;
     case ExportStart::Empty: myMsg(tr_("GRAPHIC", "36"), 65, QStringLiteral("Info")); return;
-    case ExportStart::Failed:
     case ExportStart::Gone: return;
     }
     const AppContext& c = ctx();

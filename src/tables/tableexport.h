@@ -58,8 +58,9 @@ CsvResult exportTableCsv(const viewer::GraphState& state, const TableSettings& s
 
 // What an export of the table view would write, known before any question
 // is asked: Rows; Empty (no probe selected, no row in the period, a Minaro
-// plant without its database); Failed (no selected probe could be read:
-// the build's box has said why); Gone (the window went away meanwhile).
+// plant without its database); Failed (no selected probe could be read;
+// nothing said yet: the export meets the failure again and tells it);
+// Gone (the window went away meanwhile).
 // A table that is due is merged only up to its first row.
 enum class ExportStart { Rows, Empty, Failed, Gone };
 ExportStart exportStart(TableView& view);
