@@ -1,5 +1,6 @@
 #include "shell/language.h"
 
+#include "platform/boxtext.h"
 #include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -21,6 +22,15 @@ const bool kFileTextsInPlace = [] {
         if (text.isEmpty() && language != kFallbackLanguage)
             text = ini::read(languageFile(QString::number(kFallbackLanguage) + ".lan"), QStringLiteral("FILES"), key);
         return text;
+    });
+    return true;
+}();
+// The closing line of a box's text cut to the screen ("... and 12 more").
+const bool kMoreLinesInPlace = [] {
+    setMoreLinesSource([] {
+        // "" where the language files lack it: the English text then.
+        const QString text = Translate(QStringLiteral("GENERAL"), QStringLiteral("150"));
+        return text.contains(QLatin1String("%1")) ? text : QString();
     });
     return true;
 }();

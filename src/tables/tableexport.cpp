@@ -230,7 +230,40 @@ CsvResult exportTableCsv(const viewer::GraphState& state, const TableSettings& s
     return CsvResult::Written;
 }
 
+ExportStart exportStart(TableView& view) {
+    if (!view.state().probes.tableStale()) {
+        const CrossTab& t = view.table();
+        return t.columnCount() > 1 && t.rowCount() > 0 ? ExportStart::Rows : ExportStart::Empty;
+    }
+    TableSettings s = view.settings(view.state());
+    s.pacing = view.pacing;
+    s.pacing.since = viewer::sliceClockMs();
+    if (view.busy) view.busy(true);
+    TableBuild b;
+    {
+        viewer::ReadingScope reading(view.state().readsRunning);
+        b = buildTable(view.state(), s, 1);
+    }
+    if (view.busy) view.busy(false);
+    if (b.abandoned) return ExportStart::Gone;
+    switch (b.status) {
+    case TableBuild::Status::MinaroMissing: return ExportStart::Empty;
+    case TableBuild::Status::Failed: return ExportStart::Failed;
+    case TableBuild::Status::Built: break;
+    }
+    return b.table.columnCount() > 1 && b.table.rowCount() > 0 ? ExportStart::Rows : ExportStart::Empty;
+}
+
 void ExportTable(TableView& view, QWidget* parent) {
+    // An empty view is said to be empty before the phase or the file is
+    // asked for, as its print says it before the printer choice.
+    // A table that can't be built goes on to its failure as before.
+    switch (exportStart(view)) {
+    case ExportStart::Rows:
+    case ExportStart::Failed: break;
+    case ExportStart::Empty: myMsg(tr_("GRAPHIC", "36"), 65, QStringLiteral("Info")); return;
+    case ExportStart::Gone: return;
+    }
     const AppContext& c = ctx();
     ExportNaming n;
     n.dataPath = c.gDataPath;

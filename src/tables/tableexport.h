@@ -56,7 +56,17 @@ CsvResult exportTableCsv(const viewer::GraphState& state, const TableSettings& s
                          const viewcsv::Separators& separators, const QString& plantLine, const QString& path,
                          TableBuild& build, QString* error, long* rows = nullptr, int* columns = nullptr);
 
-// ExportTable: builds the table when stale, asks for the phase and the
+// What an export of the table view would write, known before any question
+// is asked: Rows; Empty (no probe selected, no row in the period, a Minaro
+// plant without its database); Failed (no selected probe could be read;
+// nothing said yet: the export meets the failure again and tells it);
+// Gone (the window went away meanwhile).
+// A table that is due is merged only up to its first row.
+enum class ExportStart { Rows, Empty, Failed, Gone };
+ExportStart exportStart(TableView& view);
+
+// ExportTable: says "No data in this period" for an empty view before it
+// asks anything; else builds the table when stale, asks for the phase and the
 // file, asks before replacing a file, writes and reports.
 void ExportTable(TableView& view, QWidget* parent = nullptr);
 

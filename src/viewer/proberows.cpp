@@ -1,6 +1,7 @@
 #include "viewer/proberows.h"
 
 #include "platform/messages.h"
+#include "shell/language.h"
 #include "viewer/configperiods.h"
 
 #include <QRegularExpression>
@@ -79,7 +80,8 @@ QString tagFileName(const QString& tag) {
 
 void reportSkipped(const BuildReport& report) {
     if (report.skipped.isEmpty()) return;
-    myMsg(QStringLiteral("Probes left out of the list (no valid data file name):\n") +
+    // However long the list, the box stays on the screen: its text scrolls.
+    myMsg(Translate(QStringLiteral("GRAPHIC"), QStringLiteral("330")) + QLatin1Char('\n') +
               report.skipped.join(QLatin1Char('\n')),
           64, QString());
 }

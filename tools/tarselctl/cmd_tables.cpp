@@ -100,7 +100,9 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
         return 1;
     }
     if (b.skippedRows > 0) out() << "skipped " << b.skippedRows << " rows with an unreadable date\n";
-    out() << "rows " << rows << " columns " << columns << "\n";
+    // The size only of a table that was merged whole: a refused or failed
+    // file stops the merge, and its count would be the rows written so far.
+    if (r != tarsel::tables::CsvResult::Failed) out() << "rows " << rows << " columns " << columns << "\n";
     switch (r) {
     case tarsel::tables::CsvResult::Written:
         out() << "written " << o["--out"] << "\n";

@@ -25,7 +25,8 @@ namespace tarsel::viewer::ui {
 namespace {
 
 // The curves of a print or picture; the probes they leave out are told once
-// when the job is done (tellLeftOut).
+// when the page or the picture was written (tellLeftOut): a refused, failed
+// or cancelled job leaves nothing to tell about.
 chart::Curves stateCurves(const GraphState& st, const std::shared_ptr<QStringList>& leftOut) {
     return chart::seriesCurves(chart::sampleSeriesInput(st, SampleSettings::fromState(st)),
                                [leftOut](const chart::SeriesReport& r) {
@@ -63,16 +64,16 @@ void printView(QWidget* window, GraphController& controller) {
         return grid ? shownGrid(*grid) : Grid{};
     };
     if (window) printingPanel(window)->attach(hooks, grid);
-    tables::Imprimir(st, tables::PrintView{st.viewMode == viewer::ViewMode::Table, st.view.statsShown}, hooks);
-    tellLeftOut(*leftOut);
+    const tables::PrintOutcome printed =
+        tables::Imprimir(st, tables::PrintView{st.viewMode == viewer::ViewMode::Table, st.view.statsShown}, hooks);
+    if (printed == tables::PrintOutcome::Printed) tellLeftOut(*leftOut);
 }
 
 void exportPicture(QWidget* window, const GraphState& st) {
     chart::ExportHooks hooks = chart::windowExportHooks(window);
     auto leftOut = std::make_shared<QStringList>();
     hooks.curves = stateCurves(st, leftOut);
-    chart::ExportGraphic2(st, hooks);
-    tellLeftOut(*leftOut);
+    if (chart::ExportGraphic2(st, hooks) == chart::ExportOutcome::Saved) tellLeftOut(*leftOut);
 }
 
 Grid shownGrid(const QTableView& grid) {

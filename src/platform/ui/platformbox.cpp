@@ -1,8 +1,11 @@
 #include "platform/ui/platformbox.h"
 
+#include "platform/boxtext.h"
 #include "platform/messagestyle.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -45,6 +48,26 @@ public:
     }
 };
 
+// The text cut to what the screen holds below the title bar and above the
+// buttons (the box would grow past the screen's edge otherwise). Lines are
+// measured as the box wraps them at its narrowest.
+QString screenFitText(const QMessageBox& box, const QString& text) {
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return text;
+    const QRect area = screen->availableGeometry();
+    const QFontMetrics fm(box.font());
+    // Title bar, margins and the row of buttons.
+    const int room = area.height() - 8 * fm.lineSpacing() - 80;
+    const int width = qMax(200, qMin(area.width() / 2, 500) - 120);
+    return fitBoxText(
+        text, room,
+        [&fm, width](const QString& line) {
+            return fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, line.isEmpty() ? QStringLiteral(" ") : line)
+                .height();
+        },
+        moreLinesText);
+}
+
 }  // namespace
 
 int showPlatformBox(QWidget* parent, const QString& text, int style, const QString& title) {
@@ -53,6 +76,7 @@ int showPlatformBox(QWidget* parent, const QString& text, int style, const QStri
     QMessageBox box(boxIcon(d.icon), title, text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("platformBox"));
     box.setTextFormat(Qt::PlainText);
+    box.setText(screenFitText(box, text));
     // Modal to the whole program, as the platform's box is: a click on the
     // window under it does nothing until it is answered.
     box.setWindowModality(Qt::ApplicationModal);

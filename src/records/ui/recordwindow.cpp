@@ -230,6 +230,11 @@ void RecordWindow::reportReadError(const QString& text, const QString& reason) {
 }
 
 void RecordWindow::ExportTable() {
+    // An empty list is said to be empty before the file is asked for.
+    if (model_->rowCount() == 0) {
+        myMsg(tr_("GRAPHIC", "36"), 65, kTitle);
+        return;
+    }
     QPointer<RecordWindow> self(this);
     const QString initial = joinPath(GetDesktopPath(), exportFileName());
     const QString target = saveFileDialog(this, tr_("GRAPHIC", "6"), initial, QStringLiteral("CSV files (*.csv)"));

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace tarsel::ui {
@@ -68,6 +70,27 @@ MsgBoxWindow::MsgBoxWindow() : TarselWindow(QStringLiteral("frmmymsg")) {
     eltexto_->setTextFormat(Qt::PlainText);
     eltexto_->setWordWrap(true);
     eltexto_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // Holds the text when it is too long for the screen (a list of
+    // thousands of names): the box stays on the screen and the text
+    // scrolls between the title and the buttons.
+    textScroll_ = new QScrollArea(this);
+    textScroll_->setObjectName(QStringLiteral("textScroll"));
+    textScroll_->setFrameShape(QFrame::NoFrame);
+    textScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textScroll_->setWidgetResizable(false);
+    // The buttons keep the keyboard: Enter answers as in any box.
+    textScroll_->setFocusPolicy(Qt::NoFocus);
+    textScroll_->viewport()->setAutoFillBackground(false);
+    textScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    listLabel_ = new QLabel;
+    listLabel_->setObjectName(QStringLiteral("textList"));
+    listLabel_->setTextFormat(Qt::PlainText);
+    listLabel_->setWordWrap(true);
+    listLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    textScroll_->setWidget(listLabel_);
+    textScroll_->hide();
 
     icon_ = new QLabel(this);
     icon_->setObjectName(QStringLiteral("icon"));
@@ -168,7 +191,8 @@ void MsgBoxWindow::prepare(const QString& text, const QString& title, const BoxL
     BTNABORT_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("30")));
     BTNRETRY_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("31")));
     BTNIGNORE_->setText(Translate(QStringLiteral("GENERAL"), QStringLiteral("32")));
-    eltexto_->setText(keepNumbersWhole(text));
+    text_ = keepNumbersWhole(text);
+    eltexto_->setText(text_);
     lblTITULO_->setText(title);
     setWindowTitle(title);
     msgResult_ = kNoAnswer;
@@ -192,14 +216,55 @@ void MsgBoxWindow::prepare(const QString& text, const QString& title, const BoxL
     layoutControls(moveText);
 }
 
+namespace {
+// The height a box may take: the screen's, less what its panels hold.
+int screenRoom() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().height() : 0;
+}
+}  // namespace
+
 void MsgBoxWindow::layoutControls(bool moveText) {
     const bool prompt = TEXTOINPUT_->isVisibleTo(this) || cmbInput_->isVisibleTo(this);
     const int textTop = px(moveText ? kTextTopMoved : kTextTop);
     const int textBottom = px(prompt ? kInputTop : kButtonTop) - 8;
+    const int room = textBottom - textTop;
+    eltexto_->setText(text_);
     const int needed = eltexto_->heightForWidth(px(kTextWidth));
-    // A text too long for the box makes the box taller, never cut.
-    const int grow = qMax(0, needed - (textBottom - textTop));
-    eltexto_->setGeometry(px(kTextLeft), textTop, px(kTextWidth), qMax(needed, textBottom - textTop));
+    // A text too long for the box makes the box taller, never cut; up to
+    // the screen's height, past which the text scrolls, so the title, the
+    // icon and the buttons stay on the screen.
+    int grow = qMax(0, needed - room);
+    const int screen = screenRoom();
+    const int maxGrow = screen > 0 ? qMax(0, screen - px(kHeight)) : grow;
+    if (grow > maxGrow) {
+        grow = maxGrow;
+        const int height = room + grow;
+        // The first line (the sentence that says what the list is) stays
+        // in view above the list that scrolls, unless it would take more
+        // than half the room itself.
+        const qsizetype cut = text_.indexOf(QLatin1Char('\n'));
+        QString head = cut < 0 ? QString() : text_.left(cut);
+        eltexto_->setText(head);
+        int headHeight = head.isEmpty() ? 0 : eltexto_->heightForWidth(px(kTextWidth));
+        if (headHeight > height / 2) {
+            head.clear();
+            headHeight = 0;
+            eltexto_->setText(head);
+        }
+        listLabel_->setText(head.isEmpty() ? text_ : text_.mid(cut + 1));
+        eltexto_->setGeometry(px(kTextLeft), textTop, px(kTextWidth), headHeight);
+        eltexto_->setVisible(!head.isEmpty());
+        const int gap = head.isEmpty() ? 0 : 4;
+        textScroll_->setGeometry(px(kTextLeft), textTop + headHeight + gap, px(kTextWidth), height - headHeight - gap);
+        const int inner = px(kTextWidth) - textScroll_->verticalScrollBar()->sizeHint().width() - 4;
+        listLabel_->resize(inner, listLabel_->heightForWidth(inner));
+        textScroll_->show();
+    } else {
+        eltexto_->show();
+        textScroll_->hide();
+        eltexto_->setGeometry(px(kTextLeft), textTop, px(kTextWidth), qMax(needed, room));
+    }
     TEXTOINPUT_->setGeometry(px(kTextLeft), px(kInputTop) + grow, px(kTextWidth), px(kInputHeight));
     cmbInput_->setGeometry(px(kTextLeft), px(kInputTop) + grow, px(kTextWidth), px(kInputHeight));
     const int buttonTop = px(kButtonTop) + grow;
@@ -216,10 +281,10 @@ void MsgBoxWindow::layoutControls(bool moveText) {
 }
 
 int MsgBoxWindow::wait() {
-    // Centred on the screen, on top of every window.
+    // Centred on the screen, on top of every window; never above its top.
     if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->geometry();
-        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+        const QRect g = s->availableGeometry();
+        move(g.x() + (g.width() - width()) / 2, g.y() + qMax(0, (g.height() - height()) / 2));
     }
     // The box belongs to the program's window that has the focus: the
     // window manager keeps it above that window, also when it is clicked.

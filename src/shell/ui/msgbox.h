@@ -15,6 +15,7 @@ class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace tarsel::ui {
 
@@ -35,6 +36,12 @@ public:
     int msgResult() const { return msgResult_; }
     QLabel* titleLabel() const { return lblTITULO_; }
     QLabel* textLabel() const { return eltexto_; }
+    // The text's scroll area: shown only when the text would make the box
+    // taller than the screen. It holds listLabel(), the text after its
+    // first line; the first line (the sentence that says what the list
+    // is) stays in textLabel() above it.
+    QScrollArea* textScroll() const { return textScroll_; }
+    QLabel* listLabel() const { return listLabel_; }
     QLabel* icon() const { return icon_; }
     BoxIcon iconKind() const { return iconKind_; }
     QPushButton* okButton() const { return BTNOK_; }
@@ -72,6 +79,9 @@ private:
 
     QLabel* lblTITULO_;
     QLabel* eltexto_;
+    QScrollArea* textScroll_;
+    QLabel* listLabel_;
+    QString text_;  // the whole text as shown
     QLabel* icon_;
     BoxIcon iconKind_ = BoxIcon::None;
     QPushButton* BTNOK_;

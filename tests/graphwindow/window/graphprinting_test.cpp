@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace tarsel::viewer {
 namespace {
@@ -181,6 +183,62 @@ TEST_F(GraphPrinting, ThePictureHasTheWorkAreasSizeAndTheCurve) {
     QFile::resize(bmp, 10);
     window->controller().exportView(false);
     EXPECT_EQ(QFileInfo(bmp).size(), 10);
+}
+
+// A probe whose file is missing is left out of the page and the picture;
+// the box naming it follows only a page or a picture that was written: a
+// refused or failed picture (a database as target, a folder that isn't
+// there) or a failed print says its failure and nothing more.
+TEST_F(GraphPrinting, TheLeftOutProbesAreToldOnlyAfterAWrittenPictureOrPage) {
+    GraphState& st = test::stateOf(window->controller());
+    for (int i = 0; i < st.probes.count(); ++i)
+        if (st.probes[size_t(i)].tag == "probe7") st.probes.setColour(i, 0xFF0000);
+    ASSERT_TRUE(QFile::remove(path("data/P8/probe7.mdb")));
+    const auto leftOutTold = [this] {
+        int n = 0;
+        for (const QString& m : presenter->shown) n += m.contains("does not exist") && m.contains("P7");
+        return n;
+    };
+    const struct {
+        const char* what;
+        bool picture;
+        QString target;
+        bool written;
+        bool fullDisk = false;
+    } cases[] = {
+        {"picture onto a database", true, path("data/P8/probe0.mdb"), false},
+        {"picture in a missing folder", true, path("missing/graph.bmp"), false},
+        {"page onto a database", false, path("data/P8/probe0.mdb"), false},
+        {"page in a missing folder", false, path("missing/out.pdf"), false},
+        // Drawn, then not written whole: the file-size limit stands in for
+        // a full disk.
+        {"page onto a full disk", false, path("full.pdf"), false, true},
+        {"picture onto a full disk", true, path("full.bmp"), false, true},
+        {"picture written", true, path("graph.bmp"), true},
+        {"page written", false, path("out.pdf"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setSaveFileHook([&c](const QString&, const QString&, const QString&) { return c.target; });
+        pdf = c.target;
+        presenter->shown.clear();
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        if (c.fullDisk) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit l = saved;
+            l.rlim_cur = 4096;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l), 0);
+        }
+        if (c.picture) window->controller().exportView(false);
+        else print(true);
+        if (c.fullDisk) ::setrlimit(RLIMIT_FSIZE, &saved);
+        const QString told = presenter->shown.join("\n---\n");
+        EXPECT_EQ(leftOutTold(), c.written ? 1 : 0) << told.toStdString();
+        // A failure is told as one.
+        if (!c.written) EXPECT_FALSE(presenter->shown.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(c.target) && !c.target.endsWith(".mdb"), c.written);
+    }
 }
 
 // The print command and the picture export draw the period the boxes show

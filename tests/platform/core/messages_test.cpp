@@ -1,3 +1,4 @@
+#include "platform/boxtext.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/textcodec.h"
@@ -161,4 +162,31 @@ TEST(Messages, ThePlainBoxIsTheOnePutInPlace) {
     EXPECT_EQ(p->titles, QStringList{"Tarsel 1000"});
     setMessagePresenter(nullptr);
     setPlatformBox({});
+}
+
+// A box's text cut to the screen: lines kept from the top while they and
+// the closing line fit, the closing line counting the lines left out.
+TEST(BoxText, ALongTextKeepsItsFirstLinesAndCountsTheRest) {
+    const auto tenEach = [](const QString&) { return 10; };
+    const auto more = [](int n) { return QStringLiteral("+%1").arg(n); };
+    const struct {
+        const char* text;
+        int room;
+        const char* shown;
+    } cases[] = {
+        {"a\nb\nc", 30, "a\nb\nc"},        // fits exactly
+        {"a\nb\nc", 0, "a\nb\nc"},         // no room known: as it is
+        {"a\nb\nc\nd", 30, "a\nb\n+2"},    // two kept, the closing line in the third
+        {"a\nb\nc\nd\ne", 25, "a\n+4"},    // a part line's room is no line
+        {"a\nb", 5, "+2"},                 // not even the first line
+    };
+    for (const auto& c : cases) EXPECT_EQ(fitBoxText(c.text, c.room, tenEach, more), c.shown) << c.text << " " << c.room;
+    // Wrapped lines count their height: the long line takes three.
+    const auto wrapped = [](const QString& l) { return l.size() > 3 ? 30 : 10; };
+    EXPECT_EQ(fitBoxText("a\nlong line\nb\nc", 40, wrapped, more), "a\n+3");
+    // The closing line of the language files, else English.
+    EXPECT_EQ(moreLinesText(12), "... and 12 more");
+    setMoreLinesSource([] { return QStringLiteral("... y %1 más"); });
+    EXPECT_EQ(moreLinesText(3), QStringLiteral("... y 3 más"));
+    setMoreLinesSource({});
 }

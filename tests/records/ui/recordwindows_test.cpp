@@ -331,6 +331,43 @@ TEST_F(RecordWindows, ExportAsksBeforeReplacingAndWritesTheList) {
     EXPECT_EQ(presenter->boxes.size(), shown);
 }
 
+// An empty list is not exported: both windows say "No data in this period"
+// in the user's language before any file is asked for.
+TEST_F(RecordWindows, AnEmptyListSaysSoBeforeTheFileIsAskedFor) {
+    int asked = 0;
+    setSaveFileHook([&](const QString&, const QString&, const QString&) {
+        ++asked;
+        return plant->app().path() + "/list.csv";
+    });
+    const int saved = ctx().gLanguage;
+    const struct {
+        int language;
+        const char* box;
+    } languages[] = {
+        {44, "65|Tarsel 1000|No data in this period"},
+        {34, "65|Tarsel 1000|No hay datos en este periodo"},
+    };
+    for (const QString& name : {QString(window::kAlarms), QString(window::kLegal)}) {
+        for (const auto& l : languages) {
+            SCOPED_TRACE(name.toStdString() + " " + std::to_string(l.language));
+            ctx().gLanguage = l.language;
+            auto* w = open<RecordWindow>(name);
+            ASSERT_NE(w, nullptr);
+            // The last hour holds no record.
+            w->period()->cmbQuickSel->setCurrentIndex(0);
+            w->period()->cmbQuickSel_Click();
+            w->btnRefreshAll_Click();
+            ASSERT_EQ(w->model()->rowCount(), 0) << w->period()->from.tag.toStdString();
+            presenter->boxes.clear();
+            w->MiBtn_Click(RecordWindow::kExport);
+            EXPECT_EQ(asked, 0);
+            EXPECT_EQ(presenter->boxes, QStringList{QString::fromUtf8(l.box)});
+            EXPECT_FALSE(QFileInfo::exists(plant->app().path() + "/list.csv"));
+        }
+    }
+    ctx().gLanguage = saved;
+}
+
 TEST_F(RecordWindows, BothWindowsFitAnEightHundredBySixHundredScreen) {
     ctx().gWorkAreaWidth = 800 * 15;
     ctx().gWorkAreaHeight = 600 * 15;

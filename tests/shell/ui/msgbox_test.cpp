@@ -23,6 +23,8 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace tarsel::ui {
@@ -293,6 +295,46 @@ TEST_F(MsgBoxTest, LongTextMovesUp) {
     presenter.message(QString(150, 'x'), 1, "T");
     EXPECT_EQ(top100, px(1000));
     EXPECT_EQ(top150, px(650));
+}
+
+// However long its text (the Minaro list of 40 or 3000 unusable names), no
+// box is taller than the screen: the title, the icon and the buttons stay
+// on it and the text scrolls; a text that fits does not scroll.
+TEST_F(MsgBoxTest, ALongListScrollsAndTheBoxStaysOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int names : {3, 40, 3000}) {
+        SCOPED_TRACE(names);
+        QStringList lines{"Probes left out of the list (no valid data file name):"};
+        for (int i = 0; i < names; ++i) lines << QStringLiteral("Device %1 :Resource %1 (r%1)").arg(i);
+        const QString text = lines.join('\n');
+        bool checked = false;
+        whenShown([&](MsgBoxWindow* box) {
+            checked = true;
+            const QRect g = box->frameGeometry();
+            EXPECT_TRUE(screen.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+            for (QWidget* w : std::initializer_list<QWidget*>{box->titleLabel(), box->icon(), box->okButton()}) {
+                const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+                EXPECT_TRUE(w->isVisible() && screen.contains(r)) << w->objectName().toStdString();
+            }
+            const bool scrolls = box->textScroll()->isVisible();
+            // 40 names scroll on a screen 600 high, not on a taller one
+            // (the window-manager test has both).
+            if (names != 40) EXPECT_EQ(scrolls, names > 40) << "screen " << screen.width() << "x" << screen.height();
+            if (scrolls) {
+                // The sentence stays in view above the list; the whole
+                // list is there, one scroll away.
+                EXPECT_EQ(box->textLabel()->text(), lines.first());
+                EXPECT_TRUE(box->textLabel()->isVisible());
+                EXPECT_LE(box->textLabel()->geometry().bottom(), box->textScroll()->geometry().top());
+                EXPECT_EQ(box->listLabel()->text(), lines.mid(1).join('\n'));
+                EXPECT_GT(box->textScroll()->verticalScrollBar()->maximum(), 0);
+                EXPECT_LT(box->textScroll()->geometry().bottom(), box->okButton()->geometry().top());
+            }
+            box->okButton()->click();
+        });
+        EXPECT_EQ(presenter.message(text, 64, "Tarsel 1000"), kAnswerOk);
+        EXPECT_TRUE(checked);
+    }
 }
 
 // The new-plant box: however the prompt falls on its lines, the recorder's

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <QLabel>
+#include <QScrollArea>
 
 namespace tarsel::ui {
 namespace {
@@ -359,6 +361,96 @@ TEST(StatisticsBoxUnderWindowManager, FitsTheScreenInSpanish) {
     for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
         SCOPED_TRACE(screen.width());
         runUnderWindowManager("StatisticsBoxUnderWindowManager.FitsTheScreenInSpanish", screen);
+    }
+}
+
+// A box of a long list under a real window manager at 800 x 600 and
+// 1280 x 1024: the program's own box of 40 and 3000 left-out Minaro names
+// and the platform's box of 3000 lines stay on the screen with their
+// title and OK button, and are answered with the real mouse on OK. The
+// screens are kept in screenshots/longbox-<kind>-<lines>-<width>x<height>.png.
+void longBoxScenario() {
+    test::guiApp();
+    setMessagePresenter(std::make_shared<BoxPresenter>());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto* owner = new TarselWindow(QStringLiteral("frmGrafico"));
+    owner->setGeometry(screen.adjusted(40, 40, -40, -40));
+    owner->show();
+    owner->activateWindow();
+    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
+    test::pump(300);
+    const QString dir = test::buildAppDir() + "/../screenshots";
+    QDir().mkpath(dir);
+    const auto shot = [&](const QString& kind, int lines) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            dir + QStringLiteral("/longbox-%1-%2-%3x%4.png").arg(kind).arg(lines).arg(screen.width()).arg(screen.height()));
+    };
+    const auto onScreen = [&](QWidget* w) {
+        const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+        return w->isVisible() && screen.contains(r);
+    };
+    const auto list = [](int n) {
+        QStringList lines{QStringLiteral("Probes left out of the list (no valid data file name):")};
+        for (int i = 0; i < n; ++i) lines << QStringLiteral("Device %1 :Resource %1 (r%1)").arg(i);
+        return lines.join('\n');
+    };
+
+    for (const int lines : {40, 3000}) {
+        SCOPED_TRACE(lines);
+        bool checked = false;
+        MsgBoxWindow::setShownHook([&](MsgBoxWindow* box) {
+            QTimer::singleShot(0, box, [&, box] {
+                checked = true;
+                EXPECT_TRUE(test::pumpUntil([&] { return above(box, owner); }, 10000)) << seen(box, owner);
+                test::pump(200);
+                EXPECT_TRUE(screen.contains(box->frameGeometry())) << seen(box, owner);
+                EXPECT_TRUE(onScreen(box->titleLabel()));
+                EXPECT_TRUE(onScreen(box->icon()));
+                // The sentence stays in view above the names.
+                EXPECT_TRUE(onScreen(box->textLabel())) << seen(box, owner);
+                EXPECT_TRUE(box->textLabel()->text().startsWith("Probes left out"));
+                EXPECT_TRUE(onScreen(box->okButton())) << seen(box, owner);
+                shot(QStringLiteral("own"), lines);
+                QPushButton* ok = box->okButton();
+                clickAt(ok->mapToGlobal(ok->rect().center()));
+            });
+        });
+        EXPECT_EQ(myMsg(list(lines), 64, QString()), kAnswerOk);
+        MsgBoxWindow::setShownHook({});
+        EXPECT_TRUE(checked);
+    }
+
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || checked) return;
+        checked = true;
+        poll.stop();
+        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000)) << seen(box, owner);
+        test::pump(200);
+        EXPECT_TRUE(screen.contains(box->frameGeometry())) << seen(box, owner);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        EXPECT_TRUE(onScreen(ok)) << seen(box, owner);
+        shot(QStringLiteral("platform"), 3000);
+        clickAt(ok->mapToGlobal(ok->rect().center()));
+    });
+    poll.start();
+    EXPECT_EQ(platformMessage(list(3000), QStringLiteral("Tarsel 1000"), 48), kAnswerOk);
+    EXPECT_TRUE(checked);
+    setMessagePresenter(nullptr);
+    delete owner;
+}
+
+TEST(LongBoxUnderWindowManager, StaysOnTheScreen) {
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        longBoxScenario();
+        return;
+    }
+    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+        SCOPED_TRACE(screen.width());
+        runUnderWindowManager("LongBoxUnderWindowManager.StaysOnTheScreen", screen);
     }
 }
 

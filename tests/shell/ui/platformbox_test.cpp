@@ -3,11 +3,14 @@
 // of its style.
 #include "platform/messages.h"
 #include "platform/messagestyle.h"
+#include "shell/context.h"
 #include "shell/ui/msgbox.h"
+#include "support/testenv.h"
 #include "support/uitest.h"
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -93,6 +96,49 @@ TEST_F(PlatformBoxTest, TheWindowUnderTheBoxTakesNoInput) {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, print->mapTo(&window, print->rect().center()));
     test::pump(50);
     EXPECT_EQ(prints, 1);
+}
+
+// The platform's box can't scroll its text: a text longer than the screen
+// holds keeps its first lines and says how many more there are, in the
+// user's language, so the box and its OK button stay on the screen.
+TEST_F(PlatformBoxTest, ALongTextKeepsItsFirstLinesAndTheBoxOnTheScreen) {
+    const test::TempAppDir app;  // the language files
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList lines{"The data files of these probes could not be read:"};
+    for (int i = 0; i < 3000; ++i) lines << QStringLiteral("probe%1.mdb: file is not a database").arg(i);
+    const int saved = ctx().gLanguage;
+    const struct {
+        int language;
+        const char* more;
+    } cases[] = {{44, "... and %1 more"}, {34, "... y %1 más"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ctx().gLanguage = c.language;
+        bool checked = false;
+        whenBoxShows([&](QMessageBox* box) {
+            checked = true;
+            test::pump(50);
+            const QStringList shown = box->text().split('\n');
+            ASSERT_GT(shown.size(), 3);
+            EXPECT_LT(shown.size(), 60);
+            EXPECT_EQ(shown.mid(0, shown.size() - 1), lines.mid(0, shown.size() - 1));
+            EXPECT_EQ(shown.last(), QString::fromUtf8(c.more).arg(lines.size() - (shown.size() - 1)));
+            EXPECT_LE(box->frameGeometry().height(), screen.height());
+            EXPECT_LE(box->height(), screen.height());
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(platformMessage(lines.join('\n'), "Tarsel 1000", 48), kAnswerOk);
+        EXPECT_TRUE(checked);
+    }
+    // A text that fits is shown whole.
+    bool whole = false;
+    whenBoxShows([&](QMessageBox* box) {
+        whole = box->text() == lines.mid(0, 4).join('\n');
+        box->button(QMessageBox::Ok)->click();
+    });
+    platformMessage(lines.mid(0, 4).join('\n'), "Tarsel 1000", 48);
+    EXPECT_TRUE(whole);
+    ctx().gLanguage = saved;
 }
 
 TEST_F(PlatformBoxTest, StylesGiveTheirButtonsIconAndAnswers) {

@@ -175,7 +175,8 @@ TEST_F(TableCommand, EmptyTableWritesNoFileAndRefusedArguments) {
     }
     QFile::remove(file);
 
-    // A database file is never a target.
+    // A database file is never a target; the refused file stops the merge,
+    // so no table size is told (it would be the rows written: none).
     const QString mdb = app.path() + "/root/data/P1/probe0.mdb";
     const qint64 size = QFileInfo(mdb).size();
     EXPECT_EQ(run({"table-csv", "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:10", "--to",
@@ -183,6 +184,7 @@ TEST_F(TableCommand, EmptyTableWritesNoFileAndRefusedArguments) {
                   &out),
               1);
     EXPECT_EQ(QFileInfo(mdb).size(), size);
+    EXPECT_FALSE(out.contains("rows ")) << out.toStdString();
 }
 
 // The table of tarselctl is the window's: the probe list of the period's

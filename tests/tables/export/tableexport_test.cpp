@@ -314,13 +314,15 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
     ExportTable(view);
     EXPECT_NE(readAll(answer), "old");
 
-    // A table without rows: the failure message and the file stays.
+    // A table without rows: "No data in this period" before any question
+    // (TableCsv.AnEmptyViewSaysSoBeforeAnything), and the file stays.
     t.st.probes.setColour(0, viewer::kWhite);
     t.st.probes.setTableStale(true);
     t.plant.app().writeFile("dataroot/data/12345/Weekly-End.csv", "old");
     ExportTable(view);
-    EXPECT_EQ(box->texts().last(), "The file could not be exported.");
+    EXPECT_EQ(box->texts().last(), "No data in this period");
     EXPECT_EQ(readAll(answer), "old");
+    t.st.probes.setColour(0, 0x0000FF);
 
     // Data root in the application folder (and the Minaro mode): the
     // desktop's export.csv is offered and no phase is asked for.
@@ -335,6 +337,86 @@ TEST(TableCsv, ExportCommandAsksAndReports) {
         EXPECT_EQ(box->boxes.size(), boxes) << mode;  // no phase question, a quiet cancel
     }
 
+    setSaveFileHook({});
+    setMessagePresenter(nullptr);
+    ctx() = saved;
+}
+
+// An empty view (no probe selected, or no row in the period; the table
+// built or still due) says "No data in this period" in the user's language
+// before the phase or the file is asked for, and writes nothing.
+TEST(TableCsv, AnEmptyViewSaysSoBeforeAnything) {
+    Table t;
+    t.plant.recorderRow("probe0", "2022-09-22 10:15:00", 4.5);
+    addRow(t.st, probeRow("Air", "probe0"));
+    t.st.plantData.plantId = "12345";
+    t.plant.app().writeFile("phases.ini", "[phases]\r\nnum=2\r\n1=Start\r\n2=End\r\n");
+    AppContext saved = ctx();
+    ctx().gDataPath = t.plant.dataRoot();
+    ctx().gPlantId = "12345";
+    ctx().gMode = "TS1000";
+    ctx().gSepList = ";";
+    ctx().gSepDec = ",";
+    auto box = std::make_shared<PhaseAnswer>();
+    setMessagePresenter(box);
+    int asked = 0;
+    const QString target = t.plant.folder() + "/empty.csv";
+    setSaveFileHook([&](const QString&, const QString&, const QString&) {
+        ++asked;
+        return target;
+    });
+    TableView view(t.st);
+    view.settings = [&](const viewer::GraphState&) {
+        t.settings.texts = texts(",");
+        return t.settings;
+    };
+    QStringList failures;
+    view.message = [&](const QString& m) { failures << m; };
+    const struct {
+        const char* what;
+        bool selected;
+        const char* from;
+    } views[] = {
+        {"no probe selected", false, "2022-09-22 00:00:00"},
+        {"no row in the period", true, "2022-09-22 11:00:00"},
+    };
+    const struct {
+        int language;
+        const char* told;
+    } languages[] = {{44, "No data in this period"}, {34, "No hay datos en este periodo"}};
+    for (const auto& v : views) {
+        for (const auto& l : languages) {
+            for (const bool built : {false, true}) {
+                SCOPED_TRACE(std::string(v.what) + " " + std::to_string(l.language) + (built ? " built" : " due"));
+                ctx().gLanguage = l.language;
+                t.st.probes.setColour(0, v.selected ? 0x0000FF : viewer::kWhite);
+                auto drawn = t.st.period.drawn();
+                drawn.start = *db::parseDate(v.from);
+                t.st.period.setDrawn(drawn);
+                t.st.probes.setTableStale(true);
+                if (built) ASSERT_TRUE(view.ensureTable());
+                EXPECT_EQ(exportStart(view), ExportStart::Empty);
+                box->boxes.clear();
+                ExportTable(view);
+                EXPECT_EQ(asked, 0);
+                // No phase question either: the one box is the notice.
+                EXPECT_EQ(box->boxes, QStringList{"65|Info|" + QString::fromUtf8(l.told)});
+                EXPECT_FALSE(QFile::exists(target));
+            }
+        }
+    }
+    // The same view with its row: the file is asked for and written.
+    ctx().gLanguage = 44;
+    t.st.probes.setColour(0, 0x0000FF);
+    auto drawn = t.st.period.drawn();
+    drawn.start = *db::parseDate("2022-09-22 00:00:00");
+    t.st.period.setDrawn(drawn);
+    t.st.probes.setTableStale(true);
+    EXPECT_EQ(exportStart(view), ExportStart::Rows);
+    ExportTable(view);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(QFile::exists(target)) << box->boxes.join("\n").toStdString();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
     setSaveFileHook({});
     setMessagePresenter(nullptr);
     ctx() = saved;

@@ -1,6 +1,7 @@
 // Probe lists of the supervision products: ZHQ set-up file, WNC set-up
 // database, Minaro network table with its search and fixed filters.
 #include "probetestbase.h"
+#include "shell/context.h"
 #include "viewer/probeselector.h"
 #include "viewer/supervisionprobes.h"
 
@@ -131,6 +132,27 @@ TEST_F(MinaroTest, RowsOrderedByCoordinates) {
     EXPECT_EQ(s.probes[0].topMm, 6);
     EXPECT_EQ(s.probes[1].topMm, 10);
     EXPECT_EQ(s.probes[2].topMm, 14);
+}
+
+// The box naming the records left out reads in the user's language.
+TEST_F(MinaroTest, TheLeftOutBoxReadsInTheUsersLanguage) {
+    const int saved = ctx().gLanguage;
+    const struct {
+        int language;
+        const char* text;
+    } cases[] = {
+        {44, "Probes left out of the list (no valid data file name):\nEvil :Drop (r06; DROP TABLE NETWORK)"},
+        {34, "Sondas que no se incluyen en la lista (sin un nombre de fichero de datos válido):\n"
+             "Evil :Drop (r06; DROP TABLE NETWORK)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ctx().gLanguage = c.language;
+        boxes->boxes.clear();
+        ASSERT_TRUE(viewer::GUIProbes(s, src));
+        EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.text)});
+    }
+    ctx().gLanguage = saved;
 }
 
 TEST_F(MinaroTest, SearchAndFixedFilters) {
