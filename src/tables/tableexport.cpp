@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,21 +231,49 @@ CsvResult exportTableCsv(const viewer::GraphState& state, const TableSettings& s
     return CsvResult::Written;
 }
 
+namespace {
+
+// The view's settings, its slices counted from now.
+TableSettings pacedSettings(TableView& view) {
+    TableSettings s = view.settings(view.state());
+    s.pacing = view.pacing;
+    s.pacing.since = viewer::sliceClockMs();
+    return s;
+}
+
+// A read of the view's rows for its life: the window shows it is busy and
+// the state counts it as running.
+class ViewRead {
+public:
+    explicit ViewRead(TableView& view) : view_(view) {
+        if (view_.busy) view_.busy(true);
+        reading_.emplace(view_.state().readsRunning);
+    }
+    ~ViewRead() {
+        reading_.reset();
+        if (view_.busy) view_.busy(false);
+    }
+    ViewRead(const ViewRead&) = delete;
+    ViewRead& operator=(const ViewRead&) = delete;
+
+private:
+    TableView& view_;
+    std::optional<viewer::ReadingScope> reading_;
+};
+
+}  // namespace
+
 ExportStart exportStart(TableView& view) {
     if (!view.state().probes.tableStale()) {
         const CrossTab& t = view.table();
         return t.columnCount() > 1 && t.rowCount() > 0 ? ExportStart::Rows : ExportStart::Empty;
     }
-    TableSettings s = view.settings(view.state());
-    s.pacing = view.pacing;
-    s.pacing.since = viewer::sliceClockMs();
-    if (view.busy) view.busy(true);
+    const TableSettings s = pacedSettings(view);
     TableBuild b;
     {
-        viewer::ReadingScope reading(view.state().readsRunning);
+        const ViewRead read(view);
         b = buildTable(view.state(), s, 1);
     }
-    if (view.busy) view.busy(false);
     if (b.abandoned) return ExportStart::Gone;
     switch (b.status) {
     case TableBuild::Status::MinaroMissing: return ExportStart::Empty;
@@ -288,16 +317,12 @@ void ExportTable(TableView& view, QWidget* parent) {
     if (view.state().probes.tableStale()) {
         // A table not built (the graph is shown) is written as its rows are
         // merged, never held whole: ten years cost the memory of a day.
-        TableSettings s = view.settings(view.state());
-        s.pacing = view.pacing;
-        s.pacing.since = viewer::sliceClockMs();
-        if (view.busy) view.busy(true);
+        const TableSettings s = pacedSettings(view);
         TableBuild b;
         {
-            viewer::ReadingScope reading(view.state().readsRunning);
+            const ViewRead read(view);
             r = exportTableCsv(view.state(), s, viewcsv::contextSeparators(), plantLine, target, b, &reason);
         }
-        if (view.busy) view.busy(false);
         if (b.abandoned) return;  // the window went away
         // A build that failed has told its reason already.
         if (b.status == TableBuild::Status::Failed) {

@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <QLabel>
@@ -208,6 +209,31 @@ void runUnderWindowManager(const char* name, QSize screen) {
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
 }
 
+// Runs the scenario in the child, or the test in a child under a real
+// window manager at 800 x 600 and at 1280 x 1024.
+void atBothSizes(const char* name, const std::function<void()>& scenario) {
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        scenario();
+        return;
+    }
+    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+        SCOPED_TRACE(screen.width());
+        runUnderWindowManager(name, screen);
+    }
+}
+
+// The graph window a box belongs to, shown and active, 40 pixels inside the
+// screen's edges.
+TarselWindow* activeOwner(const QRect& screen) {
+    auto* owner = new TarselWindow(QStringLiteral("frmGrafico"));
+    owner->setWindowTitle(QStringLiteral("Tarsel 1000"));
+    owner->setGeometry(screen.adjusted(40, 40, -40, -40));
+    owner->show();
+    owner->activateWindow();
+    EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
+    return owner;
+}
+
 TEST(MsgBoxUnderWindowManager, StaysOnTopAndComesBack) {
     if (qEnvironmentVariableIsSet(kChildVariable)) {
         childScenario();
@@ -285,16 +311,7 @@ void platformBoxScenario() {
     delete owner;
 }
 
-TEST(PlatformBoxUnderWindowManager, HoldsItsWindow) {
-    if (qEnvironmentVariableIsSet(kChildVariable)) {
-        platformBoxScenario();
-        return;
-    }
-    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
-        SCOPED_TRACE(screen.width());
-        runUnderWindowManager("PlatformBoxUnderWindowManager.HoldsItsWindow", screen);
-    }
-}
+TEST(PlatformBoxUnderWindowManager, HoldsItsWindow) { atBothSizes("PlatformBoxUnderWindowManager.HoldsItsWindow", platformBoxScenario); }
 
 // The statistics' box of unreadable probe files, in Spanish, under a real
 // window manager: the sentence, each file with its reason, the OK button,
@@ -308,12 +325,7 @@ void statisticsBoxScenario() {
     const int savedLanguage = ctx().gLanguage;
     ctx().gLanguage = 34;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    auto* owner = new TarselWindow(QStringLiteral("frmGrafico"));
-    owner->setWindowTitle(QStringLiteral("Tarsel 1000"));
-    owner->setGeometry(screen.adjusted(40, 40, -40, -40));
-    owner->show();
-    owner->activateWindow();
-    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
+    auto* owner = activeOwner(screen);
     // The box the statistics give: the sentence, then each file and why.
     QStringList lines{Translate("GRAPHIC", "921")};
     lines << filefault::named("probe2.mdb", filefault::databaseText(SQLITE_NOTADB, "file is not a database"))
@@ -353,16 +365,7 @@ void statisticsBoxScenario() {
     delete owner;
 }
 
-TEST(StatisticsBoxUnderWindowManager, FitsTheScreenInSpanish) {
-    if (qEnvironmentVariableIsSet(kChildVariable)) {
-        statisticsBoxScenario();
-        return;
-    }
-    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
-        SCOPED_TRACE(screen.width());
-        runUnderWindowManager("StatisticsBoxUnderWindowManager.FitsTheScreenInSpanish", screen);
-    }
-}
+TEST(StatisticsBoxUnderWindowManager, FitsTheScreenInSpanish) { atBothSizes("StatisticsBoxUnderWindowManager.FitsTheScreenInSpanish", statisticsBoxScenario); }
 
 // A box of a long list under a real window manager at 800 x 600 and
 // 1280 x 1024: the program's own box of 40 and 3000 left-out Minaro names
@@ -373,11 +376,7 @@ void longBoxScenario() {
     test::guiApp();
     setMessagePresenter(std::make_shared<BoxPresenter>());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    auto* owner = new TarselWindow(QStringLiteral("frmGrafico"));
-    owner->setGeometry(screen.adjusted(40, 40, -40, -40));
-    owner->show();
-    owner->activateWindow();
-    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
+    auto* owner = activeOwner(screen);
     test::pump(300);
     const QString dir = test::buildAppDir() + "/../screenshots";
     QDir().mkpath(dir);
@@ -443,16 +442,7 @@ void longBoxScenario() {
     delete owner;
 }
 
-TEST(LongBoxUnderWindowManager, StaysOnTheScreen) {
-    if (qEnvironmentVariableIsSet(kChildVariable)) {
-        longBoxScenario();
-        return;
-    }
-    for (const QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
-        SCOPED_TRACE(screen.width());
-        runUnderWindowManager("LongBoxUnderWindowManager.StaysOnTheScreen", screen);
-    }
-}
+TEST(LongBoxUnderWindowManager, StaysOnTheScreen) { atBothSizes("LongBoxUnderWindowManager.StaysOnTheScreen", longBoxScenario); }
 
 }  // namespace
 }  // namespace tarsel::ui
