@@ -209,6 +209,19 @@ void runUnderWindowManager(const char* name, QSize screen) {
     EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
 }
 
+// Runs `check` once, on the platform's box, when it is shown (the box's
+// own event loop runs while `poll` turns).
+void whenPlatformBoxShows(QTimer& poll, std::function<void(QMessageBox*)> check) {
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, check = std::move(check)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !poll.isActive()) return;
+        poll.stop();
+        check(box);
+    });
+    poll.start();
+}
+
 // Runs the scenario in the child, or the test in a child under a real
 // window manager at 800 x 600 and at 1280 x 1024.
 void atBothSizes(const char* name, const std::function<void()>& scenario) {
@@ -267,12 +280,8 @@ void platformBoxScenario() {
 
     bool checked = false;
     QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || checked) return;
+    whenPlatformBoxShows(poll, [&](QMessageBox* box) {
         checked = true;
-        poll.stop();
         EXPECT_EQ(box->parentWidget(), owner) << "the box belongs to no window: " << seen(box, owner);
         EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000))
             << "box not shown above its window: " << seen(box, owner);
@@ -293,7 +302,6 @@ void platformBoxScenario() {
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         clickAt(ok->mapToGlobal(ok->rect().center()));
     });
-    poll.start();
     EXPECT_EQ(platformMessage(QStringLiteral("3051 The data files of these probes could not be read:\n"
                                              "probe2.mdb: file is not a database"),
                               QStringLiteral("Tarsel 1000"), 48),
@@ -335,12 +343,8 @@ void statisticsBoxScenario() {
           << filefault::named("probe6.mdb", filefault::Reason::Pipe);
     bool checked = false;
     QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || checked) return;
+    whenPlatformBoxShows(poll, [&](QMessageBox* box) {
         checked = true;
-        poll.stop();
         EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000))
             << "box not shown above its window: " << seen(box, owner);
         test::pump(300);
@@ -357,7 +361,6 @@ void statisticsBoxScenario() {
             dir + QStringLiteral("/statsbox-%1x%2.png").arg(screen.width()).arg(screen.height()));
         clickAt(ok->mapToGlobal(ok->rect().center()));
     });
-    poll.start();
     EXPECT_EQ(platformMessage(lines.join('\n'), QStringLiteral("Tarsel 1000")), kAnswerOk);
     EXPECT_TRUE(checked);
     ctx().gLanguage = savedLanguage;
@@ -421,12 +424,8 @@ void longBoxScenario() {
 
     bool checked = false;
     QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || checked) return;
+    whenPlatformBoxShows(poll, [&](QMessageBox* box) {
         checked = true;
-        poll.stop();
         EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000)) << seen(box, owner);
         test::pump(200);
         EXPECT_TRUE(screen.contains(box->frameGeometry())) << seen(box, owner);
@@ -435,7 +434,6 @@ void longBoxScenario() {
         shot(QStringLiteral("platform"), 3000);
         clickAt(ok->mapToGlobal(ok->rect().center()));
     });
-    poll.start();
     EXPECT_EQ(platformMessage(list(3000), QStringLiteral("Tarsel 1000"), 48), kAnswerOk);
     EXPECT_TRUE(checked);
     setMessagePresenter(nullptr);

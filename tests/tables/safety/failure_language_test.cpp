@@ -104,6 +104,13 @@ void fillState(viewer::GraphState& st, bool withGood) {
     addRow(st, probeRow("SPARE     ", "probe5"));
 }
 
+// The text of the box made on `path`, or "".
+QString textOf(const std::vector<Box>& boxes, const QString& path) {
+    for (const Box& b : boxes)
+        if (b.path == path) return b.text;
+    return QString();
+}
+
 std::vector<Box> failureBoxes(SamplePlant& plant) {
     std::vector<Box> boxes;
     viewer::GraphState st;
@@ -230,11 +237,7 @@ TEST_F(FailureLanguage, TheStatisticsBoxNamesEachFileUnderTheGraphsSentence) {
         SCOPED_TRACE(c.language);
         Language l(c.language);
         const std::vector<Box> boxes = failureBoxes(plant);
-        const auto box = [&](const QString& path) {
-            for (const Box& b : boxes)
-                if (b.path == path) return b.text;
-            return QString();
-        };
+        const auto box = [&](const QString& path) { return textOf(boxes, path); };
         EXPECT_EQ(box("statistics").toStdString(), c.text);
         EXPECT_EQ(box("graph").toStdString(), c.text);
         // The table: the same files under the same sentence; with nothing
@@ -266,11 +269,7 @@ TEST_F(FailureLanguage, TheSettingsBoxAndTheLockHolderReadInTheUsersLanguage) {
         SCOPED_TRACE(c.language);
         Language l(c.language);
         const std::vector<Box> boxes = failureBoxes(plant);
-        const auto box = [&](const QString& path) {
-            for (const Box& b : boxes)
-                if (b.path == path) return b.text;
-            return QString();
-        };
+        const auto box = [&](const QString& path) { return textOf(boxes, path); };
         EXPECT_EQ(box("start-up settings box").toStdString(), c.settings.toStdString());
         EXPECT_TRUE(box("lock refusal").endsWith(c.holder)) << box("lock refusal").toStdString();
         EXPECT_TRUE(box("plant deletion refusal").endsWith(c.deletion)) << box("plant deletion refusal").toStdString();
