@@ -27,10 +27,11 @@
 #include "chart/units.h"
 #include "viewer/readpacing.h"
 #include "tables/tableview.h"
+#include "tables/ui/tablegrid.h"
 #include "paired.h"
 #include "yearplant.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -48,13 +49,13 @@ using namespace tarsel;
 constexpr int kProbes = bench::kYearProbes;
 
 void ensureApp() {
-    static std::unique_ptr<QGuiApplication> app;
+    static std::unique_ptr<QApplication> app;
     if (app) return;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "tarsel_bench";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    app = std::make_unique<QApplication>(argc, argv);
 }
 
 // The window's state for the year plant and its reader.
@@ -175,6 +176,11 @@ void BM_GraphThenTableYear(benchmark::State& st) {
     QTemporaryDir dir;
     table.workDbPath = dir.filePath("tempdata.mdb");
     table.message = [](const QString&) {};
+    // The window's grid follows every rebuild (its model reset and its
+    // columns laid out after the build) and paints at the waits.
+    tables::TableGrid grid(table);
+    grid.resize(780, 400);
+    grid.show();
     bench::GapMeter gaps, worst;
     auto wait = [&gaps] {
         gaps.wait();

@@ -58,7 +58,9 @@ QDateTime now() {
 
 void setFixedNow(const QDateTime& fixed) { state().fixed = fixed; }
 
-qint64 monotonicMs() { return monotonic().elapsed(); }
+// Never 0, not even at the process's first reading: its readers take 0 for
+// "not set" (a read's `since`, a last wait).
+qint64 monotonicMs() { return monotonic().elapsed() + 1; }
 
 double waitScale() {
     auto& s = state();

@@ -287,6 +287,8 @@ private:
     bool keepColumns();
     bool merge(viewer::ReadPacer& pacer);
     bool counted(viewer::ReadPacer& pacer, long rows);
+    bool lastWait(viewer::ReadPacer& pacer);
+    bool waitHere(viewer::ReadPacer& pacer);
     void failed(size_t k);
     TableBuild finish();
 
@@ -367,8 +369,16 @@ void TableBuilder::failed(size_t k) {
 
 // Counts rows read or merged; at the end of a slice every source is
 // closed while the window answers. False when the wait said stop.
-bool TableBuilder::counted(viewer::ReadPacer& pacer, long rows) {
-    if (!pacer.due(rows)) return true;
+bool TableBuilder::counted(viewer::ReadPacer& pacer, long rows) { return !pacer.due(rows) || waitHere(pacer); }
+
+// Every row is merged: the window gets a turn before what follows the
+// merge (the sources closed, the table handed over and its grid reset), so
+// that work never lengthens the merge's last slice. False when the wait
+// said stop.
+bool TableBuilder::lastWait(viewer::ReadPacer& pacer) { return !pacer.active() || waitHere(pacer); }
+
+// A wait between two slices, the sources closed; false when it said stop.
+bool TableBuilder::waitHere(viewer::ReadPacer& pacer) {
     for (const auto& e : entries_) e->stream->release();
     if (pacer.pause()) return true;
     out_.abandoned = true;
@@ -420,7 +430,7 @@ bool TableBuilder::merge(viewer::ReadPacer& pacer) {
                 when = b.when();
                 any = true;
             }
-        if (!any) return true;
+        if (!any) return lastWait(pacer);
         std::fill(row.begin(), row.end(), Cell{});
         for (size_t k = 0; k < entries_.size(); ++k) {
             Batch& b = batches_[k];
@@ -501,14 +511,22 @@ void freeCells(void* p) { std::free(p); }
 
 Cell* CrossTab::addRow(qint64 when) {
     const size_t width = size_t(names_.size());
-    if (dates_.size() % kBlockRows == 0) {
+    if (size_t(rows_) % kBlockRows == 0) {
         blocks_.emplace_back();
-        blocks_.back().reserve(kBlockRows * width);
+        blocks_.back().dates.reserve(kBlockRows);
+        blocks_.back().cells.reserve(kBlockRows * width);
     }
-    std::vector<Cell, CellAllocator<Cell>>& block = blocks_.back();
-    for (size_t c = 0; c < width; ++c) block.emplace_back();
-    dates_.push_back(when);
-    return block.data() + block.size() - width;
+    Block& block = blocks_.back();
+    for (size_t c = 0; c < width; ++c) block.cells.emplace_back();
+    block.dates.push_back(when);
+    ++rows_;
+    return block.cells.data() + block.cells.size() - width;
+}
+
+void CrossTab::shrinkToFit() {
+    if (blocks_.empty()) return;
+    blocks_.back().dates.shrink_to_fit();
+    blocks_.back().cells.shrink_to_fit();
 }
 
 TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings, long firstRows) {
@@ -528,8 +546,7 @@ TableBuild buildTable(const viewer::GraphState& state, const TableSettings& sett
     TableBuild b = TableBuilder::build(state, settings, sink);
     if (capped && !b.abandoned) b.status = TableBuild::Status::Built;
     // The table keeps no room to grow.
-    table.dates_.shrink_to_fit();
-    if (!table.blocks_.empty()) table.blocks_.back().shrink_to_fit();
+    table.shrinkToFit();
     if (b.status == TableBuild::Status::Built) b.table = std::move(table);
     return b;
 }

@@ -96,17 +96,17 @@ struct TableSettings;
 
 class CrossTab {
 public:
-    int rowCount() const { return int(dates_.size()); }
+    int rowCount() const { return rows_; }
     int columnCount() const { return 1 + int(names_.size()); }  // with the date column
     // Column names (with order prefixes), columns 1.. of the table.
     const QStringList& names() const { return names_; }
     // The header row: column 0 the date heading, then headerText of each name.
     const QStringList& headers() const { return headers_; }
-    qint64 when(int row) const { return dates_[size_t(row)]; }
+    qint64 when(int row) const { return blocks_[size_t(row) / kBlockRows].dates[size_t(row) % kBlockRows]; }
     QDateTime date(int row) const { return viewer::sampleDateTime(when(row)); }
     // Column c >= 1.
     const Cell& cell(int row, int c) const {
-        return blocks_[size_t(row) / kBlockRows][(size_t(row) % kBlockRows) * names_.size() + size_t(c - 1)];
+        return blocks_[size_t(row) / kBlockRows].cells[(size_t(row) % kBlockRows) * names_.size() + size_t(c - 1)];
     }
 
     // Writes the table `data` (date, resource, value) of the work database:
@@ -116,13 +116,21 @@ public:
 private:
     friend TableBuild buildTable(const viewer::GraphState& state, const TableSettings& settings, long firstRows);
     QStringList names_, headers_;
-    // Rows are kept in blocks of a fixed number of rows, so a growing table
-    // never copies the cells it has (a year of minutes is millions of them).
+    // Rows are kept in blocks of a fixed number of rows, their times beside
+    // their cells, so a growing table never copies what it has (a year of
+    // minutes is millions of cells), and its end costs no copy of the
+    // whole (a step the window would wait for).
     static constexpr size_t kBlockRows = 32768;
+    struct Block {
+        std::vector<qint64> dates;
+        std::vector<Cell, CellAllocator<Cell>> cells;
+    };
     // Appends a row of unset cells; returns its first cell.
     Cell* addRow(qint64 when);
-    std::vector<qint64> dates_;
-    std::vector<std::vector<Cell, CellAllocator<Cell>>> blocks_;
+    // Gives back the room the last block keeps to grow.
+    void shrinkToFit();
+    int rows_ = 0;
+    std::vector<Block> blocks_;
 };
 
 // Everything the build reads besides the graph state.

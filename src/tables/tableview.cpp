@@ -55,19 +55,23 @@ bool TableView::PintaTabla() {
         viewer::ReadingScope reading(state_.readsRunning);
         // In the window the first screen is shown at once, from a quick
         // read of the first rows; the grid paints it at the first wait of
-        // the whole build (before it opens anything when the build follows
-        // another read, the graph's).
+        // the whole build (before it opens anything). The quick read keeps
+        // to the window's slices by the clock alone: when it follows
+        // another read (the graph's) it waits before it opens anything, and
+        // its eight openings never add up to a stretch of their own.
         if (s.pacing.wait) {
             TableSettings quick = s;
-            quick.pacing = {};
+            quick.pacing.sliceRows = 0;
             TableBuild first = buildTable(state_, quick, kFirstScreenRows);
-            if (first.status == TableBuild::Status::Built) {
+            // The window went away during one of its waits.
+            if (first.abandoned) b = std::move(first);
+            else if (first.status == TableBuild::Status::Built) {
                 firstRows_ = std::move(first.table);
                 texts_ = s.texts;
                 if (changed) changed();
             }
         }
-        b = buildTable(state_, s);
+        if (!b.abandoned) b = buildTable(state_, s);
     }
     if (busy) busy(false);
     firstRows_.reset();

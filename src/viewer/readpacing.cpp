@@ -96,7 +96,9 @@ bool ReadPacer::pause() {
     follows_ = false;
     if (pacing_.wait && !pacing_.wait()) stopped_ = true;
     sliceStart_ = clockMs();
+    // The wait turned the event loop: no read ended since.
     shared().stretchStart = shared().lastWait = sliceStart_;
+    shared().readEnd = 0;
     rows_ = 0;
     return !stopped_;
 }

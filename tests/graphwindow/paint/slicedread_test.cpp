@@ -9,6 +9,7 @@
 #include "paintfixture.h"
 #include "platform/db.h"
 #include "support/recordingview.h"
+#include "support/sliceclock.h"
 #include "support/uitest.h"
 #include "tables/tableview.h"
 #include "viewer/period.h"
@@ -22,11 +23,7 @@ namespace {
 
 constexpr quint32 kRedProbe = 0x0000FF;
 
-// The slice clock of a test, put back to the monotonic one at its end.
-struct TestSliceClock {
-    TestSliceClock(std::function<qint64()> clock, long rowsPerReading) { setSliceClock(std::move(clock), rowsPerReading); }
-    ~TestSliceClock() { setSliceClock({}); }
-};
+using test::TestSliceClock;
 
 // What a timer turning at every pass of the event loop sees while a read
 // waits between its slices.
@@ -74,7 +71,7 @@ protected:
 TEST_F(SlicedReads, TheGraphAnswersBetweenSlicesUnderTheNoticeAndThePointer) {
     // The test's clock stands still: a busy machine lengthens no slice, and
     // the slices below end by their count of rows.
-    const TestSliceClock still([] { return qint64(1000); }, 1);
+    const TestSliceClock still(TestSliceClock::still(), 1);
     GraphWindow* g = openWithAir();
     ASSERT_NE(g, nullptr);
     ui::GraphPainter& p = g->painter();

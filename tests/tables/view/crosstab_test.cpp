@@ -4,6 +4,7 @@
 #include "support/proberowedit.h"
 #include "shell/context.h"
 #include "support/sampleplant.h"
+#include "support/sliceclock.h"
 #include "tables/crosstab.h"
 #include "tables/tablemodel.h"
 #include "tables/tableview.h"
@@ -519,6 +520,9 @@ TEST(TableView, TheGridShowsTheFirstRowsAtTheFirstWaitOfEveryBuild) {
     };
     std::vector<Shown> atFirstWait;
     bool first = true;
+    // The slices end by rows; the clock stands still, so the quick read of
+    // the first screen never waits, however busy the machine.
+    const test::TestSliceClock still(test::TestSliceClock::still());
     view.pacing.sliceRows = 50;
     view.pacing.wait = [&] {
         if (first) atFirstWait.push_back({model.rowCount(), model.columnCount(), model.header(1),

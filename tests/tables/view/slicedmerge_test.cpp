@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "support/proberowedit.h"
 #include "support/sampleplant.h"
+#include "support/sliceclock.h"
 #include "tables/crosstab.h"
 #include "viewer/readpacing.h"
 
@@ -24,11 +25,6 @@ constexpr int kRows = 6000;  // each probe's, one every 20 s
 // One step of the clock checks: a batch read from a source (512 rows and
 // its opening) and the rows counted before the clock is read.
 constexpr qint64 kStep = 512 + viewer::kOpenWork + 256;
-
-struct SourceWorkClock {
-    SourceWorkClock() { viewer::setSliceClock([] { return viewer::sourceWork(); }); }
-    ~SourceWorkClock() { viewer::setSliceClock({}); }
-};
 
 TEST(SlicedMerge, NoStretchBetweenTwoWaitsPassesASliceAndOneStep) {
     test::SamplePlant plant;
@@ -50,7 +46,7 @@ TEST(SlicedMerge, NoStretchBetweenTwoWaitsPassesASliceAndOneStep) {
                                     .arg(kRows - 1));
         test::addRow(st, test::probeRow(QStringLiteral("P%1").arg(k), tag));
     }
-    const SourceWorkClock clock;
+    const test::TestSliceClock clock(test::TestSliceClock::sourceWork());
     std::vector<qint64> stretches{viewer::sourceWork()};  // where each stretch began
     settings.pacing.wait = [&] {
         stretches.push_back(viewer::sourceWork());

@@ -1,0 +1,94 @@
+// The graph window keeps answering while it reads the demo plant's day of
+// minute rows on its eight probes logged together (and its door and energy
+// counter): between two turns of its event loop the rows read from the
+// sources never pass one slice and one step of the clock checks, whether
+// the table is rebuilt alone or after the graph's reload (the ▶ of the
+// table view), the passage from the graph to the table, the quick read of
+// the table's first screen and the work after the last wait included. The
+// slice clock is the sources' own count of work (a row read, an opening),
+// so the test holds whatever the machine's speed.
+#include "graphwindow/ui/graphpainter.h"
+#include "graphwindow/ui/graphwindow.h"
+#include "graphwindow/ui/profilepanel.h"
+#include "support/demowindow.h"
+#include "support/recordingview.h"
+#include "support/sliceclock.h"
+#include "support/uitest.h"
+#include "tables/tableview.h"
+
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace tarsel::viewer {
+namespace {
+
+// One step of the clock checks: the largest batch read from a source (the
+// table's 512 rows), its opening and the rows counted before the clock is
+// read.
+constexpr qint64 kStep = 512 + kOpenWork + 256;
+
+class SlicedWindowTest : public test::DemoWindowTest {
+protected:
+    // "Now" is the demo plant's last sample: the profile shows its last day.
+    SlicedWindowTest() : DemoWindowTest(QDateTime(QDate(2026, 3, 10), QTime(12, 0))) {}
+};
+
+TEST_F(SlicedWindowTest, NoStretchBetweenTwoTurnsPassesASliceAndOneStep) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+    test::pump();
+    GraphState& s = test::stateOf(g->controller());
+    int selected = 0;
+    for (int i = 0; i < s.probes.count(); ++i) selected += s.probes[size_t(i)].selected();
+    ASSERT_EQ(selected, 10);
+    g->VerTabla();
+    ASSERT_GT(g->controller().table().table().rowCount(), 1000);
+
+    const test::TestSliceClock clock(test::TestSliceClock::sourceWork());
+    const int sliceMs = g->painter().pacing.sliceMs;
+    ASSERT_EQ(sliceMs, g->controller().table().pacing.sliceMs);
+    // The sources' work at every turn of the event loop while rows are read.
+    std::vector<qint64> turns;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (g->state().readsRunning > 0) turns.push_back(sourceWork());
+    });
+    watch.start();
+    const struct Case {
+        const char* what;
+        std::function<void()> run;
+        int reads;  // of the eight probes' day at least
+    } cases[] = {
+        {"the table alone",
+         [&] {
+             s.probes.setTableStale(true);
+             g->controller().ensureTable();
+         },
+         1},
+        {"the graph then the table", [&] { ASSERT_TRUE(g->controller().reloadAll()); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        turns = {sourceWork()};
+        c.run();
+        ASSERT_TRUE(test::pumpUntil([&] { return g->state().readsRunning == 0 && !s.probes.tableStale(); }, 20000));
+        turns.push_back(sourceWork());
+        const qint64 read = turns.back() - turns.front();
+        ASSERT_GE(read, qint64(c.reads) * 8 * 1440);
+        EXPECT_GE(turns.size(), size_t(read / (sliceMs + kStep)));
+        for (size_t k = 1; k < turns.size(); ++k)
+            EXPECT_LE(turns[k] - turns[k - 1], sliceMs + kStep) << "between turns " << k - 1 << " and " << k << " of "
+                                                                 << turns.size() - 1;
+        // What follows the merge (the sources closed, the old table freed,
+        // the grid reset) has a stretch of its own: nothing is read in it.
+        EXPECT_EQ(turns[turns.size() - 2], turns.back());
+    }
+    EXPECT_GT(g->controller().table().table().rowCount(), 1000);
+}
+
+}  // namespace
+}  // namespace tarsel::viewer
