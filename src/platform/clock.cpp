@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cmath>
+#include <ctime>
 
 namespace tarsel {
 namespace {
@@ -61,6 +62,12 @@ void setFixedNow(const QDateTime& fixed) { state().fixed = fixed; }
 // Never 0, not even at the process's first reading: its readers take 0 for
 // "not set" (a read's `since`, a last wait).
 qint64 monotonicMs() { return monotonic().elapsed() + 1; }
+
+qint64 threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 double waitScale() {
     auto& s = state();

@@ -13,6 +13,10 @@ namespace tarsel {
 QDateTime now();
 // Monotonic milliseconds, for deadlines.
 qint64 monotonicMs();
+// The processor time the calling thread has had (its own work and the
+// system's for it), in milliseconds: beside monotonicMs it tells how much
+// of a stretch the machine's other work took.
+qint64 threadCpuMs();
 
 // Lets pending events run for `ms` milliseconds (scaled), then returns.
 void waitMs(int ms);

@@ -22,6 +22,8 @@ qint64 sourceWorkDone = 0;
 // ended if the event loop has not turned since (0: it has, or none yet).
 struct SharedSlices {
     std::function<qint64()> clock;
+    std::function<qint64()> cpuClock;
+    bool starved = false;  // the last slice weighed had too little of the processor
     long rowsPerReading = kRowsPerClockCheck;
     qint64 stretchStart = 0;
     qint64 readEnd = 0;
@@ -44,9 +46,11 @@ qint64 sliceClockMs() {
     return s.clock ? s.clock() : monotonicMs();
 }
 
-void setSliceClock(std::function<qint64()> clock, long rowsPerReading) {
+void setSliceClock(std::function<qint64()> clock, long rowsPerReading, std::function<qint64()> cpuClock) {
     SharedSlices& s = shared();
     s.clock = std::move(clock);
+    s.cpuClock = std::move(cpuClock);
+    s.starved = false;
     s.rowsPerReading = rowsPerReading > 0 ? rowsPerReading : kRowsPerClockCheck;
     s.stretchStart = 0;
     s.readEnd = 0;
@@ -55,10 +59,35 @@ void setSliceClock(std::function<qint64()> clock, long rowsPerReading) {
 
 qint64 ReadPacer::clockMs() { return sliceClockMs(); }
 
+// The thread's processor time on the slice clock; 0 when a test's clock
+// has none.
+qint64 ReadPacer::cpuMs() {
+    const SharedSlices& s = shared();
+    if (s.cpuClock) return s.cpuClock();
+    return s.clock ? 0 : threadCpuMs();
+}
+
+int ReadPacer::sliceMs() const { return shared().starved ? pacing_.sliceMs / 2 : pacing_.sliceMs; }
+
+// A slice that ran its length with under kStarvedShare of the processor
+// was lengthened by the machine's other work: the next ones are shorter
+// until a slice has its share again. Only slices that began at one of the
+// read's own waits are weighed (the first one holds the window's work
+// before the read, whose processor time is not known here), and short
+// ones (a wait right after an opening) tell nothing.
+void ReadPacer::weighSlice() {
+    SharedSlices& s = shared();
+    if (!sliceFromWait_ || (s.clock && !s.cpuClock)) return;
+    const qint64 wall = clockMs() - sliceStart_;
+    if (wall < pacing_.sliceMs / 2) return;
+    s.starved = double(cpuMs() - cpuStart_) < kStarvedShare * double(wall);
+}
+
 ReadPacer::ReadPacer(const ReadPacing& pacing)
     : pacing_(pacing),
       checkEvery_(pacing.sliceRows > 0 ? pacing.sliceRows : shared().rowsPerReading),
-      sliceStart_(pacing.since > 0 ? pacing.since : clockMs()) {
+      sliceStart_(pacing.since > 0 ? pacing.since : clockMs()),
+      cpuStart_(cpuMs()) {
     // Slices by rows (tests) keep to their rows.
     if (!active() || pacing_.sliceRows > 0) return;
     // A read that follows another one without a wait between them goes on
@@ -86,16 +115,19 @@ ReadPacer::~ReadPacer() {
 bool ReadPacer::begin() {
     if (!active() || stopped_) return !stopped_;
     if (pacing_.sliceRows > 0) return true;
-    if (follows_ || clockMs() - sliceStart_ >= pacing_.sliceMs) return pause();
+    if (follows_ || clockMs() - sliceStart_ >= sliceMs()) return pause();
     return true;
 }
 
 bool ReadPacer::pause() {
     if (stopped_) return false;
     ++pauses_;
+    if (pacing_.sliceRows == 0) weighSlice();
     follows_ = false;
     if (pacing_.wait && !pacing_.wait()) stopped_ = true;
     sliceStart_ = clockMs();
+    cpuStart_ = cpuMs();
+    sliceFromWait_ = true;
     // The wait turned the event loop: no read ended since.
     shared().stretchStart = shared().lastWait = sliceStart_;
     shared().readEnd = 0;

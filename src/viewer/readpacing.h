@@ -22,7 +22,10 @@ struct ReadPacing {
     // The cooperative wait between slices; none (tarselctl, the printouts):
     // the read runs in one piece.
     std::function<bool()> wait;
-    // Length of a slice. The window must answer within a tenth of a second.
+    // Length of a slice. The window must answer within a tenth of a second:
+    // on a machine busy with other work (the thread had under
+    // kStarvedShare of the processor in its last slice) slices are half
+    // as long, so a stretch the machine lengthens still fits.
     int sliceMs = 40;
     // Tests: a wait after every `sliceRows` rows instead of by the clock.
     long sliceRows = 0;
@@ -35,9 +38,14 @@ struct ReadPacing {
 // The slice clock (monotonic milliseconds), the one `since` is taken from.
 qint64 sliceClockMs();
 // Tests: a clock of their own for the slices (none: the monotonic clock)
-// and how many rows pass between two readings of it; either way the
-// readers' shared record of the last wait starts afresh.
-void setSliceClock(std::function<qint64()> clock, long rowsPerReading = 0);
+// and how many rows pass between two readings of it, and the thread's
+// processor time on that clock (none with a clock of their own: slices
+// keep their length); either way the readers' shared record of the last
+// wait starts afresh.
+void setSliceClock(std::function<qint64()> clock, long rowsPerReading = 0, std::function<qint64()> cpuClock = {});
+
+// Below this share of the processor in a slice, the thread is starved.
+inline constexpr double kStarvedShare = 0.6;
 
 // The work the sample readers have done (every source's): one for each
 // row read from a source and kOpenWork for each opening of one. Tests make
@@ -65,8 +73,10 @@ public:
     bool due(long rows = 1) {
         if (!active() || (rows_ += rows) < checkEvery_) return false;
         rows_ = 0;
-        return pacing_.sliceRows > 0 || clockMs() - sliceStart_ >= pacing_.sliceMs;
+        return pacing_.sliceRows > 0 || clockMs() - sliceStart_ >= sliceMs();
     }
+    // The length of the slices now: halved while the thread is starved.
+    int sliceMs() const;
     // The wait between two slices; false: stop reading. Once false, stays false.
     bool pause();
     bool stopped() const { return stopped_; }
@@ -74,10 +84,15 @@ public:
 
 private:
     static qint64 clockMs();
+    static qint64 cpuMs();
+    // Tells from the slice that ends whether the thread is starved.
+    void weighSlice();
     const ReadPacing& pacing_;
     long checkEvery_;
     long rows_ = 0;
     qint64 sliceStart_;
+    qint64 cpuStart_;          // the thread's processor time when the slice began
+    bool sliceFromWait_ = false;  // the slice began at one of this read's waits
     bool follows_ = false;  // another read ended, the event loop not turned since
     int pauses_ = 0;
     bool stopped_ = false;

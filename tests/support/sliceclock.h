@@ -12,8 +12,9 @@
 namespace tarsel::test {
 
 struct TestSliceClock {
-    explicit TestSliceClock(std::function<qint64()> clock, long rowsPerReading = 0) {
-        viewer::setSliceClock(std::move(clock), rowsPerReading);
+    explicit TestSliceClock(std::function<qint64()> clock, long rowsPerReading = 0,
+                            std::function<qint64()> cpuClock = {}) {
+        viewer::setSliceClock(std::move(clock), rowsPerReading, std::move(cpuClock));
     }
     ~TestSliceClock() { viewer::setSliceClock({}); }
     TestSliceClock(const TestSliceClock&) = delete;
