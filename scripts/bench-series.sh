@@ -55,7 +55,8 @@ for run in $(seq "$runs"); do
     gap="$(counter max_gap_ms "$out")"
     cpu="$(counter max_gap_cpu_ms "$out")"
     ratio="$(counter ratio "$out")"
-    printf '%-24s run %d  max_gap_ms %6s  max_gap_cpu_ms %6s%s  load %s\n' "$b" "$run" "$gap" "$cpu" \
+    where="wait $(counter max_gap_at "$out") of $(counter waits "$out"), $( [ "$(counter max_gap_in "$out")" = 1 ] && echo table || echo graph)"
+    printf '%-24s run %d  max_gap_ms %6s  max_gap_cpu_ms %6s (%s)%s  load %s\n' "$b" "$run" "$gap" "$cpu" "$where" \
       "${ratio:+  ratio $ratio}" "$load"
     values["$b gap"]+="$gap "
     values["$b cpu"]+="$cpu "
