@@ -75,6 +75,12 @@ int removeCopyLeftovers(const QString& dir) {
 
 namespace {
 
+// "<lead-in naming the file>: <reason>" of a failed copy, in the user's
+// language.
+QString copyFault(filefault::Reason leadIn, const QString& path, const QString& why) {
+    return filefault::naming(leadIn, path) + QStringLiteral(": ") + why;
+}
+
 // Writes a copy of `from` to a new temporary file beside `to`; its path
 // goes to `tmp`. The caller renames or removes it. A failed write names
 // `to` and keeps the system's reason (a full disk says so); it leaves no
@@ -90,11 +96,11 @@ bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString
     else if (filefault::notAFile(from, &kind)) why = filefault::text(kind);
     else if (!in.open(QIODevice::ReadOnly)) why = filefault::systemText(in.errorString());
     if (!why.isEmpty()) {
-        setError(error, QStringLiteral("Cannot read %1: %2").arg(from, why));
+        setError(error, copyFault(filefault::Reason::CannotRead, from, why));
         return false;
     }
     if (!QFileInfo(dir).isDir()) {
-        setError(error, QStringLiteral("Folder not found: %1").arg(dir));
+        setError(error, filefault::naming(filefault::Reason::FolderNotFound, dir));
         return false;
     }
     removeCopyLeftovers(dir);
@@ -107,7 +113,7 @@ bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString
         if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
     }
     if (!out.isOpen()) {
-        setError(error, QStringLiteral("Cannot write %1: %2").arg(to, filefault::systemText(out.errorString())));
+        setError(error, copyFault(filefault::Reason::CannotWrite, to, filefault::systemText(out.errorString())));
         return false;
     }
     // Written by the system's calls, so a write that fails part-way keeps
@@ -117,18 +123,18 @@ bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString
     while (failed.isEmpty() && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            failed = QStringLiteral("Cannot read %1: %2").arg(from, filefault::systemText(in.errorString()));
+            failed = copyFault(filefault::Reason::CannotRead, from, filefault::systemText(in.errorString()));
             break;
         }
         for (qsizetype done = 0; done < chunk.size() && failed.isEmpty();) {
             const ssize_t n = ::write(out.handle(), chunk.constData() + done, size_t(chunk.size() - done));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) failed = QStringLiteral("Cannot write %1: %2").arg(to, filefault::systemText(n < 0 ? errno : EIO));
+            if (n <= 0) failed = copyFault(filefault::Reason::CannotWrite, to, filefault::systemText(n < 0 ? errno : EIO));
             else done += n;
         }
     }
     if (failed.isEmpty() && ::fsync(out.handle()) != 0)
-        failed = QStringLiteral("Cannot write %1: %2").arg(to, filefault::systemText(errno));
+        failed = copyFault(filefault::Reason::CannotWrite, to, filefault::systemText(errno));
     if (!failed.isEmpty()) {
         setError(error, failed);
         out.close();
@@ -428,8 +434,7 @@ bool copyReplace(const QString& from, const QString& to, QString* error) {
     if (!writeTempCopy(from, to, &tmp, error)) return false;
     if (QFileInfo(to).isFile()) QFile::setPermissions(tmp, QFileInfo(to).permissions());
     if (std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) != 0) {
-        setError(error, QStringLiteral("Cannot replace %1: %2")
-                            .arg(to, filefault::systemText(errno)));
+        setError(error, copyFault(filefault::Reason::CannotReplace, to, filefault::systemText(errno)));
         QFile::remove(tmp);
         return false;
     }
@@ -457,8 +462,7 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error, bool*
         return true;
     }
     if (err == EEXIST || QFileInfo::exists(to)) return true;
-    setError(error, QStringLiteral("Cannot create %1: %2")
-                        .arg(to, filefault::systemText(err)));
+    setError(error, copyFault(filefault::Reason::CannotCreate, to, filefault::systemText(err)));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/filefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -57,6 +58,12 @@ const Known kKnown[] = {
     {Reason::Busy, 0, "the database file is locked or in use by another program"},
     {Reason::DatabaseReadOnly, 0, "the database file is read-only"},
     {Reason::SettingsLocked, 0, "in use by another process, which holds its lock /*file*/"},
+    {Reason::NoLockFile, 0, "not a lock file"},
+    {Reason::CannotRead, 0, "Cannot read /*file*/"},
+    {Reason::CannotWrite, 0, "Cannot write /*file*/"},
+    {Reason::FolderNotFound, 0, "Folder not found: /*file*/"},
+    {Reason::CannotReplace, 0, "Cannot replace /*file*/"},
+    {Reason::CannotCreate, 0, "Cannot create /*file*/"},
 };
 
 const Known* find(Reason r) {
@@ -83,6 +90,10 @@ QString named(const QString& path, const QString& reason) {
 }
 
 QString named(const QString& path, Reason r) { return named(path, text(r)); }
+
+QString naming(Reason r, const QString& path) {
+    return text(r).replace(QStringLiteral("/*file*/"), QDir::toNativeSeparators(path));
+}
 
 QString systemText(int err) {
     if (err == EPERM) err = EACCES;

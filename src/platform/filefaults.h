@@ -45,15 +45,25 @@ enum class Reason {
     DatabaseReadOnly = 32,
     // Another process holds the lock of a settings file.
     SettingsLocked = 33,
+    // What stands at a settings file's lock name is no lock file.
+    NoLockFile = 34,
+    // Lead-ins of a failed copy, naming its file (/*file*/).
+    CannotRead = 35,
+    CannotWrite = 36,
+    FolderNotFound = 37,
+    CannotReplace = 38,
+    CannotCreate = 39,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::SettingsLocked;
+inline constexpr Reason kLastReason = Reason::CannotCreate;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);
 // "<file name>: <reason>".
 QString named(const QString& path, const QString& reason);
 QString named(const QString& path, Reason r);
+// A reason's text naming `path` where it holds /*file*/.
+QString naming(Reason r, const QString& path);
 
 // The reason of a system error number: the text of its Reason where it has
 // one (a full disk, a quota, a read-only disk, ...), else the system's.

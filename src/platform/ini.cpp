@@ -308,8 +308,7 @@ public:
             waitMs);
         if (last == Try::Taken) return true;
         if (last != Try::Failed)
-            *why = filefault::text(filefault::Reason::SettingsLocked)
-                       .replace(QStringLiteral("/*file*/"), QDir::toNativeSeparators(path));
+            *why = filefault::naming(filefault::Reason::SettingsLocked, path);
         return false;
     }
 
@@ -330,22 +329,30 @@ private:
         const QString lockName = QDir::toNativeSeparators(QFile::decodeName(path_));
         struct stat st {};
         if (::lstat(path_.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            *why = lockName + QStringLiteral(" is no lock file");
+            *why = named(lockName, filefault::text(filefault::Reason::NoLockFile));
             return Try::Failed;
         }
         int fd = ::open(path_.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         // The system's lock needs no write access: a lock file that another
         // user left (or one on a file this user may only read) is locked
         // as it stands.
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            const int first = errno;
             fd = ::open(path_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            // No lock file there, and none may be made: the folder's refusal
+            // is the reason, not the missing file.
+            if (fd < 0 && errno == ENOENT) {
+                uncreatable_ = true;
+                errno = first;
+            }
+        }
         if (fd < 0) {
             *why = named(lockName, systemError(errno));
             return Try::Failed;
         }
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            *why = lockName + QStringLiteral(" is no lock file");
+            *why = named(lockName, filefault::text(filefault::Reason::NoLockFile));
             return Try::Failed;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -364,20 +371,91 @@ private:
         return Try::Taken;
     }
 
+public:
+    // The lock failed because its file is missing and its folder lets no
+    // one make it (a folder this user can't write, a read-only disk).
+    bool uncreatable() const { return uncreatable_; }
+
+private:
     QByteArray path_;
     int fd_ = -1;
+    bool uncreatable_ = false;
 };
+
+// Who the saved file belongs to. A save keeps the file's owner and group
+// as it keeps its mode: root sets them on the new file, a member of the
+// file's group keeps the group. A new file is the folder's (see
+// userfile::giveToFolderOwner).
+struct Owner {
+    bool exists = false;
+    uid_t uid = uid_t(-1);
+    gid_t gid = gid_t(-1);
+    mode_t mode = 0644;
+};
+
+Owner ownerOf(const QString& target) {
+    Owner o;
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0) o = {true, st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+    return o;
+}
+
+// Gives the temporary file the owner and group of the file it replaces;
+// false when the owner can't be kept (this user is not root and not the
+// owner). The group is kept wherever this user may.
+bool takeOwner(int fd, const QString& target, const Owner& o) {
+    if (!o.exists) {
+        userfile::giveToFolderOwner(fd, target);
+        return true;
+    }
+    if (o.uid == ::geteuid() && o.gid == ::getegid()) return true;
+    if (::fchown(fd, o.uid, o.gid) == 0) return true;
+    (void)::fchown(fd, uid_t(-1), o.gid);
+    return o.uid == ::geteuid();
+}
+
+// Writes `bytes` over the file itself, under the save's lock: the save of
+// another user's file that this user may write but can't give back to its
+// owner. The file keeps its owner, group and mode (and so its owner keeps
+// the right to save it). Its room is reserved first, so a full disk leaves
+// it as it was.
+QString writeInPlace(const QString& target, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return systemError(errno);
+    struct stat st {};
+    QString why;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = filefault::text(filefault::Reason::NotRegular);
+    else if (bytes.size() > st.st_size) {
+        if (const int err = ::posix_fallocate(fd, 0, bytes.size()); err != 0 && err != EOPNOTSUPP && err != EINVAL)
+            why = systemError(err);
+    }
+    for (qsizetype done = 0; why.isEmpty() && done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) why = systemError(n < 0 ? errno : EIO);
+        else done += n;
+    }
+    if (why.isEmpty() && ::ftruncate(fd, off_t(bytes.size())) != 0) why = systemError(errno);
+    if (why.isEmpty() && ::fsync(fd) != 0) why = systemError(errno);
+    ::close(fd);
+    return why;
+}
 
 // Puts `bytes` in place of `target` (the end of the file's links) through
 // a temporary file beside it, synced before the rename, so a crash or a
 // full disk leaves the old file or the new one. A temporary file a killed
-// writer left beside the same file is removed first.
+// writer left beside the same file is removed first. The new file keeps
+// the old one's owner, group and mode; another user's file that can't be
+// given back to its owner is written in place instead, once the whole
+// text has been written beside it.
 bool replaceWhole(const QString& file, const QString& target, const QByteArray& bytes) {
     userfile::removeLeftovers(target);
     QTemporaryFile out(userfile::tempPattern(target));
     out.setAutoRemove(false);
     if (!out.open()) return fail(named(file, filefault::systemText(out.errorString())));
     const QString temp = out.fileName();
+    const Owner owner = ownerOf(target);
+    const bool ownerKept = takeOwner(out.handle(), target, owner);
     QString why;
     // Written by the system's calls, so a write that fails part-way keeps
     // the system's error (a full disk says so).
@@ -388,31 +466,36 @@ bool replaceWhole(const QString& file, const QString& target, const QByteArray& 
         else done += n;
     }
     if (why.isEmpty() && ::fsync(out.handle()) != 0) why = systemError(errno);
+    // The file keeps its mode bits (Qt's permissions would add the
+    // writer's own access to them); set after the owner, whose change may
+    // clear some of them.
+    if (why.isEmpty()) ::fchmod(out.handle(), owner.mode);
     out.close();
     crashPoint("inisave");
     if (why.isEmpty()) {
-        // The file keeps its mode bits (Qt's permissions would add the
-        // writer's own access to them).
-        struct stat old {};
-        const mode_t mode = ::stat(QFile::encodeName(target).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-        ::chmod(QFile::encodeName(temp).constData(), mode);
         // Once more right before the rename: the name may have come to
         // lead elsewhere (onto a database) while the file was written.
         const QString refused = userfile::refusal(file, userfile::Writer::Settings);
         if (!refused.isEmpty()) why = refused.mid(QFileInfo(file).fileName().size() + 2);
         else if (userfile::finalTarget(file) != target) why = filefault::text(filefault::Reason::Changed);
-        else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        else if (!ownerKept) {
+            QFile::remove(temp);
+            why = writeInPlace(target, bytes);
+            if (why.isEmpty()) return true;
+        } else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
             why = systemError(errno);
     }
     if (why.isEmpty()) return true;
     QFile::remove(temp);
-    if (why.isEmpty()) why = QStringLiteral("not written");
     return fail(named(file, why));
 }
 
-// The checks before a save of `file`: it is no refused target and not
-// write-protected. Sets the file the save replaces (the end of its links).
-bool prepare(const QString& file, QString* target) {
+// The checks before a save of `file`: false when it is a refused target.
+// Sets the file the save replaces (the end of its links), and
+// `writeProblem` when that file can't be written (write-protected by its
+// mode, a read-only disk): such a save may still find it has nothing to
+// change.
+bool prepare(const QString& file, QString* target, QString* writeProblem) {
     tlsLastError.clear();
     if (file.isEmpty()) return fail(QStringLiteral("no file name"));
     const QString refused = userfile::refusal(file, userfile::Writer::Settings);
@@ -422,27 +505,41 @@ bool prepare(const QString& file, QString* target) {
     // as it is: it is replaced whole, which its folder would allow.
     const QByteArray name = QFile::encodeName(*target);
     if (struct stat st {}; ::stat(name.constData(), &st) == 0) {
-        if ((st.st_mode & 0222) == 0) return fail(named(file, filefault::systemText(EACCES)));
-        if (::access(name.constData(), W_OK) != 0) return fail(named(file, filefault::systemText(errno)));
+        if ((st.st_mode & 0222) == 0) *writeProblem = named(file, filefault::systemText(EACCES));
+        else if (::access(name.constData(), W_OK) != 0) *writeProblem = named(file, filefault::systemText(errno));
     } else if (::access(QFile::encodeName(QFileInfo(*target).absolutePath()).constData(), W_OK) != 0 &&
                errno == EROFS) {
-        return fail(named(file, filefault::systemText(EROFS)));
+        *writeProblem = named(file, filefault::systemText(EROFS));
     }
     return true;
+}
+
+bool prepare(const QString& file, QString* target) {
+    QString writeProblem;
+    if (!prepare(file, target, &writeProblem)) return false;
+    return writeProblem.isEmpty() || fail(writeProblem);
 }
 
 // Edits the file's lines under the lock and saves them at once. Nothing
 // is read or written when the target is refused, and nothing is written
 // when the file can't be read whole under the lock: a file that failed
-// to read is never replaced by the few keys of the save.
+// to read is never replaced by the few keys of the save. A save that
+// finds nothing to change succeeds without writing, also where it could
+// not have written (a write-protected file, a folder that can hold no
+// lock file): no one can change such a file while it is read.
 template <typename Edit>
 bool modify(const QString& file, Edit edit) {
-    QString target;
-    if (!prepare(file, &target)) return false;
+    QString target, cantWrite;
+    if (!prepare(file, &target, &cantWrite)) return false;
     crashPoint("inilock");
     SettingsLock lock;
-    QString why;
-    if (!lock.take(lockPathFor(target), lockWaitMs, &why)) return fail(named(file, why));
+    if (cantWrite.isEmpty()) {
+        QString why;
+        if (!lock.take(lockPathFor(target), lockWaitMs, &why)) {
+            if (!lock.uncreatable()) return fail(named(file, why));
+            cantWrite = named(file, why);
+        }
+    }
     bool ex = false;
     QString problem;
     QStringList lines = splitLines(readFileText(target, &ex, &problem));
@@ -452,6 +549,7 @@ bool modify(const QString& file, Edit edit) {
     if (!edit(lines, ex, &changed, &refusedWhy)) return fail(named(file, refusedWhy));
     crashPoint("inidecided");
     if (!changed) return true;
+    if (!cantWrite.isEmpty()) return fail(cantWrite);
     QByteArray bytes;
     for (const QString& l : lines) {
         bytes += l.toUtf8();

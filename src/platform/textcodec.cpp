@@ -52,7 +52,20 @@ QString decodeText(const QByteArray& bytes) {
     QByteArray b = bytes;
     if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
     if (isValidUtf8(b)) return QString::fromUtf8(b);
-    return decodeCp1252(b);
+    // Line by line: one line in Windows-1252 (added by another program)
+    // leaves the UTF-8 lines around it read as they are, so a save never
+    // turns them into doubly encoded text.
+    QString out;
+    out.reserve(b.size());
+    qsizetype from = 0;
+    while (from < b.size()) {
+        qsizetype end = b.indexOf('\n', from);
+        end = end < 0 ? b.size() : end + 1;
+        const QByteArray line = b.mid(from, end - from);
+        out += isValidUtf8(line) ? QString::fromUtf8(line) : decodeCp1252(line);
+        from = end;
+    }
+    return out;
 }
 
 }  // namespace tarsel

@@ -197,6 +197,13 @@ QString tempPattern(const QString& target) {
                                      QStringLiteral("-XXXXXX"));
 }
 
+void giveToFolderOwner(int fd, const QString& target) {
+    struct stat folder {};
+    if (::geteuid() != 0 || ::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder) != 0)
+        return;
+    if (folder.st_uid != 0 || folder.st_gid != 0) (void)::fchown(fd, folder.st_uid, folder.st_gid);
+}
+
 int removeLeftovers(const QString& target) {
     const QFileInfo fi(target);
     const QString prefix = tempPrefix(fi.fileName());

@@ -48,6 +48,11 @@ QString finalTarget(const QString& path);
 // the target, naming this process, its name at most 255 bytes.
 QString tempPattern(const QString& target);
 
+// A new file that root makes (open as `fd`, to be put at `target`) is
+// given the owner and group of its folder, so a command run as root leaves
+// no file its user can't write. Nothing for other users.
+void giveToFolderOwner(int fd, const QString& target);
+
 // Removes the temporary files beside `target` that a writer of it left
 // when its process was killed (their process is gone). Returns how many.
 int removeLeftovers(const QString& target);

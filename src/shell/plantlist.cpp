@@ -43,6 +43,7 @@ bool createNewFile(const QString& target, const QByteArray& content) {
             QFile::remove(temp);
             return false;
         }
+        userfile::giveToFolderOwner(f.handle(), target);
         f.close();
         QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }

@@ -106,6 +106,37 @@ TEST_F(IniTest, EncodingUtf8BomAndWindows1252) {
     EXPECT_EQ(ini::read(file(), "S", "unit"), QString::fromUtf8("\xC2\xB0""C \xE2\x82\xAC"));
 }
 
+// One Windows-1252 line (added by another program) in a UTF-8 file: the
+// other lines still read as UTF-8, and a save of another key keeps every
+// UTF-8 line byte for byte (the odd line is written back in UTF-8).
+TEST_F(IniTest, OneWindows1252LineLeavesTheUtf8LinesAsTheyAre) {
+    const QByteArray utf8Lines = "[1001]\r\nplantname=C\xC3\xA1mara \xE2\x82\xAC\r\nnote=\xC3\x91\"\"and\xC3\xBA\r\n";
+    put(utf8Lines + "[OTHER]\r\ncaption=Fr\xEDo\r\nport=3\r\n");
+    EXPECT_EQ(ini::read(file(), "1001", "plantname"), QString::fromUtf8("C\xC3\xA1mara \xE2\x82\xAC"));
+    EXPECT_EQ(ini::read(file(), "OTHER", "caption"), QString::fromUtf8("Fr\xC3\xADo"));
+    ASSERT_TRUE(ini::write(file(), "OTHER", "port", "4")) << ini::lastError().toStdString();
+    EXPECT_EQ(bytes(), utf8Lines + "[OTHER]\r\ncaption=Fr\xC3\xADo\r\nport=4\r\n");
+    EXPECT_EQ(ini::read(file(), "1001", "plantname"), QString::fromUtf8("C\xC3\xA1mara \xE2\x82\xAC"));
+}
+
+// A save that finds nothing to change succeeds without writing, also on a
+// write-protected file; one that would change it fails naming the file.
+TEST_F(IniTest, ASaveWithNothingToChangeNeedsNoWriteAccess) {
+    put("[DEFAULT]\r\nPLANT=111111\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), 0444), 0);
+    const auto clearIf = [](const QString& plant) {
+        return [plant](const ini::View& now, ini::Batch& changes) {
+            if (now.read("DEFAULT", "PLANT") == plant) changes.set("DEFAULT", "PLANT", "");
+        };
+    };
+    EXPECT_TRUE(ini::update(file(), clearIf("222222"))) << ini::lastError().toStdString();
+    EXPECT_TRUE(ini::write(file(), "default", "plant", "111111")) << ini::lastError().toStdString();
+    EXPECT_FALSE(ini::update(file(), clearIf("111111")));
+    EXPECT_EQ(ini::lastError(), QDir::toNativeSeparators(file()) + ": Permission denied");
+    EXPECT_EQ(bytes(), QByteArray("[DEFAULT]\r\nPLANT=111111\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(file() + ".lock"));
+}
+
 TEST_F(IniTest, CacheFollowsChangesMadeByOthers) {
     put("[S]\nk=1\n");
     EXPECT_EQ(ini::read(file(), "S", "k"), "1");

@@ -2,6 +2,7 @@
 // Translate("DOWNLOAD", "105", ...) or tr_("MAIN", "3"), must be in the
 // English fallback file data/language/44.lan (or the user would see the
 // "DOW:105" placeholder) and in every other shipped language file.
+#include "platform/db.h"
 #include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "shell/context.h"
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSet>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -168,6 +170,25 @@ TEST(LanguageKeys, SystemErrorsReadInTheUsersLanguage) {
             EXPECT_EQ(tarsel::filefault::systemText(QString::fromUtf8(c.system)).toStdString(), want.toStdString())
                 << language;
         }
+    }
+    tarsel::ctx().gLanguage = saved;
+}
+
+// A template copy that fails leads in with the user's words, naming the
+// file, as the reason after it does.
+TEST(LanguageKeys, ATemplateCopyFailsInTheUsersLanguage) {
+    tarsel::test::TempAppDir app;
+    tarsel::ini::clearCache();
+    const int saved = tarsel::ctx().gLanguage;
+    QTemporaryDir dir;
+    const QString missing = dir.path() + "/none.mdb", to = dir.path() + "/config.mdb";
+    for (const int language : {44, 34}) {
+        tarsel::ctx().gLanguage = language;
+        QString error;
+        EXPECT_FALSE(tarsel::db::copyIfMissing(missing, to, &error));
+        const QString want = language == 34 ? "No se puede leer " + missing + ": No existe el archivo o el directorio"
+                                            : "Cannot read " + missing + ": No such file or directory";
+        EXPECT_EQ(error.toStdString(), want.toStdString());
     }
     tarsel::ctx().gLanguage = saved;
 }

@@ -5,6 +5,7 @@
 // lock file another user left is taken all the same, and a database put
 // in place of a settings file while its save waits before the rename is
 // never replaced.
+#include "support/settingsfolder.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 
@@ -26,130 +27,13 @@ using namespace tarsel;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// tarselctl as the other user can start it: the build's own where every
-// folder above it lets others through (a checkout in root's home does
-// not), else a copy in a folder of its own (it needs no file of the build).
-QString programForOther() {
-    const QString built = test::tarselctlPath();
-    bool reachable = true;
-    for (QString p = built; reachable && p != "/" && !p.isEmpty(); p = QFileInfo(p).path()) {
-        struct stat st {};
-        reachable = ::stat(QFile::encodeName(p).constData(), &st) == 0 && (st.st_mode & S_IXOTH);
-    }
-    if (reachable) return built;
-    static QTemporaryDir copies;
-    const QString copy = copies.filePath("tarselctl");
-    if (!QFileInfo::exists(copy)) {
-        ::chmod(QFile::encodeName(copies.path()).constData(), 0755);
-        QFile::copy(built, copy);
-        ::chmod(QFile::encodeName(copy).constData(), 0755);
-    }
-    return copy;
-}
-
-struct CtlRun {
-    int code = -1;
-    QString out, err;
-};
-
-// An application folder (config.ini, default.ini) with a data root holding
-// a plant list of two plants, every folder open to the other user.
-class Folder {
-public:
-    Folder() {
-        dir_.setAutoRemove(true);
-        put("app/config.ini", "[CONFIG]\r\nmode=TS1000\r\nlanguage=44\r\ndataPath=" + path("root").toUtf8() +
-                                  "\r\nport=3\r\n");
-        put("app/default.ini", "[DEFAULT]\r\nPLANT=111111\r\nHWND=0\r\n");
-        put("root/data/plants.lst", "[GENERAL]\r\nnumPlants=2\r\n1=111111\r\n2=222222\r\n\r\n[111111]\r\n"
-                                    "Serial=111111\r\nplantname=Store\r\n\r\n[222222]\r\nSerial=222222\r\n"
-                                    "plantname=Cellar\r\n");
-        test::copyTree(test::buildAppDir() + "/language", path("app/language"));
-        for (const QString& d : {QString(), QString("app"), QString("app/language"), QString("root"), QString("root/data")})
-            ::chmod(QFile::encodeName(path(d)).constData(), 0777);
-        for (const QString& f : QDir(path("app/language")).entryList(QDir::Files))
-            ::chmod(QFile::encodeName(path("app/language/" + f)).constData(), 0644);
-    }
-    QString path(const QString& rel = QString()) const { return rel.isEmpty() ? dir_.path() : dir_.path() + "/" + rel; }
-    void put(const QString& rel, const QByteArray& bytes) const {
-        QDir().mkpath(QFileInfo(path(rel)).path());
-        QFile f(path(rel));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        f.close();
-        ::chmod(QFile::encodeName(path(rel)).constData(), 0666);
-    }
-    // Gives a file (or folder) to `uid` with `mode`.
-    void own(const QString& rel, uid_t uid, mode_t mode) const {
-        ASSERT_EQ(::chown(QFile::encodeName(path(rel)).constData(), uid, uid == 0 ? 0 : gid_t(kNobody)), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(path(rel)).constData(), mode), 0);
-    }
-
-    // tarselctl on this folder; as the other user when `asOther` (the
-    // tests run as root) and with `env` added. `inChild` runs in the child
-    // before the program starts (as root).
-    CtlRun ctl(const QStringList& args, bool asOther, const QStringList& env = {},
-            std::function<void()> inChild = {}) const {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("QT_QPA_PLATFORM", "offscreen");
-        e.insert("TARSEL_APPDIR", path("app"));
-        e.insert("HOME", path());
-        e.insert("XDG_RUNTIME_DIR", path());
-        for (const QString& kv : env) e.insert(kv.section('=', 0, 0), kv.section('=', 1));
-        p.setProcessEnvironment(e);
-        p.setChildProcessModifier([asOther, inChild] {
-            if (inChild) inChild();
-            if (asOther && ::geteuid() == 0) {
-                ::setgroups(0, nullptr);
-                if (::setgid(gid_t(kNobody)) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
-            }
-        });
-        p.start(asOther && ::geteuid() == 0 ? programForOther() : test::tarselctlPath(), args);
-        CtlRun r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            return r;
-        }
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
-
-private:
-    QTemporaryDir dir_;
-};
-
-// The settings files the cases attack, each with a save and a read of it.
-struct Target {
-    const char* file;  // below the folder
-    QStringList save;  // tarselctl arguments ("@" stands for the folder)
-    QStringList read;
-};
-
-QStringList withFolder(const QStringList& args, const Folder& f) {
-    QStringList out;
-    for (const QString& a : args) out << QString(a).replace("@", f.path());
-    return out;
-}
-
-const Target kTargets[] = {
-    {"root/data/plants.lst", {"plants", "--data", "@/root", "add", "345678", "North hall"},
-     {"plants", "--data", "@/root", "list"}},
-    {"app/config.ini", {"ini-set", "@/app/config.ini", "CONFIG", "port", "4"},
-     {"ini-get", "@/app/config.ini", "CONFIG", "port"}},
-    {"app/default.ini", {"ini-set", "@/app/default.ini", "DEFAULT", "HWND", "77"},
-     {"ini-get", "@/app/default.ini", "DEFAULT", "PLANT"}},
-};
+using test::CtlRun;
+using test::Folder;
+using test::kNobody;
+using test::kTargets;
+using test::readAll;
+using test::Target;
+using test::withFolder;
 
 struct ReadFault {
     const char* name;

@@ -1,0 +1,72 @@
+#include "support/otheruser.h"
+
+#include "support/tarselctl.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarsel::test {
+namespace {
+
+// tarselctl as the other user can start it: the build's own where every
+// folder above it lets others through (a checkout in root's home does
+// not), else a copy in a folder of its own (it needs no file of the build).
+QString programForOther() {
+    const QString built = tarselctlPath();
+    bool reachable = true;
+    for (QString p = built; reachable && p != "/" && !p.isEmpty(); p = QFileInfo(p).path()) {
+        struct stat st {};
+        reachable = ::stat(QFile::encodeName(p).constData(), &st) == 0 && (st.st_mode & S_IXOTH);
+    }
+    if (reachable) return built;
+    static QTemporaryDir copies;
+    const QString copy = copies.filePath("tarselctl");
+    if (!QFileInfo::exists(copy)) {
+        ::chmod(QFile::encodeName(copies.path()).constData(), 0755);
+        QFile::copy(built, copy);
+        ::chmod(QFile::encodeName(copy).constData(), 0755);
+    }
+    return copy;
+}
+
+}  // namespace
+
+CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString& home, const QStringList& args,
+                      const QStringList& env, std::function<void()> inChild) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("TARSEL_APPDIR", appDir);
+    e.insert("HOME", home);
+    e.insert("XDG_RUNTIME_DIR", home);
+    for (const QString& kv : env) e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p.setProcessEnvironment(e);
+    const bool other = who && ::geteuid() == 0;
+    const Identity id = who ? *who : Identity{0, 0, {}};
+    p.setChildProcessModifier([other, id, inChild] {
+        if (inChild) inChild();
+        if (other) {
+            if (::setgroups(id.groups.size(), id.groups.data()) != 0 || ::setgid(id.gid) != 0 ||
+                ::setuid(id.uid) != 0)
+                ::_exit(99);
+        }
+    });
+    p.start(other ? programForOther() : tarselctlPath(), args);
+    CtlRun r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+}  // namespace tarsel::test
