@@ -129,7 +129,11 @@ static Registrar sd("sd", kSdUsage, [](const QStringList& a) {
     }
     for (const QString& n : r.refusedNames) out() << "refused " << n << "\n";
     for (const QString& n : r.skippedFiles) out() << "skipped " << n << "\n";
-    return (r.kind == SdImportResult::Tarsel1000 || r.kind == SdImportResult::TarselNT) ? 0 : 1;
+    for (const QString& n : r.notRegistered) out() << "not registered " << n << "\n";
+    // A plant the registration refused was not imported: the run failed,
+    // as a download whose recorder the list refuses does.
+    const bool read = r.kind == SdImportResult::Tarsel1000 || r.kind == SdImportResult::TarselNT;
+    return read && r.notRegistered.isEmpty() ? 0 : 1;
 });
 
 static Registrar ntimport("ntimport", kNtUsage, [](const QStringList& a) {
@@ -202,7 +206,8 @@ static Registrar krvt("krvt", kKrvtUsage, [](const QStringList& a) {
         failed += f.failed ? 1 : 0;
     }
     for (const QString& n : r.refusedNames) out() << "refused " << n << "\n";
-    return failed ? 1 : 0;
+    for (const QString& n : r.notRegistered) out() << "not registered " << n << "\n";
+    return failed || !r.notRegistered.isEmpty() ? 1 : 0;
 });
 
 }  // namespace
