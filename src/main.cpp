@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
     // the start-up read its settings from it told itself, before anything
     // fell back on their defaults; the ones found after them are told now.
     tarsel::ini::setUnreadableNotifier([&app](const QString& why) {
+        // Each file and reason once in the run: the start-up told its own.
+        if (tarsel::untoldSettingsFaults({why}).isEmpty()) return;
         QMetaObject::invokeMethod(
             &app,
             [why] {

@@ -3,7 +3,10 @@
 #include "chart/selection.h"
 #include "chart/series.h"
 #include "chart/units.h"
+#include "platform/filefaults.h"
+#include "platform/ini.h"
 #include "shell/context.h"
+#include "shell/language.h"
 #include "tables/numbertext.h"
 #include "tables/statslayout.h"
 #include "tables/statsource.h"
@@ -337,9 +340,11 @@ void GraphController::search(const QString& text) {
     buildProbeList();
 }
 
-void GraphController::leave() {
-    SaveDefault(state_);
+QString GraphController::leave() {
+    const bool kept = SaveDefault(state_);
     state_.probes.setSelectionString(QString());
+    if (kept) return QString();
+    return withReason(Translate(QStringLiteral("NOTSTORED"), QStringLiteral("2")), ini::lastErrorOr(defaultIniPath()));
 }
 
 void GraphController::rebuildProbeList() { buildProbeList(); }

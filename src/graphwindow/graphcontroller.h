@@ -216,8 +216,10 @@ public:
     // The search box's Enter: the text taken, the list rebuilt for it.
     void search(const QString& text);
     // The window goes back to the menu: the period saved as the next
-    // opening's default, the selection forgotten.
-    void leave();
+    // opening's default, the selection forgotten. What the window tells
+    // when default.ini could not keep the period (the file and why); ""
+    // when it was kept.
+    QString leave();
     // GUIProbes: the probe list rebuilt for the configuration period (the
     // search box's Enter), the selection taken back.
     void rebuildProbeList();

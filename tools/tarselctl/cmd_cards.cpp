@@ -87,11 +87,13 @@ int refused(const QString& what) {
 }
 
 // The context of the application folder, with its plant list as start-up
-// makes it; the prompts are answered from `names`.
-void prepare(const QStringList& names) {
-    tarsel::loadProcessContext();
+// makes it; the prompts are answered from `names`. False, with nothing
+// made, when config.ini can't be read.
+bool prepare(const QStringList& names) {
+    if (!loadSettings()) return false;
     tarsel::PlantList::current().createIfMissing(tarsel::ctx().gMode);
     tarsel::setMessagePresenter(std::make_shared<ScriptedPresenter>(names));
+    return true;
 }
 
 QString numbers(const QList<qint64>& list) {
@@ -109,7 +111,7 @@ static Registrar sd("sd", kSdUsage, [](const QStringList& a) {
     if (!parse(a, &args, false) || args.positional.size() != 1) return usage(QString::fromUtf8(kSdUsage));
     const QFileInfo root(args.positional[0]);
     if (!root.isDir()) return refused(QStringLiteral("not a folder: %1").arg(args.positional[0]));
-    prepare(args.names);
+    if (!prepare(args.names)) return 1;
     tarsel::ctx().gSDPath = root.absoluteFilePath() + QLatin1Char('/');
     // The download window's controller, for its plant registration.
     const auto controller = std::make_shared<tarsel::download::DownloadController>();
@@ -127,7 +129,11 @@ static Registrar sd("sd", kSdUsage, [](const QStringList& a) {
     }
     for (const QString& n : r.refusedNames) out() << "refused " << n << "\n";
     for (const QString& n : r.skippedFiles) out() << "skipped " << n << "\n";
-    return (r.kind == SdImportResult::Tarsel1000 || r.kind == SdImportResult::TarselNT) ? 0 : 1;
+    for (const QString& n : r.notRegistered) out() << "not registered " << n << "\n";
+    // A plant the registration refused was not imported: the run failed,
+    // as a download whose recorder the list refuses does.
+    const bool read = r.kind == SdImportResult::Tarsel1000 || r.kind == SdImportResult::TarselNT;
+    return read && r.notRegistered.isEmpty() ? 0 : 1;
 });
 
 static Registrar ntimport("ntimport", kNtUsage, [](const QStringList& a) {
@@ -159,7 +165,7 @@ static Registrar ntimport("ntimport", kNtUsage, [](const QStringList& a) {
     for (int i = 0; i < files.size(); ++i) {
         if (!tarsel::isValidPlantKey(keys[i])) return refused(QStringLiteral("plant key \"%1\" of %2").arg(keys[i], files[i]));
     }
-    prepare({});
+    if (!prepare({})) return 1;
     // It writes the plants' databases: it holds the acquisition lock like
     // every other writer.
     tarsel::acquisition::Guard lock(QString(), QStringLiteral("NT import"));
@@ -187,7 +193,7 @@ static Registrar krvt("krvt", kKrvtUsage, [](const QStringList& a) {
     if (!parse(a, &args, false) || args.positional.size() != 1) return usage(QString::fromUtf8(kKrvtUsage));
     const QFileInfo root(args.positional[0]);
     if (!root.isDir()) return refused(QStringLiteral("not a folder: %1").arg(args.positional[0]));
-    prepare(args.names);
+    if (!prepare(args.names)) return 1;
     StatusView view;
     const auto r = tarsel::cards::KrvtImport(&view).ExtractData(root.absoluteFilePath(), QStringLiteral("*.REC"));
     if (r.refused) return 1;
@@ -200,7 +206,8 @@ static Registrar krvt("krvt", kKrvtUsage, [](const QStringList& a) {
         failed += f.failed ? 1 : 0;
     }
     for (const QString& n : r.refusedNames) out() << "refused " << n << "\n";
-    return failed ? 1 : 0;
+    for (const QString& n : r.notRegistered) out() << "not registered " << n << "\n";
+    return failed || !r.notRegistered.isEmpty() ? 1 : 0;
 });
 
 }  // namespace

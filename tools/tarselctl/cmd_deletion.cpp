@@ -43,7 +43,7 @@ static Registrar deleteData(
             err() << "delete-data: nothing deleted; add --yes to delete the samples of the span" << Qt::endl;
             return 2;
         }
-        tarsel::loadProcessContext();
+        if (!loadSettings()) return 1;
         tarsel::AppContext& c = tarsel::ctx();
         if (!data.isEmpty()) c.gDataPath = QFileInfo(data).absoluteFilePath();
         const tarsel::viewer::DeleteResult r = tarsel::viewer::DeleteData(c.gDataPath, plant, from, to);

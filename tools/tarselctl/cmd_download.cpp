@@ -71,7 +71,7 @@ static Registrar download("download", kUsage, [](const QStringList& a) {
     const QString port = pos[0].trimmed();
     if (port.isEmpty() || port.contains(QLatin1Char('\n'))) return refused(QStringLiteral("port \"%1\"").arg(pos[0]));
 
-    tarsel::loadProcessContext();
+    if (!loadSettings()) return 1;
     tarsel::AppContext& c = tarsel::ctx();
     // A fresh data root is made as start-up makes it.
     if (!QDir().mkpath(pos[1])) return refused(QStringLiteral("data root %1").arg(pos[1]));

@@ -26,9 +26,9 @@ constexpr const char* kAutoUsage =
     "prints one line per device visited";
 
 // The program's context and the download window's controller, loaded as
-// the window loads them.
+// the window loads them; none when config.ini can't be read.
 std::shared_ptr<tarsel::download::DownloadController> loadController() {
-    tarsel::loadProcessContext();
+    if (!loadSettings()) return nullptr;
     tarsel::AppContext& c = tarsel::ctx();
     tarsel::setAcquisitionLogFolder(c.gWorkPath);
     tarsel::PlantList::current().createIfMissing(c.gMode);
@@ -42,6 +42,7 @@ int downloadNt(const QStringList& args) {
     if (args.size() > 2) return usage(kDownloadUsage);
     if (!args.isEmpty() && !tarsel::addressByte(args[0])) return usage(kDownloadUsage);
     const auto controller = loadController();
+    if (!controller) return 1;
     tarsel::AppContext& c = tarsel::ctx();
     if (!args.isEmpty()) c.gAddr = args[0].toUpper();
     if (args.size() > 1) c.gPort = args[1];
@@ -71,6 +72,7 @@ int autoCycles(const QStringList& args) {
         if (!ok || cycles < 1 || cycles > 10000) return usage(kAutoUsage);
     }
     const auto controller = loadController();
+    if (!controller) return 1;
     tarsel::AppContext& c = tarsel::ctx();
     tarsel::autocycle::AutoCycle& cycle = controller->autoHost().cycle();
     // Every error a visit kept is printed (each of them, the same text again

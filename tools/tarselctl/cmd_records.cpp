@@ -30,10 +30,9 @@ bool parse(const QStringList& a, const QStringList& allowed, RecordArgs& out) {
     return true;
 }
 
-// The plant folder under the data root (--data, else the configured one);
-// "" after a message when the key is refused.
+// The plant folder under the data root (--data, else the configured one)
+// of the loaded settings; "" after a message when the key is refused.
 QString plantFolderOf(const RecordArgs& r) {
-    tarsel::loadProcessContext();
     if (r.options.contains("--data"))
         tarsel::ctx().gDataPath = tarsel::normalizeSeparators(r.options["--data"]);
     const QString folder = tarsel::plantFolder(tarsel::ctx().gDataPath, r.plant);
@@ -62,6 +61,7 @@ static Registrar alarms("alarms", "alarms <plant> [--data <root>] [--from \"yyyy
                             RecordArgs r;
                             if (!parse(a, {"--data", "--from", "--to", "--resource", "--csv"}, r))
                                 return usage(kAlarmsUse);
+                            if (!loadSettings()) return 1;
                             const QString folder = plantFolderOf(r);
                             if (folder.isEmpty()) return 2;
                             using namespace tarsel::records;
@@ -94,6 +94,7 @@ static Registrar audit("audit", "audit <plant> [--data <root>] [--from \"yyyy/mm
                            const QString type = r.options.value("--type");
                            if (!type.isEmpty() && type != "001" && type != "002" && type != "003")
                                return usage(kAuditUse);
+                           if (!loadSettings()) return 1;
                            const QString folder = plantFolderOf(r);
                            if (folder.isEmpty()) return 2;
                            using namespace tarsel::records;

@@ -24,7 +24,7 @@ int failed(const QString& what) {
 static Registrar list("registry-list", "registry-list [search] - the plant registry's list of the context's mode",
                       [](const QStringList& a) {
                           if (a.size() > 1) return usage("registry-list [search]");
-                          tarsel::loadProcessContext();
+                          if (!loadSettings()) return 1;
                           const auto listing = tarsel::registry::loadPlants(a.value(0));
                           for (const QString& e : listing.entries) out() << e << "\n";
                           if (!listing.error.isEmpty()) return failed("Error loading plants: " + listing.error);
@@ -34,7 +34,7 @@ static Registrar list("registry-list", "registry-list [search] - the plant regis
 static Registrar remove("registry-delete", "registry-delete <key> - deletes a plant's folder and list entries",
                         [](const QStringList& a) {
                             if (a.size() != 1) return usage("registry-delete <key>");
-                            tarsel::loadProcessContext();
+                            if (!loadSettings()) return 1;
                             using tarsel::registry::RemoveOutcome;
                             const auto r = tarsel::registry::removePlant(a[0]);
                             switch (r.outcome) {
@@ -55,7 +55,7 @@ static Registrar remove("registry-delete", "registry-delete <key> - deletes a pl
 static Registrar exportList("registry-export", "registry-export <file> - writes the plant list export (CSV)",
                             [](const QStringList& a) {
                                 if (a.size() != 1) return usage("registry-export <file>");
-                                tarsel::loadProcessContext();
+                                if (!loadSettings()) return 1;
                                 const auto listing = tarsel::registry::loadPlants();
                                 QString error;
                                 if (!tarsel::registry::writePlantList(a[0], listing.entries, tarsel::ctx().gSepList,

@@ -118,7 +118,7 @@ static Registrar plants(
             root = a[i + 1];
             a.remove(i, 2);
         } else {
-            tarsel::loadProcessContext();
+            if (!loadSettings()) return 1;
             root = tarsel::ctx().gDataPath;
         }
         if (a.isEmpty()) return usage(use);

@@ -48,7 +48,7 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
     QHash<QString, QString> opts;
     if (!parse(a, plant, opts)) return usage(kUse);
     if (!checkViewerOptions(opts)) return 2;
-    tarsel::loadProcessContext();
+    if (!loadSettings()) return 1;
     tarsel::AppContext& c = tarsel::ctx();
     if (opts.contains("--data")) c.gDataPath = tarsel::normalizeSeparators(opts["--data"]);
     if (tarsel::plantFolder(c.gDataPath, plant).isEmpty()) {

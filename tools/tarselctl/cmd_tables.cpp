@@ -57,7 +57,7 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     if (!from || !to) return refused(QStringLiteral("period \"%1\" - \"%2\"").arg(o["--from"], o["--to"]));
     if (!checkViewerOptions(o)) return 2;
 
-    tarsel::loadProcessContext();
+    if (!loadSettings()) return 1;
     tarsel::AppContext& c = tarsel::ctx();
     if (o.contains("--data")) c.gDataPath = tarsel::normalizeSeparators(o["--data"]);
     const tarsel::viewer::DataSource source = tarsel::viewer::dataSourceOf(c.gMode);

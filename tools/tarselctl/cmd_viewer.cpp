@@ -59,7 +59,7 @@ static Registrar viewerLoad(
             else return usage(use);
         }
         if (!havePlant) return usage(use);
-        tarsel::loadProcessContext();
+        if (!loadSettings()) return 1;
         tarsel::AppContext& c = tarsel::ctx();
         if (!data.isEmpty()) c.gDataPath = QFileInfo(data).absoluteFilePath();
         c.gPlantId = plant;

@@ -24,5 +24,11 @@ int usage(const QString& usageText);
 // The "--name value" pairs of args[first..]: every name among `allowed`,
 // each given once and followed by its value; false when one is not.
 bool namedOptions(const QStringList& args, int first, const QStringList& allowed, QHash<QString, QString>& out);
+// The application context for a command that works on the data root
+// config.ini names (or by config.ini's other settings). False, with
+// config.ini and the reason on stderr, when config.ini exists but can't be
+// read: its defaults would send the work to another data root, so the
+// command does nothing and exits 1.
+bool loadSettings();
 
 }  // namespace tarselctl

@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+#include "shell/context.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -44,6 +45,14 @@ bool namedOptions(const QStringList& args, int first, const QStringList& allowed
         out.insert(args[i], args[i + 1]);
     }
     return true;
+}
+
+bool loadSettings() {
+    tarsel::loadProcessContext();
+    const QString why = tarsel::ini::readProblem(tarsel::configIniPath());
+    if (why.isEmpty()) return true;
+    err() << "nothing done: " << why << Qt::endl;
+    return false;
 }
 
 }  // namespace tarselctl

@@ -201,8 +201,10 @@ KrvtImportResult KrvtImport::ExtractData(const QString& folder, const QString& p
         }
         ctx().gDownloadPlantId = key;
         acquisition::setPlantKey(key);
-        if (krvtAddPlant(key, view_) == Registration::Failed) continue;
-        if (!OpenFiles()) continue;
+        if (krvtAddPlant(key, view_) == Registration::Failed || !OpenFiles()) {
+            result.notRegistered << name;
+            continue;
+        }
         result.files << importFile(childPath(folder, name), name);
         closeFiles();
     }

@@ -50,6 +50,9 @@ struct KrvtImportResult {
     bool refused = false;    // another acquisition run held the lock
     QList<KrvtFileResult> files;
     QStringList refusedNames;
+    // Files whose plant could not be registered or its files made (the
+    // plant list or a database could not be written): not imported.
+    QStringList notRegistered;
 };
 
 class KrvtImport {

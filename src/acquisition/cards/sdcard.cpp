@@ -73,7 +73,10 @@ bool startPlant(const QString& key, const QString& source, const RegisterPlant& 
     }
     acquisition::setPlantKey(key);
     // A plant the plant list refused becomes no current plant.
-    if (!addPlant || !addPlant(key)) return false;
+    if (!addPlant || !addPlant(key)) {
+        result.notRegistered << source;
+        return false;
+    }
     ctx().gDownloadPlantId = key;
     currentplant::store(key);
     return true;

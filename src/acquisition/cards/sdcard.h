@@ -92,6 +92,9 @@ struct SdImportResult {
     QList<SdPlantImport> plants;
     QStringList refusedNames;  // card names that give no acceptable plant key
     QStringList skippedFiles;  // text files that are no NT data files
+    // Card names whose plant the registration refused (the plant list or
+    // the plant's files could not be written): nothing of them imported.
+    QStringList notRegistered;
 };
 
 // The plant registration of a card's recorder: the download window's

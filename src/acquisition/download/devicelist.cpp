@@ -36,6 +36,10 @@ std::optional<double> cellNumber(const QString& text) {
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
+// The serial a row stores under its address: the one shown, or the
+// placeholder while none is read (fewer than 6 characters).
+QString storedSerial(const EditorRow& row) { return row.serial.size() >= 6 ? row.serial : kUnknownSerial; }
+
 // A grid cell holding a whole number 0..15.
 std::optional<int> nibbleCell(const QString& text) {
     bool ok = false;
@@ -198,12 +202,15 @@ SaveOutcome saveEditor(ConfigEditor& editor, const QString& currentPort) {
     // The list, the port and the baud rate go into config.ini in one save;
     // the addresses to blank are those the file holds under the save's
     // lock.
+    // A row's next revision belongs to its recorder: none is stored for a
+    // device whose serial is not read yet (typed now, or stored with the
+    // placeholder), which would share one section of every such device.
     std::vector<std::pair<QString, QString>> nextRevs;
     for (int i = 0; i < kEditorRows; ++i) {
         const bool first = rowAddress[i] >= 0 &&
                            std::find(rowAddress.begin(), rowAddress.begin() + i, rowAddress[i]) == rowAddress.begin() + i;
-        const EditorRow& r = editor.rows[i];
-        if (first && r.serial.size() >= 6) nextRevs.emplace_back(r.serial, r.proxRev);
+        const QString serial = storedSerial(editor.rows[i]);
+        if (first && serial != kUnknownSerial) nextRevs.emplace_back(serial, editor.rows[i].proxRev);
     }
     const auto listChanges = [&](const ini::View& now, ini::Batch& changes) {
         for (int a = 0; a < kAddresses; ++a) {
@@ -211,8 +218,7 @@ SaveOutcome saveEditor(ConfigEditor& editor, const QString& currentPort) {
             bool found = false;
             for (int i = 0; i < kEditorRows; ++i) {
                 if (rowAddress[i] != a) continue;
-                const EditorRow& r = editor.rows[i];
-                changes.set(kAuto, QString::number(a), r.serial.size() >= 6 ? r.serial : kUnknownSerial);
+                changes.set(kAuto, QString::number(a), storedSerial(editor.rows[i]));
                 found = true;
                 break;
             }
@@ -239,7 +245,8 @@ SaveOutcome saveEditor(ConfigEditor& editor, const QString& currentPort) {
     });
     if (saved) {
         for (const auto& [serial, rev] : nextRevs)
-            if (!plants.setNextRev(serial, rev) && out.error.isEmpty()) out.error = ini::lastErrorOr(plants.file());
+            if (!plants.setNextRev(serial, rev) && out.revisionsError.isEmpty())
+                out.revisionsError = ini::lastErrorOr(plants.file());
     } else {
         out.error = ini::lastErrorOr(config);
         out.port.reset();

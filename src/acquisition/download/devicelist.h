@@ -93,12 +93,16 @@ struct SaveOutcome {
     std::optional<QString> port;  // the port was changed to this
     std::optional<int> baud;      // the baud rate was changed to this
     QString error;                // why the list was not stored ("<file>: <reason>"); "" when it was
+    // Why the next revisions were not stored in plants.lst, the list, port
+    // and baud rate being stored in config.ini; "" when they were.
+    QString revisionsError;
 };
 // btnSaveConfigAuto_Click, steps 2 to 5: stores the list (the first row
 // naming an address wins; a stored address no row names is blanked), the
 // port (1..16 or an IPv4 "a.b.c.d:port", when it differs from
 // `currentPort`) and the baud rate. A failed save of config.ini stores
-// nothing (and changes no port or baud rate); `error` says why.
+// nothing (and changes no port or baud rate); `error` says why. The next
+// revisions go to plants.lst after it; `revisionsError` tells their failure.
 SaveOutcome saveEditor(ConfigEditor& editor, const QString& currentPort);
 
 }  // namespace tarsel::download

@@ -300,6 +300,8 @@ void DownloadController::btnSaveConfigAuto_Click() {
     c.gNumAutoDevices = static_cast<qint16>(out.numDevices);
     if (!out.error.isEmpty())
         myMsg(withReason(Translate(QStringLiteral("CONTROLPANEL"), QStringLiteral("102")), out.error), 16, kInfo);
+    else if (!out.revisionsError.isEmpty())
+        myMsg(withReason(Translate(QStringLiteral("NOTSTORED"), QStringLiteral("1")), out.revisionsError), 16, kInfo);
     Refresh_table();
     if (out.port) {
         c.gPort = *out.port;

@@ -358,7 +358,7 @@ void GraphWindow::back() {
         return;
     }
     PintaBtn(kNoButton);
-    controller_.leave();
+    const QString notKept = controller_.leave();
     formLoaded_ = false;  // the next opening loads again
     model.showMainMenu();
     hide();
@@ -370,6 +370,9 @@ void GraphWindow::back() {
     QTimer::singleShot(0, this, [self] {
         if (self && self->isHidden() && !self->unloading()) self->destroy();
     });
+    // A period default.ini could not keep is told over the menu, as a
+    // plant choice it could not keep is.
+    if (!notKept.isEmpty()) myMsg(notKept, 48, kTitle);
 }
 
 void registerViewerWindows(PlantOpener opener) {

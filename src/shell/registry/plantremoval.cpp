@@ -94,7 +94,12 @@ RemoveResult removePlant(const QString& key) {
     // are written then must take the save before anything is deleted.
     PlantList list(c.gDataPath);
     if (!ini::canSave(list.file())) return {RemoveOutcome::ListUnwritable, ini::lastErrorOr(list.file())};
+    // default.ini is saved when it names the plant; one that can't be read
+    // can't tell whether it does, and is refused like one that can't be
+    // saved (a failed read is no "names another plant").
     const QString defaults = defaultIniPath();
+    if (const QString unread = ini::readProblem(defaults); !unread.isEmpty())
+        return {RemoveOutcome::ListUnwritable, unread};
     const bool current =
         ini::read(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0;
     if (current && !ini::canSave(defaults)) return {RemoveOutcome::ListUnwritable, ini::lastErrorOr(defaults)};

@@ -7,8 +7,8 @@
 // the link only; nothing behind a link is ever deleted. The deletion is
 // refused while a database file of the plant is open or an acquisition run
 // may write the plant, and while the plant list (or default.ini, when it
-// names the plant) could not be saved: nothing is deleted that the list
-// would then still show. The list entries go only once the folder is gone
+// names the plant or can't be read) could not be saved: nothing is deleted
+// that the list would then still show. The list entries go only once the folder is gone
 // (or was never there), so the list never drops a plant whose data are
 // still on disk.
 #include <QString>

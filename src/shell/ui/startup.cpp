@@ -13,6 +13,7 @@
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/plantlist.h"
+#include "shell/settingsfaulttext.h"
 #include "shell/ui/tarselwindow.h"
 #include "shell/windowapis.h"
 #include "shell/ui/windowmodel.h"
@@ -75,7 +76,7 @@ int languageBeforeContext(const StartupHooks& hooks) {
 // them): in a box, in `language`; an automatic installation (known only
 // from a config.ini that could be read) logs them instead.
 void tellUnreadableSettings(int language) {
-    const QStringList unreadable = ini::takeUnreadableFiles();
+    const QStringList unreadable = untoldSettingsFaults(ini::takeUnreadableFiles());
     if (unreadable.isEmpty()) return;
     AppContext& c = ctx();
     if (c.gAutoMode && ini::readProblem(configIniPath()).isEmpty()) {

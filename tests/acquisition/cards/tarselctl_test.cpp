@@ -6,7 +6,9 @@
 #include "platform/ini.h"
 #include "support/tarselctl.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace tarsel::cards::test {
 namespace {
@@ -86,6 +88,38 @@ TEST_F(Tarselctl, KrvtImportsTheRecordFiles) {
     EXPECT_TRUE(out.contains("added 0 present 2")) << out.toStdString();
     EXPECT_EQ(run({"krvt", card() + "/missing"}, &out), 2);
     EXPECT_EQ(run({"krvt", card(), "--bogus"}, &out), 2);
+}
+
+// A card whose only plant the plant list refuses (write-protected) imports
+// nothing: the command names it and exits 1, as a download does whose
+// recorder the list refuses.
+TEST_F(Tarselctl, ACardPlantTheListRefusesFailsTheImport) {
+    const struct {
+        const char* command;
+        const char* file;
+        QByteArray bytes;
+        const char* name;  // the card's name for the plant
+        const char* plant;
+    } cases[] = {
+        {"sd", "TSDATA/abcd1234/bin/7.bin", sampleBlock(7), "abcd1234", "abcd 1234"},
+        {"krvt", "0042_LOG.REC", "Date;Time;Flags;PROBE1\r\n\r\n15/07/2024;14:05:00;0;21.5C\r\n", "0042_LOG.REC",
+         "KRVT-0042"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString file = cardFile(QString::fromLatin1(c.file), c.bytes);
+        ASSERT_TRUE(plants().createIfMissing("TS1000"));
+        const QByteArray list = QFile::encodeName(plants().file());
+        ASSERT_EQ(::chmod(list.constData(), 0444), 0);
+        QString out;
+        const int code = run({c.command, card(), "--name=Truck"}, &out);
+        ::chmod(list.constData(), 0644);
+        EXPECT_EQ(code, 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("not registered %1\n").arg(c.name))) << out.toStdString();
+        EXPECT_TRUE(plants().loadPlants().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dataRoot() + "/data/" + c.plant + "/probe0.mdb"));
+        QFile::remove(file);
+    }
 }
 
 }  // namespace

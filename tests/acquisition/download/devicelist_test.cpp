@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "shell/context.h"
+#include "shell/language.h"
 #include "shell/plantlist.h"
 #include "support/zoneguard.h"
 
@@ -186,6 +187,24 @@ TEST_F(DeviceList, SaveStoresNewAddressWithPlaceholder) {
     EXPECT_FALSE(dl_->display().configPanelVisible);
 }
 
+// A device stored with the placeholder comes back into the editor with it:
+// a next revision typed on its row is not stored either (it would go to
+// one section shared by every such device, and each would show it).
+TEST_F(DeviceList, AStoredPlaceholderRowStoresNoNextRevision) {
+    setAuto(5, kUnknownSerial);
+    setAuto(6, kUnknownSerial);
+    ctx().gNumAutoDevices = 2;
+    dl_->Configuracion();
+    ConfigEditor& e = dl_->editor();
+    ASSERT_EQ(e.rows[0].serial, kUnknownSerial);
+    e.rows[0].proxRev = QStringLiteral("2030-01-01");
+    dl_->btnSaveConfigAuto_Click();
+    EXPECT_EQ(autoValue(5), kUnknownSerial);
+    EXPECT_FALSE(ini::sections(PlantList(dataRoot).file()).contains(kUnknownSerial));
+    ASSERT_EQ(dl_->grid().size(), 2);
+    EXPECT_EQ(cell(2, 4), QString());
+}
+
 TEST_F(DeviceList, FirstRowNamingAnAddressWins) {
     dl_->Configuracion();
     ConfigEditor& e = dl_->editor();
@@ -233,6 +252,29 @@ TEST_F(DeviceList, AFailedSaveChangesNothingAndSaysWhy) {
     EXPECT_TRUE(presenter->boxes[0].contains("The settings could not be stored in config.ini.\n" +
                                              QDir::toNativeSeparators(configIniPath()) + ": Permission denied"))
         << presenter->boxes[0].toStdString();
+}
+
+// plants.lst write-protected: the list, the port and the baud rate are
+// stored in config.ini, and the box names the file that was not stored.
+TEST_F(DeviceList, ANextRevisionThePlantListRefusesIsToldWithItsFile) {
+    ASSERT_EQ(plants().addPlant(QStringLiteral("5555 6666"), QStringLiteral("X")), PlantListResult::Done);
+    ctx().gPort = QStringLiteral("1");
+    dl_->Configuracion();
+    dl_->editor().rows[0] = {QString(), QStringLiteral("9"), QStringLiteral("rev A"), QStringLiteral("5555 6666")};
+    dl_->editor().comPort = QStringLiteral("5");
+    const QByteArray name = QFile::encodeName(plants().file());
+    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+    presenter->boxes.clear();
+    dl_->btnSaveConfigAuto_Click();
+    ::chmod(name.constData(), 0644);
+    ini::clearCache();
+    EXPECT_EQ(autoValue(9), QStringLiteral("5555 6666"));
+    EXPECT_EQ(ctx().gPort, QStringLiteral("5"));
+    EXPECT_EQ(configValue(QStringLiteral("port")), QStringLiteral("5"));
+    EXPECT_TRUE(plants().nextRev(QStringLiteral("5555 6666")).isEmpty());
+    ASSERT_EQ(presenter->texts().size(), 1);
+    EXPECT_EQ(presenter->texts()[0], Translate(QStringLiteral("NOTSTORED"), QStringLiteral("1")) + "\n" +
+                                         QDir::toNativeSeparators(plants().file()) + ": Permission denied");
 }
 
 TEST_F(DeviceList, BadAddressesAreNotSaved) {

@@ -11,6 +11,7 @@
 
 #include "shell/commandline.h"
 #include "shell/context.h"
+#include "shell/language.h"
 #include "shell/mainmenu_logic.h"
 #include "shell/periodtext.h"
 #include "shell/ui/mainmenu.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tarsel::viewer {
 namespace {
@@ -334,6 +336,24 @@ TEST_F(ButtonBarTest, CloseTogglesTheSizeOfAGxWindow) {
     EXPECT_FALSE(g->barraTop()->isVisible());
     EXPECT_EQ(paints(), 2);
     EXPECT_TRUE(scope->ends.isEmpty());
+}
+
+// Back to the menu with default.ini write-protected: the period is not
+// kept, and one box over the menu says so, naming default.ini and why.
+TEST_F(ButtonBarTest, APeriodDefaultIniCantKeepIsToldAtClose) {
+    const QByteArray defaults = QFile::encodeName(path("default.ini"));
+    GraphWindow* g = open();
+    ASSERT_NE(g, nullptr);
+    const QByteArray before = app->readFile("default.ini");  // with the window's HWND
+    ASSERT_EQ(::chmod(defaults.constData(), 0444), 0);
+    presenter->shown.clear();
+    g->MiBtn_Click(0);
+    test::pump();
+    ::chmod(defaults.constData(), 0644);
+    EXPECT_EQ(presenter->shown, QStringList{"48|Tarsel 1000|" + Translate("NOTSTORED", "2") + "\n" +
+                                            QDir::toNativeSeparators(path("default.ini")) + ": Permission denied"});
+    EXPECT_EQ(app->readFile("default.ini"), before);
+    EXPECT_NE(test::visibleWindow("frmAcceso"), nullptr);
 }
 
 // The settings frame: centred, laboratory boxes only in the laboratory

@@ -229,21 +229,27 @@ TEST_F(PlantRegistry, DeletingTheDefaultPlantClearsTheDefault) {
 }
 
 // The list entries go after the data: when the plant list (or default.ini,
-// naming the plant) can't be saved, the deletion is refused before any of
-// the plant's data goes, naming the file and why.
+// naming the plant or unreadable) can't be saved, the deletion is refused
+// before any of the plant's data goes, naming the file and why. A
+// write-protected default.ini naming another plant is left as it is and
+// deletes nothing of the deletion.
 TEST_F(PlantRegistry, AListThatCannotBeSavedRefusesTheDeletionBeforeAnythingGoes) {
     const QString list = path("data/plants.lst");
     const QString defaults = path("default.ini");
     ASSERT_TRUE(ini::write(defaults, "DEFAULT", "PLANT", "1111 2222"));
+    const auto writeProtect = [](const QString& f) { ::chmod(QFile::encodeName(f).constData(), 0444); };
+    const auto writable = [](const QString& f) { ::chmod(QFile::encodeName(f).constData(), 0644); };
     int held = -1;  // the lock another process would hold
     const struct {
         const char* name;
+        const char* key;
         std::function<void()> spoil, mend;
+        RemoveOutcome outcome;
         const char* named;  // what the detail says
     } cases[] = {
-        {"list write-protected", [&] { ::chmod(QFile::encodeName(list).constData(), 0444); },
-         [&] { ::chmod(QFile::encodeName(list).constData(), 0644); }, "plants.lst: Permission denied"},
-        {"list locked by another process",
+        {"list write-protected", "1111 2222", [&] { writeProtect(list); }, [&] { writable(list); },
+         RemoveOutcome::ListUnwritable, "plants.lst: Permission denied"},
+        {"list locked by another process", "1111 2222",
          [&] {
              held = ::open(QFile::encodeName(list + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
              ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
@@ -252,45 +258,81 @@ TEST_F(PlantRegistry, AListThatCannotBeSavedRefusesTheDeletionBeforeAnythingGoes
              ::close(held);
              QFile::remove(list + ".lock");
          },
-         "plants.lst: in use by another process"},
-        {"default.ini naming the plant write-protected",
-         [&] { ::chmod(QFile::encodeName(defaults).constData(), 0444); },
-         [&] { ::chmod(QFile::encodeName(defaults).constData(), 0644); }, "default.ini: Permission denied"},
+         RemoveOutcome::ListUnwritable, "plants.lst: in use by another process"},
+        {"default.ini naming the plant write-protected", "1111 2222", [&] { writeProtect(defaults); },
+         [&] { writable(defaults); }, RemoveOutcome::ListUnwritable, "default.ini: Permission denied"},
+        // Its read gives "" as if it named no plant: that is no answer.
+        {"default.ini unreadable", "1111 2222",
+         [&] {
+             qputenv("TARSEL_READ_FAULT", "read:default.ini:EIO");
+             ini::clearCache();
+         },
+         [&] { qunsetenv("TARSEL_READ_FAULT"); }, RemoveOutcome::ListUnwritable, "default.ini: Input/output error"},
+        {"default.ini naming another plant write-protected", "3333 4444", [&] { writeProtect(defaults); },
+         [&] { writable(defaults); }, RemoveOutcome::Removed, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray listBefore = app->readFile("data/plants.lst");
         const QByteArray defaultsBefore = app->readFile("default.ini");
         c.spoil();
-        const RemoveResult r = removePlant("1111 2222");
+        const RemoveResult r = removePlant(c.key);
         c.mend();
-        EXPECT_EQ(r.outcome, RemoveOutcome::ListUnwritable);
-        EXPECT_TRUE(r.detail.contains(c.named)) << r.detail.toStdString();
-        EXPECT_EQ(app->readFile("data/1111 2222/config.mdb"), QByteArray("x"));
-        EXPECT_EQ(app->readFile("data/1111 2222/probe1.mdb"), QByteArray("x"));
-        EXPECT_EQ(app->readFile("data/plants.lst"), listBefore);
-        EXPECT_EQ(app->readFile("default.ini"), defaultsBefore);
         ini::clearCache();
-        EXPECT_TRUE(keys().contains("1111 2222"));
+        EXPECT_EQ(r.outcome, c.outcome) << r.detail.toStdString();
+        EXPECT_TRUE(r.detail.contains(c.named)) << r.detail.toStdString();
+        EXPECT_EQ(app->readFile("default.ini"), defaultsBefore);
+        if (c.outcome == RemoveOutcome::Removed) {
+            EXPECT_FALSE(QFileInfo::exists(plantDir(c.key)));
+            EXPECT_FALSE(keys().contains(c.key));
+            continue;
+        }
+        EXPECT_EQ(app->readFile(QStringLiteral("data/%1/config.mdb").arg(c.key)), QByteArray("x"));
+        EXPECT_EQ(app->readFile(QStringLiteral("data/%1/probe1.mdb").arg(c.key)), QByteArray("x"));
+        EXPECT_EQ(app->readFile("data/plants.lst"), listBefore);
+        EXPECT_TRUE(keys().contains(c.key));
     }
     // Mended, the same deletion goes through.
     EXPECT_EQ(removePlant("1111 2222").outcome, RemoveOutcome::Removed);
     EXPECT_FALSE(QFileInfo::exists(plantDir("1111 2222")));
 }
 
-TEST_F(PlantRegistry, TarselctlRefusesADeletionTheListCannotRecord) {
+// The same through tarselctl: a refusal exits 1 naming the file, and a
+// deletion that default.ini (naming another plant) has no part in says
+// "removed" and exits 0, default.ini left byte for byte.
+TEST_F(PlantRegistry, TarselctlTellsADeletionAsTheFilesAllowIt) {
     if (!QFileInfo(test::tarselctlPath()).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
     app->writeFile("config.ini", ("[CONFIG]\r\nlanguage=44\r\ndataPath=" + app->path() + "\r\n").toUtf8());
-    const QString list = path("data/plants.lst");
-    const QByteArray before = app->readFile("data/plants.lst");
-    ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0444), 0);
-    QString out, err;
-    const int code = test::runTarselctlCapturing(app->path(), {"registry-delete", "1111 2222"}, &out, &err);
-    ::chmod(QFile::encodeName(list).constData(), 0644);
-    EXPECT_EQ(code, 1) << out.toStdString();
-    EXPECT_TRUE(err.contains("plants.lst: Permission denied")) << err.toStdString();
-    EXPECT_EQ(app->readFile("data/1111 2222/config.mdb"), QByteArray("x"));
-    EXPECT_EQ(app->readFile("data/plants.lst"), before);
+    app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=1111 2222\r\nHWND=0\r\n");
+    const struct {
+        const char* name;
+        const char* key;
+        const char* protect;  // a file made write-protected, or nullptr
+        const char* fault;    // TARSEL_READ_FAULT, or ""
+        int code;
+        const char* said;     // on stdout (code 0) or stderr
+    } cases[] = {
+        {"plants.lst write-protected", "1111 2222", "data/plants.lst", "", 1, "plants.lst: Permission denied"},
+        {"default.ini unreadable", "3333 4444", nullptr, "read:default.ini:EIO", 1, "default.ini: Input/output error"},
+        {"default.ini naming another plant write-protected", "3333 4444", "default.ini", "", 0, "removed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray listBefore = app->readFile("data/plants.lst");
+        const QByteArray defaultsBefore = app->readFile("default.ini");
+        if (c.protect) ASSERT_EQ(::chmod(QFile::encodeName(path(c.protect)).constData(), 0444), 0);
+        if (*c.fault) qputenv("TARSEL_READ_FAULT", c.fault);
+        QString out, err;
+        const int code = test::runTarselctlCapturing(app->path(), {"registry-delete", c.key}, &out, &err);
+        qunsetenv("TARSEL_READ_FAULT");
+        if (c.protect) ::chmod(QFile::encodeName(path(c.protect)).constData(), 0644);
+        EXPECT_EQ(code, c.code) << out.toStdString() << err.toStdString();
+        EXPECT_TRUE((c.code == 0 ? out : err).contains(c.said)) << out.toStdString() << err.toStdString();
+        EXPECT_EQ(app->readFile("default.ini"), defaultsBefore);
+        const bool gone = c.code == 0;
+        EXPECT_EQ(QFileInfo::exists(plantDir(c.key)), !gone);
+        EXPECT_EQ(app->readFile("data/plants.lst") == listBefore, !gone);
+    }
 }
 
 TEST_F(PlantRegistry, KeysThatCannotNameAFolderAreRefused) {

@@ -204,5 +204,34 @@ TEST_F(ProgramTest, ConfigOnADatabaseIsToldFirstInTheSystemsLanguage) {
     }
 }
 
+// A settings file that stays unreadable is told once in a run, though the
+// start-up reads it before its box and again after it: one box, or in an
+// automatic installation one line of acquisition.log.
+TEST_F(ProgramTest, AFileThatStaysUnreadableIsToldOnce) {
+    extraEnv = {{"TARSEL_READ_FAULT", "open:languages.lan:EIO"}};
+    const QString named = app.path() + "/language/languages.lan: Input/output error";
+    const struct {
+        const char* config;
+        bool automatic;
+    } cases[] = {{"[CONFIG]\r\nlanguage=44\r\nauto=0\r\n", false}, {"[CONFIG]\r\nlanguage=44\r\n", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        SCOPED_TRACE(c.automatic ? "automatic" : "manual");
+        app.writeFile("config.ini", c.config);
+        QFile::remove(app.path() + "/acquisition.log");
+        QProcess* p = start(n);
+        ASSERT_TRUE(waitForLine(n, "SHOW frmAcceso", 15000)) << trace(n).join("\n").toStdString();
+        // The menu's own reads and any box queued at its start have run.
+        QThread::msleep(1500);
+        QFile log(app.path() + "/acquisition.log");
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_EQ(trace(n).filter(named).size(), c.automatic ? 0 : 1) << trace(n).join("\n").toStdString();
+        EXPECT_EQ(logged.count(named), c.automatic ? 1 : 0) << logged.toStdString();
+        p->kill();
+        p->waitForFinished(5000);
+    }
+}
+
 }  // namespace
 }  // namespace tarsel::test

@@ -10,6 +10,7 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -77,6 +78,47 @@ TEST(SettingsReads, AFileThatCantBeReadFailsTheSaveKeepsItsBytesAndIsNamed) {
             EXPECT_EQ(read.code, 1) << read.out.toStdString();
             EXPECT_TRUE(read.err.contains(named)) << read.err.toStdString();
         }
+    }
+}
+
+// Every file and folder below `root` with its size and time stamp.
+QStringList tree(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        entries << QDir(root).relativeFilePath(fi.filePath()) + QStringLiteral(" %1 %2")
+                                                                   .arg(fi.isDir() ? 0 : fi.size())
+                                                                   .arg(fi.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+// A config.ini that can't be read names no data root: a command that
+// works on the data root it names stops before doing anything, names
+// config.ini and exits 1. It never works on the defaults' data root (the
+// application folder) nor prints "ok" for work done there.
+TEST(SettingsReads, AnUnreadableConfigIniStopsTheCommandsOfItsDataRoot) {
+    const QStringList commands[] = {
+        {"plants", "add", "345678", "North hall"},
+        {"sd", "@/card"},
+        {"download", "127.0.0.1:1", "@/fresh"},
+        {"registry-delete", "111111"},
+    };
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        Folder f;
+        f.put("card/TSDATA/ABCD0001EFGH/bin/7.bin", QByteArray(512, '\0'));
+        f.put("root/data/111111/config.mdb", "x");
+        const QStringList before = tree(f.path());
+        const CtlRun r = f.ctl(withFolder(args, f), false, {"TARSEL_READ_FAULT=read:config.ini:EIO"});
+        EXPECT_EQ(r.code, 1) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(r.out, QString());
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(f.path("app/config.ini")) + ": Input/output error"))
+            << r.err.toStdString();
+        EXPECT_EQ(tree(f.path()), before);
     }
 }
 
