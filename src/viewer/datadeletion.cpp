@@ -1,8 +1,11 @@
 #include "viewer/datadeletion.h"
 
 #include "platform/db.h"
+#include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "shell/acquisition_lock.h"
+#include "shell/language.h"
+#include "viewer/datafault.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,11 +48,10 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
                         int busyTimeoutMs) {
     DeleteResult r;
     const QString folder = plantFolder(dataRoot, plant);
-    if (folder.isEmpty()) return refused(DeleteOutcome::Refused, QString(), QStringLiteral("refused plant key: ") + plant);
-    if (!QFileInfo(folder).isDir()) return refused(DeleteOutcome::Refused, QString(), QStringLiteral("no such plant: ") + plant);
+    if (folder.isEmpty()) return refused(DeleteOutcome::Refused, QString(), tr_("DATAFAULTS", "1").arg(plant));
+    if (!QFileInfo(folder).isDir()) return refused(DeleteOutcome::Refused, QString(), tr_("DATAFAULTS", "10").arg(plant));
     QDateTime lo = wholeMinute(from), hi = wholeMinute(to);
-    if (!lo.isValid() || !hi.isValid())
-        return refused(DeleteOutcome::Refused, QString(), QStringLiteral("no valid span"));
+    if (!lo.isValid() || !hi.isValid()) return refused(DeleteOutcome::Refused, QString(), tr_("DATAFAULTS", "9"));
     if (hi < lo) std::swap(lo, hi);
 
     // A download of this data root may write the plant's files.
@@ -67,31 +69,35 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
         bool begun = false;
     };
     std::vector<Open> files;
-    auto failOn = [&](const Open& f, const QString& why) {
+    // The reason is taken before the rollbacks, which leave faults of
+    // their own (a full disk has already rolled its file back).
+    auto failOn = [&](const Open& f, QString why) {
         for (Open& o : files)
             if (o.begun) o.db->exec(QStringLiteral("ROLLBACK"));
-        return refused(DeleteOutcome::Failed, f.name, why);
+        return refused(DeleteOutcome::Failed, f.name, std::move(why));
     };
     // Open and lock every file before any row goes.
     for (const QString& path : probeFiles(folder)) {
         Open f{QFileInfo(path).fileName(), std::make_unique<db::Database>(path, db::Database::ReadWrite)};
         files.push_back(std::move(f));
         Open& o = files.back();
-        if (!o.db->ok()) return failOn(o, o.db->error());
+        if (!o.db->ok()) return failOn(o, openFault(*o.db));
         o.db->sql().setBusyTimeout(busyTimeoutMs);
-        if (!o.db->exec(QStringLiteral("BEGIN EXCLUSIVE"))) return failOn(o, o.db->error());
+        if (!o.db->exec(QStringLiteral("BEGIN EXCLUSIVE"))) return failOn(o, lastFault(*o.db));
         o.begun = true;
+        // A file without the table (an interrupted copy leaves 0 bytes).
+        if (QString why = recorderTableFault(*o.db, {"date"}); !why.isEmpty()) return failOn(o, why);
     }
     const QString a = db::formatDate(lo), b = db::formatDate(hi);
     for (Open& o : files) {
-        if (!o.db->run("DELETE FROM data WHERE date >= ? AND date <= ?", {a, b})) return failOn(o, o.db->error());
+        if (!o.db->run("DELETE FROM data WHERE date >= ? AND date <= ?", {a, b})) return failOn(o, lastFault(*o.db));
         r.deleted.emplace_back(o.name, o.db->sql().getChanges());
     }
     // Every file holds its exclusive lock: the commits need nothing more.
     int committed = 0;
     for (Open& o : files) {
         if (!o.db->exec(QStringLiteral("COMMIT"))) {
-            DeleteResult bad = failOn(o, o.db->error());
+            DeleteResult bad = failOn(o, lastFault(*o.db));
             bad.committed = committed;
             return bad;
         }
@@ -102,15 +108,15 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
 }
 
 QString deleteMessage(const DeleteResult& r) {
+    // The designed lead-in, in every language.
+    const QString lead = QStringLiteral("Error on DeleteData\n");
     switch (r.outcome) {
     case DeleteOutcome::Done: return QString();
-    case DeleteOutcome::Refused: return QStringLiteral("Error on DeleteData\n") + r.error;
-    case DeleteOutcome::Busy:
-        return QStringLiteral("Error on DeleteData\n") + QStringLiteral("a data acquisition is running: ") + r.error;
+    case DeleteOutcome::Refused: return lead + r.error;
+    case DeleteOutcome::Busy: return lead + tr_("LOCK", "24").arg(r.error);
     case DeleteOutcome::Failed:
-        return QStringLiteral("Error on DeleteData\n") + r.file + QStringLiteral(": ") + r.error +
-               (r.committed == 0 ? QStringLiteral("\nNo file was changed.")
-                                 : QStringLiteral("\nThe files before it were already changed."));
+        return lead + filefault::named(r.file, r.error) + QLatin1Char('\n') +
+               (r.committed == 0 ? tr_("DATAFAULTS", "11") : tr_("DATAFAULTS", "12"));
     }
     return QString();
 }

@@ -27,7 +27,8 @@ enum class DeleteOutcome { Done, Refused, Busy, Failed };
 struct DeleteResult {
     DeleteOutcome outcome = DeleteOutcome::Done;
     QString file;                                  // the file that failed (Failed)
-    QString error;                                 // why it failed or was refused
+    QString error;                                 // why, in the user's language: the fault alone
+                                                   // (Failed), the refusal, or the run holding the lock (Busy)
     int committed = 0;                             // files already committed when a commit failed
     std::vector<std::pair<QString, int>> deleted;  // file name and rows removed, in name order
 };
@@ -45,7 +46,10 @@ std::vector<QString> probeFiles(const QString& plantFolder);
 DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDateTime& from, const QDateTime& to,
                         int busyTimeoutMs = 5000);
 
-// The message for a failed or refused deletion ("" when done).
+// The message for a failed or refused deletion ("" when done): "Error on
+// DeleteData" (as designed, in every language), then the refusal, the run
+// that holds the lock, or the failed file with its reason and whether the
+// files before it were already changed, from the language files.
 QString deleteMessage(const DeleteResult& r);
 
 }  // namespace tarsel::viewer

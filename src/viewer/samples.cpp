@@ -1,5 +1,6 @@
 #include "viewer/samples.h"
 
+#include "viewer/datafault.h"
 #include "viewer/readpacing.h"
 
 #include "platform/db.h"
@@ -7,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/vectorstate.h"
 #include "shell/context.h"
+#include "shell/language.h"
 #include "viewer/pfstretch.h"
 
 #include <QFileInfo>
@@ -99,26 +101,26 @@ std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphSt
     const ProbeRow* probe = row >= 0 && row < int(state.probes.size()) ? &state.probes[row] : nullptr;
     const QString tag = probe ? fileTag(probe->tag) : QString();
     const bool recorderTag = isRecorderTag(tag);
-    if (!isValidPlantKey(s.plantId)) return refuse(QStringLiteral("Invalid plant key \"%1\"").arg(s.plantId));
-    if (!probe) return refuse(QStringLiteral("No probe row %1").arg(row));
+    if (!isValidPlantKey(s.plantId)) return refuse(tr_("DATAFAULTS", "1").arg(s.plantId));
+    if (!probe) return refuse(tr_("DATAFAULTS", "2").arg(row));
     const QString& source = probe->source;
     const QString& column = probe->column;
     SampleSource out;
     out.kind = s.source;
     if (isSupervisionClient(s.source)) {
-        if (!isSafeComponent(source)) return refuse(QStringLiteral("Invalid device database \"%1\"").arg(source));
+        if (!isSafeComponent(source)) return refuse(tr_("DATAFAULTS", "3").arg(source));
         static const QRegularExpression num(QStringLiteral("^[0-9]{1,4}$"));
-        if (!num.match(column).hasMatch()) return refuse(QStringLiteral("Invalid column number \"%1\"").arg(column));
+        if (!num.match(column).hasMatch()) return refuse(tr_("DATAFAULTS", "4").arg(column));
         out.column = column;
         out.path = s.source == DataSource::Zhq
                        ? joinPath(s.clientPath, QStringList{"CLIENT", s.plantId, "MDB", source + ".mdb"})
                        : joinPath(s.pathZhq, QStringList{s.plantId, "MDB", source + ".mdb"});
     } else if (s.source == DataSource::Minaro) {
-        if (source.isEmpty()) return refuse(QStringLiteral("No Minaro table for row %1").arg(row));
+        if (source.isEmpty()) return refuse(tr_("DATAFAULTS", "5").arg(row));
         out.table = source;
         out.path = joinPath(s.dataPath, QStringList{"database", s.plantId, "data.mdb"});
     } else {
-        if (!recorderTag) return refuse(QStringLiteral("Invalid probe tag \"%1\"").arg(probe->tag));
+        if (!recorderTag) return refuse(tr_("DATAFAULTS", "6").arg(probe->tag));
         out.path = joinPath(s.dataPath, QStringList{"data", s.plantId, tag + ".mdb"});
     }
     return out;
@@ -282,10 +284,7 @@ struct SampleStream::Impl {
     }
 
     // The library's fault by its kind, in the user's language.
-    QString lastError() const {
-        sqlite3* h = database->sql().getHandle();
-        return filefault::databaseText(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
-    }
+    QString lastError() const { return lastFault(*database); }
 
     // Prepares the query on the open file with `lower` as the first date.
     bool prepare(const std::string& lower) {
@@ -319,7 +318,7 @@ struct SampleStream::Impl {
             return source.kind == DataSource::Minaro ? SampleStream::Status::Missing : SampleStream::Status::Failed;
         }
         if (!openDatabase()) {
-            why = database->error();
+            why = openFault(*database);
             return SampleStream::Status::Failed;
         }
         return SampleStream::Status::Ok;
@@ -341,12 +340,7 @@ struct SampleStream::Impl {
     // looked up (`unkeyed`).
     QString recorderQuery(const SampleLimits& limits, bool pfLimited, std::optional<StretchDates>& unkeyed,
                           QString& sql) {
-        if (!database->hasTable(QStringLiteral("data")))
-            return database->error().isEmpty() ? QStringLiteral("no table data") : lastError();
-        const QStringList cols = database->columns(QStringLiteral("data"));
-        for (const char* col : {"date", "value", "PF"})
-            if (!cols.contains(QLatin1String(col), Qt::CaseInsensitive))
-                return QStringLiteral("no column %1").arg(QLatin1String(col));
+        if (QString why = recorderTableFault(*database, {"date", "value", "PF"}); !why.isEmpty()) return why;
         if (pfLimited) {
             // A stretch of recording: keyed rows by their key, rows stored
             // without one (the digital inputs) by the stretch's dates.
@@ -371,7 +365,7 @@ struct SampleStream::Impl {
                 table = t;
                 break;
             }
-        if (table.isEmpty()) return QStringLiteral("No table \"%1\"").arg(wanted);
+        if (table.isEmpty()) return tr_("DATAFAULTS", "13").arg(wanted);
         sql = QStringLiteral("SELECT dteDate, VALUE FROM %1 WHERE dteDate <= ?1 AND dteDate >= ?2 ORDER BY dteDate")
                   .arg(quoteIdentifier(table));
         return {};
@@ -381,7 +375,7 @@ struct SampleStream::Impl {
     // one text, analog<N> and state<N>.
     QString recQuery(const QString& column, QString& sql) {
         if (!database->hasTable(QStringLiteral("rec")))
-            return database->error().isEmpty() ? QStringLiteral("no table rec") : lastError();
+            return database->error().isEmpty() ? tr_("DATAFAULTS", "7").arg(QStringLiteral("rec")) : lastError();
         const QStringList cols = database->columns(QStringLiteral("rec"));
         auto find = [&](const QString& name) {
             for (const QString& c : cols)
@@ -390,7 +384,8 @@ struct SampleStream::Impl {
         };
         const QString analog = find(QStringLiteral("analog") + column);
         const QString stateCol = find(QStringLiteral("state") + column);
-        if (analog.isEmpty() || stateCol.isEmpty()) return QStringLiteral("no columns analog%1/state%1").arg(column);
+        if (analog.isEmpty()) return tr_("DATAFAULTS", "8").arg(QStringLiteral("analog") + column);
+        if (stateCol.isEmpty()) return tr_("DATAFAULTS", "8").arg(QStringLiteral("state") + column);
         sql = QStringLiteral(
                   "SELECT t, %1, %2 FROM (SELECT substr(date, 1, 10) || ' ' || substr(hour, -8) AS t, %1, %2 FROM rec) "
                   "WHERE t <= ?1 AND t >= ?2 ORDER BY t")
@@ -404,7 +399,7 @@ struct SampleStream::Impl {
     QString startQuery(const SampleSource& source, const SampleLimits& limits) {
         from = db::formatDate(limits.from).toStdString();
         to = db::formatDate(limits.to).toStdString();
-        if (from.empty() || to.empty()) return QStringLiteral("Invalid period");
+        if (from.empty() || to.empty()) return tr_("DATAFAULTS", "9");
         const bool stretch = limits.pfFrom != kPfOpenFrom || limits.pfTo != kPfOpenTo;
         std::optional<StretchDates> unkeyed;
         QString text, why;
@@ -436,7 +431,7 @@ struct SampleStream::Impl {
     Resumed resume(QString& why) {
         released = false;
         if (!openDatabase() || !prepare(lastDate.empty() ? from : lastDate)) {
-            why = database->ok() ? lastError() : database->error();
+            why = database->ok() ? lastError() : openFault(*database);
             close();
             return Resumed::Failed;
         }
@@ -533,16 +528,10 @@ SampleStream::SampleStream(const SampleSource& source, const SampleLimits& limit
         if (why.isEmpty()) return;
         status_ = Status::Failed;
     }
-    if (status_ == Status::Missing) {
-        error_ = d_->name + QStringLiteral(": ") + why;
-        return;
-    }
     // Every failure names the file and its reason: "probe3.mdb: the
     // database file is damaged", "probe5.mdb: No such file or directory".
-    const QString openPrefix = QStringLiteral("Cannot open ") + source.path + QStringLiteral(": ");
-    const QString what = why.startsWith(openPrefix) ? why.mid(openPrefix.size()) : why;
-    error_ = d_->name + QStringLiteral(": ") + what;
-    d_->close();
+    error_ = d_->name + QStringLiteral(": ") + why;
+    if (status_ == Status::Failed) d_->close();
 }
 
 SampleStream::~SampleStream() = default;

@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "support/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,8 @@
 #include <functional>
 #include <iostream>
 #include <limits>
-#include <sys/mount.h>
+#include <optional>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 
 using namespace tarsel::db;
 
@@ -489,7 +489,7 @@ namespace {
 class FullDisk {
 public:
     enum Kind { Mounted, SizeLimit };
-    FullDisk(Kind kind, const QString& dir, qint64 room) : kind_(kind), dir_(dir) {
+    FullDisk(Kind kind, const QString& dir, qint64 room) : kind_(kind) {
         if (kind == SizeLimit) {
             ::signal(SIGXFSZ, SIG_IGN);
             ::getrlimit(RLIMIT_FSIZE, &saved_);
@@ -498,31 +498,21 @@ public:
             on_ = ::setrlimit(RLIMIT_FSIZE, &l) == 0;
             return;
         }
-        on_ = ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=1m") == 0;
-        if (!on_) return;
-        QFile filler(dir + "/filler");
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
-        const QByteArray page(4096, 'f');
-        for (;;) {
-            struct statvfs v {};
-            if (::statvfs(QFile::encodeName(dir).constData(), &v) != 0) break;
-            const qint64 free = qint64(v.f_bavail) * qint64(v.f_frsize);
-            if (free <= room) break;
-            const qint64 n = std::min<qint64>(page.size(), free - room);
-            if (filler.write(page.constData(), n) != n) break;
-        }
+        mounted_.emplace(dir);
+        on_ = mounted_->on();
+        if (on_) mounted_->fill(room);
     }
     ~FullDisk() { lift(); }
     void lift() {
         if (on_ && kind_ == SizeLimit) ::setrlimit(RLIMIT_FSIZE, &saved_);
-        if (on_ && kind_ == Mounted) ::umount2(QFile::encodeName(dir_).constData(), MNT_DETACH);
+        mounted_.reset();
         on_ = false;
     }
     bool on() const { return on_; }
 
 private:
     Kind kind_;
-    QString dir_;
+    std::optional<tarsel::test::FullDisk> mounted_;
     struct rlimit saved_ {};
     bool on_ = false;
 };

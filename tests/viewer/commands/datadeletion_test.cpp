@@ -5,12 +5,15 @@
 #include "platform/db.h"
 #include "shell/acquisition_lock.h"
 #include "support/demoplant.h"
+#include "support/fulldisk.h"
 #include "support/recordplant.h"
 #include "support/tarselctl.h"
 #include "support/timezone.h"
+#include "support/uselanguage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -124,6 +127,50 @@ TEST_F(DeletionTest, AFailingStatementRollsBackTheFilesBeforeIt) {
     EXPECT_EQ(r.file, QStringLiteral("probe1.mdb"));
     EXPECT_EQ(dates("probe0.mdb").size(), 6);
     EXPECT_EQ(dates("probe2.mdb").size(), 6);
+}
+
+// On a full disk the statement fails and the library has already rolled
+// its file back: the box keeps that first reason, told in the user's
+// language after the file's name, with no statement and no path, and
+// every file keeps its rows.
+TEST(DeletionOnAFullDisk, NamesTheFullDiskInTheUsersLanguage) {
+    test::RecordPlant plant;  // the application folder with its language files
+    QTemporaryDir root;
+    test::FullDisk disk(root.path());
+    if (!disk.on()) GTEST_SKIP() << "no small file system can be mounted here";
+    const QString folder = root.path() + "/data/P1";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"probe0.mdb", "probe1.mdb"}) {
+        const QString file = folder + "/" + name;
+        ASSERT_TRUE(QFile::copy(plant.app().path() + "/data/default/defaultprobe.mdb", file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        db::Database d(file, db::Database::ReadWrite);
+        db::Transaction t(d);
+        for (int m = 0; m < 2000; ++m)
+            ASSERT_TRUE(d.run("INSERT INTO data (date, value, PF) VALUES (?,?,?)",
+                              {db::formatDate(at("2026-03-29 00:00:00").addSecs(60 * m)), m * 0.5, m}));
+        ASSERT_TRUE(t.commit());
+    }
+    disk.fill();
+    const struct {
+        int language;
+        const char* text;
+    } cases[] = {
+        {44, "Error on DeleteData\nprobe0.mdb: No space left on device\nNo file was changed."},
+        {34, "Error on DeleteData\nprobe0.mdb: No queda espacio en el dispositivo\n"
+             "No se ha modificado ningún archivo."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseLanguage language(c.language);
+        const DeleteResult r = DeleteData(root.path(), "P1", at("2026-03-29 10:00:00"), at("2026-03-29 10:30:00"));
+        EXPECT_EQ(r.outcome, DeleteOutcome::Failed);
+        EXPECT_EQ(deleteMessage(r).toStdString(), c.text);
+        for (const char* name : {"probe0.mdb", "probe1.mdb"}) {
+            db::Database d(folder + "/" + name, db::Database::ReadOnly);
+            EXPECT_EQ(d.texts("SELECT COUNT(*) FROM data").value(0), "2000") << name;
+        }
+    }
 }
 
 TEST_F(DeletionTest, RefusedWhileAnAcquisitionRunsAndForABadKey) {

@@ -1,0 +1,29 @@
+#pragma once
+// Why a plant's database could not be read or written, as a box tells it
+// after the file's name: the fault alone, without the statement or the
+// path, by its kind in the user's language (platform/filefaults.h), and the
+// recorder file's table and columns checked before a statement meets them.
+#include <QString>
+#include <initializer_list>
+
+namespace tarsel::db {
+class Database;
+}
+
+namespace tarsel::viewer {
+
+// Why `d` did not open: a missing file, something that is not a file, or
+// the library's fault by its kind.
+QString openFault(const db::Database& d);
+
+// The library's last fault on the open database `d`, by its kind (its own
+// text for a kind the language files don't name). Read it before anything
+// else runs on `d`: the next statement (a rollback too) replaces it.
+QString lastFault(db::Database& d);
+
+// Why the recorder table "data" of the open database `d` can't be used:
+// the table or one of `columns` is missing (any case), or the schema can't
+// be read; "" when they are all there.
+QString recorderTableFault(db::Database& d, std::initializer_list<const char*> columns);
+
+}  // namespace tarsel::viewer
