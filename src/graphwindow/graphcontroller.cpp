@@ -90,11 +90,11 @@ LoadReport GraphController::load(const LoadPlant& plant, LoadUi& ui) {
     if (view_) view_->LoadProfiles();
     switch (loadCaption(s, run, ui)) {
     case LoadList::Supervisor:
-        reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromState(s)));
+        reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromState(s)), s);
         break;
     case LoadList::Recorder: {
         listNetworks();
-        reportSkipped(CalcularSondas(s, ProbeSources::fromState(s), listHooks()));
+        reportSkipped(CalcularSondas(s, ProbeSources::fromState(s), listHooks()), s);
         break;
     }
     case LoadList::None: break;
