@@ -44,7 +44,8 @@ ProbeListHooks GraphController::listHooks() {
     return hooks;
 }
 
-GraphController::GraphController() : table_(state_) {
+GraphController::GraphController()
+    : table_(state_), reloadPresses_([this] { return !reloadAllowed(state_); }, [this] { reloadAll(); }) {
     // The period tells this controller of each change, and the view shows
     // it: no command has to remember to show the period after it ran.
     state_.period.setListener([this] {
@@ -168,6 +169,8 @@ bool GraphController::reloadAll() {
     repaint([this, guard] { finishReload(); });
     return true;
 }
+
+void GraphController::pressReload() { reloadPresses_.press(); }
 
 void GraphController::finishReload() {
     GraphState& s = state_;

@@ -582,6 +582,7 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     EXPECT_TRUE(g->state().period.refreshPending());
     EXPECT_FALSE(c.btnRefresh->isEnabled());
     c.btnRefreshAll->click();
+    test::pump();  // the press's reload runs at the next turn
     EXPECT_FALSE(g->state().period.refreshPending());
     EXPECT_TRUE(c.btnRefresh->isEnabled());
 
