@@ -6,7 +6,9 @@
 // table view), the passage from the graph to the table, the quick read of
 // the table's first screen and the work after the last wait included. The
 // slice clock is the sources' own count of work (a row read, an opening),
-// so the test holds whatever the machine's speed.
+// so the test holds whatever the machine's speed. The table's read after
+// the graph's waits before it opens anything, and presses of ▶ during a
+// build build the table once more.
 #include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/graphwindow.h"
 #include "graphwindow/ui/profilepanel.h"
@@ -101,6 +103,38 @@ TEST_F(SlicedWindowTest, NoStretchBetweenTwoTurnsPassesASliceAndOneStep) {
         EXPECT_EQ(turns[turns.size() - 2], turns.back());
     }
     EXPECT_GT(g->controller().table().table().rowCount(), 1000);
+}
+
+// The table's read that follows the graph's in a reload, before the event
+// loop has turned, waits before it opens anything: its openings never
+// lengthen the stretch of the graph's last slice. The clock stands still,
+// so no slice ends by the clock and that wait is the only one that can come
+// before the openings; the sources' work tells what was read or opened.
+TEST_F(SlicedWindowTest, TheTableReadAfterTheGraphsWaitsBeforeItOpensItsSources) {
+    GraphWindow* g = openTable();
+    ASSERT_NE(g, nullptr);
+    ASSERT_GT(g->controller().table().table().rowCount(), 1000);
+    tables::TableView& table = g->controller().table();
+    const test::TestSliceClock clock(test::TestSliceClock::still());
+    qint64 atStart = -1, atFirstWait = -1;
+    const auto busy = table.busy;
+    table.busy = [&](bool on) {
+        if (on) atStart = sourceWork();
+        busy(on);
+    };
+    const auto wait = table.pacing.wait;
+    table.pacing.wait = [&] {
+        if (atFirstWait < 0) atFirstWait = sourceWork();
+        return wait();
+    };
+    ASSERT_TRUE(g->controller().reloadAll());
+    ASSERT_TRUE(test::pumpUntil([&] { return idle(g); }, 20000));
+    table.busy = busy;
+    table.pacing.wait = wait;
+    ASSERT_GE(atStart, 0) << "the reload built the table";
+    EXPECT_EQ(atFirstWait, atStart) << "work before the table's first wait (-1: none): "
+                                    << (atFirstWait < 0 ? -1 : atFirstWait - atStart);
+    EXPECT_GT(table.table().rowCount(), 1000);
 }
 
 // Five presses of ▶ while the table is built build it once more, not five
