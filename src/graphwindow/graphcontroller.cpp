@@ -47,7 +47,8 @@ ProbeListHooks GraphController::listHooks() {
     return hooks;
 }
 
-GraphController::GraphController() : table_(state_) {
+GraphController::GraphController()
+    : table_(state_), reloadPresses_([this] { return !reloadAllowed(state_); }, [this] { reloadAll(); }) {
     // The period tells this controller of each change, and the view shows
     // it: no command has to remember to show the period after it ran.
     state_.period.setListener([this] {
@@ -93,11 +94,11 @@ LoadReport GraphController::load(const LoadPlant& plant, LoadUi& ui) {
     if (view_) view_->LoadProfiles();
     switch (loadCaption(s, run, ui)) {
     case LoadList::Supervisor:
-        reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromState(s)));
+        reportSkipped(CalcularSondasInteractive(s, ProbeSources::fromState(s)), s);
         break;
     case LoadList::Recorder: {
         listNetworks();
-        reportSkipped(CalcularSondas(s, ProbeSources::fromState(s), listHooks()));
+        reportSkipped(CalcularSondas(s, ProbeSources::fromState(s), listHooks()), s);
         break;
     }
     case LoadList::None: break;
@@ -171,6 +172,8 @@ bool GraphController::reloadAll() {
     repaint([this, guard] { finishReload(); });
     return true;
 }
+
+void GraphController::pressReload() { reloadPresses_.press(); }
 
 void GraphController::finishReload() {
     GraphState& s = state_;

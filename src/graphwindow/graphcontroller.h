@@ -13,6 +13,7 @@
 // chart's swatch click with the palette closed, the statistics computed on
 // the state, nothing to repaint).
 #include "chart/paintresult.h"
+#include "graphwindow/commandpresses.h"
 #include "chart/paneldrag.h"
 #include "shell/periodtext.h"
 #include "tables/statsource.h"
@@ -109,10 +110,13 @@ public:
     const GraphState& state() const { return state_; }
     tables::TableView& table() { return table_; }
 
-    // The window showing the state; detach() with the same view forgets it.
+    // The window showing the state; detach() with the same view forgets it
+    // (and a reload its ▶ asked for).
     void attach(GraphView* view) { view_ = view; }
     void detach(const GraphView* view) {
-        if (view_ == view) view_ = nullptr;
+        if (view_ != view) return;
+        view_ = nullptr;
+        reloadPresses_.cancel();
     }
 
     // ---- the load ---------------------------------------------------------------
@@ -131,6 +135,12 @@ public:
     void chooseNetwork(const QString& entry);
     // btnRefreshAll_Click: the full reload. False when skipped (one runs).
     bool reloadAll();
+    // A press of ▶: the full reload at the next turn of the event loop, or
+    // once the reload or read running has ended; presses that come while
+    // it waits are one with it (see graphwindow/commandpresses.h).
+    void pressReload();
+    // A press of ▶ waits for its reload.
+    bool reloadPressWaiting() const { return reloadPresses_.waiting(); }
     // btnRefresh_Click: the redraw with fitted axes (a pending reload first).
     void redraw();
     // btnRange_Click(index): 0 the whole period, 1..3 one stretch; reload.
@@ -313,6 +323,7 @@ private:
     GraphView* view_ = nullptr;
     int rowsHeld_ = 0;
     bool rowsChanged_ = false;
+    CommandPresses reloadPresses_;
 };
 
 }  // namespace tarsel::viewer

@@ -135,6 +135,11 @@ struct GraphState {
     // The listed configuration periods and the chosen one (their setters
     // tell the listener; see configperiodlist.h).
     ConfigPeriodList configPeriods;
+    // The rows the last box named as left out of the list (no valid data
+    // file name): a rebuild that leaves out the same rows again (a period
+    // change, a search) tells nothing. The load forgets them, so each
+    // opening tells them once.
+    QStringList leftOutTold;
 
     // ---- period and reloading -----------------------------------------------
     // The period (its setters are its only writers; see periodmodel.h).
@@ -218,6 +223,7 @@ struct GraphState {
     // from the window's previous opening.
     void resetForLoad() {
         probes.setCount(0);
+        leftOutTold.clear();
         view.xAxisOrigin = 999;
         period.openPf();
         period.setContinuityPending(true);

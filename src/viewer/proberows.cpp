@@ -86,6 +86,12 @@ void reportSkipped(const BuildReport& report) {
           64, QString());
 }
 
+void reportSkipped(const BuildReport& report, GraphState& s) {
+    if (report.skipped == s.leftOutTold) return;
+    s.leftOutTold = report.skipped;
+    reportSkipped(report);
+}
+
 namespace {
 
 // The columns the recorder builder reads, by name (case-insensitive).

@@ -60,6 +60,10 @@ struct BuildReport {
 };
 // Shows one message listing the skipped rows (nothing when none).
 void reportSkipped(const BuildReport& report);
+// The same for the list of a window's state, told once: the message comes
+// only when the skipped rows differ from those the state's last message
+// named (GraphState::leftOutTold).
+void reportSkipped(const BuildReport& report, GraphState& s);
 
 // CalcularSondas: the rows of the configuration date in networkText (or,
 // when it holds no date, of the newest configuration) from the plant's

@@ -23,7 +23,7 @@ bool GUIProbes(GraphState& s, const ProbeSources& src, const ProbeListHooks& hoo
         report = CalcularSondas(s, src, hooks);
     }
     if (hooks.afterBuild) hooks.afterBuild(s);
-    reportSkipped(report);
+    reportSkipped(report, s);
     return true;
 }
 

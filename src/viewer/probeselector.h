@@ -13,7 +13,8 @@ namespace tarsel::viewer {
 // 0), then runs hooks.afterBuild. No rebuild, and no message, when the box
 // holds no date, in the ZHQ and WNC modes (their list is built once at
 // load) or when the plant has no config.mdb. One message lists rows left
-// out. Returns whether a list was built.
+// out, unless the state's last one named the same rows. Returns whether a
+// list was built.
 bool GUIProbes(GraphState& s, const ProbeSources& src, const ProbeListHooks& hooks = {});
 
 // txtNetwork_Click: the chosen entry becomes the box's text; the rows are

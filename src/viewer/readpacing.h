@@ -22,10 +22,13 @@ struct ReadPacing {
     // The cooperative wait between slices; none (tarselctl, the printouts):
     // the read runs in one piece.
     std::function<bool()> wait;
-    // Length of a slice. The window must answer within a tenth of a second:
-    // on a machine busy with other work (the thread had under
-    // kStarvedShare of the processor in its last slice) slices are half
-    // as long, so a stretch the machine lengthens still fits.
+    // Length of a slice. The program's own work between two turns of the
+    // event loop is one slice and one step (a batch read from a source with
+    // its opening, and the rows before the clock is read again), so the
+    // window answers within a tenth of a second on a quiet machine. What a
+    // busy machine adds can't be bounded here: while the thread had under
+    // kStarvedShare of the processor in its last slice, slices are half as
+    // long, so a stretch the machine lengthens has room to grow.
     int sliceMs = 40;
     // Tests: a wait after every `sliceRows` rows instead of by the clock.
     long sliceRows = 0;

@@ -122,7 +122,7 @@ bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& o
     if (src.interactive()) {
         if (opt.contains("--period"))
             return refuse(QStringLiteral("--period: the %1 mode has no configuration periods").arg(tarsel::ctx().gMode));
-        reportSkipped(CalcularSondasInteractive(st, src));
+        reportSkipped(CalcularSondasInteractive(st, src), st);
         return true;
     }
     const bool listed = src.minaro() ? CalcNetworksMinaro(st, src)

@@ -248,7 +248,7 @@ void PeriodPanel::cmbQuickSel_Click(const QString& text) {
 }
 
 void PeriodPanel::btnRefreshAll_Click() {
-    controller_.reloadAll();
+    controller_.pressReload();
 }
 
 void PeriodPanel::btnRefresh_Click() {

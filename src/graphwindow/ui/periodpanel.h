@@ -51,6 +51,8 @@ public:
     void btnTo_Click() { openPicker(true); }
     void btnOkCalendar_Click();
     void cmbQuickSel_Click(const QString& text);
+    // ▶: the full reload at the next turn of the event loop, once for the
+    // presses that came while a build ran (GraphController::pressReload).
     void btnRefreshAll_Click();
     void btnRefresh_Click();
     void btnRefresh_MouseDown(int button, int shift);

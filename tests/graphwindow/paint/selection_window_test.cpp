@@ -102,6 +102,7 @@ TEST_F(SelectionWindow, SwatchClicksSelectColourAndLaneAndTheReloadPaintsThem) {
     ui::GraphPainter& p = g->painter();
     const int before = p.repaints();
     g->controls().btnRefreshAll->click();
+    test::pump();  // the press's reload runs at the next turn
     EXPECT_EQ(p.repaints(), before + 1);
     EXPECT_FALSE(st.period.refreshPending());
     EXPECT_GT(countColour(g->controls().Area->picture(), airColour), 100);
@@ -116,6 +117,7 @@ TEST_F(SelectionWindow, SwatchClicksSelectColourAndLaneAndTheReloadPaintsThem) {
     EXPECT_EQ(g->controller().countEnergy(), ctx().gEnergyEnabled ? 1 : 0);
     if (ctx().gEnergyEnabled) {
         g->controls().btnRefreshAll->click();
+        test::pump();
         EXPECT_EQ(st.period.to().tag, "2024/03/06 00:00");
         EXPECT_EQ(st.period.from().tag, "2024/03/04 00:00");
     }

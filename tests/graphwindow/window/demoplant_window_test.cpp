@@ -310,6 +310,7 @@ TEST_F(DemoPlantWindowTest, ReadoutsEmptyAtAReloadAndAtTheNextOpening) {
     };
     fill();
     g->periodPanel().btnRefreshAll_Click();
+    test::pump();
     EXPECT_EQ(empty(), QStringList());
     fill();
     g->MiBtn_Click(0);

@@ -441,6 +441,55 @@ TEST_F(GraphWindowTest, AMinaroSearchKeepsTheSelection) {
     EXPECT_GE(g->controls().InnerPict->height(), g->selector().lblColor(2)->geometry().bottom());
 }
 
+// The box naming the probes left out of a Minaro list (no table of their
+// name) comes once per opening of the plant: not for each list the load
+// builds (a /DEV start builds it twice), not at a period change or a search
+// that leaves out the same probes; again when a configuration period leaves
+// out others, and at the next opening.
+TEST_F(GraphWindowTest, TheLeftOutProbesAreToldOncePerOpening) {
+    app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
+    app->writeFile("default.ini", "[DEFAULT]\r\nPLANT=123\r\nQuickSel=2\r\n");
+    ctx() = loadContext(app->path());
+    ctx().gCmdDevice = "Tank 1";
+    workArea(800, 600);
+    const QString first = "2024-01-01 00:00:00", second = "2024-01-03 00:00:00";
+    ASSERT_FALSE(test::makeMinaroDb(ctx().gDataPath, "123",
+                                    {{first, "1", "Tank 1", "Temperature", "r01", "analog", "C"},
+                                     {first, "1", "Evil", "Drop", "r06", "analog", "C"},
+                                     {second, "2", "Tank 1", "Temperature", "r01", "analog", "C"},
+                                     {second, "2", "Gone", "Level", "r07", "analog", "C"}},
+                                    {"r06", "r07"})
+                     .isEmpty());
+    // The boxes naming left-out probes, each as the probes it names, " / "
+    // between two boxes.
+    const auto told = [this] {
+        QStringList out;
+        for (const QString& box : presenter->shown)
+            if (box.contains("Probes left out of the list")) out << box.section('\n', 1);
+        return out.join(" / ").toStdString();
+    };
+    GraphWindow* g = openFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = test::stateOf(g->controller());
+    ASSERT_EQ(s.configPeriods.chosen(), "2024/01/03 00:00:00");
+    EXPECT_EQ(told(), "Gone :Level (r07)") << "at the opening";
+    // A period change, a search: the same list, nothing told.
+    g->periodPanel().cmbQuickSel_Click(s.setup.quickSelList.value(2));
+    g->controller().search("Tank");
+    EXPECT_EQ(told(), "Gone :Level (r07)") << "after a period change and a search";
+    // A configuration period that leaves out another probe tells it, and
+    // back again the first.
+    g->controller().chooseNetwork("2024/01/01 00:00:00");
+    g->controller().chooseNetwork("2024/01/03 00:00:00");
+    EXPECT_EQ(told(), "Gone :Level (r07) / Evil :Drop (r06) / Gone :Level (r07)");
+    // The next opening tells it once again.
+    g->MiBtn_Click(0);
+    test::pump();
+    presenter->shown.clear();
+    ASSERT_NE(openFromMenu(), nullptr);
+    EXPECT_EQ(told(), "Gone :Level (r07)") << "at the next opening";
+}
+
 // A Minaro window before a period is chosen: no empty swatch, no bar.
 TEST_F(GraphWindowTest, AMinaroWindowBeforeAPeriodShowsNoEmptyRow) {
     app->writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\nmode=MINARO\r\nauto=0\r\n");
@@ -533,6 +582,7 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     EXPECT_TRUE(g->state().period.refreshPending());
     EXPECT_FALSE(c.btnRefresh->isEnabled());
     c.btnRefreshAll->click();
+    test::pump();  // the press's reload runs at the next turn
     EXPECT_FALSE(g->state().period.refreshPending());
     EXPECT_TRUE(c.btnRefresh->isEnabled());
 

@@ -6,7 +6,9 @@
 // table view), the passage from the graph to the table, the quick read of
 // the table's first screen and the work after the last wait included. The
 // slice clock is the sources' own count of work (a row read, an opening),
-// so the test holds whatever the machine's speed.
+// so the test holds whatever the machine's speed. The table's read after
+// the graph's waits before it opens anything, and presses of ▶ during a
+// build build the table once more.
 #include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/graphwindow.h"
 #include "graphwindow/ui/profilepanel.h"
@@ -33,6 +35,19 @@ class SlicedWindowTest : public test::DemoWindowTest {
 protected:
     // "Now" is the demo plant's last sample: the profile shows its last day.
     SlicedWindowTest() : DemoWindowTest(QDateTime(QDate(2026, 3, 10), QTime(12, 0))) {}
+    // The window on the demo profile's ten probes, in the table view.
+    GraphWindow* openTable() {
+        GraphWindow* g = test::openGraphFromMenu();
+        if (!g) return nullptr;
+        g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+        test::pump();
+        g->VerTabla();
+        return g;
+    }
+    // Nothing read, reloaded or waiting to.
+    static bool idle(GraphWindow* g) {
+        return g->state().readsRunning == 0 && !g->state().reloading && !g->state().probes.tableStale();
+    }
 };
 
 TEST_F(SlicedWindowTest, NoStretchBetweenTwoTurnsPassesASliceAndOneStep) {
@@ -88,6 +103,79 @@ TEST_F(SlicedWindowTest, NoStretchBetweenTwoTurnsPassesASliceAndOneStep) {
         EXPECT_EQ(turns[turns.size() - 2], turns.back());
     }
     EXPECT_GT(g->controller().table().table().rowCount(), 1000);
+}
+
+// The table's read that follows the graph's in a reload, before the event
+// loop has turned, waits before it opens anything: its openings never
+// lengthen the stretch of the graph's last slice. The clock stands still,
+// so no slice ends by the clock and that wait is the only one that can come
+// before the openings; the sources' work tells what was read or opened.
+TEST_F(SlicedWindowTest, TheTableReadAfterTheGraphsWaitsBeforeItOpensItsSources) {
+    GraphWindow* g = openTable();
+    ASSERT_NE(g, nullptr);
+    ASSERT_GT(g->controller().table().table().rowCount(), 1000);
+    tables::TableView& table = g->controller().table();
+    const test::TestSliceClock clock(test::TestSliceClock::still());
+    qint64 atStart = -1, atFirstWait = -1;
+    const auto busy = table.busy;
+    table.busy = [&](bool on) {
+        if (on) atStart = sourceWork();
+        busy(on);
+    };
+    const auto wait = table.pacing.wait;
+    table.pacing.wait = [&] {
+        if (atFirstWait < 0) atFirstWait = sourceWork();
+        return wait();
+    };
+    ASSERT_TRUE(g->controller().reloadAll());
+    ASSERT_TRUE(test::pumpUntil([&] { return idle(g); }, 20000));
+    table.busy = busy;
+    table.pacing.wait = wait;
+    ASSERT_GE(atStart, 0) << "the reload built the table";
+    EXPECT_EQ(atFirstWait, atStart) << "work before the table's first wait (-1: none): "
+                                    << (atFirstWait < 0 ? -1 : atFirstWait - atStart);
+    EXPECT_GT(table.table().rowCount(), 1000);
+}
+
+// Five presses of ▶ while the table is built build it once more, not five
+// times: whether the window takes them during the build's waits, or the
+// platform holds them back (as those waits hold back clicks) and delivers
+// them together once the build is over. The press is not lost either.
+TEST_F(SlicedWindowTest, FivePressesOfReloadDuringABuildBuildOnceMore) {
+    GraphWindow* g = openTable();
+    ASSERT_NE(g, nullptr);
+    tables::TableView& table = g->controller().table();
+    table.pacing.sliceRows = 1000;  // a build has waits, whatever the machine's speed
+    int builds = 0;
+    const auto busy = table.busy;
+    table.busy = [&](bool on) {
+        builds += on;
+        busy(on);
+    };
+    const struct {
+        const char* what;
+        bool heldBack;  // delivered after the build, not during its waits
+    } cases[] = {{"taken during the build", false}, {"held back to its end", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        builds = 0;
+        bool pressed = false;
+        QTimer presses;
+        presses.setInterval(0);
+        QObject::connect(&presses, &QTimer::timeout, [&] {
+            if (pressed || builds == 0) return;
+            const bool building = g->state().readsRunning > 0 || g->state().reloading;
+            if (building == c.heldBack) return;
+            pressed = true;
+            for (int k = 0; k < 5; ++k) g->controls().btnRefreshAll->click();
+        });
+        presses.start();
+        g->controls().btnRefreshAll->click();
+        ASSERT_TRUE(test::pumpUntil([&] { return pressed && idle(g) && !g->controller().reloadPressWaiting(); }, 30000));
+        EXPECT_EQ(builds, 2);
+    }
+    table.busy = busy;
+    EXPECT_GT(table.table().rowCount(), 1000);
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ TEST_F(MinaroTest, TheLeftOutBoxReadsInTheUsersLanguage) {
         SCOPED_TRACE(c.language);
         ctx().gLanguage = c.language;
         boxes->boxes.clear();
+        s.resetForLoad();  // an opening of its own
         ASSERT_TRUE(viewer::GUIProbes(s, src));
         EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.text)});
     }

@@ -78,5 +78,28 @@ TEST_F(ProbesCommand, SupervisionModes) {
     EXPECT_EQ(output.toStdString(), "text=\n0|Freezer [1]|C|A|dev01_01|1\n1|Freezer [2]|C|A|dev01_01|2\n");
 }
 
+// The window's load without a screen names the probes left out of a
+// Minaro list once, though a /DEV start builds the list twice.
+TEST_F(ProbesCommand, ViewerLoadTellsTheLeftOutProbesOnce) {
+    ASSERT_FALSE(makeMinaroDb(src.dataRoot, kProbePlant,
+                              {{"2024-01-10 00:00:00", "1", "Tank 2", "Temperature", "r04", "analog", "C"},
+                               {"2024-01-10 00:00:00", "1", "Evil", "Drop", "r06", "analog", "C"}},
+                              {"r06"})
+                     .isEmpty());
+    app->writeFile("config.ini", "[CONFIG]\r\nmode=MINARO\r\nlanguage=44\r\nauto=0\r\n");
+    app->writeFile("default.ini", "[DEFAULT]\r\nQuickSel=2\r\n");
+    for (const QString& line : {QString(), QStringLiteral("/GRAPHIC:%1/DEV:Tank 2").arg(kProbePlant)}) {
+        SCOPED_TRACE(line.toStdString());
+        QString output, errors;
+        ASSERT_EQ(runTarselctlCapturing(app->path(), {"viewer-load", kProbePlant, "--data", src.dataRoot, "--cmdline", line},
+                                        &output, &errors),
+                  0)
+            << errors.toStdString();
+        EXPECT_EQ((output + errors).count("Probes left out of the list (no valid data file name):\nEvil :Drop (r06)"), 1)
+            << errors.toStdString();
+        EXPECT_TRUE(output.contains("\nnumProbes=1\n")) << output.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tarsel::test

@@ -3,12 +3,14 @@
 // that is no database, a damaged page met halfway through).
 #include "platform/db.h"
 #include "support/sampleplant.h"
+#include "viewer/readpacing.h"
 #include "viewer/samples.h"
 
 #include <QFile>
 #include <array>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -189,6 +191,38 @@ TEST(SampleStream, AReleasedReadGoesOnWhereItStoodWithNothingOpen) {
             EXPECT_EQ(sliced.status(), SampleStream::Status::Ok);
             EXPECT_EQ(expected.size(), fields == SampleFields::ValuesOnly ? 13 : 11);
         }
+}
+
+// The sources' work clock (the slice clock of the tests of slices) counts
+// what a read costs: kOpenWork for each opening of a source, the first one
+// and each one after a release, and one for each row read.
+TEST(SampleStream, TheWorkClockCountsEachOpeningAndEachRowRead) {
+    SamplePlant plant;
+    const char* dates[] = {"2024-03-01 10:00:00", "2024-03-01 10:01:00", "2024-03-01 10:02:00",
+                           "2024-03-01 10:03:00", "2024-03-01 10:04:00"};
+    const auto sources = threeSources(plant, {std::begin(dates), std::end(dates)}, [](int) { return QVariant(1); });
+    for (const SampleSource& src : sources) {
+        SCOPED_TRACE(src.path.toStdString());
+        std::unique_ptr<SampleStream> s;
+        Sample rows[5];
+        const struct {
+            const char* what;
+            std::function<void()> step;
+            qint64 work;
+        } steps[] = {
+            {"opened", [&] { s = std::make_unique<SampleStream>(src, march()); }, kOpenWork},
+            {"two rows read", [&] { EXPECT_EQ(s->read(rows, 2), 2); }, 2},
+            {"released", [&] { s->release(); }, 0},
+            {"opened again, a row read", [&] { EXPECT_EQ(s->read(rows, 1), 1); }, kOpenWork + 1},
+            {"the last two read", [&] { EXPECT_EQ(s->read(rows, 5), 2); }, 2},
+        };
+        for (const auto& step : steps) {
+            const qint64 before = sourceWork();
+            step.step();
+            EXPECT_EQ(sourceWork() - before, step.work) << step.what;
+        }
+        EXPECT_EQ(s->status(), SampleStream::Status::Ok);
+    }
 }
 
 // The statistics' reading: the value of each row whose date reads, the
