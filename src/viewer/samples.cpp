@@ -8,6 +8,7 @@
 #include "platform/vectorstate.h"
 #include "shell/context.h"
 #include "viewer/pfstretch.h"
+#include "viewer/readcut.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -75,6 +76,7 @@ SampleSettings SampleSettings::fromState(const GraphState& state) {
     s.plantId = state.plantData.plantId;
     s.clientPath = c.gClientPath;
     s.pathZhq = c.gPathZhq;
+    s.recorderCut = downloadCut(s, state);
     return s;
 }
 
@@ -120,6 +122,7 @@ std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphSt
     } else {
         if (!recorderTag) return refuse(QStringLiteral("Invalid probe tag \"%1\"").arg(probe->tag));
         out.path = joinPath(s.dataPath, QStringList{"data", s.plantId, tag + ".mdb"});
+        out.cut = s.recorderCut;
     }
     return out;
 }
@@ -405,6 +408,8 @@ struct SampleStream::Impl {
         from = db::formatDate(limits.from).toStdString();
         to = db::formatDate(limits.to).toStdString();
         if (from.empty() || to.empty()) return QStringLiteral("Invalid period");
+        // The end of every read: the period's, or the download's cut before it.
+        if (source.cut) to = std::min(to, source.cut->toStdString());
         const bool stretch = limits.pfFrom != kPfOpenFrom || limits.pfTo != kPfOpenTo;
         std::optional<StretchDates> unkeyed;
         QString text, why;
