@@ -35,7 +35,8 @@ State& state() {
 
 // The lock file of the data root `root` ("" the application folder).
 QString lockFileOf(const QString& root) {
-    return joinPath(root.isEmpty() ? appDir() : root, QStringList{QStringLiteral("data"), QStringLiteral("acquisition.lock")});
+    return joinPath(root.isEmpty() ? appDir() : root,
+                    QStringList{QStringLiteral("data"), QStringLiteral("acquisition.lock")});
 }
 
 // The lock file of the data root in use; the data folder is made when

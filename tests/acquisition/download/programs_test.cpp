@@ -358,7 +358,8 @@ TEST_F(Programs, ViewsReadDuringADownloadNeverShowOneProbeWithoutTheOther) {
         out << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("no file"));
         out << run("tarselctl", QStringList{"stats"} + period, &rc);
         EXPECT_EQ(rc, 0) << out.last().toStdString();
-        const QString graph = run("tarselctl", QStringList{"graph"} + period + QStringList{"--png", path("g.png")}, &rc);
+        const QString graph =
+            run("tarselctl", QStringList{"graph"} + period + QStringList{"--png", path("g.png")}, &rc);
         EXPECT_EQ(rc, 0) << graph.toStdString();
         out << graph.split('\n').filter(QRegularExpression("^probe "));
         return out;
