@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <fcntl.h>
@@ -31,13 +33,18 @@ State& state() {
     return s;
 }
 
+// The lock file of the data root `root` ("" the application folder).
+QString lockFileOf(const QString& root) {
+    return joinPath(root.isEmpty() ? appDir() : root,
+                    QStringList{QStringLiteral("data"), QStringLiteral("acquisition.lock")});
+}
+
 // The lock file of the data root in use; the data folder is made when
 // missing, as start-up makes it.
 QString lockFilePath() {
-    const QString root = ctx().gDataPath.isEmpty() ? appDir() : ctx().gDataPath;
-    const QString data = joinPath(root, QStringLiteral("data"));
-    QDir().mkpath(data);
-    return joinPath(data, QStringLiteral("acquisition.lock"));
+    const QString path = lockFileOf(ctx().gDataPath);
+    QDir().mkpath(QFileInfo(path).path());
+    return path;
 }
 
 enum class FileLock { Taken, HeldElsewhere, Unavailable };
@@ -106,13 +113,14 @@ QString processName(qint64 pid) {
 }
 
 // The process that holds the exclusive lock on `path`, as the system
-// lists it in /proc/locks (0 when not found): the line of a held (not a
-// waiting) lock whose inode is the file's, on its device when that matches.
-qint64 lockHolder(const QString& path) {
+// lists it in /proc/locks (0 when none is listed, nullopt when the file or
+// the list can't be read): the line of a held (not a waiting) lock whose
+// inode is the file's, on its device when that matches.
+std::optional<qint64> lockHolder(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
     QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     qint64 onInode = 0;
     const QString device = QStringLiteral("%1:%2").arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
                                .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'));
@@ -128,6 +136,31 @@ qint64 lockHolder(const QString& path) {
         onInode = pid;
     }
     return onInode;
+}
+
+// What another process noted in the lock file at `path`: the run, its
+// plant and the process, one a line (a released lock's file is empty).
+struct Note {
+    QString what, plantKey;
+    qint64 pid = 0;
+};
+Note readNote(const QString& path) {
+    QFile f(path);
+    const QStringList lines =
+        f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(4096)).split(QLatin1Char('\n')) : QStringList();
+    Note n;
+    if (lines.size() < 3 || lines[0].isEmpty()) return n;
+    n.what = lines[0];
+    n.plantKey = lines[1];
+    n.pid = lines[2].trimmed().toLongLong();
+    return n;
+}
+
+// A note is believed while the process that wrote it lives (a killed run's
+// note stays in the file) and, when the system names the lock's holder, is
+// that process.
+bool believed(const Note& n, std::optional<qint64> holder) {
+    return !n.what.isEmpty() && processAlive(n.pid) && (holder.value_or(0) <= 0 || *holder == n.pid);
 }
 
 }  // namespace
@@ -174,17 +207,11 @@ QString runningWhat() { return state().what; }
 QString heldBy() {
     const State& s = state();
     if (s.running) return describe(s.what, s.plantKey, ::getpid());
-    // Another process: its note names the run and its plant, believed only
-    // while the process that wrote it lives (a killed run's note stays in
-    // the file) and, when the system names the holder, is that process.
+    // Another process: its note names the run and its plant.
     const QString path = lockFilePath();
-    QFile f(path);
-    const QStringList lines =
-        f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(4096)).split(QLatin1Char('\n')) : QStringList();
-    const qint64 holder = lockHolder(path);
-    const qint64 noted = lines.size() >= 3 ? lines[2].trimmed().toLongLong() : 0;
-    if (!lines.isEmpty() && !lines[0].isEmpty() && processAlive(noted) && (holder <= 0 || holder == noted))
-        return describe(lines[0], lines[1], noted);
+    const Note note = readNote(path);
+    const qint64 holder = lockHolder(path).value_or(0);
+    if (believed(note, holder)) return describe(note.what, note.plantKey, note.pid);
     if (holder > 0 && processAlive(holder)) {
         const QString name = processName(holder);
         return describe(name.isEmpty() ? QString() : Translate(QStringLiteral("LOCK"), QStringLiteral("22")).arg(name),
@@ -193,5 +220,17 @@ QString heldBy() {
     return Translate(QStringLiteral("LOCK"), QStringLiteral("23"));
 }
 QString runningPlantKey() { return state().plantKey; }
+
+bool writesPlant(const QString& dataRoot, const QString& plantKey) {
+    if (isRunningFor(plantKey)) return true;
+    const QString path = lockFileOf(dataRoot);
+    const Note note = readNote(path);
+    if (note.what.isEmpty()) return false;
+    if (!note.plantKey.isEmpty() && note.plantKey.compare(plantKey, Qt::CaseInsensitive) != 0) return false;
+    // Only a lock the system lists as held: a note with no holder is a
+    // killed run's, whatever process has its number now.
+    const std::optional<qint64> holder = lockHolder(path);
+    return holder.value_or(1) != 0 && believed(note, holder);
+}
 
 }  // namespace tarsel::acquisition

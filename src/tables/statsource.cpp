@@ -73,6 +73,7 @@ void ratioLine(StatsResult& result, const StatsOptions& o, const StatsPeriod& pe
     viewer::SampleSource file;
     file.kind = DataSource::Ts1000;
     file.path = joinPath(o.dataPath, QStringList{"data", o.plantId, tag + QStringLiteral(".mdb")});
+    file.cut = o.recorderCut;  // ends where the selected probes' rows end while a download runs
     bool abandoned = false;
     result.ratio = StatsResult::Ratio::Shown;
     if (!readRows(file, period, pacer, [&](const StatRow& r) { counter.add(r); }, &error, &abandoned)) {

@@ -10,6 +10,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "viewer/pfstretch.h"
+#include "viewer/readcut.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -77,6 +78,7 @@ SampleSettings SampleSettings::fromState(const GraphState& state) {
     s.plantId = state.plantData.plantId;
     s.clientPath = c.gClientPath;
     s.pathZhq = c.gPathZhq;
+    s.recorderCut = downloadCut(s, state);
     return s;
 }
 
@@ -122,6 +124,7 @@ std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphSt
     } else {
         if (!recorderTag) return refuse(tr_("DATAFAULTS", "6").arg(probe->tag));
         out.path = joinPath(s.dataPath, QStringList{"data", s.plantId, tag + ".mdb"});
+        out.cut = s.recorderCut;
     }
     return out;
 }
@@ -400,6 +403,8 @@ struct SampleStream::Impl {
         from = db::formatDate(limits.from).toStdString();
         to = db::formatDate(limits.to).toStdString();
         if (from.empty() || to.empty()) return tr_("DATAFAULTS", "9");
+        // The end of every read: the period's, or the download's cut before it.
+        if (source.cut) to = std::min(to, source.cut->toStdString());
         const bool stretch = limits.pfFrom != kPfOpenFrom || limits.pfTo != kPfOpenTo;
         std::optional<StretchDates> unkeyed;
         QString text, why;

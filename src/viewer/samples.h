@@ -35,6 +35,11 @@ struct SampleSettings {
     QString plantId;                           // the state's plant
     QString clientPath;                        // gClientPath (ZHQ)
     QString pathZhq;                           // gPathZhq (WNC)
+    // While a download writes the plant: where its recorder rows end
+    // (readcut.h); unset, nothing is cut.
+    std::optional<QString> recorderCut;
+    // The state's plant and source, the context's folders, and the cut of
+    // the state's selected rows: made for each read of a view.
     static SampleSettings fromState(const GraphState& state);
 };
 
@@ -44,6 +49,9 @@ struct SampleSource {
     QString path;     // the database file
     QString table;    // Minaro: the probe's table (as spelled in the schema once opened)
     QString column;   // ZHQ/WNC: the number N of analog<N>/state<N>
+    // Recorder files: no row dated after this text is read (the settings'
+    // recorderCut), whatever period the read asks for.
+    std::optional<QString> cut;
 };
 
 // The file tag of a recorder row: its tag with every "(*)" removed.
@@ -53,7 +61,9 @@ bool isRecorderTag(const QString& tag);
 // Whether a row's tag marks a derived "(*)" temperature.
 inline bool isDerivedTag(const QString& tag) { return tag.startsWith(QLatin1String("(*)")); }
 
-// The source of probe row `row` of `state` (its tag, source and column); nullopt with `error` when a name is refused.
+// The source of probe row `row` of `state` (its tag, source and column, a
+// recorder file with the settings' cut); nullopt with `error` when a name
+// is refused.
 std::optional<SampleSource> locateSamples(const SampleSettings& settings, const GraphState& state, int row,
                                           QString* error);
 

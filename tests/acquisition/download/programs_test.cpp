@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
@@ -90,12 +91,13 @@ protected:
         return db.execAndGet("SELECT COUNT(*) FROM data").getInt64();
     }
 
-    // Starts a program of the build that pauses at `point` (the test hook)
-    // and waits until it says it paused there.
-    std::unique_ptr<QProcess> startPaused(const QString& program, const QStringList& args, const QString& point) {
+    // Starts a program of the build that pauses the `hit`-th time it reaches
+    // `point` (the test hook) and waits until it says it paused there.
+    std::unique_ptr<QProcess> startPaused(const QString& program, const QStringList& args, const QString& point,
+                                          int hit = 1) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment e = env;
-        e.insert("TARSEL_PAUSE_AT", point + ":1");
+        e.insert("TARSEL_PAUSE_AT", point + ":" + QString::number(hit));
         p->setProcessEnvironment(e);
         p->setReadChannel(QProcess::StandardError);
         p->start(bin + "/" + program, args);
@@ -315,6 +317,61 @@ TEST_F(Programs, TwentyAdditionsAtOnceAreAllListed) {
     listed.sort();
     EXPECT_EQ(listed.join(", "), done.join(", "));
     EXPECT_EQ(numPlants, 20);
+}
+
+// The decoder commits each probe's database in its own transaction. A
+// download paused after it committed the second day of probe0 but not yet
+// of probe1: the table export, the statistics and the graph of both probes
+// read then what they read of the first day once the download has ended
+// (where both probes hold rows), never the second day of probe0 alone.
+// With the download ended the whole period is read.
+TEST_F(Programs, ViewsReadDuringADownloadNeverShowOneProbeWithoutTheOther) {
+    makeBlock(2, "header 0:0:0 2024/5/1\n"
+                 "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:CORE\n"
+                 "cfgend 0:0:0\n"
+                 "sample 0:0:0 33018 32900\nsample 6:0:0 33019 32901\n"
+                 "sample 12:0:0 33020 32902\nsample 18:0:0 33021 32903\n");
+    makeBlock(3, "header 0:0:0 2024/5/2\n"
+                 "sample 0:0:0 33030 32910\nsample 6:0:0 33031 32911\n"
+                 "sample 12:0:0 33032 32912\nsample 18:0:0 33033 32913\n");
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    ASSERT_FALSE(port.isEmpty());
+    // The commits that add rows: config.mdb, the first day's probe0 and
+    // probe1, then the second day's probe0.
+    auto download = startPaused("tarselctl", {"download", port, path("root"), "--name=Cold room"}, "commit", 4);
+    ASSERT_EQ(rows("probe0.mdb"), 8);
+    ASSERT_EQ(rows("probe1.mdb"), 4);
+
+    // What each view command prints and writes of the period from the first
+    // day to `to`: the export file whole, the statistics' lines and the
+    // graph's line per probe.
+    const auto views = [&](const QString& to) {
+        const QStringList period{kSerial, "--data", path("root"), "--from", "2024/05/01 00:00", "--to", to,
+                                 "--select", "probe0,probe1"};
+        QStringList out;
+        int rc = -1;
+        const QString csv = path("table.csv");
+        QFile::remove(csv);
+        out << run("tarselctl", QStringList{"table-csv"} + period + QStringList{"--out", csv}, &rc);
+        EXPECT_EQ(rc, 0) << out.last().toStdString();
+        QFile f(csv);
+        out << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("no file"));
+        out << run("tarselctl", QStringList{"stats"} + period, &rc);
+        EXPECT_EQ(rc, 0) << out.last().toStdString();
+        const QString graph =
+            run("tarselctl", QStringList{"graph"} + period + QStringList{"--png", path("g.png")}, &rc);
+        EXPECT_EQ(rc, 0) << graph.toStdString();
+        out << graph.split('\n').filter(QRegularExpression("^probe "));
+        return out;
+    };
+    const QStringList during = views("2024/05/02 23:59");
+    EXPECT_EQ(resume(*download).trimmed().section('\n', -1), "downloaded");
+    EXPECT_EQ(download->exitCode(), 0);
+    ASSERT_EQ(rows("probe1.mdb"), 8);
+    EXPECT_EQ(during, views("2024/05/01 18:00"));
+    const QStringList after = views("2024/05/02 23:59");
+    EXPECT_TRUE(after[0].contains("rows 8 columns 3")) << after[0].toStdString();
+    EXPECT_TRUE(after.contains("probe probe0 rows=8 segments=8")) << after.join('\n').toStdString();
 }
 
 TEST_F(Programs, RefusedArguments) {
