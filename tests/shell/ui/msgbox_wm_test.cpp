@@ -10,6 +10,7 @@
 #include "platform/ini.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "support/screenfit.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
 
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -441,6 +443,99 @@ void longBoxScenario() {
 }
 
 TEST(LongBoxUnderWindowManager, StaysOnTheScreen) { atBothSizes("LongBoxUnderWindowManager.StaysOnTheScreen", longBoxScenario); }
+
+// Whether the label's text, wrapped as the label wraps it, fits the label.
+bool linesFit(const QLabel* label) {
+    const QRect room = label->contentsRect();
+    QTextLayout layout(QString(label->text()).replace(QLatin1Char('\n'), QChar::LineSeparator), label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    bool fits = true;
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        fits = fits && line.naturalTextWidth() <= room.width();
+        height += line.height();
+    }
+    layout.endLayout();
+    return fits && height <= room.height();
+}
+
+// A box naming a file at a long path under a real window manager at
+// 800 x 600 and 1280 x 1024: the program's own box and the platform's box
+// show the whole path (wider than the box's usual text, and wider than
+// the screen) on the screen, with their OK button. The screens are kept
+// in screenshots/pathbox-<kind>-<n>-<width>x<height>.png.
+void longPathScenario() {
+    test::guiApp();
+    setMessagePresenter(std::make_shared<BoxPresenter>());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto* owner = activeOwner(screen);
+    test::pump(300);
+    const QString dir = test::buildAppDir() + "/../screenshots";
+    QDir().mkpath(dir);
+    const auto shot = [&](const QString& kind, int n) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            dir + QStringLiteral("/pathbox-%1-%2-%3x%4.png").arg(kind).arg(n).arg(screen.width()).arg(screen.height()));
+    };
+    const auto onScreen = [&](QWidget* w) { return w->isVisible() && screen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())); };
+    const QString folder = QStringLiteral("/home/tarsel/cold_store_north_building_settings");
+    const QStringList texts{QStringLiteral("The settings could not be saved:\n") + folder + "/config.ini: Permission denied",
+                            QStringLiteral("The settings could not be saved:\n") + folder + folder + folder + folder +
+                                "/config.ini: Permission denied"};
+    for (int n = 0; n < int(texts.size()); ++n) {
+        SCOPED_TRACE(n);
+        bool checked = false;
+        MsgBoxWindow::setShownHook([&](MsgBoxWindow* box) {
+            QTimer::singleShot(0, box, [&, box] {
+                checked = true;
+                EXPECT_TRUE(test::pumpUntil([&] { return above(box, owner); }, 10000)) << seen(box, owner);
+                test::pump(200);
+                EXPECT_TRUE(screen.contains(box->frameGeometry())) << seen(box, owner);
+                EXPECT_TRUE(onScreen(box->textLabel())) << seen(box, owner);
+                EXPECT_TRUE(onScreen(box->okButton())) << seen(box, owner);
+                EXPECT_EQ(test::textsCut(box).join('\n').toStdString(), "");
+                shot(QStringLiteral("own"), n);
+                QPushButton* ok = box->okButton();
+                clickAt(ok->mapToGlobal(ok->rect().center()));
+            });
+        });
+        EXPECT_EQ(myMsg(texts[n], 16, QString()), kAnswerOk);
+        MsgBoxWindow::setShownHook({});
+        EXPECT_TRUE(checked);
+
+        checked = false;
+        QTimer poll;
+        whenPlatformBoxShows(poll, [&](QMessageBox* box) {
+            checked = true;
+            EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000)) << seen(box, owner);
+            test::pump(200);
+            EXPECT_TRUE(screen.contains(box->frameGeometry())) << seen(box, owner);
+            // The text's label whole in the box, each of its lines (the
+            // platform wraps a path after a slash) inside the label.
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(onScreen(label)) << seen(box, owner);
+            EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())));
+            EXPECT_EQ(label->text(), texts[n]);
+            EXPECT_TRUE(linesFit(label)) << seen(box, owner);
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            EXPECT_TRUE(onScreen(ok)) << seen(box, owner);
+            shot(QStringLiteral("platform"), n);
+            clickAt(ok->mapToGlobal(ok->rect().center()));
+        });
+        EXPECT_EQ(platformMessage(texts[n], QStringLiteral("Tarsel 1000"), 16), kAnswerOk);
+        EXPECT_TRUE(checked);
+    }
+    setMessagePresenter(nullptr);
+    delete owner;
+}
+
+TEST(LongPathBoxUnderWindowManager, ShowsThePathOnTheScreen) {
+    atBothSizes("LongPathBoxUnderWindowManager.ShowsThePathOnTheScreen", longPathScenario);
+}
 
 }  // namespace
 }  // namespace tarsel::ui
