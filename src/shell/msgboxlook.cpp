@@ -3,6 +3,8 @@
 #include "platform/messages.h"
 #include "platform/messagestyle.h"
 
+#include <algorithm>
+
 namespace tarsel {
 
 namespace {
@@ -61,6 +63,67 @@ bool digitGroup(const QString& text, qsizetype at, int step) {
     return digit;
 }
 }  // namespace
+
+namespace {
+constexpr QChar kBreakHere(0x200B);  // zero-width space
+
+bool endsWord(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+           c == kBreakHere;
+}
+
+// Calls `f` with each word of `text` and the character after it (a null
+// QChar after the last).
+template <typename F>
+void forEachWord(const QString& text, F f) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !endsWord(text[i])) continue;
+        f(QStringView(text).mid(start, i - start), i < text.size() ? text[i] : QChar());
+        start = i + 1;
+    }
+}
+
+// `word` in pieces no wider than `room` (each of one character at least),
+// joined by zero-width spaces.
+QString breakWord(QStringView word, int room, const TextAdvance& advance) {
+    QString out;
+    qsizetype start = 0;
+    while (start < word.size()) {
+        qsizetype end = start, afterSeparator = start;
+        for (qsizetype i = start + 1; i <= word.size(); ++i) {
+            // Never between a character and its second half or its accent.
+            if (i < word.size() && (word[i].isLowSurrogate() || word[i].isMark())) continue;
+            if (end > start && advance(word.mid(start, i - start).toString()) > room) break;
+            end = i;
+            if (word[i - 1] == QLatin1Char('/') || word[i - 1] == QLatin1Char('\\')) afterSeparator = i;
+        }
+        if (end < word.size() && afterSeparator > start) end = afterSeparator;
+        if (start > 0) out += kBreakHere;
+        out += word.mid(start, end - start);
+        start = end;
+    }
+    return out;
+}
+}  // namespace
+
+int boxTextWidth(const QString& text, int designed, int widest, const TextAdvance& advance) {
+    int need = designed;
+    forEachWord(text, [&](QStringView word, QChar) { need = std::max(need, advance(word.toString())); });
+    return std::max(designed, std::min(need, widest));
+}
+
+QString breakWideWords(const QString& text, int room, const TextAdvance& advance) {
+    bool wide = false;
+    forEachWord(text, [&](QStringView word, QChar) { wide = wide || advance(word.toString()) > room; });
+    if (!wide || room <= 0) return text;
+    QString out;
+    forEachWord(text, [&](QStringView word, QChar after) {
+        out += advance(word.toString()) > room ? breakWord(word, room, advance) : word.toString();
+        if (!after.isNull()) out += after;
+    });
+    return out;
+}
 
 QString keepNumbersWhole(const QString& text) {
     QString out = text;

@@ -4,6 +4,7 @@
 // without a screen.
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace tarsel {
 
@@ -36,6 +37,17 @@ inline bool textMovesUp(const QString& text) { return text.size() > kLongTextLen
 // a blank between two groups of hexadecimal digits that each hold a digit
 // becomes a no-break space.
 QString keepNumbersWhole(const QString& text);
+
+// A box's text is as wide as designed, or wider for a word that needs more
+// (a path has no blank to wrap at), up to `widest` pixels. Words end at
+// blanks, line ends and zero-width spaces; `advance` measures one.
+using TextAdvance = std::function<int(const QString& word)>;
+int boxTextWidth(const QString& text, int designed, int widest, const TextAdvance& advance);
+// The text with a line break allowed (a zero-width space) inside each word
+// wider than `room`, so no piece of it is wider: after a path separator
+// where the piece before it fits, else where the room ends. A text whose
+// words fit is returned as it is.
+QString breakWideWords(const QString& text, int room, const TextAdvance& advance);
 
 // Keep-on-top intervals: myMsg and myInput, myDialog.
 inline constexpr int kKeepOnTopMs = 2000;

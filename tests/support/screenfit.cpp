@@ -84,7 +84,9 @@ void labelCut(const QLabel* l, const QString& path, QStringList& out) {
     if (l->wordWrap()) {
         const QRect need = fm.boundingRect(QRect(0, 0, room.width() - indent, 100000), Qt::TextWordWrap, l->text());
         cut(out, path, l->text(), need.height(), room.height());
-        for (const QString& word : l->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        // A word ends at a blank or where a zero-width space allows a break.
+        for (const QString& word :
+             l->text().split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+")), Qt::SkipEmptyParts))
             cut(out, path, word, fm.horizontalAdvance(word), room.width() - indent);
         return;
     }

@@ -134,8 +134,11 @@ void CoordLegend::clearReadouts() {
 
 bool CoordLegend::eventFilter(QObject* watched, QEvent* event) {
     if (watched != c_.Leyenda) return QObject::eventFilter(watched, event);
-    auto* m = static_cast<QMouseEvent*>(event);
-    const auto at = [m] { return std::pair{twipsOfPx(int(m->position().x())), twipsOfPx(int(m->position().y()))}; };
+    // Only a mouse event is a QMouseEvent: the cast waits for the type.
+    const auto at = [event] {
+        const QPointF p = static_cast<QMouseEvent*>(event)->position();
+        return std::pair{twipsOfPx(int(p.x())), twipsOfPx(int(p.y()))};
+    };
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto [x, y] = at();

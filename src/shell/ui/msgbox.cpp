@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,10 +218,10 @@ void MsgBoxWindow::prepare(const QString& text, const QString& title, const BoxL
 }
 
 namespace {
-// The height a box may take: the screen's, less what its panels hold.
-int screenRoom() {
+// The room a box may take: the screen's, less what its panels hold.
+QSize screenRoom() {
     const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry().height() : 0;
+    return s ? s->availableGeometry().size() : QSize();
 }
 }  // namespace
 
@@ -229,13 +230,21 @@ void MsgBoxWindow::layoutControls(bool moveText) {
     const int textTop = px(moveText ? kTextTopMoved : kTextTop);
     const int textBottom = px(prompt ? kInputTop : kButtonTop) - 8;
     const int room = textBottom - textTop;
-    eltexto_->setText(text_);
-    const int needed = eltexto_->heightForWidth(px(kTextWidth));
+    // A word wider than the text (a long path) makes the box wider, up to
+    // the screen's width; past it the word is broken where it must be.
+    const QFontMetrics fm(eltexto_->font());
+    const auto advance = [&fm](const QString& word) { return fm.horizontalAdvance(word); };
+    const int margins = px(kWidth) - px(kTextWidth);
+    const int screenWidth = screenRoom().width();
+    const int textWidth = boxTextWidth(text_, px(kTextWidth), screenWidth > 0 ? screenWidth - margins : 0, advance);
+    const QString shown = breakWideWords(text_, textWidth, advance);
+    eltexto_->setText(shown);
+    const int needed = eltexto_->heightForWidth(textWidth);
     // A text too long for the box makes the box taller, never cut; up to
     // the screen's height, past which the text scrolls, so the title, the
     // icon and the buttons stay on the screen.
     int grow = qMax(0, needed - room);
-    const int screen = screenRoom();
+    const int screen = screenRoom().height();
     const int maxGrow = screen > 0 ? qMax(0, screen - px(kHeight)) : grow;
     if (grow > maxGrow) {
         grow = maxGrow;
@@ -243,32 +252,33 @@ void MsgBoxWindow::layoutControls(bool moveText) {
         // The first line (the sentence that says what the list is) stays
         // in view above the list that scrolls, unless it would take more
         // than half the room itself.
-        const qsizetype cut = text_.indexOf(QLatin1Char('\n'));
-        QString head = cut < 0 ? QString() : text_.left(cut);
+        const qsizetype cut = shown.indexOf(QLatin1Char('\n'));
+        QString head = cut < 0 ? QString() : shown.left(cut);
         eltexto_->setText(head);
-        int headHeight = head.isEmpty() ? 0 : eltexto_->heightForWidth(px(kTextWidth));
+        int headHeight = head.isEmpty() ? 0 : eltexto_->heightForWidth(textWidth);
         if (headHeight > height / 2) {
             head.clear();
             headHeight = 0;
             eltexto_->setText(head);
         }
-        listLabel_->setText(head.isEmpty() ? text_ : text_.mid(cut + 1));
-        eltexto_->setGeometry(px(kTextLeft), textTop, px(kTextWidth), headHeight);
+        eltexto_->setGeometry(px(kTextLeft), textTop, textWidth, headHeight);
         eltexto_->setVisible(!head.isEmpty());
         const int gap = head.isEmpty() ? 0 : 4;
-        textScroll_->setGeometry(px(kTextLeft), textTop + headHeight + gap, px(kTextWidth), height - headHeight - gap);
-        const int inner = px(kTextWidth) - textScroll_->verticalScrollBar()->sizeHint().width() - 4;
+        textScroll_->setGeometry(px(kTextLeft), textTop + headHeight + gap, textWidth, height - headHeight - gap);
+        const int inner = textWidth - textScroll_->verticalScrollBar()->sizeHint().width() - 4;
+        listLabel_->setText(breakWideWords(head.isEmpty() ? shown : shown.mid(cut + 1), inner, advance));
         listLabel_->resize(inner, listLabel_->heightForWidth(inner));
         textScroll_->show();
     } else {
         eltexto_->show();
         textScroll_->hide();
-        eltexto_->setGeometry(px(kTextLeft), textTop, px(kTextWidth), qMax(needed, room));
+        eltexto_->setGeometry(px(kTextLeft), textTop, textWidth, qMax(needed, room));
     }
-    TEXTOINPUT_->setGeometry(px(kTextLeft), px(kInputTop) + grow, px(kTextWidth), px(kInputHeight));
-    cmbInput_->setGeometry(px(kTextLeft), px(kInputTop) + grow, px(kTextWidth), px(kInputHeight));
+    TEXTOINPUT_->setGeometry(px(kTextLeft), px(kInputTop) + grow, textWidth, px(kInputHeight));
+    cmbInput_->setGeometry(px(kTextLeft), px(kInputTop) + grow, textWidth, px(kInputHeight));
     const int buttonTop = px(kButtonTop) + grow;
-    const int w = px(kWidth);
+    const int w = textWidth + margins;
+    lblTITULO_->resize(w, lblTITULO_->height());
     const int bw = px(kButtonWidth);
     // The buttons in a row, centred, 16 pixels apart.
     const int n = int(shownButtons_.size());

@@ -2,7 +2,8 @@
 // an offscreen screen of 800 x 600 pixels (this test program sets it up
 // before its application object exists). Each window is laid out at that
 // size, and every visible control must lie inside the screen and inside
-// the panel that holds it. Screenshots go to <build>/screenshots.
+// the panel that holds it. The application folders lie in a folder of a
+// long name. Screenshots go to <build>/screenshots.
 #include "acquisition/cards/ui/krvtwindow.h"
 #include "acquisition/ui/downloadwindow.h"
 #include "devicelink/ui/blockmappanel.h"
@@ -40,6 +41,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -61,6 +63,15 @@ const bool smallScreen = [] {
     f.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.toLocal8Bit());
     return true;
+}();
+// The application folders of these tests lie in a folder of a long name,
+// so a box that names a file (a settings file that can't be saved) shows
+// a long path, as on a user's machine.
+const std::unique_ptr<QTemporaryDir> longFolder = [] {
+    auto dir = std::make_unique<QTemporaryDir>(
+        QDir::temp().filePath(QStringLiteral("tarsel_screen_fit_in_a_folder_of_a_long_name-XXXXXX")));
+    if (dir->isValid()) qputenv("TMPDIR", QFile::encodeName(dir->path()));
+    return dir;
 }();
 [[maybe_unused]] const bool env = test::addAppEnvironment("shell_screenfit_tests", test::AppKind::Gui);
 

@@ -1,7 +1,7 @@
 // Settings files that can't be read or saved, told in the program's own box
 // on the 800 x 600 screen, in English and in Spanish: the box names the file
-// and the reason in the user's language, fits the screen and is answered by
-// its OK button.
+// (at a long path) and the reason in the user's language, fits the screen
+// with no text cut and is answered by its OK button.
 //   - config.ini leads onto a database: told at start-up, before the
 //     first-run language window;
 //   - default.ini write-protected: a plant chosen in the plant registry
@@ -66,6 +66,8 @@ protected:
         scope = std::make_unique<test::ModelScope>();
         registerRegistryWindows();
         app = std::make_unique<test::TempAppDir>();
+        // The folder of a long name that screenfit_test.cpp sets up.
+        ASSERT_GE(app->path().size(), 80) << app->path().toStdString();
         ini::takeUnreadableFiles();
         ctx() = AppContext{};
         ctx().gDataPath = app->path();
@@ -118,7 +120,8 @@ protected:
     void expectOneBox(const QString& wanted) {
         ASSERT_EQ(boxes.size(), 1u) << language();
         const SeenBox& b = boxes.front();
-        EXPECT_EQ(b.text, keepNumbersWhole(wanted)) << language();
+        // A path too wide for the screen may be broken (zero-width spaces).
+        EXPECT_EQ(QString(b.text).remove(QChar(0x200B)), keepNumbersWhole(wanted)) << language();
         EXPECT_FALSE(b.okText.isEmpty()) << language();
         EXPECT_TRUE(b.outside.isEmpty()) << b.outside.join("\n").toStdString();
         EXPECT_TRUE(b.cut.isEmpty()) << b.cut.join("\n").toStdString();

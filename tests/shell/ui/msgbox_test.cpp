@@ -1,6 +1,7 @@
 #include "shell/context.h"
 #include "shell/msgboxlook.h"
 #include "shell/ui/msgbox.h"
+#include "support/screenfit.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
 
@@ -134,6 +135,32 @@ TEST(MsgBoxLook, NumbersInGroupsStayWhole) {
         {" 12 ", " 12 "},
     };
     for (const Case& c : cases) EXPECT_EQ(keepNumbersWhole(QString::fromLatin1(c.text)), c.shown) << c.text;
+}
+
+// A word too wide for the box's text (a path) widens it up to the widest
+// width; past that the word is broken into pieces that fit, after a path
+// separator where one falls in the piece. Measured at 10 px a character.
+TEST(MsgBoxLook, AWideWordWidensTheTextOrIsBroken) {
+    const TextAdvance advance = [](const QString& word) { return int(word.size()) * 10; };
+    const QString zw(QChar(0x200B));
+    struct Case {
+        QString text;
+        int width;      // of 100, at most 200
+        QString shown;  // broken where it is wider than the width
+    } cases[] = {
+        {"short words only", 100, "short words only"},
+        {"saved in /a/bb/config.ini: denied", 170, "saved in /a/bb/config.ini: denied"},
+        {"save failed:\n/a/bb/cccc/ddddd/eeee/config.ini", 200, "save failed:\n/a/bb/cccc/ddddd/" + zw + "eeee/config.ini"},
+        {"C:\\tarsel\\data\\plants\\default.ini", 200, "C:\\tarsel\\data\\" + zw + "plants\\default.ini"},
+        {QString(45, 'x'), 200, QString(20, 'x') + zw + QString(20, 'x') + zw + QString(5, 'x')},
+        // Never between a character and its accent.
+        {QString(19, 'x') + "e" + QChar(0x0301) + "yyyyy", 200, QString(19, 'x') + zw + "e" + QChar(0x0301) + "yyyyy"},
+    };
+    for (const Case& c : cases) {
+        const int width = boxTextWidth(c.text, 100, 200, advance);
+        EXPECT_EQ(width, c.width) << c.text.toStdString();
+        EXPECT_EQ(breakWideWords(c.text, width, advance), c.shown) << c.text.toStdString();
+    }
 }
 
 // Each test answers its box from the hook called once the box waits.
@@ -333,6 +360,40 @@ TEST_F(MsgBoxTest, ALongListScrollsAndTheBoxStaysOnTheScreen) {
             box->okButton()->click();
         });
         EXPECT_EQ(presenter.message(text, 64, "Tarsel 1000"), kAnswerOk);
+        EXPECT_TRUE(checked);
+    }
+}
+
+// A box naming a file: the path is never cut. A path wider than the
+// box's text widens the box, up to the screen's width; a path wider still
+// is broken into lines.
+TEST_F(MsgBoxTest, ALongPathWidensTheBoxUpToTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString folder = QStringLiteral("/home/tarsel/cold_store_north_building_settings");
+    struct Case {
+        QString path;
+        bool wider;      // than the designed box
+        bool screenWide;
+    } cases[] = {
+        {"/home/tarsel/config.ini", false, false},
+        {folder + "/config.ini", true, false},
+        {folder + folder + folder + "/config.ini", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString text = "The settings could not be saved:\n" + c.path + ": Permission denied";
+        bool checked = false;
+        whenShown([&](MsgBoxWindow* box) {
+            checked = true;
+            const QRect g = box->frameGeometry();
+            EXPECT_TRUE(screen.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+            EXPECT_EQ(box->width() > px(6600), c.wider) << box->width();
+            EXPECT_EQ(box->width() == screen.width(), c.screenWide) << box->width();
+            EXPECT_EQ(test::textsCut(box).join("\n").toStdString(), "");
+            EXPECT_EQ(box->textLabel()->text().remove(QChar(0x200B)), text);
+            box->okButton()->click();
+        });
+        EXPECT_EQ(presenter.message(text, 16, "Tarsel 1000"), kAnswerOk);
         EXPECT_TRUE(checked);
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/ini.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "support/screenfit.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
 
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -370,27 +372,52 @@ void statisticsBoxScenario() {
 
 TEST(StatisticsBoxUnderWindowManager, FitsTheScreenInSpanish) { atBothSizes("StatisticsBoxUnderWindowManager.FitsTheScreenInSpanish", statisticsBoxScenario); }
 
+// What the box scenarios below share: the program's own boxes, the
+// active window they belong to, and pictures of the screen.
+class BoxScene {
+public:
+    BoxScene() : screen(guiScreen()), owner(activeOwner(screen)) {
+        setMessagePresenter(std::make_shared<BoxPresenter>());
+        test::pump(300);
+    }
+    ~BoxScene() {
+        setMessagePresenter(nullptr);
+        delete owner;
+    }
+    // The box shown above its window, whole on the screen.
+    void expectShown(QWidget* box) const {
+        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000)) << seen(box, owner);
+        test::pump(200);
+        EXPECT_TRUE(screen.contains(box->frameGeometry())) << seen(box, owner);
+    }
+    bool onScreen(QWidget* w) const { return w->isVisible() && screen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())); }
+    // The screen, kept in screenshots/<name>-<width>x<height>.png.
+    void shot(const QString& name) const {
+        const QString dir = test::buildAppDir() + "/../screenshots";
+        QDir().mkpath(dir);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            dir + QStringLiteral("/%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()));
+    }
+    // A click with the real mouse on the button.
+    static void click(QAbstractButton* b) { clickAt(b->mapToGlobal(b->rect().center())); }
+
+    const QRect screen;
+    TarselWindow* const owner;
+
+private:
+    static QRect guiScreen() {
+        test::guiApp();
+        return QGuiApplication::primaryScreen()->geometry();
+    }
+};
+
 // A box of a long list under a real window manager at 800 x 600 and
 // 1280 x 1024: the program's own box of 40 and 3000 left-out Minaro names
 // and the platform's box of 3000 lines stay on the screen with their
 // title and OK button, and are answered with the real mouse on OK. The
 // screens are kept in screenshots/longbox-<kind>-<lines>-<width>x<height>.png.
 void longBoxScenario() {
-    test::guiApp();
-    setMessagePresenter(std::make_shared<BoxPresenter>());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    auto* owner = activeOwner(screen);
-    test::pump(300);
-    const QString dir = test::buildAppDir() + "/../screenshots";
-    QDir().mkpath(dir);
-    const auto shot = [&](const QString& kind, int lines) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            dir + QStringLiteral("/longbox-%1-%2-%3x%4.png").arg(kind).arg(lines).arg(screen.width()).arg(screen.height()));
-    };
-    const auto onScreen = [&](QWidget* w) {
-        const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
-        return w->isVisible() && screen.contains(r);
-    };
+    const BoxScene scene;
     const auto list = [](int n) {
         QStringList lines{QStringLiteral("Probes left out of the list (no valid data file name):")};
         for (int i = 0; i < n; ++i) lines << QStringLiteral("Device %1 :Resource %1 (r%1)").arg(i);
@@ -403,18 +430,15 @@ void longBoxScenario() {
         MsgBoxWindow::setShownHook([&](MsgBoxWindow* box) {
             QTimer::singleShot(0, box, [&, box] {
                 checked = true;
-                EXPECT_TRUE(test::pumpUntil([&] { return above(box, owner); }, 10000)) << seen(box, owner);
-                test::pump(200);
-                EXPECT_TRUE(screen.contains(box->frameGeometry())) << seen(box, owner);
-                EXPECT_TRUE(onScreen(box->titleLabel()));
-                EXPECT_TRUE(onScreen(box->icon()));
+                scene.expectShown(box);
+                EXPECT_TRUE(scene.onScreen(box->titleLabel()));
+                EXPECT_TRUE(scene.onScreen(box->icon()));
                 // The sentence stays in view above the names.
-                EXPECT_TRUE(onScreen(box->textLabel())) << seen(box, owner);
+                EXPECT_TRUE(scene.onScreen(box->textLabel())) << seen(box, scene.owner);
                 EXPECT_TRUE(box->textLabel()->text().startsWith("Probes left out"));
-                EXPECT_TRUE(onScreen(box->okButton())) << seen(box, owner);
-                shot(QStringLiteral("own"), lines);
-                QPushButton* ok = box->okButton();
-                clickAt(ok->mapToGlobal(ok->rect().center()));
+                EXPECT_TRUE(scene.onScreen(box->okButton())) << seen(box, scene.owner);
+                scene.shot(QStringLiteral("longbox-own-%1").arg(lines));
+                scene.click(box->okButton());
             });
         });
         EXPECT_EQ(myMsg(list(lines), 64, QString()), kAnswerOk);
@@ -426,21 +450,92 @@ void longBoxScenario() {
     QTimer poll;
     whenPlatformBoxShows(poll, [&](QMessageBox* box) {
         checked = true;
-        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000)) << seen(box, owner);
-        test::pump(200);
-        EXPECT_TRUE(screen.contains(box->frameGeometry())) << seen(box, owner);
+        scene.expectShown(box);
         QAbstractButton* ok = box->button(QMessageBox::Ok);
-        EXPECT_TRUE(onScreen(ok)) << seen(box, owner);
-        shot(QStringLiteral("platform"), 3000);
-        clickAt(ok->mapToGlobal(ok->rect().center()));
+        EXPECT_TRUE(scene.onScreen(ok)) << seen(box, scene.owner);
+        scene.shot(QStringLiteral("longbox-platform-3000"));
+        scene.click(ok);
     });
     EXPECT_EQ(platformMessage(list(3000), QStringLiteral("Tarsel 1000"), 48), kAnswerOk);
     EXPECT_TRUE(checked);
-    setMessagePresenter(nullptr);
-    delete owner;
 }
 
 TEST(LongBoxUnderWindowManager, StaysOnTheScreen) { atBothSizes("LongBoxUnderWindowManager.StaysOnTheScreen", longBoxScenario); }
+
+// Whether the label's text, wrapped as the label wraps it, fits the label.
+bool linesFit(const QLabel* label) {
+    const QRect room = label->contentsRect();
+    QTextLayout layout(QString(label->text()).replace(QLatin1Char('\n'), QChar::LineSeparator), label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    bool fits = true;
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        fits = fits && line.naturalTextWidth() <= room.width();
+        height += line.height();
+    }
+    layout.endLayout();
+    return fits && height <= room.height();
+}
+
+// A box naming a file at a long path under a real window manager at
+// 800 x 600 and 1280 x 1024: the program's own box and the platform's box
+// show the whole path (wider than the box's usual text, and wider than
+// the screen) on the screen, with their OK button. The screens are kept
+// in screenshots/pathbox-<kind>-<n>-<width>x<height>.png.
+void longPathScenario() {
+    const BoxScene scene;
+    const QString folder = QStringLiteral("/home/tarsel/cold_store_north_building_settings");
+    const QStringList texts{QStringLiteral("The settings could not be saved:\n") + folder + "/config.ini: Permission denied",
+                            QStringLiteral("The settings could not be saved:\n") + folder + folder + folder + folder +
+                                "/config.ini: Permission denied"};
+    for (int n = 0; n < int(texts.size()); ++n) {
+        SCOPED_TRACE(n);
+        bool checked = false;
+        MsgBoxWindow::setShownHook([&](MsgBoxWindow* box) {
+            QTimer::singleShot(0, box, [&, box] {
+                checked = true;
+                scene.expectShown(box);
+                EXPECT_TRUE(scene.onScreen(box->textLabel())) << seen(box, scene.owner);
+                EXPECT_TRUE(scene.onScreen(box->okButton())) << seen(box, scene.owner);
+                EXPECT_EQ(test::textsCut(box).join('\n').toStdString(), "");
+                scene.shot(QStringLiteral("pathbox-own-%1").arg(n));
+                scene.click(box->okButton());
+            });
+        });
+        EXPECT_EQ(myMsg(texts[n], 16, QString()), kAnswerOk);
+        MsgBoxWindow::setShownHook({});
+        EXPECT_TRUE(checked);
+
+        checked = false;
+        QTimer poll;
+        whenPlatformBoxShows(poll, [&](QMessageBox* box) {
+            checked = true;
+            scene.expectShown(box);
+            // The text's label whole in the box, each of its lines (the
+            // platform wraps a path after a slash) inside the label.
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(scene.onScreen(label)) << seen(box, scene.owner);
+            EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size())));
+            EXPECT_EQ(label->text(), texts[n]);
+            EXPECT_TRUE(linesFit(label)) << seen(box, scene.owner);
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            EXPECT_TRUE(scene.onScreen(ok)) << seen(box, scene.owner);
+            scene.shot(QStringLiteral("pathbox-platform-%1").arg(n));
+            scene.click(ok);
+        });
+        EXPECT_EQ(platformMessage(texts[n], QStringLiteral("Tarsel 1000"), 16), kAnswerOk);
+        EXPECT_TRUE(checked);
+    }
+}
+
+TEST(LongPathBoxUnderWindowManager, ShowsThePathOnTheScreen) {
+    atBothSizes("LongPathBoxUnderWindowManager.ShowsThePathOnTheScreen", longPathScenario);
+}
 
 }  // namespace
 }  // namespace tarsel::ui

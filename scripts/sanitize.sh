@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
+# a build folder of its own and runs the whole suite there. Any report, of a
+# test or of a program a test starts, fails the run; the reports are kept in
+# <build>/sanitizer-logs and printed at the end. Not part of CI: it takes a
+# while.
+#   TARSEL_SANITIZE_DIR  build folder (default: build-sanitize)
+#   TARSEL_JOBS          build and test jobs (default: 4)
+#   Further arguments go to ctest (e.g. -R graphwindow).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+build="${TARSEL_SANITIZE_DIR:-build-sanitize}"
+jobs="${TARSEL_JOBS:-4}"
+logs="$src/$build/sanitizer-logs"
+[ "${build#/}" != "$build" ] && logs="$build/sanitizer-logs"
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+
+# Every report goes to a file of its own (<kind>.<pid>), so a report of a
+# child program whose exit code a test doesn't look at is seen too. The
+# leaks of the system's font libraries are left out (scripts/sanitize-leaks.supp).
+rm -rf "$logs"
+mkdir -p "$logs"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:log_path=$logs/asan"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
+export LSAN_OPTIONS="suppressions=$src/scripts/sanitize-leaks.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DTARSEL_BUILD_BENCH=OFF
+cmake --build "$build" -j "$jobs"
+
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 "$@" || status=$?
+[ "$status" -ne 0 ] && bash scripts/failed-output.sh "$build"
+
+reports=$(find "$logs" -type f | sort)
+if [ -n "$reports" ]; then
+  echo
+  echo "== Sanitizer reports"
+  for r in $reports; do
+    echo "---- $r"
+    head -n 80 "$r"
+  done
+  [ "$status" -ne 0 ] || status=1
+fi
+[ "$status" -eq 0 ] && echo "No sanitizer report."
+exit "$status"
