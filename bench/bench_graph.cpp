@@ -13,7 +13,10 @@
 // `max_gap_cpu_ms` is the thread's processor time in that longest stretch
 // (far less than `max_gap_ms`: the machine's other work lengthened it),
 // `max_cpu_gap_ms` the longest stretch in processor time, `max_gap_at` the
-// wait it ended at and `max_gap_in` the reader (0 the graph, 1 the table).
+// wait it ended at and `max_gap_in` the reader (0 the graph, 1 the table);
+// `max_gap_work` the program's own work in that stretch (rows read from
+// the sources, 100 for each opening), so a long stretch with the usual
+// work in it was the machine's.
 //
 // Timed beside the bare read (paired.h): `bare_ms`, `reload_ms` and their
 // `ratio`; beside them the same reload in one piece, without waits

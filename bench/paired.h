@@ -10,6 +10,7 @@
 // with the vector state cleared (platform/vectorstate.h), so a picture drawn
 // by an earlier benchmark slows neither side.
 #include "platform/vectorstate.h"
+#include "viewer/readpacing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,8 +135,10 @@ struct GapMeter {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     double lastCpu = cpuMs();
+    qint64 lastWork = viewer::sourceWork();
     double maxGapMs = 0;     // the longest stretch on the wall clock
     double maxGapCpuMs = 0;  // the processor time of that stretch
+    qint64 maxGapWork = 0;   // the program's own work in it: rows read and openings (readpacing.h)
     double maxCpuGapMs = 0;  // the longest stretch in processor time
     int maxGapAt = 0;        // the wait the longest stretch ended at (waits: the end)
     int maxGapIn = 0;        // the phase it ran in
@@ -150,27 +153,32 @@ struct GapMeter {
     void start() {
         resume();
         maxGapMs = maxGapCpuMs = maxCpuGapMs = 0;
+        maxGapWork = 0;
         maxGapAt = maxGapIn = phase = waits = 0;
     }
     // A stretch ends here.
     void mark() {
         const Clock::time_point t = Clock::now();
         const double cpu = cpuMs();
+        const qint64 work = viewer::sourceWork();
         const double gap = std::chrono::duration<double, std::milli>(t - last).count();
         if (gap > maxGapMs) {
             maxGapMs = gap;
             maxGapCpuMs = cpu - lastCpu;
+            maxGapWork = work - lastWork;
             maxGapAt = waits;
             maxGapIn = phase;
         }
         maxCpuGapMs = std::max(maxCpuGapMs, cpu - lastCpu);
         last = t;
         lastCpu = cpu;
+        lastWork = work;
     }
     // A new stretch begins here (after a wait's turn of the event loop).
     void resume() {
         last = Clock::now();
         lastCpu = cpuMs();
+        lastWork = viewer::sourceWork();
     }
     bool wait() {
         mark();
@@ -182,6 +190,7 @@ struct GapMeter {
         if (run.maxGapMs > maxGapMs) {
             maxGapMs = run.maxGapMs;
             maxGapCpuMs = run.maxGapCpuMs;
+            maxGapWork = run.maxGapWork;
             maxGapAt = run.maxGapAt;
             maxGapIn = run.maxGapIn;
         }
@@ -191,6 +200,7 @@ struct GapMeter {
     void report(benchmark::State& st) const {
         st.counters["max_gap_ms"] = maxGapMs;
         st.counters["max_gap_cpu_ms"] = maxGapCpuMs;
+        st.counters["max_gap_work"] = double(maxGapWork);
         st.counters["max_cpu_gap_ms"] = maxCpuGapMs;
         st.counters["max_gap_at"] = maxGapAt;
         st.counters["max_gap_in"] = maxGapIn;

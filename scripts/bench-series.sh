@@ -54,8 +54,9 @@ for run in $(seq "$runs"); do
     load="$(cut -d' ' -f1 /proc/loadavg)"
     gap="$(counter max_gap_ms "$out")"
     cpu="$(counter max_gap_cpu_ms "$out")"
+    work="$(counter max_gap_work "$out")"
     ratio="$(counter ratio "$out")"
-    where="wait $(counter max_gap_at "$out") of $(counter waits "$out"), $( [ "$(counter max_gap_in "$out")" = 1 ] && echo table || echo graph)"
+    where="wait $(counter max_gap_at "$out") of $(counter waits "$out"), $( [ "$(counter max_gap_in "$out")" = 1 ] && echo table || echo graph), work $work"
     printf '%-24s run %d  max_gap_ms %6s  max_gap_cpu_ms %6s (%s)%s  load %s\n' "$b" "$run" "$gap" "$cpu" "$where" \
       "${ratio:+  ratio $ratio}" "$load"
     values["$b gap"]+="$gap "

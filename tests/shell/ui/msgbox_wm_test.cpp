@@ -65,6 +65,26 @@ bool above(QWidget* top, QWidget* below) {
     return t >= 0 && b >= 0 && t > b;
 }
 
+// Waits until `w` is the active window, asking the window manager again
+// every second: on a loaded machine it may take the first request before it
+// manages the window, and then never grants it.
+bool becomesActive(QWidget* w, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    qint64 asked = 0;
+    return test::pumpUntil(
+        [&] {
+            if (!w || QApplication::activeWindow() == w) return bool(w);
+            if (waited.elapsed() - asked >= 1000) {
+                asked = waited.elapsed();
+                w->raise();
+                w->activateWindow();
+            }
+            return false;
+        },
+        ms);
+}
+
 // What a failed check saw: the stacking order, both windows, the active one.
 std::string seen(QWidget* top, QWidget* below) {
     QStringList order;
@@ -104,7 +124,7 @@ void childScenario() {
         return QPointer<TarselWindow>(w);
     };
     QPointer<TarselWindow> owner = makeFull();
-    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
+    ASSERT_TRUE(becomesActive(owner, 15000));
     test::pump(300);
 
     bool checked = false;
@@ -118,7 +138,7 @@ void childScenario() {
             clickAt(screen.topLeft() + QPoint(20, 20));
             owner->activateWindow();
             owner->raise();
-            EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 10000));
+            EXPECT_TRUE(becomesActive(owner, 10000));
             test::pump(300);
             EXPECT_TRUE(above(box, owner)) << "a click on the window behind covered the box: " << seen(box, owner);
 
@@ -128,7 +148,7 @@ void childScenario() {
             QPointer<TarselWindow> second = makeFull();
             clickAt(screen.topLeft() + QPoint(20, 20));
             second->raise();
-            EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == second; }, 10000));
+            EXPECT_TRUE(becomesActive(second, 10000));
             EXPECT_TRUE(test::pumpUntil([&] { return above(box, second); }, 6000))
                 << "the box did not come back on top: " << seen(box, second);
             box->okButton()->click();
@@ -189,11 +209,12 @@ void runUnderWindowManager(const char* name, QSize screen) {
     // The window manager is ready once it names itself on the root window.
     bool ready = false;
     started.restart();
-    while (started.elapsed() < 30000 && !ready) {
+    while (started.elapsed() < 45000 && !ready) {
         QProcess probe;
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        probe.waitForFinished(2000);
+        // A loaded machine may take seconds to start a small program.
+        probe.waitForFinished(10000);
         ready = probe.readAllStandardOutput().contains("window id");
         if (!ready) QThread::msleep(100);
     }
@@ -245,7 +266,7 @@ TarselWindow* activeOwner(const QRect& screen) {
     owner->setGeometry(screen.adjusted(40, 40, -40, -40));
     owner->show();
     owner->activateWindow();
-    EXPECT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
+    EXPECT_TRUE(becomesActive(owner, 15000));
     return owner;
 }
 
@@ -274,7 +295,7 @@ void platformBoxScenario() {
     QObject::connect(print, &QPushButton::clicked, [&prints] { ++prints; });
     owner->show();
     owner->activateWindow();
-    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == owner; }, 15000));
+    ASSERT_TRUE(becomesActive(owner, 15000));
     test::pump(300);
     // Read where the button is at each click: the window manager may still
     // move the window it has just framed.
