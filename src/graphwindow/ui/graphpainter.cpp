@@ -109,7 +109,10 @@ void GraphPainter::paintNow() {
     QPointer<GraphPainter> self(this);
     {
         WaitPointer wait;
-        const GraphState& st = std::as_const(controller_).state();
+        // The controller outlives the window; this painter may be gone once
+        // a wait between slices returns (its window deleted meanwhile).
+        GraphController& controller = controller_;
+        const GraphState& st = std::as_const(controller).state();
         chart::GraphPaintInput in = chart::screenPaintInput(st);
         in.message = [&messages](const QString& m) { messages << m; };
         bool noticeShown = false;
@@ -120,11 +123,11 @@ void GraphPainter::paintNow() {
             ++pauses;
             return self && self->betweenSlices(noticeShown);
         };
-        std::shared_ptr<void> reading = controller_.readingRows();
+        std::shared_ptr<void> reading = controller.readingRows();
         chart::GraphPictures painted = chart::paintPictures(st, area_->size(), area2_->size(), in);
         reading.reset();
         // The one write of a repaint into the state: the controller's.
-        controller_.applyPaintResult(painted.result);
+        controller.applyPaintResult(painted.result);
         if (!self) return;
         lastPauses_ = pauses;
         if (noticeShown && notice) notice(false);

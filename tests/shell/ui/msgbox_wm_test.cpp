@@ -202,6 +202,10 @@ void runUnderWindowManager(const char* name, QSize screen) {
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
+    // The display is the test's own and has no session bus: without this,
+    // the system's bus library tries to start one for it (and keeps the
+    // memory of that failed try).
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     Process wm;
     wm.p.setProcessEnvironment(env);
     wm.p.start(QStringLiteral("openbox"), {});
