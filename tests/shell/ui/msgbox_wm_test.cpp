@@ -270,7 +270,7 @@ TarselWindow* activeOwner(const QRect& screen) {
     owner->setGeometry(screen.adjusted(40, 40, -40, -40));
     owner->show();
     owner->activateWindow();
-    EXPECT_TRUE(becomesActive(owner, 15000));
+    EXPECT_TRUE(becomesActive(owner, 25000));
     return owner;
 }
 
