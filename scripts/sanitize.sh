@@ -41,7 +41,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 "$@" || s
 
 undefined="$build/Testing/Temporary/LastTest.log"
 if [ -f "$undefined" ] && grep -q "runtime error: " "$undefined"; then
-  grep -B2 -A12 "runtime error: " "$undefined" | head -n 200 > "$logs/undefined"
+  { grep -B2 -A12 "runtime error: " "$undefined" || true; } | head -n 200 > "$logs/undefined" || true
 fi
 reports=$(find "$logs" -type f | sort)
 if [ -n "$reports" ]; then
