@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
-# a build folder of its own and runs the whole suite there. Any report, of a
-# test or of a program a test starts, fails the run; the reports are kept in
-# <build>/sanitizer-logs and printed at the end. Not part of CI: it takes a
-# while.
+# a build folder of its own and runs the whole suite there. Any report fails
+# the run; the reports are kept in <build>/sanitizer-logs and printed at the
+# end. Not part of CI: it takes a while.
 #   TARSEL_SANITIZE_DIR  build folder (default: build-sanitize)
 #   TARSEL_JOBS          build and test jobs (default: 4)
 #   Further arguments go to ctest (e.g. -R graphwindow).
@@ -19,13 +18,16 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-fr
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
-# Every report goes to a file of its own (<kind>.<pid>), so a report of a
-# child program whose exit code a test doesn't look at is seen too. The
-# leaks of the system's font libraries are left out (scripts/sanitize-leaks.supp).
+# AddressSanitizer's and LeakSanitizer's reports go to a file of their own
+# (asan.<pid>), so the report of a child program whose exit code a test
+# doesn't look at is seen too. UndefinedBehaviorSanitizer writes to the
+# standard error whatever log_path says (beside AddressSanitizer) and stops
+# the process: its reports are looked for in the tests' log. The leaks of
+# the system's font libraries are left out (scripts/sanitize-leaks.supp).
 rm -rf "$logs"
 mkdir -p "$logs"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:log_path=$logs/asan"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$src/scripts/sanitize-leaks.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 
@@ -37,6 +39,10 @@ status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 "$@" || status=$?
 [ "$status" -ne 0 ] && bash scripts/failed-output.sh "$build"
 
+undefined="$build/Testing/Temporary/LastTest.log"
+if [ -f "$undefined" ] && grep -q "runtime error: " "$undefined"; then
+  { grep -B2 -A12 "runtime error: " "$undefined" || true; } | head -n 200 > "$logs/undefined" || true
+fi
 reports=$(find "$logs" -type f | sort)
 if [ -n "$reports" ]; then
   echo
