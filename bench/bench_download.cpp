@@ -25,6 +25,7 @@
 #include "sim/sim_ring.h"
 #include "sim/simulator.h"
 #include "support/blockbuilder.h"
+#include "yearplant.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -32,6 +33,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -152,21 +154,28 @@ DownloadBench& yearBench() {
     return b;
 }
 
+// Runs the download of the bench's blocks once; its time in ms, or -1
+// when it did not read every block.
+double downloadOnce(DownloadBench& b) {
+    PlantList(ctx().gDataPath).setLastDownloadedBlock(kSerial, 0);
+    b.sim->clearLog();
+    auto dl = std::make_shared<download::DownloadController>();
+    dl->Form_Load();
+    QElapsedTimer t;
+    t.start();
+    dl->isAuto = false;
+    dl->DescargaIncremental(dl->isAuto);
+    const double ms = t.nsecsElapsed() / 1e6;
+    return dl->lastRunOk() && dl->blockTotal == b.blocks ? ms : -1;
+}
+
 void runDownload(benchmark::State& state, DownloadBench& b) {
     const int kBlocks = b.blocks;
     setWaitScale(0.001);
     double runMs = 0, exchangeMs = 0, requests = 0;
     for (auto _ : state) {
-        PlantList(ctx().gDataPath).setLastDownloadedBlock(kSerial, 0);
-        b.sim->clearLog();
-        auto dl = std::make_shared<download::DownloadController>();
-        dl->Form_Load();
-        QElapsedTimer t;
-        t.start();
-        dl->isAuto = false;
-        dl->DescargaIncremental(dl->isAuto);
-        const qint64 run = t.nsecsElapsed();
-        if (!dl->lastRunOk() || dl->blockTotal != kBlocks) {
+        const double run = downloadOnce(b);
+        if (run < 0) {
             state.SkipWithError("the download did not read every block");
             break;
         }
@@ -176,11 +185,12 @@ void runDownload(benchmark::State& state, DownloadBench& b) {
             if (e.framed && !e.reply.isEmpty())
                 sent.emplace_back(requestText(e.request.left(e.request.size() - 2)), int(e.reply.size()));
         const QString port = ctx().gPort;
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         for (const auto& [text, length] : sent) SendModBus(text, length, port, 0);
         const qint64 bare = t.nsecsElapsed();
-        state.SetIterationTime(run / 1e9);
-        runMs += run / 1e6;
+        state.SetIterationTime(run / 1e3);
+        runMs += run;
         exchangeMs += bare / 1e6;
         requests += double(sent.size());
     }
@@ -193,6 +203,96 @@ void runDownload(benchmark::State& state, DownloadBench& b) {
 
 void BM_DownloadTenBlocks(benchmark::State& state) { runDownload(state, bench()); }
 BENCHMARK(BM_DownloadTenBlocks)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The ten-block download into a plant that holds the year of 8 probes
+// (the year plant's files), alone and beside another program that reads
+// the year's statistics of the same plant over and over (`tarselctl
+// stats`, each read holding the plant for some seconds). The download
+// waits for a read under way before each block's flush and never fails
+// because of one. Counters: the download's ms alone and beside the reads,
+// their ratio, and the reads that ended during the download.
+struct BesideReads {
+    DownloadBench& b;
+    std::unique_ptr<QProcess> reader;
+    bool reading = false;
+    int readsEnded = 0;
+    QString readFailed;
+
+    explicit BesideReads(DownloadBench& bench) : b(bench) {
+        const QString plant = ctx().gDataPath + "/data/" + kSerial;
+        QDir().mkpath(plant);
+        for (int p = 0; p < bench::kYearProbes; ++p) {
+            const QString target = plant + QStringLiteral("/probe%1.mdb").arg(p);
+            QFile::remove(target);
+            QFile::copy(bench::yearProbeFile(p), target);
+        }
+    }
+    void startRead() {
+        if (!reading) return;
+        reader = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARSEL_APPDIR", b.appDir.path());
+        reader->setProcessEnvironment(env);
+        QObject::connect(reader.get(), &QProcess::finished, [this](int code) {
+            ++readsEnded;
+            if (code != 0 && readFailed.isEmpty())
+                readFailed = QString::fromUtf8(reader->readAllStandardOutput() + reader->readAllStandardError());
+            if (reading) QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { startRead(); },
+                                                   Qt::QueuedConnection);
+        });
+        reader->start(QStringLiteral(TARSEL_BUILD_APPDIR) + "/tarselctl",
+                      {"stats", kSerial, "--data", ctx().gDataPath, "--from", "2023/01/01 00:00", "--to",
+                       "2023/12/31 23:59", "--select", "probe0,probe1,probe2,probe3,probe4,probe5,probe6,probe7"});
+        reader->waitForStarted();
+    }
+    void stop() {
+        reading = false;
+        if (reader) reader->waitForFinished(120000);
+    }
+};
+
+DownloadBench& besideBench() {
+    static DownloadBench b(kBlocks, block);
+    return b;
+}
+
+void BM_DownloadTenBlocksBesideYearReads(benchmark::State& state) {
+    DownloadBench& b = besideBench();
+    static BesideReads reads(b);
+    setWaitScale(0.001);
+    double alone = 0, beside = 0;
+    int readsEnded = 0;
+    for (auto _ : state) {
+        const double a = downloadOnce(b);
+        reads.reading = true;
+        reads.readsEnded = 0;
+        reads.startRead();
+        // The first read holds the plant before the download begins.
+        QElapsedTimer started;
+        started.start();
+        while (started.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const double r = downloadOnce(b);
+        readsEnded += reads.readsEnded;
+        reads.stop();
+        if (a < 0 || r < 0 || !reads.readFailed.isEmpty()) {
+            const std::string why = a < 0   ? "the download alone failed"
+                                    : r < 0 ? "the download beside the reads failed"
+                                            : "a read failed: " + reads.readFailed.toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        state.SetIterationTime(r / 1e3);
+        alone += a;
+        beside += r;
+    }
+    setWaitScale(1.0);
+    const double runs = double(state.iterations());
+    state.counters["ms_alone"] = alone / runs;
+    state.counters["ms_beside_reads"] = beside / runs;
+    state.counters["ratio"] = alone > 0 ? beside / alone : 0;
+    state.counters["reads_ended"] = readsEnded / runs;
+}
+BENCHMARK(BM_DownloadTenBlocksBesideYearReads)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_DownloadYearOf8Probes(benchmark::State& state) {
     runDownload(state, yearBench());

@@ -485,15 +485,27 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& st, const
     EnergyRun energyRun;
     energyRun.selected = countEnergy(st.probes, in.energyEnabled);
     const PeriodMapping mapping{pass.geometry.plotWidth / period.spanMinutes, period.start.toMSecsSinceEpoch()};
-    viewer::ReadPacer pacer(in.pacing);
-    if (!pacer.begin()) {
-        rep.abandoned = true;
+    // The plant's files held still for the whole painting (plantread.h).
+    const std::unique_ptr<viewer::PlantRead> plant = in.holdPlant ? in.holdPlant() : nullptr;
+    if (plant && !plant->held()) {
+        rep.failed << plant->error();
+        rep.error = plant->error();
         return rep;
     }
+    viewer::ReadPacer pacer(in.pacing);
+    if (plant) pacer.watch(*plant);
+    // A read a flush of this program overtook in a wait leaves its curves
+    // half drawn: the caller paints again.
+    const auto stopped = [&pacer, &rep] {
+        rep.abandoned = true;
+        rep.overtaken = pacer.overtaken();
+        return rep;
+    };
+    if (!pacer.begin()) return stopped();
     for (int i = 0; i < int(st.probes.size()); ++i) {
         // Selected when the drawing began, and not deselected in a wait since.
         if (!st.probes[i].selected() || (in.stillSelected && !in.stillSelected(i))) continue;
-        if (!paintProbe(pass, st, in, pacer, mapping, energyRun, i, rep)) return rep;
+        if (!paintProbe(pass, st, in, pacer, mapping, energyRun, i, rep)) return rep.abandoned ? stopped() : rep;
     }
     if (!rep.failed.isEmpty()) rep.error = rep.failed.join(QLatin1Char('\n'));
 

@@ -17,6 +17,7 @@
 // markers on, every segment is drawn one by one as before.
 #include "chart/painters.h"
 #include "viewer/graphstate.h"
+#include "viewer/plantread.h"
 #include "viewer/readpacing.h"
 
 #include <QString>
@@ -84,6 +85,9 @@ struct SeriesInput {
     // piece). Each source is released before a wait.
     viewer::ReadPacing pacing;
     viewer::DataSource source = viewer::DataSource::Ts1000;  // the window's data source
+    // The plant whose files the rows come from, held for the whole read
+    // (viewer/plantread.h); none (tests' own sources): nothing is held.
+    std::function<std::unique_ptr<viewer::PlantRead>()> holdPlant;
     bool energyEnabled = true;                // gEnergyEnabled
     QString noDataText;                       // GRAPHIC/36
     // Width of one device pixel in twips (15 on the screen and the picture).
@@ -98,6 +102,8 @@ struct SeriesReport {
     bool sourceMissing = false;   // Minaro: data.mdb missing; painting ended
     bool abandoned = false;       // a wait between slices said stop: nothing more was
                                   // read or drawn, and the state was left alone
+    bool overtaken = false;       // abandoned because a flush of this program changed
+                                  // the plant in a wait: the painting is to start over
     QString error;                // the failures of `failed`, one a line ("" when none)
     QStringList failed;           // probes left out because they could not be read, each
                                   // named with what is wrong ("probe3.mdb: database disk image is malformed")

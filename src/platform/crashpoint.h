@@ -6,7 +6,8 @@
 // request marks: inside a database transaction that added rows
 // ("precommit"), after the commit of such a transaction ("commit"), after
 // the decoder saved a block's states ("statesaved"), before the resume
-// point is written ("resume").
+// point is written ("resume"), a view's read with its query open after a
+// batch of rows ("samplerows").
 //
 // Test hook TARSEL_PAUSE_AT, same form: the n-th time the process reaches
 // the point it writes "paused at <point>" on its standard error and waits

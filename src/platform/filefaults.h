@@ -53,9 +53,14 @@ enum class Reason {
     FolderNotFound = 37,
     CannotReplace = 38,
     CannotCreate = 39,
+    // A plant's files stayed held past the wait's deadline: by a read of
+    // another program (a flush waited), by a flush of another program (a
+    // read waited).
+    ReadersHold = 40,
+    WriterHolds = 41,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::CannotCreate;
+inline constexpr Reason kLastReason = Reason::WriterHolds;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);

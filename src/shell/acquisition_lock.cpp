@@ -221,16 +221,4 @@ QString heldBy() {
 }
 QString runningPlantKey() { return state().plantKey; }
 
-bool writesPlant(const QString& dataRoot, const QString& plantKey) {
-    if (isRunningFor(plantKey)) return true;
-    const QString path = lockFileOf(dataRoot);
-    const Note note = readNote(path);
-    if (note.what.isEmpty()) return false;
-    if (!note.plantKey.isEmpty() && note.plantKey.compare(plantKey, Qt::CaseInsensitive) != 0) return false;
-    // Only a lock the system lists as held: a note with no holder is a
-    // killed run's, whatever process has its number now.
-    const std::optional<qint64> holder = lockHolder(path);
-    return holder.value_or(1) != 0 && believed(note, holder);
-}
-
 }  // namespace tarsel::acquisition

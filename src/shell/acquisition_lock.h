@@ -36,15 +36,6 @@ QString runningWhat();
 QString heldBy();
 QString runningPlantKey();
 
-// The read side, for the viewer: whether a run of this process, or of
-// another process on the data root `dataRoot` ("" the application folder),
-// holds the lock and may be writing `plantKey`'s files (its plant equals
-// the key without regard to case, or is not known yet). Another process's
-// run is taken from its note in the lock file, believed only while the
-// noting process lives and holds the lock (where /proc/locks names the
-// holder). Cheap when nothing runs: the note of a released lock is empty.
-bool writesPlant(const QString& dataRoot, const QString& plantKey);
-
 // Holds the lock for a scope when it could be taken.
 class Guard {
 public:

@@ -5,6 +5,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "tables/numbertext.h"
+#include "viewer/plantread.h"
 #include "viewer/readingkind.h"
 #include "viewer/readpacing.h"
 #include "viewer/refrigerant.h"
@@ -281,6 +282,8 @@ private:
 
     enum class Opened { Some, MinaroMissing, Stopped };
 
+    // One read of every source, from the first opening to the last row.
+    TableBuild run(const viewer::SampleLimits& limits, viewer::ReadPacer& pacer);
     void nameColumns();
     Opened openSources(const viewer::SampleLimits& limits, viewer::ReadPacer& pacer);
     bool readFirstBatches(viewer::ReadPacer& pacer);
@@ -459,12 +462,12 @@ TableBuild TableBuilder::finish() {
 
 TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSettings& settings,
                                const TableRowSink& sink) {
-    TableBuilder b(state, settings, sink);
     const auto period = tablePeriod(state);
     if (!period) {
-        b.out_.error = QStringLiteral("Invalid period");
-        b.out_.errorNumber = kErrInvalidArgument;
-        return std::move(b.out_);
+        TableBuild out;
+        out.error = QStringLiteral("Invalid period");
+        out.errorNumber = kErrInvalidArgument;
+        return out;
     }
     viewer::SampleLimits limits;
     limits.from = period->first;
@@ -472,26 +475,48 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     limits.pfFrom = state.period.pfFrom();
     limits.pfTo = state.period.pfTo();
 
+    // The plant's files held still for the whole build (plantread.h).
+    viewer::PlantRead plant(settings.source);
     // The slices are counted from here: opening the sources and reading
     // their first batches are part of the first one.
     viewer::ReadPacer pacer(settings.pacing);
-    if (!pacer.begin()) {
-        b.out_.abandoned = true;
-        return std::move(b.out_);
+    pacer.watch(plant);
+    for (;;) {
+        if (!plant.held()) {
+            TableBuild out;
+            out.error = plant.error();
+            out.errorNumber = kErrCannotRead;
+            return out;
+        }
+        TableBuilder b(state, settings, sink);
+        TableBuild out = b.run(limits, pacer);
+        // A flush of this program overtook the read in one of its waits:
+        // the build starts over, the sink with it.
+        if (!out.abandoned || !pacer.overtaken()) return out;
+        if (sink.startOver) sink.startOver();
+        pacer.startOver();
+        plant.again();
     }
-    b.nameColumns();
-    switch (b.openSources(limits, pacer)) {
+}
+
+TableBuild TableBuilder::run(const viewer::SampleLimits& limits, viewer::ReadPacer& pacer) {
+    if (!pacer.begin()) {
+        out_.abandoned = true;
+        return std::move(out_);
+    }
+    nameColumns();
+    switch (openSources(limits, pacer)) {
     case Opened::Some: break;
-    case Opened::MinaroMissing: b.out_.status = TableBuild::Status::MinaroMissing; return std::move(b.out_);
-    case Opened::Stopped: return b.finish();
+    case Opened::MinaroMissing: out_.status = TableBuild::Status::MinaroMissing; return std::move(out_);
+    case Opened::Stopped: return finish();
     }
     // Nothing could be read at all: that is a failure, not an empty table.
-    if (b.entries_.empty() && !b.out_.problems.isEmpty()) {
-        b.out_.error = b.out_.problems.join(QLatin1Char('\n'));
-        return std::move(b.out_);
+    if (entries_.empty() && !out_.problems.isEmpty()) {
+        out_.error = out_.problems.join(QLatin1Char('\n'));
+        return std::move(out_);
     }
-    if (b.readFirstBatches(pacer) && b.keepColumns() && b.merge(pacer)) b.out_.status = TableBuild::Status::Built;
-    return b.finish();
+    if (readFirstBatches(pacer) && keepColumns() && merge(pacer)) out_.status = TableBuild::Status::Built;
+    return finish();
 }
 
 void* allocateCells(std::size_t bytes) {
@@ -542,6 +567,10 @@ TableBuild buildTable(const viewer::GraphState& state, const TableSettings& sett
         std::copy(cells, cells + table.names_.size(), table.addRow(when));
         capped = firstRows > 0 && table.rowCount() >= firstRows;
         return !capped;
+    };
+    sink.startOver = [&] {
+        table = CrossTab();
+        capped = false;
     };
     TableBuild b = TableBuilder::build(state, settings, sink);
     if (capped && !b.abandoned) b.status = TableBuild::Status::Built;

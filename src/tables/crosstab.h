@@ -171,6 +171,9 @@ TableBuild buildTable(const viewer::GraphState& state, const TableSettings& sett
 struct TableRowSink {
     std::function<bool(const QStringList& names, const QStringList& headers)> header;
     std::function<bool(qint64 when, const Cell* cells)> row;
+    // The build starts over (a flush of this program changed the plant
+    // during one of its waits): what the sink got so far is dropped.
+    std::function<void()> startOver;
 };
 // buildTable without a table: the status, problems and skipped rows of the
 // build; `table` stays empty.

@@ -8,6 +8,7 @@
 #include "shell/periodtext.h"
 #include "tables/numbertext.h"
 #include "tables/statslayout.h"
+#include "viewer/plantread.h"
 #include "viewer/readingkind.h"
 #include "viewer/refrigerant.h"
 #include "viewer/samples.h"
@@ -73,7 +74,6 @@ void ratioLine(StatsResult& result, const StatsOptions& o, const StatsPeriod& pe
     viewer::SampleSource file;
     file.kind = DataSource::Ts1000;
     file.path = joinPath(o.dataPath, QStringList{"data", o.plantId, tag + QStringLiteral(".mdb")});
-    file.cut = o.recorderCut;  // ends where the selected probes' rows end while a download runs
     bool abandoned = false;
     result.ratio = StatsResult::Ratio::Shown;
     if (!readRows(file, period, pacer, [&](const StatRow& r) { counter.add(r); }, &error, &abandoned)) {
@@ -144,43 +144,64 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
     // run the window's wait ends leaves the panel as it was.
     const StatsInput in = gatherStatsInput(s, o);
     StatsRun run;
-    StatsResult result;
-    result.gas = in.gas;
-    result.laboratory = o.type == QLatin1String("LAB");
     const bool recorderTags = viewer::isRecorderSource(o.source);
     FigureOptions figureOptions;
-    figureOptions.laboratory = result.laboratory;
+    figureOptions.laboratory = o.type == QLatin1String("LAB");
     figureOptions.source = o.source;
     figureOptions.decimal = o.decimal;
+    // The plant's files held still for the whole run (plantread.h).
+    viewer::PlantRead plant(o);
+    if (!plant.held()) {
+        run.errors << plant.error();
+        return run;
+    }
     // One slice clock for every probe and the ratio line.
     viewer::ReadPacer pacer(o.pacing);
-    if (!pacer.begin()) {
+    pacer.watch(plant);
+    if (!pacer.begin() && !pacer.overtaken()) {
         run.abandoned = true;
         return run;
     }
-    for (const StatsInput::Probe& probe : in.probes) {
-        const bool derived = recorderTags && viewer::isDerivedTag(probe.row.tag);
-        ProbeAccumulator acc(o.source, derived ? in.toDegrees : GasConverter());
-        QString error = probe.error;
-        bool abandoned = false;
-        if (!probe.source ||
-            !readRows(*probe.source, *in.period, pacer, [&](const StatRow& r) { acc.add(r); }, &error, &abandoned)) {
-            // The window went away during a wait: its state is left alone.
-            if (abandoned) {
-                run.abandoned = true;
+    // Every probe and the ratio line, once more from the start when a flush
+    // of this program overtook the read in one of its waits.
+    StatsResult result;
+    for (bool again = pacer.overtaken(); ; again = true) {
+        if (again) {
+            pacer.startOver();
+            if (!plant.again()) {
+                run = StatsRun{};
+                run.errors << plant.error();
                 return run;
             }
-            // A file that was found but not read is named with its reason
-            // ("<file>: <reason>"); a probe without a file, by its caption.
-            run.errors << (probe.source ? error : probe.row.caption.trimmed() + QStringLiteral(": ") + error);
-            acc = ProbeAccumulator(o.source);  // shows "--"
         }
-        result.selected.push_back(probe.row);
-        result.figures.push_back(figuresOf(acc, figureOptions));
-    }
-    if (in.period) {
-        ratioLine(result, o, *in.period, pacer, run);
+        run = StatsRun{};
+        result = StatsResult{};
+        result.gas = in.gas;
+        result.laboratory = figureOptions.laboratory;
+        for (const StatsInput::Probe& probe : in.probes) {
+            const bool derived = recorderTags && viewer::isDerivedTag(probe.row.tag);
+            ProbeAccumulator acc(o.source, derived ? in.toDegrees : GasConverter());
+            QString error = probe.error;
+            bool abandoned = false;
+            if (!probe.source ||
+                !readRows(*probe.source, *in.period, pacer, [&](const StatRow& r) { acc.add(r); }, &error, &abandoned)) {
+                // The window went away during a wait: its state is left alone.
+                if (abandoned) {
+                    run.abandoned = true;
+                    break;
+                }
+                // A file that was found but not read is named with its reason
+                // ("<file>: <reason>"); a probe without a file, by its caption.
+                run.errors << (probe.source ? error : probe.row.caption.trimmed() + QStringLiteral(": ") + error);
+                acc = ProbeAccumulator(o.source);  // shows "--"
+            }
+            result.selected.push_back(probe.row);
+            result.figures.push_back(figuresOf(acc, figureOptions));
+        }
+        if (in.period && !run.abandoned) ratioLine(result, o, *in.period, pacer, run);
+        if (run.abandoned && pacer.overtaken()) continue;
         if (run.abandoned) return run;
+        break;
     }
     showStatsResult(s.statsPanel, result, o.areaWidth, o.areaHeight, o.decimal);
     return run;

@@ -187,15 +187,16 @@ CsvResult writeTableCsv(const CrossTab& table, const TableTexts& texts, const vi
 CsvResult exportTableCsv(const viewer::GraphState& state, const TableSettings& settings,
                          const viewcsv::Separators& separators, const QString& plantLine, const QString& path,
                          TableBuild& build, QString* error, long* rows, int* columns) {
-    TableCsvFile file(settings.texts, separators, path);
+    std::optional<TableCsvFile> file;
+    file.emplace(settings.texts, separators, path);
     int width = 0;
     struct Count {
-        TableCsvFile& f;
+        std::optional<TableCsvFile>& f;
         int& w;
         long* rows;
         int* columns;
         ~Count() {
-            if (rows) *rows = f.rows();
+            if (rows) *rows = f->rows();
             if (columns) *columns = 1 + w;
         }
     } count{file, width, rows, columns};
@@ -204,14 +205,20 @@ CsvResult exportTableCsv(const viewer::GraphState& state, const TableSettings& s
     sink.header = [&](const QStringList& names, const QStringList& headers) {
         width = int(names.size());
         build.table = CrossTab();
-        return (written = file.head(plantLine, headers));
+        return (written = file->head(plantLine, headers));
     };
-    sink.row = [&](qint64 when, const Cell* cells) { return (written = file.row(when, cells, width)); };
+    sink.row = [&](qint64 when, const Cell* cells) { return (written = file->row(when, cells, width)); };
+    // A build that starts over writes a new file: the first one is dropped.
+    sink.startOver = [&] {
+        file.emplace(settings.texts, separators, path);
+        width = 0;
+        written = true;
+    };
     build = mergeTable(state, settings, sink);
     if (!written) {
         // The rows were there; the file is what failed.
         build.status = TableBuild::Status::Built;
-        if (error) *error = file.error();
+        if (error) *error = file->error();
         return CsvResult::Failed;
     }
     // A build that did not end leaves no file; neither does a table
@@ -220,12 +227,12 @@ CsvResult exportTableCsv(const viewer::GraphState& state, const TableSettings& s
         if (error) *error = build.error;
         return CsvResult::Failed;
     }
-    if (file.rows() == 0) {
+    if (file->rows() == 0) {
         if (error) *error = QStringLiteral("The table has no rows");
         return CsvResult::NoRows;
     }
-    if (!file.commit()) {
-        if (error) *error = file.error();
+    if (!file->commit()) {
+        if (error) *error = file->error();
         return CsvResult::Failed;
     }
     return CsvResult::Written;

@@ -1,6 +1,7 @@
 #include "viewer/readpacing.h"
 
 #include "platform/clock.h"
+#include "viewer/plantread.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -125,6 +126,9 @@ bool ReadPacer::pause() {
     if (pacing_.sliceRows == 0) weighSlice();
     follows_ = false;
     if (pacing_.wait && !pacing_.wait()) stopped_ = true;
+    // A flush of this program ran in the wait and changed the plant: what
+    // was read no longer goes with what is there.
+    if (!stopped_ && plant_ && plant_->overtaken()) stopped_ = overtaken_ = true;
     sliceStart_ = clockMs();
     cpuStart_ = cpuMs();
     sliceFromWait_ = true;

@@ -18,6 +18,8 @@
 
 namespace tarsel::viewer {
 
+class PlantRead;
+
 struct ReadPacing {
     // The cooperative wait between slices; none (tarselctl, the printouts):
     // the read runs in one piece.
@@ -66,6 +68,13 @@ public:
     ReadPacer& operator=(const ReadPacer&) = delete;
 
     bool active() const { return bool(pacing_.wait); }
+    // The plant the read holds (plantread.h): a wait after which it was
+    // overtaken stops the read as a stop of the window does, and
+    // overtaken() says the read is to start over.
+    void watch(const PlantRead& plant) { plant_ = &plant; }
+    bool overtaken() const { return overtaken_; }
+    // Before the read starts over: slices go on, waits are allowed again.
+    void startOver() { stopped_ = overtaken_ = false; }
     // Before the first source is opened: waits first when the read follows
     // another one without a turn of the event loop between them, or when
     // the work before it has used the slice. False: stop reading.
@@ -99,6 +108,8 @@ private:
     bool follows_ = false;  // another read ended, the event loop not turned since
     int pauses_ = 0;
     bool stopped_ = false;
+    const PlantRead* plant_ = nullptr;
+    bool overtaken_ = false;
 };
 
 // Counts a read with waits as running for its life (GraphState::readsRunning).

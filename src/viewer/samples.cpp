@@ -1,5 +1,7 @@
 #include "viewer/samples.h"
 
+#include "platform/crashpoint.h"
+
 #include "viewer/datafault.h"
 #include "viewer/readpacing.h"
 
@@ -10,7 +12,6 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "viewer/pfstretch.h"
-#include "viewer/readcut.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -78,7 +79,6 @@ SampleSettings SampleSettings::fromState(const GraphState& state) {
     s.plantId = state.plantData.plantId;
     s.clientPath = c.gClientPath;
     s.pathZhq = c.gPathZhq;
-    s.recorderCut = downloadCut(s, state);
     return s;
 }
 
@@ -124,7 +124,6 @@ std::optional<SampleSource> locateSamples(const SampleSettings& s, const GraphSt
     } else {
         if (!recorderTag) return refuse(tr_("DATAFAULTS", "6").arg(probe->tag));
         out.path = joinPath(s.dataPath, QStringList{"data", s.plantId, tag + ".mdb"});
-        out.cut = s.recorderCut;
     }
     return out;
 }
@@ -403,8 +402,6 @@ struct SampleStream::Impl {
         from = db::formatDate(limits.from).toStdString();
         to = db::formatDate(limits.to).toStdString();
         if (from.empty() || to.empty()) return tr_("DATAFAULTS", "9");
-        // The end of every read: the period's, or the download's cut before it.
-        if (source.cut) to = std::min(to, source.cut->toStdString());
         const bool stretch = limits.pfFrom != kPfOpenFrom || limits.pfTo != kPfOpenTo;
         std::optional<StretchDates> unkeyed;
         QString text, why;
@@ -590,6 +587,8 @@ int SampleStream::read(Sample* out, int max) {
         ++n;
     }
     chargeSourceWork(n);
+    // Test hook: a read that stays with its statement open.
+    if (n > 0) crashPoint("samplerows");
     if (rc == SQLITE_ROW) return n;
     if (rc != SQLITE_DONE) {
         status_ = Status::Failed;

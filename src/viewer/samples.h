@@ -35,11 +35,8 @@ struct SampleSettings {
     QString plantId;                           // the state's plant
     QString clientPath;                        // gClientPath (ZHQ)
     QString pathZhq;                           // gPathZhq (WNC)
-    // While a download writes the plant: where its recorder rows end
-    // (readcut.h); unset, nothing is cut.
-    std::optional<QString> recorderCut;
-    // The state's plant and source, the context's folders, and the cut of
-    // the state's selected rows: made for each read of a view.
+    // The state's plant and source and the context's folders: made for
+    // each read of a view.
     static SampleSettings fromState(const GraphState& state);
 };
 
@@ -49,9 +46,6 @@ struct SampleSource {
     QString path;     // the database file
     QString table;    // Minaro: the probe's table (as spelled in the schema once opened)
     QString column;   // ZHQ/WNC: the number N of analog<N>/state<N>
-    // Recorder files: no row dated after this text is read (the settings'
-    // recorderCut), whatever period the read asks for.
-    std::optional<QString> cut;
 };
 
 // The file tag of a recorder row: its tag with every "(*)" removed.

@@ -1,5 +1,9 @@
 #include "acquisition/cards/probewriter.h"
 
+#include "platform/plantfiles.h"
+
+#include <QFileInfo>
+
 namespace tarsel::cards {
 
 ProbeWriter::ProbeWriter(const QString& path) : db_(path) {}
@@ -9,9 +13,18 @@ ProbeWriter::~ProbeWriter() { flush(); }
 bool ProbeWriter::begin() {
     if (tx_) return true;
     if (!db_.ok()) return false;
+    // A chunk reaches the views whole: the plant is held from its first row
+    // to its commit (plantfiles.h), so no read has the file open meanwhile.
+    hold_ = std::make_unique<plantfiles::FlushWrite>(QFileInfo(db_.path()).path());
+    if (!hold_->held()) {
+        error_ = hold_->error();
+        hold_.reset();
+        return false;
+    }
     tx_ = std::make_unique<db::Transaction>(db_);
     if (!tx_->ok()) {
         tx_.reset();
+        hold_.reset();
         error_ = db_.error();
         return false;
     }
@@ -49,6 +62,7 @@ bool ProbeWriter::flush() {
     if (!tx_) return true;
     const bool ok = tx_->commit();
     tx_.reset();
+    hold_.reset();
     if (ok) {
         committed_ += pending_;
     } else {

@@ -2,12 +2,19 @@
 // Adds the samples of a card import to one probe file (probe<n>.mdb, table
 // data) with the "look the key up, add when absent" rule. Rows are written
 // in chunks, each one transaction: the importer flushes before it lets the
-// window's events run, so no transaction spans a cooperative wait.
+// window's events run, so no transaction spans a cooperative wait. From a
+// chunk's first row to its commit the writer holds the plant folder for
+// the views (platform/plantfiles.h); several writers of one plant share
+// the hold.
 #include "platform/db.h"
 
 #include <QDateTime>
 #include <QString>
 #include <memory>
+
+namespace tarsel::plantfiles {
+class FlushWrite;
+}
 
 namespace tarsel::cards {
 
@@ -44,6 +51,7 @@ private:
     db::Database::Added count(db::Database::Added a);
 
     db::Database db_;
+    std::unique_ptr<plantfiles::FlushWrite> hold_;  // declared before tx_: let go after the commit
     std::unique_ptr<db::Transaction> tx_;
     QString error_;
     int pending_ = 0;

@@ -3,8 +3,7 @@
 #include "acquisition/plant_databases.h"
 #include "platform/crashpoint.h"
 #include "platform/db.h"
-
-#include <QCoreApplication>
+#include "platform/plantfiles.h"
 
 namespace tarsel::decoder {
 
@@ -79,26 +78,20 @@ public:
         return true;
     }
 
-private:
     bool fail(int number, const QString& description) {
         failure_ = FlushFailure{number, description, step_, stepIndex_};
         return false;
     }
 
+private:
     QString dataRoot_;
     QString key_;
     FlushFailure& failure_;
-    QString step_;
+    QString step_ = QStringLiteral("Adding config");
     int stepIndex_ = 0;
 };
 
 auto always = [](const auto&) { return true; };
-
-// Lets queued user-interface events run between two files, never while a
-// file is open.
-void letEventsRun() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
 
 }  // namespace
 
@@ -106,6 +99,14 @@ bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& r
                RowCounts& added, FlushFailure& failure) {
     Flusher f(dataRoot, key, failure);
     const QString configStep = QStringLiteral("Adding config");
+
+    // The block's rows reach the views as one: the plant is held from the
+    // first write to the last commit (plantfiles.h), and no events run
+    // meanwhile, so no view of this program starts inside the flush.
+    const plantdb::Result folder = plantdb::ensurePlantFolder(dataRoot, key);
+    if (!folder) return f.fail(kErrFileNotFound, folder.error);
+    const plantfiles::FlushWrite hold(folder.path);
+    if (!hold.held()) return f.fail(kErrCannotOpen, hold.error());
 
     // Configuration periods, in the order the records produced them.
     if (!f.write(FileRef::config(), configStep, 0, rows.configProbes,
@@ -231,7 +232,6 @@ bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& r
                      added.system))
             return false;
     }
-    letEventsRun();
 
     // Network1 samples, one file per device probe.
     int deviceIndex = 0;
@@ -270,7 +270,6 @@ bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& r
                      },
                      added.probe))
             return false;
-        letEventsRun();
     }
 
     // Digital states: every input file, looked up by date; no PF.

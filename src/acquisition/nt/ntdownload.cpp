@@ -7,6 +7,7 @@
 #include "acquisition/download/devicelist.h"
 #include "acquisition/nt/ntwindow.h"
 #include "acquisition/plant_databases.h"
+#include "platform/plantfiles.h"
 #include "devicelink/operations.h"
 #include "devicelink/services/identity.h"
 #include "devicelink/transport.h"
@@ -373,9 +374,15 @@ QString NtDownload::download(bool& isAutoRun, int gridRow, Phase& phase) {
 
 bool NtDownload::writeBatch(QDateTime& lastRow, QString* error) {
     const QString& dataPath = ctx().gDataPath;
-    for (int p = 0; p < kProbes; ++p) {
-        QDateTime lastOfProbe;
-        {
+    {
+        // The batch reaches the views as one: the plant is held across its
+        // probe files (platform/plantfiles.h), no events running meanwhile.
+        const plantdb::Result folder = plantdb::ensurePlantFolder(dataPath, plant_);
+        if (!folder) return *error = folder.error, false;
+        const plantfiles::FlushWrite hold(folder.path);
+        if (!hold.held()) return *error = hold.error(), false;
+        for (int p = 0; p < kProbes; ++p) {
+            QDateTime lastOfProbe;
             const plantdb::Result file = plantdb::ensureFile(dataPath, plant_, plantdb::FileRef::probeFile(p));
             if (!file) return *error = file.error, false;
             cards::ProbeWriter writer(file.path);
@@ -391,11 +398,11 @@ bool NtDownload::writeBatch(QDateTime& lastRow, QString* error) {
             }
             if (!writer.flush()) return *error = writer.error(), false;
             report_.rowsStored += writer.committed();
+            if (lastOfProbe.isValid()) lastRow = lastOfProbe;
         }
-        if (lastOfProbe.isValid()) lastRow = lastOfProbe;
-        // The probe file is closed: the window's events may run.
-        QCoreApplication::processEvents();
     }
+    // The probe files are closed and the plant let go: the window's events may run.
+    QCoreApplication::processEvents();
     return true;
 }
 

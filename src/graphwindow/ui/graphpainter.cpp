@@ -131,7 +131,12 @@ void GraphPainter::paintNow() {
         if (!self) return;
         lastPauses_ = pauses;
         if (noticeShown && notice) notice(false);
-        if (painted.result.series.abandoned || !area_ || !area2_) return;
+        if (painted.result.series.abandoned || !area_ || !area2_) {
+            // A flush of this program changed the plant during a wait of
+            // the read: what was drawn is dropped and the graph read again.
+            if (painted.result.series.overtaken && area_ && area2_) repaintAfterRead();
+            return;
+        }
         areaPicture_ = std::move(painted.area);
         area2Picture_ = std::move(painted.area2);
         result_ = std::move(painted.result);

@@ -319,59 +319,180 @@ TEST_F(Programs, TwentyAdditionsAtOnceAreAllListed) {
     EXPECT_EQ(numPlants, 20);
 }
 
-// The decoder commits each probe's database in its own transaction. A
-// download paused after it committed the second day of probe0 but not yet
-// of probe1: the table export, the statistics and the graph of both probes
-// read then what they read of the first day once the download has ended
-// (where both probes hold rows), never the second day of probe0 alone.
-// With the download ended the whole period is read.
-TEST_F(Programs, ViewsReadDuringADownloadNeverShowOneProbeWithoutTheOther) {
-    makeBlock(2, "header 0:0:0 2024/5/1\n"
-                 "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:CORE\n"
+// The view commands run on a plant: the table export, the statistics and
+// the graph, each a program of its own.
+struct ViewRun {
+    std::unique_ptr<QProcess> table, stats, graph;
+};
+
+// What they printed and wrote once they ended: the table export's output
+// and its file whole, the statistics' lines and the graph's line per probe.
+QStringList finishViews(ViewRun& r, const QString& csv) {
+    QStringList out;
+    for (QProcess* p : {r.table.get(), r.stats.get(), r.graph.get()}) {
+        EXPECT_TRUE(p->waitForFinished(90000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    out << QString::fromUtf8(r.table->readAllStandardOutput());
+    QFile f(csv);
+    out << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("no file"));
+    out << QString::fromUtf8(r.stats->readAllStandardOutput());
+    out << QString::fromUtf8(r.graph->readAllStandardOutput()).split('\n').filter(QRegularExpression("^probe "));
+    return out;
+}
+
+class ProgramViews : public Programs {
+protected:
+    // Starts the views of the period from 2024/04/20 to `to` with the probes
+    // `select` ("probe0,probe1"); their files are named after `tag`.
+    ViewRun startViews(const QString& to, const QString& select, const QString& tag) {
+        const QStringList period{kSerial, "--data", path("root"), "--from", "2024/04/20 00:00", "--to", to,
+                                 "--select", select};
+        const auto start = [this](const QStringList& args) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessEnvironment(env);
+            p->start(bin + "/tarselctl", args);
+            EXPECT_TRUE(p->waitForStarted(10000));
+            return p;
+        };
+        QFile::remove(csv(tag));
+        ViewRun r;
+        r.table = start(QStringList{"table-csv"} + period + QStringList{"--out", csv(tag)});
+        r.stats = start(QStringList{"stats"} + period);
+        r.graph = start(QStringList{"graph"} + period + QStringList{"--png", path(tag + ".png")});
+        return r;
+    }
+    QStringList views(const QString& to, const QString& select, const QString& tag = "views") {
+        ViewRun r = startViews(to, select, tag);
+        return finishViews(r, csv(tag));
+    }
+    QString csv(const QString& tag) const { return path(tag + ".csv"); }
+    // Starts the simulator again on the ring as the block files are now.
+    QString restartSim(const QString& ring) {
+        sim.terminate();
+        sim.waitForFinished(3000);
+        return startSim(ring);
+    }
+};
+
+// A block written after the plant's newest rows (a recorder whose clock
+// was set back): the download paused after it committed the block's rows
+// of probe0 but not yet of probe1. The views started then wait for the
+// block's flush and read all of its rows in both probes; no view shows
+// probe0's rows without probe1's.
+TEST_F(ProgramViews, AReadWaitsForTheBlockUnderWayAndShowsAllOfItInEveryProbe) {
+    makeBlock(2, "header 0:0:0 2024/5/2\n"
+                 "probecfg 0:0:0 2024/5/2 probe=0:1:on:AIR probe=0:1:on:CORE\n"
                  "cfgend 0:0:0\n"
                  "sample 0:0:0 33018 32900\nsample 6:0:0 33019 32901\n"
                  "sample 12:0:0 33020 32902\nsample 18:0:0 33021 32903\n");
-    makeBlock(3, "header 0:0:0 2024/5/2\n"
+    makeBlock(3, "header 0:0:0 2024/5/1\n"
                  "sample 0:0:0 33030 32910\nsample 6:0:0 33031 32911\n"
                  "sample 12:0:0 33032 32912\nsample 18:0:0 33033 32913\n");
     const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
     ASSERT_FALSE(port.isEmpty());
-    // The commits that add rows: config.mdb, the first day's probe0 and
-    // probe1, then the second day's probe0.
+    // The commits that add rows: config.mdb, the first block's probe0 and
+    // probe1, then the second block's probe0 (rows older than the newest).
     auto download = startPaused("tarselctl", {"download", port, path("root"), "--name=Cold room"}, "commit", 4);
     ASSERT_EQ(rows("probe0.mdb"), 8);
     ASSERT_EQ(rows("probe1.mdb"), 4);
 
-    // What each view command prints and writes of the period from the first
-    // day to `to`: the export file whole, the statistics' lines and the
-    // graph's line per probe.
-    const auto views = [&](const QString& to) {
-        const QStringList period{kSerial, "--data", path("root"), "--from", "2024/05/01 00:00", "--to", to,
-                                 "--select", "probe0,probe1"};
-        QStringList out;
-        int rc = -1;
-        const QString csv = path("table.csv");
-        QFile::remove(csv);
-        out << run("tarselctl", QStringList{"table-csv"} + period + QStringList{"--out", csv}, &rc);
-        EXPECT_EQ(rc, 0) << out.last().toStdString();
-        QFile f(csv);
-        out << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("no file"));
-        out << run("tarselctl", QStringList{"stats"} + period, &rc);
-        EXPECT_EQ(rc, 0) << out.last().toStdString();
-        const QString graph =
-            run("tarselctl", QStringList{"graph"} + period + QStringList{"--png", path("g.png")}, &rc);
-        EXPECT_EQ(rc, 0) << graph.toStdString();
-        out << graph.split('\n').filter(QRegularExpression("^probe "));
-        return out;
-    };
-    const QStringList during = views("2024/05/02 23:59");
+    ViewRun during = startViews("2024/05/02 23:59", "probe0,probe1", "during");
+    // No view ends while the block's flush is under way.
+    EXPECT_FALSE(during.table->waitForFinished(300));
     EXPECT_EQ(resume(*download).trimmed().section('\n', -1), "downloaded");
     EXPECT_EQ(download->exitCode(), 0);
+    const QStringList shown = finishViews(during, csv("during"));
     ASSERT_EQ(rows("probe1.mdb"), 8);
-    EXPECT_EQ(during, views("2024/05/01 18:00"));
-    const QStringList after = views("2024/05/02 23:59");
-    EXPECT_TRUE(after[0].contains("rows 8 columns 3")) << after[0].toStdString();
-    EXPECT_TRUE(after.contains("probe probe0 rows=8 segments=8")) << after.join('\n').toStdString();
+    EXPECT_TRUE(shown[0].contains("rows 8 columns 3")) << shown[0].toStdString();
+    EXPECT_TRUE(shown.contains("probe probe0 rows=8 segments=8")) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains("probe probe1 rows=8 segments=8")) << shown.join('\n').toStdString();
+    // The output line names the file: the rest is what a read after the download shows.
+    EXPECT_EQ(shown.mid(1), views("2024/05/02 23:59", "probe0,probe1").mid(1));
+}
+
+// Probes whose rows end long before the others': probe2 stopped after the
+// first day (it reads -40.0, which is never stored), probe3 never stored a
+// row. A read while the next download holds the plant between two blocks
+// shows every row it showed before.
+TEST_F(ProgramViews, AReadDuringADownloadShowsEveryRowItShowedBefore) {
+    makeBlock(2, "header 0:0:0 2024/4/28\n"
+                 "probecfg 0:0:0 2024/4/28 probe=0:1:on:AIR probe=0:1:on:CORE probe=0:1:on:WALL "
+                 "probe=0:1:on:DOOR\n"
+                 "cfgend 0:0:0\n"
+                 "sample 0:0:0 33018 32900 33100 32368\nsample 12:0:0 33019 32901 33101 32368\n");
+    makeBlock(3, "header 0:0:0 2024/5/1\n"
+                 "sample 0:0:0 33030 32910 32368 32368\nsample 12:0:0 33031 32911 32368 32368\n");
+    QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    ASSERT_FALSE(port.isEmpty());
+    int rc = -1;
+    run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(rows("probe2.mdb"), 2);
+    ASSERT_EQ(rows("probe3.mdb"), 0);
+    const QString all = "probe0,probe1,probe2,probe3";
+    const QStringList before = views("2024/05/03 23:59", all, "before");
+
+    makeBlock(4, "header 0:0:0 2024/5/3\n"
+                 "sample 0:0:0 33040 32920 32368 32368\nsample 12:0:0 33041 32921 32368 32368\n");
+    port = restartSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    // Paused before the new block's rows are stored (the block being
+    // written is read again first): the run holds the acquisition lock.
+    auto download = startPaused("tarselctl", {"download", port, path("root")}, "statesaved", 2);
+    ASSERT_EQ(rows("probe0.mdb"), 4);
+    const QStringList during = views("2024/05/03 23:59", all, "during");
+    EXPECT_EQ(resume(*download).trimmed().section('\n', -1), "downloaded");
+    EXPECT_EQ(rows("probe0.mdb"), 6);
+
+    // Every line of the export before is in the export during, and the
+    // stopped probes' figures and drawn rows are what they were.
+    for (const QString& line : before[1].split("\r\n", Qt::SkipEmptyParts))
+        EXPECT_TRUE(during[1].contains(line)) << line.toStdString();
+    EXPECT_TRUE(during[0].contains("rows 4 columns 4")) << during[0].toStdString();
+    EXPECT_EQ(before.filter("probe probe2 "), during.filter("probe probe2 "));
+    const auto statsLine = [](const QStringList& v, const QString& name) {
+        return v[2].split('\n').filter(name);
+    };
+    EXPECT_EQ(statsLine(before, "WALL"), statsLine(during, "WALL"));
+    EXPECT_EQ(statsLine(before, "DOOR"), statsLine(during, "DOOR"));
+}
+
+// A view whose read keeps a probe file open far longer than the
+// database's busy timeout while a download flushes a block of the same
+// plant: the download waits for it and stores every row.
+TEST_F(ProgramViews, ADownloadWaitsForAReadLongerThanTheBusyTimeout) {
+    makeBlock(2, "header 0:0:0 2024/5/1\n"
+                 "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:CORE\n"
+                 "cfgend 0:0:0\n"
+                 "sample 0:0:0 33018 32900\nsample 6:0:0 33019 32901\n");
+    QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    int rc = -1;
+    run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    ASSERT_EQ(rc, 0);
+    makeBlock(3, "header 0:0:0 2024/5/2\n"
+                 "sample 0:0:0 33030 32910\nsample 6:0:0 33031 32911\n");
+    port = restartSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+
+    // The export stops with its query of probe0 open.
+    auto reader = startPaused("tarselctl",
+                              {"table-csv", kSerial, "--data", path("root"), "--from", "2024/05/01 00:00", "--to",
+                               "2024/05/02 23:59", "--select", "probe0,probe1", "--out", csv("slow")},
+                              "samplerows", 1);
+    QProcess download;
+    download.setProcessEnvironment(env);
+    download.start(bin + "/tarselctl", {"download", port, path("root")});
+    ASSERT_TRUE(download.waitForStarted(10000));
+    // Past the busy timeout of the database layer (5 s) on the download's
+    // own clock: it is still waiting, not failed.
+    EXPECT_FALSE(download.waitForFinished(6500)) << download.readAllStandardOutput().toStdString();
+    resume(*reader);
+    EXPECT_EQ(reader->exitCode(), 0);
+    ASSERT_TRUE(download.waitForFinished(60000));
+    const QString out = QString::fromUtf8(download.readAllStandardOutput());
+    EXPECT_EQ(download.exitCode(), 0) << out.toStdString();
+    EXPECT_EQ(out.trimmed().section('\n', -1), "downloaded") << out.toStdString();
+    EXPECT_EQ(rows("probe0.mdb"), 4);
+    EXPECT_EQ(rows("probe1.mdb"), 4);
 }
 
 TEST_F(Programs, RefusedArguments) {

@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(test::makeStretchPlant(plant.app().path(), plant.dataRoot(), plant.plant()));
     }
     SampleSource file(const QString& tag) const {
-        return {DataSource::Ts1000, plant.folder() + "/" + tag + ".mdb", {}, {}, {}};
+        return {DataSource::Ts1000, plant.folder() + "/" + tag + ".mdb", {}, {}};
     }
     static SampleLimits day(qint64 pfFrom, qint64 pfTo) {
         SampleLimits l;

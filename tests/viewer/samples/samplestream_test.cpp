@@ -28,7 +28,7 @@ SampleLimits march() {
 }
 
 SampleSource recorder(const SamplePlant& plant, const QString& tag) {
-    return {DataSource::Ts1000, plant.folder() + "/" + tag + ".mdb", {}, {}, {}};
+    return {DataSource::Ts1000, plant.folder() + "/" + tag + ".mdb", {}, {}};
 }
 
 // The same dates written to the three kinds of source: a recorder probe
@@ -48,8 +48,8 @@ std::array<SampleSource, 3> threeSources(SamplePlant& plant, const std::vector<c
         ++k;
     }
     return {recorder(plant, "probe1"),
-            SampleSource{DataSource::Minaro, plant.dataRoot() + "/database/12345/data.mdb", "T1", {}, {}},
-            SampleSource{DataSource::Zhq, rec, {}, QStringLiteral("1"), {}}};
+            SampleSource{DataSource::Minaro, plant.dataRoot() + "/database/12345/data.mdb", "T1", {}},
+            SampleSource{DataSource::Zhq, rec, {}, QStringLiteral("1")}};
 }
 
 // Every row as "hh:mm value|-- pf state", "--" for a value that is no number.
