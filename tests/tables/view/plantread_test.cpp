@@ -83,17 +83,19 @@ struct Fixture {
         EXPECT_FALSE(folderlock::writerIn(plant.folder()));
     }
 
-    // The window's pacing: a wait after every row; the first wait runs the
-    // flush, as a timer of the program would inside it.
+    // The window's pacing: a wait after every row (and every opening); the
+    // third wait, once rows of probe0 were read, runs the flush, as a timer
+    // of the program would inside it.
     viewer::ReadPacing pacing() {
         viewer::ReadPacing p;
         p.sliceRows = 1;
         p.wait = [this] {
-            if (!flushed) flush();
+            if (++waits == 3) flush();
             return true;
         };
         return p;
     }
+    int waits = 0;
 
     std::string table(bool paced = true) {
         TableSettings settings;
