@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <memory>
@@ -96,6 +97,26 @@ QByteArray yearBlock(int n) {
             for (int p = 0; p < kYearProbes; ++p) words[size_t(p)] = 32768 + 50 + 10 * p + (i + n) % 50;
             b.sample(timeWord(i / 60, i % 60, 0), words);
         }
+    }
+    return b.image();
+}
+
+// Block n (from 1) of the download beside the reads: day n of May 2024
+// with the year plant's 8 probes, one sample a minute.
+QByteArray besideBlock(int n) {
+    using namespace tarsel::test;
+    BlockBuilder b;
+    const BlockDate d{2024, 5, n};
+    b.header(timeWord(0, 0, 0), d);
+    if (n == 1) {
+        std::vector<ProbeSpec> probes;
+        for (int p = 0; p < kYearProbes; ++p) probes.push_back({0, 1, true, QStringLiteral("Probe %1").arg(p)});
+        b.probeConfig(timeWord(0, 0, 0), d, probeConfigWords(probes, {}));
+    }
+    std::vector<int> words(kYearProbes);
+    for (int i = 0; i < 1440; ++i) {
+        for (int p = 0; p < kYearProbes; ++p) words[size_t(p)] = 32768 + 50 + 10 * p + (i + n) % 50;
+        b.sample(timeWord(i / 60, i % 60, 0), words);
     }
     return b.image();
 }
@@ -225,6 +246,10 @@ struct BesideReads {
             const QString target = plant + QStringLiteral("/probe%1.mdb").arg(p);
             QFile::remove(target);
             QFile::copy(bench::yearProbeFile(p), target);
+            // The year's keys move past the download's, as a recorder's
+            // keys never meet again.
+            SQLite::Database db(target.toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("UPDATE data SET PF = PF + 100000000");
         }
     }
     void startRead() {
@@ -252,7 +277,7 @@ struct BesideReads {
 };
 
 DownloadBench& besideBench() {
-    static DownloadBench b(kBlocks, block);
+    static DownloadBench b(kBlocks, besideBlock);
     return b;
 }
 
