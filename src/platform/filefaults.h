@@ -53,9 +53,13 @@ enum class Reason {
     FolderNotFound = 37,
     CannotReplace = 38,
     CannotCreate = 39,
+    // A link whose end (/*file*/) is missing: a share not mounted.
+    LinkEndMissing = 40,
+    // A file with other hard links, which a write over it would change.
+    HardLinked = 41,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::CannotCreate;
+inline constexpr Reason kLastReason = Reason::HardLinked;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);
