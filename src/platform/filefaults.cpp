@@ -64,6 +64,8 @@ const Known kKnown[] = {
     {Reason::FolderNotFound, 0, "Folder not found: /*file*/"},
     {Reason::CannotReplace, 0, "Cannot replace /*file*/"},
     {Reason::CannotCreate, 0, "Cannot create /*file*/"},
+    {Reason::LinkEndMissing, 0, "a link to /*file*/, which is missing"},
+    {Reason::HardLinked, 0, "a file with other hard links, which a save over the file itself would change too"},
 };
 
 const Known* find(Reason r) {

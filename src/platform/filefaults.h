@@ -53,11 +53,15 @@ enum class Reason {
     FolderNotFound = 37,
     CannotReplace = 38,
     CannotCreate = 39,
+    // A link whose end (/*file*/) is missing: a share not mounted.
+    LinkEndMissing = 40,
+    // A file with other hard links, which a write over it would change.
+    HardLinked = 41,
     // A plant's files stayed held past the wait's deadline: by a read of
     // another program (a flush waited), by a flush of another program (a
     // read waited).
-    ReadersHold = 40,
-    WriterHolds = 41,
+    ReadersHold = 42,
+    WriterHolds = 43,
 };
 // The last reason: every reason from 1 to this one has a text.
 inline constexpr Reason kLastReason = Reason::WriterHolds;

@@ -121,6 +121,20 @@ int injectedFault(const char* stage, const QString& file) {
     return 0;
 }
 
+// Why `file` reads as missing when it is a link whose end is missing (a
+// share not mounted): "<file>: a link to <end>, which is missing"; "" when
+// it is no such link.
+QString missingLinkEnd(const QString& file) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(file);
+    if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(name.constData(), &st) == 0 ||
+        errno != ENOENT)
+        return {};
+    const QString end = userfile::finalTarget(file);
+    return named(file, filefault::naming(filefault::Reason::LinkEndMissing,
+                                         end.isEmpty() ? QFileInfo(file).symLinkTarget() : end));
+}
+
 // The text of `file`. Only a regular file is opened (and never so that
 // the open could wait). A missing file reads as empty; anything else that
 // keeps it from being read whole (a pipe or a database in its place, a
@@ -140,6 +154,12 @@ QString readFileText(const QString& file, bool* exists, QString* problem, bool* 
         const int err = errno;
         if (err == ELOOP) *problem = named(file, filefault::text(filefault::Reason::LinkLoop));
         else if (err != ENOENT && err != ENOTDIR) return systemProblem(err);
+        // A link whose end is missing is no missing file: what it stands
+        // for can't be read now. Read again next time (the share may come).
+        else if (const QString dangling = missingLinkEnd(file); !dangling.isEmpty()) {
+            *problem = dangling;
+            if (transient) *transient = true;
+        }
         return {};
     }
     if (!S_ISREG(st.st_mode)) {
@@ -307,8 +327,10 @@ public:
             },
             waitMs);
         if (last == Try::Taken) return true;
-        if (last != Try::Failed)
+        if (last != Try::Failed) {
+            busy_ = true;
             *why = filefault::naming(filefault::Reason::SettingsLocked, path);
+        }
         return false;
     }
 
@@ -338,10 +360,14 @@ private:
         // as it stands.
         if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
             const int first = errno;
+            crashPoint("inilockreopen");
             fd = ::open(path_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            // No lock file there, and none may be made: the folder's refusal
-            // is the reason, not the missing file.
             if (fd < 0 && errno == ENOENT) {
+                // The lock file another user left went away since the
+                // first open (its holder let go): try again, making it.
+                if (folderWritable()) return Try::Moved;
+                // No lock file there, and none may be made: the folder's
+                // refusal is the reason, not the missing file.
                 uncreatable_ = true;
                 errno = first;
             }
@@ -371,21 +397,39 @@ private:
         return Try::Taken;
     }
 
+    // Whether this user may make files in the lock file's folder.
+    bool folderWritable() const {
+        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path_)).absolutePath());
+        return ::access(folder.constData(), W_OK | X_OK) == 0;
+    }
+
 public:
     // The lock failed because its file is missing and its folder lets no
     // one make it (a folder this user can't write, a read-only disk).
     bool uncreatable() const { return uncreatable_; }
+    // The lock failed because another process holds it (the reason then
+    // names the lock file, not the file it guards).
+    bool busy() const { return busy_; }
 
 private:
     QByteArray path_;
     int fd_ = -1;
     bool uncreatable_ = false;
+    bool busy_ = false;
 };
+
+// Why the lock of `file`'s save could not be had: a lock another process
+// holds names the file; a lock file that can't be made or opened names
+// itself ("<file>.lock: Permission denied"), as the reason already does.
+QString lockFailure(const QString& file, const SettingsLock& lock, const QString& why) {
+    return lock.busy() ? named(file, why) : why;
+}
 
 // Who the saved file belongs to. A save keeps the file's owner and group
 // as it keeps its mode: root sets them on the new file, a member of the
-// file's group keeps the group. A new file is the folder's (see
-// userfile::giveToFolderOwner).
+// file's group keeps the group. A new file is the folder's when root makes
+// it (see userfile::giveToFolderOwner), with the mode a new file of this
+// user gets there (userfile::newFileMode).
 struct Owner {
     bool exists = false;
     uid_t uid = uid_t(-1);
@@ -397,37 +441,43 @@ Owner ownerOf(const QString& target) {
     Owner o;
     struct stat st {};
     if (::stat(QFile::encodeName(target).constData(), &st) == 0) o = {true, st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+    else o.mode = userfile::newFileMode(target);
     return o;
 }
 
 // Gives the temporary file the owner and group of the file it replaces;
-// false when the owner can't be kept (this user is not root and not the
-// owner). The group is kept wherever this user may.
+// false when either can't be kept: this user is neither root nor the
+// owner, or is the owner but no member of the file's group (a shared
+// file's group that its other users save through).
 bool takeOwner(int fd, const QString& target, const Owner& o) {
     if (!o.exists) {
         userfile::giveToFolderOwner(fd, target);
         return true;
     }
     if (o.uid == ::geteuid() && o.gid == ::getegid()) return true;
-    if (::fchown(fd, o.uid, o.gid) == 0) return true;
-    (void)::fchown(fd, uid_t(-1), o.gid);
-    return o.uid == ::geteuid();
+    return ::fchown(fd, o.uid, o.gid) == 0;
 }
 
 // Writes `bytes` over the file itself, under the save's lock: the save of
-// another user's file that this user may write but can't give back to its
-// owner. The file keeps its owner, group and mode (and so its owner keeps
-// the right to save it). Its room is reserved first, so a full disk leaves
-// it as it was.
+// a file whose owner and group this user can't both give the new file
+// (another member's file, or the owner's own outside its group). The file
+// keeps its owner, group and mode (and so everyone keeps the right to save
+// it). Its room is reserved first, so a full disk leaves it as it was;
+// where the file system can't reserve room, it is written without. A file
+// with other hard links is refused: they would all change.
 QString writeInPlace(const QString& target, const QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    crashPoint("inisaveinplace");
+    // Read and write: where the system has no reservation of its own, the
+    // C library's reads each block it reserves.
+    const int fd = ::open(QFile::encodeName(target).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return systemError(errno);
     struct stat st {};
     QString why;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = filefault::text(filefault::Reason::NotRegular);
+    else if (st.st_nlink > 1) why = filefault::text(filefault::Reason::HardLinked);
     else if (bytes.size() > st.st_size) {
-        if (const int err = ::posix_fallocate(fd, 0, bytes.size()); err != 0 && err != EOPNOTSUPP && err != EINVAL)
-            why = systemError(err);
+        const int err = ::posix_fallocate(fd, 0, bytes.size());
+        if (err == ENOSPC || err == EDQUOT || err == EFBIG) why = systemError(err);
     }
     for (qsizetype done = 0; why.isEmpty() && done < bytes.size();) {
         const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
@@ -501,6 +551,9 @@ bool prepare(const QString& file, QString* target, QString* writeProblem) {
     const QString refused = userfile::refusal(file, userfile::Writer::Settings);
     if (!refused.isEmpty()) return fail(named(file, refused.mid(QFileInfo(file).fileName().size() + 2)));
     *target = userfile::finalTarget(file);
+    // A link whose end is missing (a share not mounted) is never saved
+    // through: its file would be made where the share should be.
+    if (const QString dangling = missingLinkEnd(file); !dangling.isEmpty()) return fail(dangling);
     // A file write-protected by its mode (or on a read-only disk) is left
     // as it is: it is replaced whole, which its folder would allow.
     const QByteArray name = QFile::encodeName(*target);
@@ -536,8 +589,9 @@ bool modify(const QString& file, Edit edit) {
     if (cantWrite.isEmpty()) {
         QString why;
         if (!lock.take(lockPathFor(target), lockWaitMs, &why)) {
-            if (!lock.uncreatable()) return fail(named(file, why));
-            cantWrite = named(file, why);
+            why = lockFailure(file, lock, why);
+            if (!lock.uncreatable()) return fail(why);
+            cantWrite = why;
         }
     }
     bool ex = false;
@@ -744,7 +798,7 @@ bool canSave(const QString& file) {
     // something that can't be undone and asks at once.
     SettingsLock lock;
     QString why;
-    if (!lock.take(lockPathFor(target), 0, &why)) return fail(named(file, why));
+    if (!lock.take(lockPathFor(target), 0, &why)) return fail(lockFailure(file, lock, why));
     bool ex = false;
     QString problem;
     readFileText(target, &ex, &problem);

@@ -54,13 +54,15 @@ QString decodeText(const QByteArray& bytes) {
     if (isValidUtf8(b)) return QString::fromUtf8(b);
     // Line by line: one line in Windows-1252 (added by another program)
     // leaves the UTF-8 lines around it read as they are, so a save never
-    // turns them into doubly encoded text.
+    // turns them into doubly encoded text. A line ends where the settings
+    // reader ends it: at CR LF, LF or a lone CR.
     QString out;
     out.reserve(b.size());
     qsizetype from = 0;
     while (from < b.size()) {
-        qsizetype end = b.indexOf('\n', from);
-        end = end < 0 ? b.size() : end + 1;
+        qsizetype end = from;
+        while (end < b.size() && b[end] != '\n' && b[end] != '\r') ++end;
+        if (end < b.size()) end += b[end] == '\r' && end + 1 < b.size() && b[end + 1] == '\n' ? 2 : 1;
         const QByteArray line = b.mid(from, end - from);
         out += isValidUtf8(line) ? QString::fromUtf8(line) : decodeCp1252(line);
         from = end;

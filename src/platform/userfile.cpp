@@ -6,6 +6,7 @@
 #include "platform/tempcleanup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -202,6 +203,36 @@ void giveToFolderOwner(int fd, const QString& target) {
     if (::geteuid() != 0 || ::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder) != 0)
         return;
     if (folder.st_uid != 0 || folder.st_gid != 0) (void)::fchown(fd, folder.st_uid, folder.st_gid);
+}
+
+namespace {
+
+// The process's umask, read without changing it (the system's status
+// file), or by setting it back at once where that file is missing.
+mode_t currentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:")) continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok) return mode_t(mask & 0777);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+mode_t newFileMode(const QString& target) {
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder) == 0 &&
+        (folder.st_mode & S_IWGRP) && (mode & S_IRGRP))
+        mode |= S_IWGRP;
+    return mode;
 }
 
 int removeLeftovers(const QString& target) {

@@ -25,6 +25,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 
 namespace tarsel::userfile {
 
@@ -52,6 +53,12 @@ QString tempPattern(const QString& target);
 // given the owner and group of its folder, so a command run as root leaves
 // no file its user can't write. Nothing for other users.
 void giveToFolderOwner(int fd, const QString& target);
+
+// The mode of a new settings file at `target`: what the user's umask
+// leaves of 0666, with the group's write added where its folder lets the
+// group write (a data root its users share) and the umask lets the group
+// read, so each member of the folder's group can save what another made.
+mode_t newFileMode(const QString& target);
 
 // Removes the temporary files beside `target` that a writer of it left
 // when its process was killed (their process is gone). Returns how many.

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <limits>
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarsel {
@@ -43,9 +44,12 @@ bool createNewFile(const QString& target, const QByteArray& content) {
             QFile::remove(temp);
             return false;
         }
+        // Its folder's owner's when root makes it; the mode a new file of
+        // this user gets there, set after the owner, whose change may
+        // clear some of its bits.
         userfile::giveToFolderOwner(f.handle(), target);
+        (void)::fchmod(f.handle(), userfile::newFileMode(target));
         f.close();
-        QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     crashPoint("plantlistcreate");
     bool ok;

@@ -36,9 +36,8 @@ QString programForOther() {
 
 }  // namespace
 
-CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString& home, const QStringList& args,
-                      const QStringList& env, std::function<void()> inChild) {
-    QProcess p;
+void startTarselctlAs(QProcess& p, const Identity* who, const QString& appDir, const QString& home,
+                      const QStringList& args, const QStringList& env, std::function<void()> inChild) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("QT_QPA_PLATFORM", "offscreen");
     e.insert("TARSEL_APPDIR", appDir);
@@ -57,6 +56,9 @@ CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString&
         }
     });
     p.start(other ? programForOther() : tarselctlPath(), args);
+}
+
+CtlRun finishedRun(QProcess& p) {
     CtlRun r;
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -67,6 +69,13 @@ CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString&
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString& home, const QStringList& args,
+                      const QStringList& env, std::function<void()> inChild) {
+    QProcess p;
+    startTarselctlAs(p, who, appDir, home, args, env, std::move(inChild));
+    return finishedRun(p);
 }
 
 }  // namespace tarsel::test

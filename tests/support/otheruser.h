@@ -1,6 +1,7 @@
 #pragma once
 // Running the build's tarselctl as another user than root (the tests run
 // as root), with the identity a test gives it.
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,9 +21,16 @@ struct CtlRun {
     QString out, err;
 };
 
-// tarselctl offscreen on the application folder `appDir` (HOME and the
-// runtime folder `home`), with `env` ("NAME=value") added, as `who` (root
-// when null). `inChild` runs in the child before it changes user.
+// Starts tarselctl offscreen on the application folder `appDir` (HOME and
+// the runtime folder `home`), with `env` ("NAME=value") added, as `who`
+// (root when null), in `p`. `inChild` runs in the child before it changes
+// user.
+void startTarselctlAs(QProcess& p, const Identity* who, const QString& appDir, const QString& home,
+                      const QStringList& args, const QStringList& env = {}, std::function<void()> inChild = {});
+// What a run started so ended (waits for its end).
+CtlRun finishedRun(QProcess& p);
+
+// The same, waiting for its end.
 CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString& home, const QStringList& args,
                       const QStringList& env = {}, std::function<void()> inChild = {});
 

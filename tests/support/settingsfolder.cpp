@@ -52,8 +52,20 @@ CtlRun Folder::ctl(const QStringList& args, bool asOther, const QStringList& env
     return runTarselctlAs(asOther ? &nobody : nullptr, path("app"), path(), args, env, std::move(inChild));
 }
 
-CtlRun Folder::ctlAs(const Identity& who, const QStringList& args) const {
-    return runTarselctlAs(&who, path("app"), path(), args);
+CtlRun Folder::ctlAs(const Identity& who, const QStringList& args, const QStringList& env,
+                     std::function<void()> inChild) const {
+    return runTarselctlAs(&who, path("app"), path(), args, env, std::move(inChild));
+}
+
+void Folder::startAs(QProcess& p, const Identity& who, const QStringList& args, const QStringList& env) const {
+    startTarselctlAs(p, &who, path("app"), path(), args, env);
+}
+
+bool pausedAt(QProcess& p, const char* point, QByteArray* said) {
+    const QByteArray line = QByteArray("paused at ") + point;
+    p.setReadChannel(QProcess::StandardError);
+    while (!said->contains(line) && p.waitForReadyRead(30000)) *said += p.readAllStandardError();
+    return said->contains(line);
 }
 
 const Target kTargets[3] = {

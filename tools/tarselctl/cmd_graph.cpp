@@ -46,9 +46,9 @@ static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     if (opt.value("--png").isEmpty()) return usage(kGraphUse);
     int width = 800, height = 600;
     if (opt.contains("--size") && !windowSize(opt["--size"], width, height)) return usage(kGraphUse);
-    if (openPlant(a[0], opt).isEmpty()) return 2;
-    tarsel::viewer::GraphState state;
     int code = 1;
+    if (openPlant(a[0], opt, &code).isEmpty()) return code;
+    tarsel::viewer::GraphState state;
     if (!loadGraph(opt, state, &code)) return code;
     tarsel::viewer::GraphState* st = &state;
 

@@ -116,9 +116,9 @@ int printGrid(tarsel::Grid grid, const QString& pdf, bool recordList, const tars
 
 // print table: the table view of the selected probes in column bands.
 int printTable(const PrintArgs& p) {
-    if (openPlant(p.plant, p.opt).isEmpty()) return 2;
-    tarsel::viewer::GraphState state;
     int code = 1;
+    if (openPlant(p.plant, p.opt, &code).isEmpty()) return code;
+    tarsel::viewer::GraphState state;
     if (!loadGraph(p.opt, state, &code)) return code;
     tarsel::viewer::GraphState* st = &state;
     // The period of the options, not one the load left.
@@ -148,9 +148,9 @@ int printTable(const PrintArgs& p) {
 
 // print graph (with --stats 1: the statistics panel open) and print extra.
 int printGraph(const PrintArgs& p) {
-    if (openPlant(p.plant, p.opt).isEmpty()) return 2;
-    tarsel::viewer::GraphState state;
     int code = 1;
+    if (openPlant(p.plant, p.opt, &code).isEmpty()) return code;
+    tarsel::viewer::GraphState state;
     if (!loadGraph(p.opt, state, &code)) return code;
     tarsel::viewer::GraphState* st = &state;
     const bool extraOnly = p.what == "extra";
@@ -200,7 +200,7 @@ static Registrar exportBmp("export-bmp", kExportUse, [](const QStringList& a) {
     for (const char* limit : {"--from", "--to"})
         if (opt.contains(limit) && !tarsel::records::tagDate(opt[limit])) return usage(kExportUse);
     if (opt.value("--out").isEmpty()) return usage(kExportUse);
-    if (openPlant(a[0], opt).isEmpty()) return 2;
+    if (int code = 1; openPlant(a[0], opt, &code).isEmpty()) return code;
     tarsel::AppContext& c = tarsel::ctx();
     if (opt.contains("--work-area")) {
         const QStringList wh = opt["--work-area"].split('x');
@@ -253,8 +253,9 @@ static Registrar printCommand("print", "print <graph|extra|table|alarms|audit> <
                                   if (p.what == "graph" || p.what == "extra") return printGraph(p);
                                   if (p.what == "table") return printTable(p);
                                   if (p.what != "alarms" && p.what != "audit") return usage(kPrintUse);
-                                  const QString folder = openPlant(p.plant, p.opt);
-                                  if (folder.isEmpty()) return 2;
+                                  int code = 1;
+                                  const QString folder = openPlant(p.plant, p.opt, &code);
+                                  if (folder.isEmpty()) return code;
                                   tarsel::Grid grid;
                                   if (!recordGrid(p, folder, grid)) return 1;
                                   return printGrid(grid, p.pdf, true, tarsel::print::contextPageTitle());

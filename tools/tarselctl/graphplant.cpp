@@ -19,14 +19,18 @@
 
 namespace tarselctl {
 
-// The plant's context; "" after a message when the key is refused.
-QString openPlant(const QString& plant, const QHash<QString, QString>& opt) {
-    tarsel::loadProcessContext();
+QString openPlant(const QString& plant, const QHash<QString, QString>& opt, int* code) {
+    *code = 1;
+    if (!loadSettings()) return {};
     tarsel::AppContext& c = tarsel::ctx();
     if (opt.contains("--data")) c.gDataPath = QFileInfo(opt["--data"]).absoluteFilePath();
     const QString folder = tarsel::plantFolder(c.gDataPath, plant);
-    if (folder.isEmpty()) err() << "refused plant key: " << plant << Qt::endl;
-    else c.gPlantId = plant;
+    if (folder.isEmpty()) {
+        err() << "refused plant key: " << plant << Qt::endl;
+        *code = 2;
+    } else {
+        c.gPlantId = plant;
+    }
     return folder;
 }
 

@@ -19,8 +19,9 @@ struct ProbeRow;
 namespace tarselctl {
 
 // The plant's folder with the context set for it (--data sets the data
-// root); "" after a message when the key is refused.
-QString openPlant(const QString& plant, const QHash<QString, QString>& opt);
+// root); "" after a message when config.ini can't be read (`code` 1, see
+// loadSettings) or the key is refused (`code` 2).
+QString openPlant(const QString& plant, const QHash<QString, QString>& opt, int* code);
 // The plant and data source the graph window's load opens: the context's,
 // as the program's shell hands them to the window.
 tarsel::viewer::LoadPlant contextPlant();

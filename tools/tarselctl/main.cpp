@@ -47,11 +47,21 @@ bool namedOptions(const QStringList& args, int first, const QStringList& allowed
     return true;
 }
 
+namespace {
+// The unreadable settings files a command told itself ("nothing done: ..."),
+// not told again at its end.
+QStringList& toldFaults() {
+    static QStringList told;
+    return told;
+}
+}  // namespace
+
 bool loadSettings() {
     tarsel::loadProcessContext();
     const QString why = tarsel::ini::readProblem(tarsel::configIniPath());
     if (why.isEmpty()) return true;
     err() << "nothing done: " << why << Qt::endl;
+    toldFaults() << why;
     return false;
 }
 
@@ -84,7 +94,8 @@ int main(int argc, char** argv) {
     // A settings file that could not be read (a pipe or a device in its
     // place) is named, and the run did not end well.
     const QStringList unreadable = tarsel::ini::takeUnreadableFiles();
-    for (const QString& why : unreadable) tarselctl::err() << "unreadable settings file: " << why << Qt::endl;
+    for (const QString& why : unreadable)
+        if (!tarselctl::toldFaults().contains(why)) tarselctl::err() << "unreadable settings file: " << why << Qt::endl;
     if (!unreadable.isEmpty() && rc == 0) rc = 1;
     tarselctl::out().flush();
     tarselctl::err().flush();

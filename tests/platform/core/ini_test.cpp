@@ -108,15 +108,19 @@ TEST_F(IniTest, EncodingUtf8BomAndWindows1252) {
 
 // One Windows-1252 line (added by another program) in a UTF-8 file: the
 // other lines still read as UTF-8, and a save of another key keeps every
-// UTF-8 line byte for byte (the odd line is written back in UTF-8).
+// UTF-8 line byte for byte (the odd line is written back in UTF-8), with
+// whichever line ends the file has.
 TEST_F(IniTest, OneWindows1252LineLeavesTheUtf8LinesAsTheyAre) {
-    const QByteArray utf8Lines = "[1001]\r\nplantname=C\xC3\xA1mara \xE2\x82\xAC\r\nnote=\xC3\x91\"\"and\xC3\xBA\r\n";
-    put(utf8Lines + "[OTHER]\r\ncaption=Fr\xEDo\r\nport=3\r\n");
-    EXPECT_EQ(ini::read(file(), "1001", "plantname"), QString::fromUtf8("C\xC3\xA1mara \xE2\x82\xAC"));
-    EXPECT_EQ(ini::read(file(), "OTHER", "caption"), QString::fromUtf8("Fr\xC3\xADo"));
-    ASSERT_TRUE(ini::write(file(), "OTHER", "port", "4")) << ini::lastError().toStdString();
-    EXPECT_EQ(bytes(), utf8Lines + "[OTHER]\r\ncaption=Fr\xC3\xADo\r\nport=4\r\n");
-    EXPECT_EQ(ini::read(file(), "1001", "plantname"), QString::fromUtf8("C\xC3\xA1mara \xE2\x82\xAC"));
+    for (const QByteArray eol : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        SCOPED_TRACE(eol.toHex().toStdString());
+        const QByteArrayList utf8 = {"[1001]", "plantname=C\xC3\xA1mara \xE2\x82\xAC", "note=\xC3\x91\"\"and\xC3\xBA"};
+        put(utf8.join(eol) + eol + "[OTHER]" + eol + "caption=Fr\xEDo" + eol + "port=3" + eol);
+        EXPECT_EQ(ini::read(file(), "1001", "plantname"), QString::fromUtf8("C\xC3\xA1mara \xE2\x82\xAC"));
+        EXPECT_EQ(ini::read(file(), "OTHER", "caption"), QString::fromUtf8("Fr\xC3\xADo"));
+        ASSERT_TRUE(ini::write(file(), "OTHER", "port", "4")) << ini::lastError().toStdString();
+        EXPECT_EQ(bytes(), utf8.join("\r\n") + "\r\n[OTHER]\r\ncaption=Fr\xC3\xADo\r\nport=4\r\n");
+        EXPECT_EQ(ini::read(file(), "1001", "plantname"), QString::fromUtf8("C\xC3\xA1mara \xE2\x82\xAC"));
+    }
 }
 
 // A save that finds nothing to change succeeds without writing, also on a
@@ -135,6 +139,17 @@ TEST_F(IniTest, ASaveWithNothingToChangeNeedsNoWriteAccess) {
     EXPECT_EQ(ini::lastError(), QDir::toNativeSeparators(file()) + ": Permission denied");
     EXPECT_EQ(bytes(), QByteArray("[DEFAULT]\r\nPLANT=111111\r\n"));
     EXPECT_FALSE(QFileInfo::exists(file() + ".lock"));
+}
+
+// A value whose letters alone change case is a change: it is written,
+// by a write and by a batch alike.
+TEST_F(IniTest, AValueWhoseCaseAloneChangesIsWritten) {
+    put("[S]\r\nname=Store\r\ncode=ab\r\n");
+    ASSERT_TRUE(ini::write(file(), "s", "NAME", "STORE")) << ini::lastError().toStdString();
+    EXPECT_EQ(bytes(), QByteArray("[S]\r\nname=STORE\r\ncode=ab\r\n"));
+    ASSERT_TRUE(ini::save(file(), ini::Batch().set("S", "name", "STORE").set("S", "code", "aB")));
+    EXPECT_EQ(bytes(), QByteArray("[S]\r\nname=STORE\r\ncode=aB\r\n"));
+    EXPECT_EQ(ini::read(file(), "S", "code"), "aB");
 }
 
 TEST_F(IniTest, CacheFollowsChangesMadeByOthers) {

@@ -6,6 +6,7 @@
 #include "platform/ini.h"
 #include "shell/context.h"
 #include "shell/plantlist.h"
+#include "shell/settingsfaulttext.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 #include "viewer/defaultperiod.h"
@@ -164,6 +165,43 @@ bool hangsOnPipe(const std::function<void()>& read, const QString& pipe) {
     done = true;
     watchdog.join();
     return hung;
+}
+
+// A settings file that is a link to a missing file (a share not mounted)
+// can't be read: it reads as empty, is named with the link's end, and a
+// save makes no file where the share should be. Once the file is there it
+// is read.
+TEST(SettingsFaults, ALinkToAMissingFileIsNamedWithItsEnd) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("config.ini"), end = dir.filePath("share/config.ini");
+    ASSERT_TRUE(QFile::link(end, link));
+    ini::clearCache();
+    ini::takeUnreadableFiles();
+    const QString why = QDir::toNativeSeparators(link) + ": a link to " + end + ", which is missing";
+    EXPECT_EQ(ini::read(link, "CONFIG", "port"), QString());
+    EXPECT_EQ(ini::readProblem(link), why);
+    EXPECT_EQ(ini::takeUnreadableFiles(), QStringList{why});
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("share")));
+    EXPECT_FALSE(ini::write(link, "CONFIG", "port", "4"));
+    EXPECT_EQ(ini::lastError(), why);
+    EXPECT_FALSE(QFileInfo::exists(end));
+    QFile made(end);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.write("[CONFIG]\r\nport=3\r\n");
+    made.close();
+    EXPECT_EQ(ini::read(link, "CONFIG", "port"), "3");
+    EXPECT_EQ(ini::readProblem(link), QString());
+}
+
+// An unreadable settings file is told once per file and reason in a run:
+// found again for the same reason it is not told again; the same file
+// failing for another reason, or another file for the same reason, is.
+TEST(SettingsFaults, AFaultIsToldOncePerFileAndReason) {
+    const QString eio = "/told/config.ini: Input/output error", denied = "/told/config.ini: Permission denied",
+                  other = "/told/default.ini: Input/output error";
+    EXPECT_EQ(untoldSettingsFaults({eio, eio}), QStringList{eio});
+    EXPECT_EQ(untoldSettingsFaults({eio, denied}), QStringList{denied});
+    EXPECT_EQ(untoldSettingsFaults({other, denied, eio}), QStringList{other});
 }
 
 TEST(SettingsFaults, ANamedPipeInPlaceOfASettingsFileIsNamedNeverOpened) {

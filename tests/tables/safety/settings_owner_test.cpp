@@ -1,15 +1,24 @@
 // A settings save keeps the file's owner and group as it keeps its mode:
 // saved by root (the program started with sudo, an administrator's
-// command) or by another member of the file's group, the file stays its
-// owner's, who saves it again as before. A file root makes belongs to its
-// folder's owner. A save that must make its lock file in a folder it can't
-// write says why, and one that has nothing to change needs no lock.
+// command), by another member of the file's group or by its owner outside
+// that group, the file stays its owner's and its group's, and the others
+// save it again as before. A file root makes belongs to its folder's
+// owner; one a member makes in a shared folder is the group's to write. A
+// save over the file itself never writes through a hard link, reserves its
+// room, and works where the file system reserves none. A save that must
+// make its lock file in a folder it can't write says why, one that has
+// nothing to change needs no lock, and one whose lock was let go between
+// its two looks at the lock file takes it.
+#include "support/fulldisk.h"
 #include "support/settingsfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +27,7 @@ using test::CtlRun;
 using test::Folder;
 using test::Identity;
 using test::readAll;
+using test::withFolder;
 
 namespace {
 
@@ -74,27 +84,43 @@ TEST_F(SettingsOwner, ASaveByRootKeepsTheOwnersFile) {
     }
 }
 
-// Another member of the group may write the file but can't give it back
-// to its owner: it is written in place, and keeps owner, group and mode.
-TEST_F(SettingsOwner, ASaveByAnotherMemberOfTheGroupKeepsOwnerAndGroup) {
-    for (const char* rel : kFiles) {
-        SCOPED_TRACE(rel);
-        Folder f;
-        give(f, rel, kAlice, kPlantGroup, 0660);
-        const QByteArray before = readAll(f.path(rel));
-        const CtlRun member = f.ctlAs(bob, setKey(f, rel, "by", "bob"));
-        ASSERT_EQ(member.code, 0) << member.err.toStdString();
-        const Stat after = statOf(f.path(rel));
-        EXPECT_EQ(after.uid, kAlice);
-        EXPECT_EQ(after.gid, kPlantGroup);
-        EXPECT_EQ(after.mode, mode_t(0660));
-        const QByteArray saved = readAll(f.path(rel));
-        EXPECT_TRUE(saved.startsWith(before)) << saved.toStdString();
-        EXPECT_TRUE(saved.endsWith("[OWNERS]\r\nby=bob\r\n")) << saved.toStdString();
-        const CtlRun owner = f.ctlAs(alice, setKey(f, rel, "by", "alice"));
-        EXPECT_EQ(owner.code, 0) << owner.err.toStdString();
-        EXPECT_TRUE(readAll(f.path(rel)).endsWith("[OWNERS]\r\nby=alice\r\n"));
-        EXPECT_TRUE(QDir(f.path(QFileInfo(rel).path())).entryList({"*.tmp*", ".*tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
+// A user who may write the file but can't give a new file both its owner
+// and its group writes it in place, keeping owner, group and mode, and the
+// next user saves after it: another member of the group, who can't give
+// the file back to its owner; the owner outside the file's group (an
+// administrator's file of the users' group), who can't give it the group.
+TEST_F(SettingsOwner, ASaveThatCantGiveOwnerAndGroupKeepsBoth) {
+    const Identity outsider{kAlice, kAlice, {}};
+    const struct {
+        const char* name;
+        const Identity& first;
+        const char* firstName;
+        const Identity& next;
+        const char* nextName;
+    } cases[] = {
+        {"another member, then the owner", bob, "bob", alice, "alice"},
+        {"the owner outside the group, then a member", outsider, "alice", bob, "bob"},
+    };
+    for (const auto& c : cases) {
+        for (const char* rel : kFiles) {
+            SCOPED_TRACE(std::string(c.name) + ", " + rel);
+            Folder f;
+            give(f, rel, kAlice, kPlantGroup, 0660);
+            const QByteArray before = readAll(f.path(rel));
+            const CtlRun first = f.ctlAs(c.first, setKey(f, rel, "by", c.firstName));
+            ASSERT_EQ(first.code, 0) << first.err.toStdString();
+            const Stat after = statOf(f.path(rel));
+            EXPECT_EQ(after.uid, kAlice);
+            EXPECT_EQ(after.gid, kPlantGroup);
+            EXPECT_EQ(after.mode, mode_t(0660));
+            const QByteArray saved = readAll(f.path(rel));
+            EXPECT_TRUE(saved.startsWith(before)) << saved.toStdString();
+            EXPECT_TRUE(saved.endsWith(QByteArray("[OWNERS]\r\nby=") + c.firstName + "\r\n")) << saved.toStdString();
+            const CtlRun next = f.ctlAs(c.next, setKey(f, rel, "by", c.nextName));
+            EXPECT_EQ(next.code, 0) << next.err.toStdString();
+            EXPECT_TRUE(readAll(f.path(rel)).endsWith(QByteArray("[OWNERS]\r\nby=") + c.nextName + "\r\n"));
+            EXPECT_TRUE(QDir(f.path(QFileInfo(rel).path())).entryList({"*.tmp*", ".*tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
+        }
     }
 }
 
@@ -116,7 +142,7 @@ TEST_F(SettingsOwner, AFileRootMakesBelongsToItsFolder) {
 
 // config.ini may be written but its folder can't hold a lock file: a save
 // that changes nothing goes through, one that would change it names the
-// folder's refusal, not the lock file it could not find.
+// folder's refusal on the lock file, naming that file once.
 TEST_F(SettingsOwner, AFolderThatCanHoldNoLockFile) {
     Folder f;
     give(f, "app", 0, 0, 0755);
@@ -125,8 +151,149 @@ TEST_F(SettingsOwner, AFolderThatCanHoldNoLockFile) {
     EXPECT_EQ(same.code, 0) << same.err.toStdString();
     const CtlRun changed = f.ctl({"ini-set", f.path("app/config.ini"), "CONFIG", "port", "4"}, true);
     EXPECT_EQ(changed.code, 1);
-    EXPECT_TRUE(changed.err.contains("config.ini.lock: Permission denied")) << changed.err.toStdString();
+    EXPECT_TRUE(changed.err.endsWith("\nwrite failed: " + f.path("app/config.ini.lock") + ": Permission denied\n"))
+        << changed.err.toStdString();
     EXPECT_EQ(readAll(f.path("app/config.ini")), before);
+}
+
+// A data root its users share: a folder of their common group with the
+// group's id bit set, and a umask that leaves the group's write. The first
+// plant list (or any settings file) one member makes is the group's too,
+// and the next member saves it.
+TEST_F(SettingsOwner, ANewFileInASharedFolderIsTheGroupsToo) {
+    const struct {
+        const char* name;
+        const char* folder;
+        const char* file;
+        QStringList first, next;
+        const char* saved;
+    } cases[] = {
+        {"the first plant list", "root/data", "root/data/plants.lst",
+         {"plants", "--data", "@/root", "add", "345678", "North hall"},
+         {"plants", "--data", "@/root", "add", "456789", "South hall"}, "2=456789"},
+        {"a new settings file", "app", "app/notes.ini", {"ini-set", "@/app/notes.ini", "NOTES", "by", "alice"},
+         {"ini-set", "@/app/notes.ini", "NOTES", "by", "bob"}, "by=bob"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        QFile::remove(f.path("root/data/plants.lst"));
+        give(f, c.folder, kAlice, kPlantGroup, 02775);
+        const CtlRun first = f.ctlAs(alice, withFolder(c.first, f), {}, [] { ::umask(002); });
+        ASSERT_EQ(first.code, 0) << first.err.toStdString();
+        const Stat made = statOf(f.path(c.file));
+        EXPECT_EQ(made.uid, kAlice);
+        EXPECT_EQ(made.gid, kPlantGroup);
+        EXPECT_EQ(made.mode, mode_t(0664));
+        const CtlRun next = f.ctlAs(bob, withFolder(c.next, f));
+        EXPECT_EQ(next.code, 0) << next.err.toStdString();
+        EXPECT_TRUE(readAll(f.path(c.file)).contains(c.saved)) << readAll(f.path(c.file)).toStdString();
+    }
+}
+
+// A plant list with a hard-linked backup beside it: a member's save, which
+// can only write over the file itself, is refused saying why, and the
+// backup stays as it was; the owner's save replaces the list and leaves the
+// backup too.
+TEST_F(SettingsOwner, AHardLinkedFileIsNeverWrittenThrough) {
+    Folder f;
+    const QString list = f.path("root/data/plants.lst"), backup = f.path("root/data/plants.bak");
+    give(f, "root/data/plants.lst", kAlice, kPlantGroup, 0664);
+    ASSERT_EQ(::link(QFile::encodeName(list).constData(), QFile::encodeName(backup).constData()), 0);
+    const QByteArray before = readAll(backup);
+    const QStringList add{"plants", "--data", f.path("root"), "add", "345678", "North hall"};
+    const CtlRun member = f.ctlAs(bob, add);
+    EXPECT_EQ(member.code, 1);
+    EXPECT_TRUE(member.err.contains(list + ": a file with other hard links")) << member.err.toStdString();
+    EXPECT_EQ(readAll(list), before);
+    const CtlRun owner = f.ctlAs(alice, add);
+    EXPECT_EQ(owner.code, 0) << owner.err.toStdString();
+    EXPECT_TRUE(readAll(list).contains("3=345678"));
+    EXPECT_EQ(readAll(backup), before);
+    EXPECT_EQ(statOf(list).gid, kPlantGroup);
+}
+
+// Another member's lock file stands when a save first opens it (so it is
+// opened for reading) and is gone when the save opens it again: its holder
+// let go in between. The save makes its own and goes through.
+TEST_F(SettingsOwner, ALockLetGoBetweenAWaitersTwoOpens) {
+    Folder f;
+    give(f, "root/data/plants.lst", kAlice, kPlantGroup, 0664);
+    const QString lock = f.path("root/data/plants.lst.lock");
+    f.put("root/data/plants.lst.lock", "");
+    give(f, "root/data/plants.lst.lock", kAlice, kAlice, 0644);
+    QProcess p;
+    f.startAs(p, bob, {"plants", "--data", f.path("root"), "add", "345678", "North hall"},
+              {"TARSEL_PAUSE_AT=inilockreopen:1"});
+    QByteArray said;
+    ASSERT_TRUE(test::pausedAt(p, "inilockreopen", &said)) << said.toStdString();
+    ASSERT_TRUE(QFile::remove(lock));
+    ::kill(pid_t(p.processId()), SIGUSR1);
+    const CtlRun r = test::finishedRun(p);
+    EXPECT_EQ(r.code, 0) << said.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(readAll(f.path("root/data/plants.lst")).contains("3=345678"));
+}
+
+// A ramfs over the data folder for one test: a file system that reserves
+// no room ahead, as many network mounts where shared data roots live.
+class RamData {
+public:
+    explicit RamData(const Folder& f) : folder_(f.path("root/data")) {
+        on_ = ::mount("ramfs", QFile::encodeName(folder_).constData(), "ramfs", 0, "mode=0777") == 0;
+    }
+    ~RamData() {
+        if (on_) ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+    }
+    bool on() const { return on_; }
+
+private:
+    QString folder_;
+    bool on_ = false;
+};
+
+// Puts the folder's plant list, made over 4 KB long, back on what is now
+// mounted over its folder: Alice's, the group's to write.
+void putLongList(const Folder& f, const QByteArray& list) {
+    f.put("root/data/plants.lst", list + "Other=" + QByteArray(5000, 'x') + "\r\n");
+    give(f, "root/data/plants.lst", kAlice, kPlantGroup, 0664);
+}
+
+// A plant list over 4 KB that a member's save makes longer, on a file
+// system that reserves no room (the C library then reserves it by reading
+// and writing each block): the save goes through.
+TEST_F(SettingsOwner, AMembersSaveOnAFileSystemWithoutReservations) {
+    Folder f;
+    const QString list = f.path("root/data/plants.lst");
+    const QByteArray before = readAll(list);
+    RamData ram(f);
+    if (!ram.on()) GTEST_SKIP() << "no ramfs can be mounted here";
+    putLongList(f, before);
+    const CtlRun member = f.ctlAs(bob, {"plants", "--data", f.path("root"), "add", "345678", "North hall"});
+    EXPECT_EQ(member.code, 0) << member.err.toStdString();
+    EXPECT_TRUE(readAll(list).contains("3=345678"));
+    EXPECT_EQ(statOf(list).uid, kAlice);
+}
+
+// A member's save over the file itself reserves the room it grows by
+// first: a disk that fills just before stops it with the file unchanged.
+TEST_F(SettingsOwner, AMembersSaveOnADiskThatFilledLeavesTheFileAsItWas) {
+    Folder f;
+    const QString list = f.path("root/data/plants.lst");
+    const QByteArray original = readAll(list);
+    test::FullDisk disk(f.path("root/data"));
+    if (!disk.on()) GTEST_SKIP() << "no small disk can be mounted here";
+    putLongList(f, original);
+    const QByteArray before = readAll(list);
+    QProcess p;
+    f.startAs(p, bob, {"ini-set", list, "222222", "Other", QString(12000, 'y')}, {"TARSEL_PAUSE_AT=inisaveinplace:1"});
+    QByteArray said;
+    ASSERT_TRUE(test::pausedAt(p, "inisaveinplace", &said)) << said.toStdString();
+    disk.fill();
+    ::kill(pid_t(p.processId()), SIGUSR1);
+    const CtlRun r = test::finishedRun(p);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(list + ": No space left on device")) << r.err.toStdString();
+    EXPECT_EQ(readAll(list), before);
 }
 
 }  // namespace

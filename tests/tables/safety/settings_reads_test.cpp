@@ -96,29 +96,66 @@ QStringList tree(const QString& root) {
     return entries;
 }
 
-// A config.ini that can't be read names no data root: a command that
-// works on the data root it names stops before doing anything, names
-// config.ini and exits 1. It never works on the defaults' data root (the
-// application folder) nor prints "ok" for work done there.
+// A config.ini that can't be read names no data root: every command that
+// works on the data root it names (or reads its plants) stops before doing
+// anything, names config.ini once and exits 1. It never works on the
+// defaults' data root (the application folder) nor prints "ok" for work
+// done there. A link to a missing file (a share not mounted) is such a
+// file, named with the link's end; it is no missing config.ini.
 TEST(SettingsReads, AnUnreadableConfigIniStopsTheCommandsOfItsDataRoot) {
+    const QString from = "2024/01/01 00:00", to = "2024/01/02 00:00";
     const QStringList commands[] = {
         {"plants", "add", "345678", "North hall"},
+        {"plants", "note", "111111", "a note"},
         {"sd", "@/card"},
+        {"krvt", "@/card"},
+        {"ntimport", "@/card"},
         {"download", "127.0.0.1:1", "@/fresh"},
+        {"download-nt"},
+        {"auto", "1"},
+        {"registry-list"},
         {"registry-delete", "111111"},
+        {"registry-export", "@/list.csv"},
+        {"delete-data", "111111", "--from", from, "--to", to, "--yes"},
+        {"stats", "111111", "--from", from, "--to", to, "--select", "probe0"},
+        {"table-csv", "111111", "--from", from, "--to", to, "--select", "probe0", "--out", "@/table.csv"},
+        {"viewer-load", "111111"},
+        {"alarms", "111111"},
+        {"audit", "111111"},
+        {"graph", "111111", "--from", from, "--to", to, "--png", "@/graph.png"},
+        {"print", "graph", "111111", "--from", from, "--to", to, "--pdf", "@/graph.pdf"},
+        {"export-bmp", "111111", "--out", "@/graph.bmp"},
     };
-    for (const QStringList& args : commands) {
-        SCOPED_TRACE(args.join(' ').toStdString());
-        Folder f;
-        f.put("card/TSDATA/ABCD0001EFGH/bin/7.bin", QByteArray(512, '\0'));
-        f.put("root/data/111111/config.mdb", "x");
-        const QStringList before = tree(f.path());
-        const CtlRun r = f.ctl(withFolder(args, f), false, {"TARSEL_READ_FAULT=read:config.ini:EIO"});
-        EXPECT_EQ(r.code, 1) << r.out.toStdString() << r.err.toStdString();
-        EXPECT_EQ(r.out, QString());
-        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(f.path("app/config.ini")) + ": Input/output error"))
-            << r.err.toStdString();
-        EXPECT_EQ(tree(f.path()), before);
+    const struct {
+        const char* name;
+        std::function<void(const Folder&)> arrange;
+        QStringList env;
+        std::function<QString(const Folder&)> reason;
+    } faults[] = {
+        {"a read that fails with an I/O error", [](const Folder&) {}, {"TARSEL_READ_FAULT=read:config.ini:EIO"},
+         [](const Folder&) { return QString("Input/output error"); }},
+        {"a link to a missing file",
+         [](const Folder& f) {
+             QFile::remove(f.path("app/config.ini"));
+             ASSERT_TRUE(QFile::link(f.path("share/config.ini"), f.path("app/config.ini")));
+         },
+         {}, [](const Folder& f) { return "a link to " + f.path("share/config.ini") + ", which is missing"; }},
+    };
+    for (const auto& fault : faults) {
+        for (const QStringList& args : commands) {
+            SCOPED_TRACE(std::string(fault.name) + ": " + args.join(' ').toStdString());
+            Folder f;
+            f.put("card/TSDATA/ABCD0001EFGH/bin/7.bin", QByteArray(512, '\0'));
+            f.put("root/data/111111/config.mdb", "x");
+            fault.arrange(f);
+            const QStringList before = tree(f.path());
+            const CtlRun r = f.ctl(withFolder(args, f), false, fault.env);
+            EXPECT_EQ(r.code, 1) << r.out.toStdString() << r.err.toStdString();
+            EXPECT_EQ(r.out, QString());
+            const QString named = QDir::toNativeSeparators(f.path("app/config.ini")) + ": " + fault.reason(f);
+            EXPECT_EQ(r.err.count(named), 1) << r.err.toStdString();
+            EXPECT_EQ(tree(f.path()), before);
+        }
     }
 }
 
