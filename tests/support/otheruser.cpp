@@ -2,10 +2,12 @@
 
 #include "support/tarselctl.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,7 +60,16 @@ CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString&
     });
     p.start(other ? programForOther() : tarselctlPath(), args);
     CtlRun r;
-    if (!p.waitForFinished(60000)) {
+    // The wait lets events run, so a simulated recorder of the test answers
+    // the program.
+    const bool started = p.waitForStarted(10000);
+    if (started && p.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (p.state() != QProcess::NotRunning) loop.exec();
+    }
+    if (!started || p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(5000);
         return r;
