@@ -134,19 +134,19 @@ TEST_F(RunAsRoot, WhatRootMakesInAUsersFoldersStaysTheUsers) {
     // A new data root: root makes its data folder and plant list.
     const CtlRun added = run({"plants", "--data", path("root"), "add", "111111", "North"});
     ASSERT_EQ(added.code, 0) << said(added);
-    EXPECT_EQ(notTheUsers(), QStringList());
+    EXPECT_EQ(notTheUsers().join(", ").toStdString(), "");
 
     const CtlRun card = sd();
     ASSERT_EQ(card.code, 0) << said(card);
     ASSERT_TRUE(QFileInfo::exists(path("root/data/" + kCardPlant + "/probe0.mdb"))) << said(card);
     ASSERT_TRUE(QFileInfo::exists(path("root/data/" + kCardPlant + "/blockstates.json"))) << said(card);
-    EXPECT_EQ(notTheUsers(), QStringList());
+    EXPECT_EQ(notTheUsers().join(", ").toStdString(), "");
 
     const CtlRun link = download();
     ASSERT_EQ(link.code, 0) << said(link);
     ASSERT_FALSE(QDir(path("app/bin")).entryList(QDir::Files).isEmpty()) << said(link);  // images kept
     ASSERT_TRUE(QFileInfo::exists(path("root/data/" + kRecorder + "/config.mdb"))) << said(link);
-    EXPECT_EQ(notTheUsers(), QStringList());
+    EXPECT_EQ(notTheUsers().join(", ").toStdString(), "");
 
     // The user's own runs after root's go through.
     put("card/TSDATA/abcd1234/bin/8.bin", block(8, 2));
