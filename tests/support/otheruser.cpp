@@ -2,6 +2,7 @@
 
 #include "support/tarselctl.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -60,10 +61,12 @@ CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString&
     });
     p.start(other ? programForOther() : tarselctlPath(), args);
     CtlRun r;
-    // The wait lets events run, so a simulated recorder of the test answers
-    // the program.
+    // In a test with an application object the wait lets events run, so a
+    // simulated recorder of the test answers the program.
     const bool started = p.waitForStarted(10000);
-    if (started && p.state() != QProcess::NotRunning) {
+    if (started && !QCoreApplication::instance()) {
+        p.waitForFinished(60000);
+    } else if (started && p.state() != QProcess::NotRunning) {
         QEventLoop loop;
         QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
