@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,7 +72,7 @@ Result ensurePlantFolder(const QString& dataRoot, const QString& key) {
     if (fi.isDir()) return success(folder);
     if (fi.exists() || fi.isSymLink())
         return failure(QStringLiteral("Not a folder: %1").arg(folder));
-    if (!QDir().mkpath(folder))
+    if (!rootowner::makePath(folder))
         return failure(QStringLiteral("Cannot create the folder %1").arg(folder));
     return success(folder);
 }

@@ -1,6 +1,7 @@
 #include "platform/db.h"
 
 #include "platform/crashpoint.h"
+#include "platform/rootowner.h"
 #include "platform/filefaults.h"
 
 #include <QDir>
@@ -112,6 +113,7 @@ bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString
                             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
         if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
     }
+    if (out.isOpen()) rootowner::giveToFolderOwner(out.handle(), to);
     if (!out.isOpen()) {
         setError(error, copyFault(filefault::Reason::CannotWrite, to, filefault::systemText(out.errorString())));
         return false;

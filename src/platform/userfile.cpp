@@ -3,6 +3,7 @@
 #include "platform/crashpoint.h"
 #include "platform/filefaults.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "platform/tempcleanup.h"
 
 #include <QDir>
@@ -198,12 +199,7 @@ QString tempPattern(const QString& target) {
                                      QStringLiteral("-XXXXXX"));
 }
 
-void giveToFolderOwner(int fd, const QString& target) {
-    struct stat folder {};
-    if (::geteuid() != 0 || ::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder) != 0)
-        return;
-    if (folder.st_uid != 0 || folder.st_gid != 0) (void)::fchown(fd, folder.st_uid, folder.st_gid);
-}
+void giveToFolderOwner(int fd, const QString& target) { rootowner::giveToFolderOwner(fd, target); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "shell/acquisition_lock.h"
 
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "shell/context.h"
 #include "shell/language.h"
 
@@ -43,7 +44,7 @@ QString lockFileOf(const QString& root) {
 // missing, as start-up makes it.
 QString lockFilePath() {
     const QString path = lockFileOf(ctx().gDataPath);
-    QDir().mkpath(QFileInfo(path).path());
+    rootowner::makePath(QFileInfo(path).path());
     return path;
 }
 
@@ -52,9 +53,13 @@ enum class FileLock { Taken, HeldElsewhere, Unavailable };
 // An exclusive lock on the data root's lock file, held by the open file:
 // the system gives it back when the process ends, however it ends.
 FileLock lockDataRoot(int& fd) {
-    const QByteArray path = QFile::encodeName(lockFilePath());
+    const QString file = lockFilePath();
+    const QByteArray path = QFile::encodeName(file);
     fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return FileLock::Unavailable;  // nothing can be written there either
+    // One that root made (now or in an earlier run) is the data root's.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == 0) rootowner::giveToFolderOwner(fd, file);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const bool busy = errno == EWOULDBLOCK;

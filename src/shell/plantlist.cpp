@@ -4,7 +4,9 @@
 #include "platform/ini.h"
 #include "platform/userfile.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "shell/context.h"
+#include "shell/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +98,7 @@ bool PlantList::createIfMissing(const QString& mode) {
     removeLeftovers();
     if (mode == QLatin1String("MINARO") || QFileInfo::exists(file_)) return true;
     const QString folder = QFileInfo(file_).absolutePath();
-    if (!QDir().mkpath(folder)) return false;
+    if (!rootowner::makePath(folder)) return false;
     return createNewFile(file_, QByteArrayLiteral("[GENERAL]\r\nnumPlants=0\r\n\r\n"));
 }
 
@@ -151,6 +153,12 @@ QString PlantList::slot(int i) const { return Slots(ini::snapshot(file_)).at(i);
 
 int PlantList::findSlot(const QString& key) const { return Slots(ini::snapshot(file_)).find(key); }
 
+QString PlantList::additionFault(PlantListResult r) const {
+    if (r == PlantListResult::Full)
+        return file_ + QStringLiteral(": ") + Translate(QStringLiteral("PLANTLIST"), QStringLiteral("110")).arg(kMaxSlots);
+    return ini::lastErrorOr(file_);
+}
+
 PlantListResult PlantList::addPlant(const QString& key, const QString& name) {
     if (!isValidPlantKey(key) || hasLineBreak(name)) return PlantListResult::Refused;
     // The slot and the "already registered" are decided from the list as
@@ -164,7 +172,7 @@ PlantListResult PlantList::addPlant(const QString& key, const QString& name) {
         }
         const int n = list.count();
         if (n >= kMaxSlots) {
-            result = PlantListResult::Failed;
+            result = PlantListResult::Full;
             return;
         }
         const QString slotKey = QString::number(n + 1);

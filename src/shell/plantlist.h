@@ -29,6 +29,7 @@ enum class PlantListResult {
     NotFound,           // removePlant: no slot holds the key (nothing written)
     Refused,            // the key (or a text) is not acceptable; nothing written
     Failed,             // a write failed
+    Full,               // addPlant: every slot is taken; nothing written
 };
 
 class PlantList {
@@ -64,6 +65,9 @@ public:
     // AddPlant: registers `key` in slot slotCount() + 1 with Serial and the
     // initial name. A registered key is left alone.
     PlantListResult addPlant(const QString& key, const QString& name);
+    // Why an addition ended as `r` (Full or Failed), "<file>: <reason>":
+    // a full list says so, a failed save gives the save's reason.
+    QString additionFault(PlantListResult r) const;
     // LoadPlants: keys of the live slots in slot order (slot value not empty
     // and its Serial equal to it). Slots holding a refused key are skipped
     // and returned in `refused`.

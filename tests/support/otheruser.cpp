@@ -2,10 +2,13 @@
 
 #include "support/tarselctl.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,7 +63,18 @@ void startTarselctlAs(QProcess& p, const Identity* who, const QString& appDir, c
 
 CtlRun finishedRun(QProcess& p) {
     CtlRun r;
-    if (!p.waitForFinished(60000)) {
+    // In a test with an application object the wait lets events run, so a
+    // simulated recorder of the test answers the program.
+    const bool started = p.waitForStarted(10000);
+    if (started && !QCoreApplication::instance()) {
+        p.waitForFinished(60000);
+    } else if (started && p.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (p.state() != QProcess::NotRunning) loop.exec();
+    }
+    if (!started || p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(5000);
         return r;

@@ -120,12 +120,15 @@ static Registrar sd("sd", kSdUsage, [](const QStringList& a) {
     const SdImportResult r = tarsel::cards::btnSDCardDownload_Click(*controller, &view);
     static const char* kinds[] = {"none", "refused", "unreadable", "tarsel1000", "tarselnt"};
     out() << "card " << kinds[r.kind] << "\n";
+    bool unstored = false;  // some samples (or a position) were not stored
     for (const auto& p : r.plants) {
         out() << "plant " << p.plantKey << " from " << p.name;
         if (r.kind == SdImportResult::Tarsel1000)
             out() << " decoded " << numbers(p.decoded) << " failed " << numbers(p.failed) << " position "
                   << (p.lastDownloadedBlock < 0 ? QStringLiteral("-") : QString::number(p.lastDownloadedBlock));
+        if (p.storeFailed) out() << " not stored";
         out() << "\n";
+        unstored = unstored || p.storeFailed || !p.failed.isEmpty();
     }
     for (const QString& n : r.refusedNames) out() << "refused " << n << "\n";
     for (const QString& n : r.skippedFiles) out() << "skipped " << n << "\n";
@@ -133,7 +136,9 @@ static Registrar sd("sd", kSdUsage, [](const QStringList& a) {
     // A plant the registration refused was not imported: the run failed,
     // as a download whose recorder the list refuses does.
     const bool read = r.kind == SdImportResult::Tarsel1000 || r.kind == SdImportResult::TarselNT;
-    return read && r.notRegistered.isEmpty() ? 0 : 1;
+    // So is an import that stored only part of the card, as a download
+    // that could not store every row.
+    return read && r.notRegistered.isEmpty() && !unstored ? 0 : 1;
 });
 
 static Registrar ntimport("ntimport", kNtUsage, [](const QStringList& a) {
@@ -207,7 +212,8 @@ static Registrar krvt("krvt", kKrvtUsage, [](const QStringList& a) {
     }
     for (const QString& n : r.refusedNames) out() << "refused " << n << "\n";
     for (const QString& n : r.notRegistered) out() << "not registered " << n << "\n";
-    return failed || !r.notRegistered.isEmpty() ? 1 : 0;
+    for (const QString& n : r.filesNotMade) out() << "files not made " << n << "\n";
+    return failed || !r.notRegistered.isEmpty() || !r.filesNotMade.isEmpty() ? 1 : 0;
 });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "acquisition/decoder/blockdecoder.h"
 #include "platform/messages.h"
+#include "platform/rootowner.h"
 #include "platform/paths.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
@@ -94,7 +95,7 @@ static Registrar decode("decode", kDecodeUsage, [](const QStringList& a) {
     if (!ok || o.blockNo < 0 || o.blockNo > 92233720368547LL)
         return refused(QStringLiteral("block number \"%1\"").arg(pos[3]));
     // The data root of a fresh installation is made, as start-up does.
-    if (!QDir().mkpath(pos[1])) return refused(QStringLiteral("data root %1").arg(pos[1]));
+    if (!tarsel::rootowner::makePath(pos[1])) return refused(QStringLiteral("data root %1").arg(pos[1]));
     o.dataRoot = QFileInfo(pos[1]).absoluteFilePath();
 
     tarsel::setMessagePresenter(std::make_shared<AnswerAll>());

@@ -9,6 +9,7 @@
 #include "devicelink/operations.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+#include "platform/rootowner.h"
 #include "shell/context.h"
 #include "shell/plantlist.h"
 
@@ -74,7 +75,7 @@ static Registrar download("download", kUsage, [](const QStringList& a) {
     if (!loadSettings()) return 1;
     tarsel::AppContext& c = tarsel::ctx();
     // A fresh data root is made as start-up makes it.
-    if (!QDir().mkpath(pos[1])) return refused(QStringLiteral("data root %1").arg(pos[1]));
+    if (!tarsel::rootowner::makePath(pos[1])) return refused(QStringLiteral("data root %1").arg(pos[1]));
     c.gDataPath = QFileInfo(pos[1]).absoluteFilePath();
     if (!tarsel::PlantList(c.gDataPath).createIfMissing(c.gMode)) {
         err() << "cannot create " << tarsel::PlantList(c.gDataPath).file() << Qt::endl;

@@ -141,6 +141,7 @@ static Registrar plants(
             case R::AlreadyRegistered: out() << "already registered\n"; return 0;
             case R::NotFound: err() << "not found: " << key << Qt::endl; return 1;
             case R::Refused: return refused(key);
+            case R::Full: err() << "refused: " << list.additionFault(r) << Qt::endl; return 1;
             case R::Failed: break;
             }
             err() << "write failed: " << tarsel::ini::lastErrorOr(list.file()) << Qt::endl;

@@ -20,17 +20,22 @@ bool acceptCardPlantKey(const QString& key, const QString& source) {
     return false;
 }
 
+void reportFilesNotMade(const QString& key, const QString& reason, const QString& title) {
+    myMsg(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("318")).arg(key) + QLatin1Char(' ') + reason, 16, title);
+}
+
 Registration registerCardPlant(const QString& key, const QString& prompt, CardView* view) {
     PlantList plants(ctx().gDataPath);
     if (plants.findSlot(key) > 0) return Registration::Known;
     QString name = myInput(prompt, 65, kTitle);
     // A name is one line of plants.lst.
     name.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    switch (plants.addPlant(key, name)) {
+    const PlantListResult added = plants.addPlant(key, name);
+    switch (added) {
     case PlantListResult::Done:
     case PlantListResult::AlreadyRegistered: break;
     default:
-        reportStoreError(ini::lastErrorOr(plants.file()), kTitle);
+        reportStoreError(plants.additionFault(added), kTitle);
         return Registration::Failed;
     }
     showPlant(view, key + QLatin1Char('-') + name);

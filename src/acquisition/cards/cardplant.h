@@ -12,7 +12,13 @@ class CardView;
 // name it came from (`source`) and nothing is created for it.
 bool acceptCardPlantKey(const QString& key, const QString& source);
 
-enum class Registration { Known, Added, Failed };
+// Tells (style 16, `title`) that the plant `key` is registered but its
+// files could not be made: `reason` names the file and why.
+void reportFilesNotMade(const QString& key, const QString& reason, const QString& title);
+
+// FilesNotMade: the plant is in the list but its files could not be made
+// (told, naming the file and why); they are made again by its next import.
+enum class Registration { Known, Added, Failed, FilesNotMade };
 // Registers `key` in <gDataPath>/data/plants.lst when no slot holds it,
 // with the name the user answers to `prompt` (myInput, style 65, title
 // "Tarsel 1000"; declining gives an empty name). The plant caption shows

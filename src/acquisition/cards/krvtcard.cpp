@@ -71,8 +71,8 @@ Registration krvtAddPlant(const QString& key, CardView* view) {
     const plantdb::Result files = plantdb::ensureFiles(
         ctx().gDataPath, key, {plantdb::FileRef::alarms(), plantdb::FileRef::system(), plantdb::FileRef::config()});
     if (!files) {
-        reportStoreError(files.error, QStringLiteral("Tarsel 1000"));
-        return Registration::Failed;
+        reportFilesNotMade(key, files.error, QStringLiteral("Tarsel 1000"));
+        return Registration::FilesNotMade;
     }
     return r;
 }
@@ -84,7 +84,8 @@ QString connectKrvtCard(CardView* view) {
     const QString name = GetPlantName(kKrvtPlant);
     showPlant(view, kKrvtPlant + QLatin1Char('-') + name);
     // A plant the plant list refused becomes no current plant.
-    if (krvtAddPlant(kKrvtPlant, view) == Registration::Failed) return QString();
+    const Registration r = krvtAddPlant(kKrvtPlant, view);
+    if (r == Registration::Failed || r == Registration::FilesNotMade) return QString();
     c.gDownloadPlantId = kKrvtPlant;
     c.gDownloadPlantName = name;
     currentplant::store(c.gDownloadPlantId);

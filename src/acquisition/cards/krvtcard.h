@@ -33,7 +33,8 @@ bool detectKrvtCard(KrvtView* view);
 
 // AddPlant of the card window: a plant already in plants.lst changes
 // nothing; a new one is asked its name (DOWNLOAD/103), registered, and
-// gets its folder with alarms.mdb, system.mdb and config.mdb.
+// gets its folder with alarms.mdb, system.mdb and config.mdb (FilesNotMade
+// when they could not be made).
 Registration krvtAddPlant(const QString& key, CardView* view);
 
 // ConectarTarsel of the card window without its busy flag: status

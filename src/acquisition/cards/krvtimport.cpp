@@ -61,8 +61,8 @@ QString krvtPlantKey(const QString& fileName) { return QStringLiteral("KRVT-") +
 bool KrvtImport::OpenFiles() {
     closeFiles();
     const QString root = ctx().gDataPath, key = ctx().gDownloadPlantId;
-    auto fail = [](const QString& reason) {
-        platformMessage(QStringLiteral("OpenFiles\n") + reason);
+    auto fail = [&key](const QString& reason) {
+        reportFilesNotMade(key, reason, kTitle);
         return false;
     };
     const plantdb::Result files = plantdb::ensureFiles(
@@ -201,8 +201,15 @@ KrvtImportResult KrvtImport::ExtractData(const QString& folder, const QString& p
         }
         ctx().gDownloadPlantId = key;
         acquisition::setPlantKey(key);
-        if (krvtAddPlant(key, view_) == Registration::Failed || !OpenFiles()) {
+        const Registration r = krvtAddPlant(key, view_);
+        if (r == Registration::Failed) {
             result.notRegistered << name;
+            continue;
+        }
+        // A plant whose files were not made is listed: the failure was
+        // told, naming the file; the next import makes them.
+        if (r == Registration::FilesNotMade || !OpenFiles()) {
+            result.filesNotMade << name;
             continue;
         }
         result.files << importFile(childPath(folder, name), name);

@@ -50,9 +50,11 @@ struct KrvtImportResult {
     bool refused = false;    // another acquisition run held the lock
     QList<KrvtFileResult> files;
     QStringList refusedNames;
-    // Files whose plant could not be registered or its files made (the
-    // plant list or a database could not be written): not imported.
+    // Files whose plant the plant list refused: not imported.
     QStringList notRegistered;
+    // Files whose plant is registered but whose databases could not be
+    // made or opened (told, naming the file): not imported.
+    QStringList filesNotMade;
 };
 
 class KrvtImport {
@@ -64,8 +66,8 @@ public:
     KrvtImportResult ExtractData(const QString& folder, const QString& pattern);
     // OpenFiles: the plant gDownloadPlantId: folder, alarms.mdb, system.mdb,
     // config.mdb, the fixed configuration rows (2008-01-01, probes 0 to 4),
-    // probe0..4.mdb made and opened. False (after the "OpenFiles" message)
-    // when a step failed.
+    // probe0..4.mdb made and opened. False (after telling which file could
+    // not be made or opened, and why) when a step failed.
     bool OpenFiles();
     // AddtoDB: stores one sample in probe file `probe` (0 to 4) of the open
     // plant unless its date is there. The unit is not stored.

@@ -114,6 +114,7 @@ SdPlantImport importDeviceFolder(const QString& folderPath, const QString& key, 
             p.lastDownloadedBlock = n - kFirstFile;
         } else {
             held = true;
+            p.storeFailed = true;
             reportStoreError(ini::lastErrorOr(plants.file()), kTitle);
         }
     }
@@ -150,10 +151,11 @@ void importTarselNT(const QString& root, const RegisterPlant& addPlant, SdImport
         if (!startPlant(key, name, addPlant, result)) continue;
         showStatus(view, text("DOWNLOAD", "18") + QStringLiteral(" > ") + name);
         letEventsRun();
-        ReadNTFile(childPath(root, name), view);
+        const auto read = ReadNTFile(childPath(root, name), view);
         SdPlantImport p;
         p.name = name;
         p.plantKey = key;
+        p.storeFailed = !read.read || read.storeFailed;
         result.plants << p;
     }
 }

@@ -85,6 +85,9 @@ struct SdPlantImport {
     QList<qint64> decoded;     // block files decoded
     QList<qint64> failed;      // block files that failed; read again next time
     qint64 lastDownloadedBlock = -1;  // stored position, -1 when not moved
+    // Samples (or the position) that could not be stored; the failure was
+    // told.
+    bool storeFailed = false;
 };
 
 struct SdImportResult {

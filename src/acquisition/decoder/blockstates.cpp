@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,7 +213,9 @@ bool saveBlockStates(const QString& plantFolder, qint64 block, const PlantState&
     for (const auto& [k, o] : all) blocks[QString::number(k)] = o;
     QSaveFile f(path);
     f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly) ||
+    const bool opened = f.open(QIODevice::WriteOnly);
+    if (opened) rootowner::giveToFolderOwner(f.handle(), path);
+    if (!opened ||
         f.write(QJsonDocument(QJsonObject{{"format", kFormat}, {"blocks", blocks}}).toJson(QJsonDocument::Compact)) < 0 ||
         !f.commit()) {
         if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());

@@ -15,6 +15,7 @@
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
 #include "shell/language.h"
@@ -249,7 +250,7 @@ QString DownloadController::DownloadBlock(qint64 physical) {
     // the block's name only when the download of the block has ended, so
     // no other writer can ever truncate or mix into an image being read.
     const QString name = imageFileName(run_.plantKey, physical);
-    QDir().mkpath(binFolder());
+    rootowner::makePath(binFolder());
     const QString target = joinPath(binFolder(), name);
     // Parts left by a process that was killed.
     for (const QString& left : QDir(binFolder()).entryList({name + QStringLiteral(".*.part")}, QDir::Files)) {
@@ -263,6 +264,7 @@ QString DownloadController::DownloadBlock(qint64 physical) {
                16, kTarsel1000, Quiet::Never, true);
         return QString();
     }
+    rootowner::giveToFolderOwner(file.handle(), target);
     // A block that could not be read whole keeps its part under the
     // block's name as before; it is never decoded (it is short).
     const auto give = [&](bool complete) {

@@ -242,7 +242,7 @@ bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun, cons
         }
         const PlantListResult r = plants.addPlant(plantKey, name);
         if (r != PlantListResult::Done && r != PlantListResult::AlreadyRegistered) {
-            notify(dl("151") + QLatin1Char(' ') + ini::lastErrorOr(plants.file()), 16, kTarsel1000, Quiet::Never, true, addr,
+            notify(dl("151") + QLatin1Char(' ') + plants.additionFault(r), 16, kTarsel1000, Quiet::Never, true, addr,
                    port);
             return false;
         }
@@ -251,7 +251,8 @@ bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun, cons
     }
     const plantdb::Result made = plantdb::ensureFiles(c.gDataPath, plantKey, plantdb::registrationFiles());
     if (!made) {
-        notify(dl("151") + QLatin1Char(' ') + made.error, 16, kTarsel1000, Quiet::Never, true, addr, port);
+        // The plant is listed: what failed is its files.
+        notify(dl("318").arg(plantKey) + QLatin1Char(' ') + made.error, 16, kTarsel1000, Quiet::Never, true, addr, port);
         return false;
     }
     return true;

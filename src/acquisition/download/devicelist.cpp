@@ -78,6 +78,9 @@ std::optional<QDateTime> parseListDate(const QString& text) {
     static const struct {
         const char *date, *time;  // time "": a date alone
     } kForms[] = {{"yyyy-MM-dd", "HH:mm:ss"}, {"yyyy-MM-dd", "HH:mm"}, {"yyyy-MM-dd", ""},
+                  {"yyyy/MM/dd", "HH:mm:ss"}, {"yyyy/MM/dd", "HH:mm"}, {"yyyy/MM/dd", ""},
+                  {"yyyy/M/d", "H:mm:ss"},    {"yyyy/M/d", "H:mm"},    {"yyyy/M/d", ""},
+                  {"yyyy-M-d", "H:mm:ss"},    {"yyyy-M-d", "H:mm"},    {"yyyy-M-d", ""},
                   {"dd/MM/yyyy", "HH:mm:ss"}, {"dd/MM/yyyy", "HH:mm"}, {"dd/MM/yyyy", ""},
                   {"d/M/yyyy", "H:mm:ss"},    {"d/M/yyyy", "H:mm"},    {"d/M/yyyy", ""}};
     const QString t = text.trimmed();

@@ -34,8 +34,10 @@ QString lastAuto(int address);     // [LASTAUTO]
 int countAutoDevices();
 
 // A date as the list stores it: config.ini [LASTAUTO] values are written
-// "yyyy-MM-dd HH:mm:ss"; hand-typed texts (next revision) may also be
-// "dd/MM/yyyy", "yyyy-MM-dd" or either with a time. A naive wall-clock
+// "yyyy-MM-dd HH:mm:ss"; hand-typed texts (next revision) may be any date
+// the program shows or writes: "dd/MM/yyyy", "yyyy-MM-dd", "yyyy/MM/dd"
+// (day and month with or without their leading zero), each alone or with
+// a time "HH:mm" or "HH:mm:ss". A naive wall-clock
 // value (as db::makeDate gives), whatever the machine's zone; nullopt
 // otherwise.
 std::optional<QDateTime> parseListDate(const QString& text);

@@ -93,13 +93,15 @@ RemoveResult removePlant(const QString& key) {
     // The data go first and the list entries after them: both files that
     // are written then must take the save before anything is deleted.
     PlantList list(c.gDataPath);
+    if (const QString unread = ini::readProblem(list.file()); !unread.isEmpty())
+        return {RemoveOutcome::Unreadable, unread};
     if (!ini::canSave(list.file())) return {RemoveOutcome::ListUnwritable, ini::lastErrorOr(list.file())};
     // default.ini is saved when it names the plant; one that can't be read
-    // can't tell whether it does, and is refused like one that can't be
-    // saved (a failed read is no "names another plant").
+    // can't tell whether it does, and is refused, saying it can't be read
+    // (a failed read is no "names another plant").
     const QString defaults = defaultIniPath();
     if (const QString unread = ini::readProblem(defaults); !unread.isEmpty())
-        return {RemoveOutcome::ListUnwritable, unread};
+        return {RemoveOutcome::Unreadable, unread};
     const bool current =
         ini::read(defaults, QStringLiteral("DEFAULT"), QStringLiteral("PLANT")).compare(key, Qt::CaseInsensitive) == 0;
     if (current && !ini::canSave(defaults)) return {RemoveOutcome::ListUnwritable, ini::lastErrorOr(defaults)};

@@ -20,6 +20,7 @@ enum class RemoveOutcome {
     Refused,         // the key can't name a plant folder; nothing done
     InUse,           // a file of the plant is open or a download runs; nothing done
     ListUnwritable,  // the plant list (or default.ini) can't be saved now; nothing done
+    Unreadable,      // the plant list (or default.ini) can't be read; nothing done
     FolderLeft,      // some of the folder could not be deleted; the plant stays listed
     ListNotUpdated,  // the folder is gone but the plant list (or default.ini) could not be written
     NotFound,        // no folder and no list entry of the key: no such plant, nothing done

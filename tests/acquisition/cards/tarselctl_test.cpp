@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <sys/stat.h>
 
 namespace tarsel::cards::test {
@@ -119,6 +120,55 @@ TEST_F(Tarselctl, ACardPlantTheListRefusesFailsTheImport) {
         EXPECT_TRUE(plants().loadPlants().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(dataRoot() + "/data/" + c.plant + "/probe0.mdb"));
         QFile::remove(file);
+    }
+}
+
+// A registration that failed says what failed: a card plant that is in the
+// list but whose files could not be made (a template missing) is told as
+// such, naming the file, and stays listed for its next import; a full plant
+// list says it is full. Each imports nothing of the card and exits 1.
+TEST_F(Tarselctl, AFailedRegistrationSaysWhatFailed) {
+    const QString alarms = app->path() + "/data/default/defaultAlarms.mdb";
+    const auto fillList = [&] { ASSERT_TRUE(ini::write(plants().file(), "GENERAL", "numPlants", "32767")); };
+    const QString full = plants().file() + ": " + text("PLANTLIST", "110").arg(32767);
+    const struct {
+        const char* name;
+        const char* command;
+        const char* file;
+        QByteArray bytes;
+        std::function<void()> spoil;
+        QString line;  // the command's line for the card
+        QString told;  // in a box
+        QString named; // the file the box names, with its reason after it
+        const char* plant;
+        bool listed;
+    } cases[] = {
+        {"krvt, a template missing", "krvt", "0042_LOG.REC", "Date;Time;Flags;PROBE1\r\n\r\n15/07/2024;14:05:00;0;21.5C\r\n",
+         [&] { ASSERT_TRUE(QFile::remove(alarms)); }, "files not made 0042_LOG.REC\n",
+         text("DOWNLOAD", "318").arg("KRVT-0042"), alarms + ": ", "KRVT-0042", true},
+        {"krvt, the list full", "krvt", "0042_LOG.REC", "Date;Time;Flags;PROBE1\r\n\r\n15/07/2024;14:05:00;0;21.5C\r\n",
+         fillList, "not registered 0042_LOG.REC\n", text("DOWNLOAD", "317"), full, "KRVT-0042", false},
+        {"sd, the list full", "sd", "TSDATA/abcd1234/bin/7.bin", sampleBlock(7), fillList,
+         "not registered abcd1234\n", text("DOWNLOAD", "151"), full, "abcd 1234", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = cardFile(QString::fromLatin1(c.file), c.bytes);
+        ASSERT_TRUE(plants().createIfMissing("TS1000"));
+        c.spoil();
+        QString out;
+        const int code = run({c.command, card(), "--name=Truck"}, &out);
+        EXPECT_EQ(code, 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(c.line)) << out.toStdString();
+        EXPECT_TRUE(out.contains("message 16|Tarsel 1000|" + c.told + " ")) << out.toStdString();
+        EXPECT_TRUE(out.contains(c.named)) << out.toStdString();
+        EXPECT_FALSE(out.contains(text("DOWNLOAD", "151") + " " + plants().file() + "\n")) << out.toStdString();
+        EXPECT_EQ(plants().findSlot(c.plant) > 0, c.listed);
+        EXPECT_FALSE(QFileInfo::exists(plantPath(c.plant, "probe0.mdb")));
+        QFile::remove(file);
+        QFile::remove(plants().file());
+        if (!QFileInfo::exists(alarms)) ASSERT_TRUE(QFile::copy(tarsel::test::buildAppDir() + "/data/default/defaultAlarms.mdb", alarms));
+        ini::clearCache();
     }
 }
 

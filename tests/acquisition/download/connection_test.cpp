@@ -195,7 +195,10 @@ TEST_F(ConnectTcp, FailedRegistrationFailsTheConnect) {
     EXPECT_FALSE(dl_->deviceConnected);
     EXPECT_TRUE(dl_->display().lineNoConect);
     ASSERT_EQ(presenter->texts().size(), 1);
-    EXPECT_TRUE(presenter->texts()[0].startsWith(dl("151")));
+    // The plant is listed: the box says its files could not be made, and
+    // names the missing template.
+    EXPECT_TRUE(presenter->texts()[0].startsWith(dl("318").arg(kSerial) + " ")) << presenter->texts()[0].toStdString();
+    EXPECT_TRUE(presenter->texts()[0].contains("defaultprobe.mdb: ")) << presenter->texts()[0].toStdString();
     // The list keeps what was written; nothing is downloaded into the plant.
     EXPECT_EQ(PlantList(dataRoot).plantName(kSerial), QStringLiteral("Half made"));
     sim->clearLog();

@@ -125,6 +125,35 @@ TEST_F(DeviceList, LastRunDatesReadTheSameWhateverTheMachinesZone) {
     }
 }
 
+// Every date form the program itself shows or writes reads as a date
+// (shown "dd MMM yyyy", red when past), whatever the machine's zone.
+TEST_F(DeviceList, EveryDateFormTheProgramWritesIsADate) {
+    const struct {
+        const char* text;
+        int y, m, d, hh, mm, ss;
+    } forms[] = {
+        {"2024/02/02", 2024, 2, 2, 0, 0, 0},          {"2024/02/02 13:45", 2024, 2, 2, 13, 45, 0},
+        {"2024/02/02 13:45:07", 2024, 2, 2, 13, 45, 7}, {"2024/2/2", 2024, 2, 2, 0, 0, 0},
+        {"2024-02-02", 2024, 2, 2, 0, 0, 0},          {"2024-02-02 13:45:07", 2024, 2, 2, 13, 45, 7},
+        {"02/02/2024", 2024, 2, 2, 0, 0, 0},          {"02/02/2024 13:45", 2024, 2, 2, 13, 45, 0},
+        {"2/2/2024 3:45:07", 2024, 2, 2, 3, 45, 7},   {"2024/03/31 02:30", 2024, 3, 31, 2, 30, 0},
+    };
+    setAuto(1, QStringLiteral("0000 0001"));
+    ASSERT_EQ(plants().addPlant(QStringLiteral("0000 0001"), QStringLiteral("North")), PlantListResult::Done);
+    for (const char* zone : {"UTC", tarsel::test::kBerlin}) {
+        tarsel::test::ZoneGuard guard(zone);
+        for (const auto& f : forms) {
+            SCOPED_TRACE(std::string(f.text) + " in " + zone);
+            EXPECT_EQ(parseListDate(QString::fromLatin1(f.text)), db::makeDate(f.y, f.m, f.d, f.hh, f.mm, f.ss));
+            ASSERT_TRUE(plants().setNextRev(QStringLiteral("0000 0001"), QString::fromLatin1(f.text)));
+            refresh();
+            EXPECT_EQ(cell(1, 4), QLocale::system().toString(QDate(f.y, f.m, f.d), QStringLiteral("dd MMM yyyy")));
+            EXPECT_TRUE(red(1, 4));  // before the fixed now, 2024-06-15
+        }
+    }
+    EXPECT_EQ(parseListDate(QStringLiteral("2024/13/02")), std::nullopt);
+}
+
 TEST_F(DeviceList, NextRevisionTextOrPlantName) {
     setAuto(1, QStringLiteral("0000 0001"));
     setAuto(2, QStringLiteral("0000 0002"));

@@ -183,8 +183,10 @@ TEST_F(PlantListTest, ADamagedCountNeverLetsANewPlantOverwriteASlot) {
         EXPECT_EQ(list_.slot(3), "C");
         EXPECT_EQ(list_.numPlants(), 3);
     }
+    // A full list says so, naming the list.
     put("[GENERAL]\r\nnumPlants=32767\r\n");
-    EXPECT_EQ(list_.addPlant("Z", "z"), PlantListResult::Failed);
+    EXPECT_EQ(list_.addPlant("Z", "z"), PlantListResult::Full);
+    EXPECT_TRUE(list_.additionFault(PlantListResult::Full).startsWith(list_.file() + ": "));
 }
 
 TEST_F(PlantListTest, AFailedWriteIsReportedAsFailure) {

@@ -261,13 +261,21 @@ TEST_F(PlantRegistry, AListThatCannotBeSavedRefusesTheDeletionBeforeAnythingGoes
          RemoveOutcome::ListUnwritable, "plants.lst: in use by another process"},
         {"default.ini naming the plant write-protected", "1111 2222", [&] { writeProtect(defaults); },
          [&] { writable(defaults); }, RemoveOutcome::ListUnwritable, "default.ini: Permission denied"},
-        // Its read gives "" as if it named no plant: that is no answer.
+        // Its read gives "" as if it named no plant: that is no answer. A
+        // file that can't be read is told as such, not as one that can't be
+        // written.
         {"default.ini unreadable", "1111 2222",
          [&] {
              qputenv("TARSEL_READ_FAULT", "read:default.ini:EIO");
              ini::clearCache();
          },
-         [&] { qunsetenv("TARSEL_READ_FAULT"); }, RemoveOutcome::ListUnwritable, "default.ini: Input/output error"},
+         [&] { qunsetenv("TARSEL_READ_FAULT"); }, RemoveOutcome::Unreadable, "default.ini: Input/output error"},
+        {"list unreadable", "1111 2222",
+         [&] {
+             qputenv("TARSEL_READ_FAULT", "read:plants.lst:EIO");
+             ini::clearCache();
+         },
+         [&] { qunsetenv("TARSEL_READ_FAULT"); }, RemoveOutcome::Unreadable, "plants.lst: Input/output error"},
         {"default.ini naming another plant write-protected", "3333 4444", [&] { writeProtect(defaults); },
          [&] { writable(defaults); }, RemoveOutcome::Removed, ""},
     };

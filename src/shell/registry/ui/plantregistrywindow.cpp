@@ -233,6 +233,9 @@ void PlantRegistryWindow::DeletePlant() {
         // Nothing was deleted: the plant stays listed and chosen.
         myMsg(tr_("PLANTLIST", "107") + QLatin1Char('\n') + r.detail, 17, kTitle);
         break;
+    case RemoveOutcome::Unreadable:
+        myMsg(tr_("PLANTLIST", "109") + QLatin1Char('\n') + r.detail, 17, kTitle);
+        break;
     case RemoveOutcome::Refused:
         myMsg(tr_("PLANTLIST", "106") + QLatin1Char('\n') + r.detail, 17, kTitle);
         break;
