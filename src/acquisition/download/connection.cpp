@@ -172,8 +172,7 @@ QString DownloadController::InformacionTarsel() {
 void DownloadController::DetectTarsel() {
     AppContext& c = ctx();
     if (c.gAutoMode) {
-        myMsg(QStringLiteral("Opción sólo disponible para conexión rs232"), 65,
-              Translate(QStringLiteral("GENERAL"), QStringLiteral("5")));
+        myMsg(QStringLiteral("Opción sólo disponible para conexión rs232"), 65, QStringLiteral("Información"));
         return;
     }
     if (isDownloading) return;

@@ -15,8 +15,10 @@
 namespace tarsel::download {
 namespace {
 
-// The information boxes' title, in the user's language.
+// The information boxes' title, in the user's language; the boxes whose
+// sentence is the design's Spanish one keep its Spanish title with it.
 QString infoTitle() { return Translate(QStringLiteral("GENERAL"), QStringLiteral("5")); }
+const QString kSpanishInfo = QStringLiteral("Información");
 const QString kTarsel1000 = QStringLiteral("Tarsel 1000");
 const QString kDownload = QStringLiteral("DOWNLOAD");
 
@@ -163,7 +165,7 @@ void DownloadController::MiBtn_Click(int index) {
     switch (index) {
     case 1:
         if (ctx().gAutoDownloadActive) {
-            myMsg(QStringLiteral("Debe detener las adquisiciones para usar la descarga manual."), 65, infoTitle());
+            myMsg(QStringLiteral("Debe detener las adquisiciones para usar la descarga manual."), 65, kSpanishInfo);
         } else {
             isAuto = false;
             ConectarTarsel(isAuto);
@@ -196,7 +198,7 @@ void DownloadController::lblPuerto_Click() {
 void DownloadController::btnIncremental_Click() {
     isAuto = false;
     if (ctx().gAutoDownloadActive) {
-        myMsg(QStringLiteral("Debe detener las adquisiciones utilizar esta función."), 65, infoTitle());
+        myMsg(QStringLiteral("Debe detener las adquisiciones utilizar esta función."), 65, kSpanishInfo);
         return;
     }
     auto self = keepAlive();

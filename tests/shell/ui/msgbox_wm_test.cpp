@@ -444,8 +444,9 @@ public:
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             dir + QStringLiteral("/%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()));
     }
-    // A click with the real mouse on the button.
-    static void click(QAbstractButton* b) { clickAt(b->mapToGlobal(b->rect().center())); }
+    // A click with the real mouse on the box's button (again when the
+    // window manager was still moving the box).
+    static void click(QAbstractButton* b) { answerWithTheMouse(b->window(), b); }
 
     const QRect screen;
     TarselWindow* const owner;
