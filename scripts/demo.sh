@@ -158,4 +158,5 @@ fi
 
 echo "Demo: simulated recorders (addresses D2 and 01) on $port; data in $demo/dataroot."
 echo "Open 'Download data' and press Download (or Connect first)."
-echo "Plant 0042 7001 (Demo cold store) holds the last seven days: open Graph and choose the view profile 'Demo'."
+echo "Plant 0042 7001 (Demo cold store) holds the last seven days: open 'View graph' and choose the view profile 'Demo'."
+echo "After a download the recorder's plant is the current one: click 0042 7001 in 'Plant list' first."

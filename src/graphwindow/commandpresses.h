@@ -1,6 +1,6 @@
 #pragma once
 // The presses of a window command that rebuilds what the window shows (the
-// full reload's ▶). A press does not run the command inside the click: the
+// full reload's ▶, the redraw, the range buttons). A press does not run the command inside the click: the
 // command waits for the next turn of the event loop, and while the window
 // is busy (a reload, a read of rows) until that has ended. A press that
 // comes while the command waits is one with it. So however many presses

@@ -48,7 +48,9 @@ ProbeListHooks GraphController::listHooks() {
 }
 
 GraphController::GraphController()
-    : table_(state_), reloadPresses_([this] { return !reloadAllowed(state_); }, [this] { reloadAll(); }) {
+    : table_(state_), reloadPresses_([this] { return !reloadAllowed(state_); }, [this] { reloadAll(); }),
+      redrawPresses_([this] { return !reloadAllowed(state_); }, [this] { redraw(); }),
+      rangePresses_([this] { return !reloadAllowed(state_); }, [this] { rangeButton(pressedRange_); }) {
     // The period tells this controller of each change, and the view shows
     // it: no command has to remember to show the period after it ran.
     state_.period.setListener([this] {
@@ -191,9 +193,16 @@ void GraphController::redraw() {
     fitAxes();
 }
 
+void GraphController::pressRedraw() { redrawPresses_.press(); }
+
 void GraphController::rangeButton(int index) {
     selectRange(state_, index);
     reloadAll();
+}
+
+void GraphController::pressRange(int index) {
+    pressedRange_ = index;
+    rangePresses_.press();
 }
 
 bool GraphController::timerTick() { return reloadAll(); }

@@ -117,6 +117,8 @@ public:
         if (view_ != view) return;
         view_ = nullptr;
         reloadPresses_.cancel();
+        redrawPresses_.cancel();
+        rangePresses_.cancel();
     }
 
     // ---- the load ---------------------------------------------------------------
@@ -139,12 +141,22 @@ public:
     // once the reload or read running has ended; presses that come while
     // it waits are one with it (see graphwindow/commandpresses.h).
     void pressReload();
-    // A press of ▶ waits for its reload.
-    bool reloadPressWaiting() const { return reloadPresses_.waiting(); }
+    // A press of ▶, of the redraw button or of a range button waits for
+    // its command.
+    bool reloadPressWaiting() const {
+        return reloadPresses_.waiting() || redrawPresses_.waiting() || rangePresses_.waiting();
+    }
     // btnRefresh_Click: the redraw with fitted axes (a pending reload first).
     void redraw();
+    // A press of the redraw button: the redraw as a press of ▶ runs its
+    // reload, presses meanwhile one with it.
+    void pressRedraw();
     // btnRange_Click(index): 0 the whole period, 1..3 one stretch; reload.
     void rangeButton(int index);
+    // A press of a range button: its range and the reload as a press of ▶
+    // runs its reload; presses meanwhile are one with it, and the range of
+    // the last one is taken.
+    void pressRange(int index);
     // timer_refresh_Timer: the full reload, skipped while one runs.
     bool timerTick();
     // btnModeEner_Click: the energy display switched, then the reload.
@@ -324,6 +336,9 @@ private:
     int rowsHeld_ = 0;
     bool rowsChanged_ = false;
     CommandPresses reloadPresses_;
+    CommandPresses redrawPresses_;
+    CommandPresses rangePresses_;
+    int pressedRange_ = 0;
 };
 
 }  // namespace tarsel::viewer

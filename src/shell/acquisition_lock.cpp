@@ -1,5 +1,6 @@
 #include "shell/acquisition_lock.h"
 
+#include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "platform/rootowner.h"
 #include "shell/context.h"
@@ -48,18 +49,45 @@ QString lockFilePath() {
     return path;
 }
 
-enum class FileLock { Taken, HeldElsewhere, Unavailable };
+// Why what stands at the lock file's name `path` is no lock file (a
+// folder, a named pipe, a link ...); nullopt for a regular file or none.
+std::optional<filefault::Reason> oddLockFile(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    filefault::Reason kind = filefault::Reason::NotRegular;
+    if (!S_ISLNK(st.st_mode)) filefault::notAFile(path, &kind);
+    return kind;
+}
+
+// The lock file at `path` opened without waiting on it and without
+// following a link (a named pipe in its place would block an open for
+// reading until some writer came); -1 when it can't be opened or is no
+// regular file.
+int openLockFile(const QByteArray& path, int flags) {
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+enum class FileLock { Taken, HeldElsewhere, NotAFile, Unavailable };
 
 // An exclusive lock on the data root's lock file, held by the open file:
-// the system gives it back when the process ends, however it ends.
+// the system gives it back when the process ends, however it ends. What
+// is no regular file in its place locks nothing and refuses the run.
 FileLock lockDataRoot(int& fd) {
-    const QString file = lockFilePath();
-    const QByteArray path = QFile::encodeName(file);
-    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return FileLock::Unavailable;  // nothing can be written there either
+    const QString name = lockFilePath();
+    if (oddLockFile(name)) return FileLock::NotAFile;
+    fd = openLockFile(QFile::encodeName(name), O_RDWR | O_CREAT);
+    // Nothing can be written where the lock file can't be made either.
+    if (fd < 0) return oddLockFile(name) ? FileLock::NotAFile : FileLock::Unavailable;
     // One that root made (now or in an earlier run) is the data root's.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_uid == 0) rootowner::giveToFolderOwner(fd, file);
+    if (::fstat(fd, &st) == 0 && st.st_uid == 0) rootowner::giveToFolderOwner(fd, name);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const bool busy = errno == EWOULDBLOCK;
@@ -150,9 +178,16 @@ struct Note {
     qint64 pid = 0;
 };
 Note readNote(const QString& path) {
-    QFile f(path);
-    const QStringList lines =
-        f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(4096)).split(QLatin1Char('\n')) : QStringList();
+    QByteArray text(4096, '\0');
+    const int fd = openLockFile(QFile::encodeName(path), O_RDONLY);
+    ssize_t got = -1;
+    if (fd >= 0) {
+        do got = ::pread(fd, text.data(), size_t(text.size()), 0);
+        while (got < 0 && errno == EINTR);
+        ::close(fd);
+    }
+    text.truncate(got > 0 ? int(got) : 0);
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     Note n;
     if (lines.size() < 3 || lines[0].isEmpty()) return n;
     n.what = lines[0];
@@ -174,7 +209,8 @@ bool tryAcquire(const QString& plantKey, const QString& what) {
     State& s = state();
     if (s.running) return false;
     int fd = -1;
-    if (lockDataRoot(fd) == FileLock::HeldElsewhere) return false;
+    const FileLock taken = lockDataRoot(fd);
+    if (taken == FileLock::HeldElsewhere || taken == FileLock::NotAFile) return false;
     s.running = true;
     s.plantKey = plantKey;
     s.what = what;
@@ -212,8 +248,10 @@ QString runningWhat() { return state().what; }
 QString heldBy() {
     const State& s = state();
     if (s.running) return describe(s.what, s.plantKey, ::getpid());
-    // Another process: its note names the run and its plant.
+    if (const QString fault = lockFileFault(); !fault.isEmpty())
+        return Translate(QStringLiteral("LOCK"), QStringLiteral("25")).arg(fault);
     const QString path = lockFilePath();
+    // Another process: its note names the run and its plant.
     const Note note = readNote(path);
     const qint64 holder = lockHolder(path).value_or(0);
     if (believed(note, holder)) return describe(note.what, note.plantKey, note.pid);
@@ -225,5 +263,11 @@ QString heldBy() {
     return Translate(QStringLiteral("LOCK"), QStringLiteral("23"));
 }
 QString runningPlantKey() { return state().plantKey; }
+
+QString lockFileFault() {
+    const QString path = lockFilePath();
+    const auto odd = oddLockFile(path);
+    return odd ? filefault::named(QDir::toNativeSeparators(path), *odd) : QString();
+}
 
 }  // namespace tarsel::acquisition

@@ -17,7 +17,8 @@ namespace tarsel::acquisition {
 // Takes the lock for a run on `plantKey` ("" when not known yet); `what`
 // names the run for messages ("download", "SD card" ...). False while
 // another run of this process or of another process on the same data root
-// holds it.
+// holds it, and while what stands at the lock file's name is no regular
+// file (lockFileFault): nothing is opened there that could wait.
 bool tryAcquire(const QString& plantKey, const QString& what);
 // Gives the lock back (nothing when not held).
 void release();
@@ -34,6 +35,10 @@ QString runningWhat();
 // another process noted in the data root's lock file ("block decoding of
 // plant 12345 (process 4711)").
 QString heldBy();
+// What stands at the lock file's name of the data root in use when it is
+// no regular file ("<file>: a folder"), "" otherwise: it locks nothing, and
+// every run and deletion is refused while it stands there.
+QString lockFileFault();
 QString runningPlantKey();
 
 // Holds the lock for a scope when it could be taken.

@@ -79,6 +79,10 @@ QString GetPlantName(const QString& plantKey) {
     return PlantList::current().plantName(plantKey);
 }
 
+QString plantHeading(const QString& plantKey, const QString& name) {
+    return name.isEmpty() ? plantKey : plantKey + QLatin1Char('-') + name;
+}
+
 void MakeDirSafe(const QString& path) {
     if (path.isEmpty()) return;
     QDir().mkdir(resolvePath(path));

@@ -51,6 +51,10 @@ QString GetDesktopPath();
 // The display name of a plant: [<key>] plantname of
 // <gDataPath>/data/plants.lst; "" for a refused key or none.
 QString GetPlantName(const QString& plantKey);
+// A plant's heading in the download windows: "<key>-<name>", the key alone
+// while the plant has no name (a recorder not registered yet, or one the
+// plant list refused).
+QString plantHeading(const QString& plantKey, const QString& name);
 
 // Creates the folder; every error (exists, parent missing, no access) is
 // ignored.

@@ -24,7 +24,7 @@ QString lastFault(db::Database& d) {
 
 QString recorderTableFault(db::Database& d, std::initializer_list<const char*> columns) {
     const QString table = QStringLiteral("data");
-    if (!d.hasTable(table)) return d.error().isEmpty() ? tr_("DATAFAULTS", "7").arg(table) : lastFault(d);
+    if (!d.hasTable(table)) return d.error().isEmpty() ? tr_("DATAFAULTS", "14") : lastFault(d);
     const QStringList have = d.columns(table);
     if (have.isEmpty()) return lastFault(d);
     for (const char* col : columns)

@@ -1,5 +1,6 @@
 #include "support/otheruser.h"
 
+#include "support/childreport.h"
 #include "support/tarselctl.h"
 
 #include <QCoreApplication>
@@ -81,7 +82,9 @@ CtlRun finishedRun(QProcess& p) {
     }
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    const QByteArray err = p.readAllStandardError();
+    failOnSanitizerReport(p.program(), err);
+    r.err = QString::fromUtf8(err);
     return r;
 }
 

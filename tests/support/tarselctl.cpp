@@ -1,5 +1,6 @@
 #include "support/tarselctl.h"
 
+#include "support/childreport.h"
 #include "support/testenv.h"
 
 #include <QProcess>
@@ -9,10 +10,10 @@ namespace tarsel::test {
 
 QString tarselctlPath() { return buildAppDir() + QStringLiteral("/tarselctl"); }
 
-namespace {
-int run(const QString& appDir, const QStringList& args, QString* output, bool noAutoAnswer, QString* errors) {
+int runProgram(const QString& program, const QString& appDir, const QStringList& args, QString* output,
+               bool noAutoAnswer, QString* errors) {
     QProcess p;
-    p.setProgram(tarselctlPath());
+    p.setProgram(program);
     p.setArguments(args);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -22,17 +23,18 @@ int run(const QString& appDir, const QStringList& args, QString* output, bool no
     p.start();
     if (!p.waitForFinished(20000)) return -1;
     *output = QString::fromUtf8(p.readAllStandardOutput());
-    if (errors) *errors = QString::fromUtf8(p.readAllStandardError());
+    const QByteArray standardError = p.readAllStandardError();
+    failOnSanitizerReport(program, standardError);
+    if (errors) *errors = QString::fromUtf8(standardError);
     return p.exitCode();
 }
-}  // namespace
 
 int runTarselctl(const QString& appDir, const QStringList& args, QString* output, bool noAutoAnswer) {
-    return run(appDir, args, output, noAutoAnswer, nullptr);
+    return runProgram(tarselctlPath(), appDir, args, output, noAutoAnswer, nullptr);
 }
 
 int runTarselctlCapturing(const QString& appDir, const QStringList& args, QString* output, QString* errors) {
-    return run(appDir, args, output, false, errors);
+    return runProgram(tarselctlPath(), appDir, args, output, false, errors);
 }
 
 }  // namespace tarsel::test

@@ -14,5 +14,9 @@ QString tarselctlPath();
 int runTarselctl(const QString& appDir, const QStringList& args, QString* output, bool noAutoAnswer = false);
 // The same, with its standard error in `errors`.
 int runTarselctlCapturing(const QString& appDir, const QStringList& args, QString* output, QString* errors);
+// The same for any `program` (`errors` may be null). A sanitizer report on
+// the program's standard error fails the calling test, whatever its exit code.
+int runProgram(const QString& program, const QString& appDir, const QStringList& args, QString* output,
+               bool noAutoAnswer, QString* errors);
 
 }  // namespace tarsel::test

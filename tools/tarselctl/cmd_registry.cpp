@@ -46,6 +46,7 @@ static Registrar remove("registry-delete", "registry-delete <key> - deletes a pl
                                                                   : r.detail));
                             case RemoveOutcome::ListUnwritable:
                             case RemoveOutcome::Unreadable: return failed("not deleted: " + r.detail);
+                            case RemoveOutcome::LockUnusable: return failed("not deleted: " + r.detail);
                             case RemoveOutcome::NotFound: return failed("no such plant: \"" + a[0] + "\"");
                             case RemoveOutcome::FolderLeft: return failed("folder not deleted: " + r.detail);
                             case RemoveOutcome::ListNotUpdated: return failed("list not updated: " + r.detail);

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "shell/context.h"
+#include "shell/general.h"
 #include "shell/language.h"
 #include "shell/plantlist.h"
 
@@ -38,7 +39,7 @@ Registration registerCardPlant(const QString& key, const QString& prompt, CardVi
         reportStoreError(plants.additionFault(added), kTitle);
         return Registration::Failed;
     }
-    showPlant(view, key + QLatin1Char('-') + name);
+    showPlant(view, plantHeading(key, name));
     return Registration::Added;
 }
 

@@ -235,7 +235,7 @@ SdDetection DetectSDCARD(SdView* view) {
 
 bool SelectSDDownload(SdView* view) {
     if (ctx().gAutoDownloadActive) {
-        myMsg(QStringLiteral("Stop the autoadquisitions to download from SD."), 65, QStringLiteral("Información"));
+        myMsg(QStringLiteral("Stop the autoadquisitions to download from SD."), 65, text("GENERAL", "5"));
         return false;
     }
     if (acquisition::isRunning() && acquisition::runningWhat() != kSdRunName) {

@@ -97,7 +97,7 @@ QString DownloadController::ConectarTarsel(bool& isAutoRun) {
             const QString name = GetPlantName(serial);
             run_.plantKey = serial;
             acquisition::setPlantKey(serial);
-            d_.lblPlanta = serial + QLatin1Char('-') + name;
+            d_.lblPlanta = plantHeading(serial, name);
             if (!AddPlant(serial, isAutoRun)) {
                 // Nothing is downloaded into a half-made plant, and a
                 // recorder the plant list refused becomes no current plant.
@@ -246,7 +246,7 @@ bool DownloadController::AddPlant(const QString& plantKey, bool& isAutoRun, cons
                    port);
             return false;
         }
-        d_.lblPlanta = plantKey + QLatin1Char('-') + name;
+        d_.lblPlanta = plantHeading(plantKey, name);
         refresh();
     }
     const plantdb::Result made = plantdb::ensureFiles(c.gDataPath, plantKey, plantdb::registrationFiles());

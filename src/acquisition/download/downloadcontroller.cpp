@@ -15,7 +15,10 @@
 namespace tarsel::download {
 namespace {
 
-const QString kInfo = QStringLiteral("Información");
+// The information boxes' title, in the user's language; the boxes whose
+// sentence is the design's Spanish one keep its Spanish title with it.
+QString infoTitle() { return Translate(QStringLiteral("GENERAL"), QStringLiteral("5")); }
+const QString kSpanishInfo = QStringLiteral("Información");
 const QString kTarsel1000 = QStringLiteral("Tarsel 1000");
 const QString kDownload = QStringLiteral("DOWNLOAD");
 
@@ -162,7 +165,7 @@ void DownloadController::MiBtn_Click(int index) {
     switch (index) {
     case 1:
         if (ctx().gAutoDownloadActive) {
-            myMsg(QStringLiteral("Debe detener las adquisiciones para usar la descarga manual."), 65, kInfo);
+            myMsg(QStringLiteral("Debe detener las adquisiciones para usar la descarga manual."), 65, kSpanishInfo);
         } else {
             isAuto = false;
             ConectarTarsel(isAuto);
@@ -195,7 +198,7 @@ void DownloadController::lblPuerto_Click() {
 void DownloadController::btnIncremental_Click() {
     isAuto = false;
     if (ctx().gAutoDownloadActive) {
-        myMsg(QStringLiteral("Debe detener las adquisiciones utilizar esta función."), 65, kInfo);
+        myMsg(QStringLiteral("Debe detener las adquisiciones utilizar esta función."), 65, kSpanishInfo);
         return;
     }
     auto self = keepAlive();
@@ -286,7 +289,7 @@ void DownloadController::FlexRealTime_Click(int row) {
 
 void DownloadController::Configuracion() {
     if (ctx().gAutoDownloadActive) {
-        myMsg(Translate(kDownload, QStringLiteral("23")), 65, kInfo);
+        myMsg(Translate(kDownload, QStringLiteral("23")), 65, infoTitle());
         return;
     }
     d_.configPanelVisible = true;
@@ -299,9 +302,9 @@ void DownloadController::btnSaveConfigAuto_Click() {
     const SaveOutcome out = saveEditor(editor_, c.gPort);
     c.gNumAutoDevices = static_cast<qint16>(out.numDevices);
     if (!out.error.isEmpty())
-        myMsg(withReason(Translate(QStringLiteral("CONTROLPANEL"), QStringLiteral("102")), out.error), 16, kInfo);
+        myMsg(withReason(Translate(QStringLiteral("CONTROLPANEL"), QStringLiteral("102")), out.error), 16, infoTitle());
     else if (!out.revisionsError.isEmpty())
-        myMsg(withReason(Translate(QStringLiteral("NOTSTORED"), QStringLiteral("1")), out.revisionsError), 16, kInfo);
+        myMsg(withReason(Translate(QStringLiteral("NOTSTORED"), QStringLiteral("1")), out.revisionsError), 16, infoTitle());
     Refresh_table();
     if (out.port) {
         c.gPort = *out.port;

@@ -157,7 +157,7 @@ QString NtDownload::ConectarTarselNT(bool& isAutoRun) {
         plant_ = serial;
         const QString name = GetPlantName(serial);
         acquisition::setPlantKey(serial);
-        w_.setText(NtWindow::Text::Plant, serial + QLatin1Char('-') + PlantList(c.gDataPath).plantName(serial));
+        w_.setText(NtWindow::Text::Plant, plantHeading(serial, PlantList(c.gDataPath).plantName(serial)));
         if (!w_.AddPlant(serial, isAutoRun)) {
             // Nothing is downloaded into a half-made plant, and a recorder
             // the plant list refused becomes no current plant.

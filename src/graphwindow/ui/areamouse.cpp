@@ -261,7 +261,7 @@ void AreaMouse::endDeleteDrag(bool deleted) {
     // The stored rows changed: the redraw reloads them all (table and
     // continuity included).
     if (deleted) controller_.rowsDeleted();
-    period_.btnRefresh_Click();
+    controller_.redraw();
 }
 
 void AreaMouse::flxData_MouseDown(int button, int shift, double, double) {

@@ -252,7 +252,7 @@ void PeriodPanel::btnRefreshAll_Click() {
 }
 
 void PeriodPanel::btnRefresh_Click() {
-    controller_.redraw();
+    controller_.pressRedraw();
 }
 
 void PeriodPanel::btnRefresh_MouseDown(int button, int shift) {
@@ -262,7 +262,7 @@ void PeriodPanel::btnRefresh_MouseDown(int button, int shift) {
 }
 
 void PeriodPanel::btnRange_Click(int index) {
-    controller_.rangeButton(index);
+    controller_.pressRange(index);
 }
 
 void PeriodPanel::btnCerrar_Click() {

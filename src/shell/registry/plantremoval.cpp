@@ -87,7 +87,11 @@ RemoveResult removePlant(const QString& key) {
     std::optional<acquisition::Guard> lock;
     if (!acquisition::isRunning()) {
         lock.emplace(key, QStringLiteral("plant deletion"));
-        if (!lock->held()) return {RemoveOutcome::InUse, acquisition::heldBy()};
+        if (!lock->held()) {
+            if (const QString fault = acquisition::lockFileFault(); !fault.isEmpty())
+                return {RemoveOutcome::LockUnusable, fault};
+            return {RemoveOutcome::InUse, acquisition::heldBy()};
+        }
     }
 
     // The data go first and the list entries after them: both files that

@@ -19,6 +19,7 @@ enum class RemoveOutcome {
     Removed,         // folder gone (or missing) and the list entries blanked
     Refused,         // the key can't name a plant folder; nothing done
     InUse,           // a file of the plant is open or a download runs; nothing done
+    LockUnusable,    // the data root's lock file is no regular file; nothing done
     ListUnwritable,  // the plant list (or default.ini) can't be saved now; nothing done
     Unreadable,      // the plant list (or default.ini) can't be read; nothing done
     FolderLeft,      // some of the folder could not be deleted; the plant stays listed
@@ -29,7 +30,8 @@ enum class RemoveOutcome {
 struct RemoveResult {
     RemoveOutcome outcome = RemoveOutcome::Refused;
     // What failed, for the message; for InUse the run that holds the
-    // acquisition lock (acquisition::heldBy), empty when a file is open.
+    // acquisition lock (acquisition::heldBy), empty when a file is open;
+    // for LockUnusable what stands at the lock file's name.
     QString detail;
 };
 

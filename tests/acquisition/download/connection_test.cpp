@@ -229,9 +229,12 @@ TEST_F(ConnectTcp, RecorderThePlantListRefusesBecomesNoCurrentPlant) {
     EXPECT_EQ(ini::read(app->path() + QStringLiteral("/default.ini"), QStringLiteral("DEFAULT"), QStringLiteral("PLANT")),
               QStringLiteral("OLD"));
     EXPECT_FALSE(dl_->deviceConnected);
+    // The heading names the recorder, with no name after it.
+    EXPECT_EQ(dl_->display().lblPlanta, kSerial);
 
     presenter->inputs.push_back(QStringLiteral("New room"));
     EXPECT_EQ(connect(), kSerial);
+    EXPECT_EQ(dl_->display().lblPlanta, kSerial + QStringLiteral("-New room"));
     EXPECT_EQ(ctx().gDownloadPlantId, kSerial);
     EXPECT_EQ(ini::read(app->path() + QStringLiteral("/default.ini"), QStringLiteral("DEFAULT"), QStringLiteral("PLANT")),
               kSerial);

@@ -8,6 +8,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/plantlist.h"
+#include "support/uselanguage.h"
 #include "support/zoneguard.h"
 
 #include <QDir>
@@ -304,6 +305,20 @@ TEST_F(DeviceList, ANextRevisionThePlantListRefusesIsToldWithItsFile) {
     ASSERT_EQ(presenter->texts().size(), 1);
     EXPECT_EQ(presenter->texts()[0], Translate(QStringLiteral("NOTSTORED"), QStringLiteral("1")) + "\n" +
                                          QDir::toNativeSeparators(plants().file()) + ": Permission denied");
+}
+
+// The configuration panel's boxes are titled in the user's language.
+TEST_F(DeviceList, TheConfigurationBoxIsTitledInTheUsersLanguage) {
+    for (const auto& [language, title] : {std::pair{44, "Information"}, {34, "Información"}}) {
+        SCOPED_TRACE(language);
+        test::UseLanguage use(language);
+        presenter->boxes.clear();
+        ctx().gAutoDownloadActive = true;
+        dl_->Configuracion();
+        ctx().gAutoDownloadActive = false;
+        ASSERT_EQ(presenter->boxes.size(), 1);
+        EXPECT_EQ(presenter->boxes[0], "65|" + QString::fromUtf8(title) + "|" + Translate("DOWNLOAD", "23"));
+    }
 }
 
 TEST_F(DeviceList, BadAddressesAreNotSaved) {

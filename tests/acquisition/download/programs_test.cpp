@@ -2,6 +2,7 @@
 // a storage ring of them, and `tarselctl download`; then the files the
 // download leaves behind.
 #include "platform/ini.h"
+#include "support/childreport.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -59,6 +60,7 @@ protected:
         p.setProcessEnvironment(env);
         p.start(bin + "/" + program, args);
         EXPECT_TRUE(p.waitForFinished(20000)) << program.toStdString();
+        tarsel::test::failOnSanitizerReport(program, p.readAllStandardError());
         if (rc) *rc = p.exitCode();
         return QString::fromUtf8(p.readAllStandardOutput());
     }

@@ -1,6 +1,7 @@
 // The programs from a shell's point of view: tarsel-sim started with one
 // Tarsel 1000 at D2, and tarselctl request against it over TCP, UDP and
 // the pseudo-terminal.
+#include "support/childreport.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ protected:
         ctl.setProcessEnvironment(env);
         ctl.start(ctlProgram, QStringList{"request"} + args);
         EXPECT_TRUE(ctl.waitForFinished(15000));
+        tarsel::test::failOnSanitizerReport(ctlProgram, ctl.readAllStandardError());
         return QString::fromUtf8(ctl.readAllStandardOutput()).trimmed();
     }
 

@@ -18,6 +18,7 @@
 #include "support/uitest.h"
 #include "tables/tableview.h"
 
+#include <QAbstractButton>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -176,6 +177,52 @@ TEST_F(SlicedWindowTest, FivePressesOfReloadDuringABuildBuildOnceMore) {
     }
     table.busy = busy;
     EXPECT_GT(table.table().rowCount(), 1000);
+}
+
+// The redraw button and the range buttons likewise: five presses while the
+// graph is built (the reload of ▶) paint it once more, not five times, and
+// a range pressed meanwhile is not lost. The clicks are taken during the
+// build's waits, or held back to its end and delivered together.
+TEST_F(SlicedWindowTest, FivePressesOfRedrawOrARangeDuringABuildPaintOnceMore) {
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+    // Nothing read, reloaded or waiting to (the graph's table is built
+    // only when it is shown).
+    const auto settled = [&] {
+        return g->state().readsRunning == 0 && !g->state().reloading && !g->controller().reloadPressWaiting();
+    };
+    ASSERT_TRUE(test::pumpUntil(settled, 30000));
+    ui::GraphPainter& painter = g->painter();
+    painter.pacing.sliceRows = 1000;  // a build has waits, whatever the machine's speed
+    const struct {
+        const char* what;
+        QAbstractButton* button;
+        bool heldBack;  // delivered after the build, not during its waits
+    } cases[] = {
+        {"redraw, taken during the build", g->controls().btnRefresh, false},
+        {"redraw, held back to its end", g->controls().btnRefresh, true},
+        {"range, taken during the build", g->controls().btnRange[0], false},
+        {"range, held back to its end", g->controls().btnRange[0], true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = painter.repaints();
+        bool built = false, pressed = false;
+        QTimer presses;
+        presses.setInterval(0);
+        QObject::connect(&presses, &QTimer::timeout, [&] {
+            const bool building = g->state().readsRunning > 0 || g->state().reloading;
+            built = built || building;
+            if (pressed || !built || building == c.heldBack) return;
+            pressed = true;
+            for (int k = 0; k < 5; ++k) c.button->click();
+        });
+        presses.start();
+        g->controls().btnRefreshAll->click();
+        ASSERT_TRUE(test::pumpUntil([&] { return pressed && settled(); }, 30000));
+        EXPECT_EQ(painter.repaints() - before, 2);
+    }
 }
 
 }  // namespace

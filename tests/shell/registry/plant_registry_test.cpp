@@ -190,6 +190,36 @@ TEST_F(PlantRegistry, DeleteIsRefusedWhileAnotherProcessAcquires) {
     acquisition::release();
 }
 
+// What stands at the lock file's name and is no regular file locks
+// nothing: a run and a plant deletion are refused, naming it, and nothing
+// waits on it (an open of a named pipe would wait for a writer).
+TEST_F(PlantRegistry, ALockFileThatIsNoRegularFileRefusesRunsAndDeletions) {
+    const struct {
+        const char* name;
+        int (*make)(const char*);
+        const char* reason;
+    } cases[] = {
+        {"named pipe", [](const char* p) { return ::mkfifo(p, 0600); }, "a named pipe, not a file"},
+        {"folder", [](const char* p) { return ::mkdir(p, 0700); }, "a folder"},
+    };
+    const QString lock = path("data/acquisition.lock");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.make(QFile::encodeName(lock).constData()), 0);
+        const QString named = QString("acquisition.lock: ") + c.reason;
+        EXPECT_FALSE(acquisition::tryAcquire("1111 2222", "download"));
+        acquisition::release();
+        EXPECT_TRUE(acquisition::heldBy().contains(named)) << acquisition::heldBy().toStdString();
+        const RemoveResult removal = removePlant("3333 4444");
+        EXPECT_EQ(removal.outcome, RemoveOutcome::LockUnusable);
+        EXPECT_EQ(removal.detail, named);
+        EXPECT_TRUE(keys().contains("3333 4444"));
+        EXPECT_TRUE(QFileInfo::exists(plantDir("3333 4444")));
+        ASSERT_EQ(::remove(QFile::encodeName(lock).constData()), 0);
+    }
+    EXPECT_EQ(removePlant("3333 4444").outcome, RemoveOutcome::Removed);  // a lock file again
+}
+
 TEST_F(PlantRegistry, ALinkedPlantFolderLosesOnlyTheLink) {
     addPlant("7777", "Linked", false);
     app->writeFile("elsewhere/keep.mdb", "precious");

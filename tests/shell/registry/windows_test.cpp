@@ -4,6 +4,7 @@
 
 #include "platform/db.h"
 #include "platform/filedialog.h"
+#include "shell/acquisition_lock.h"
 #include "shell/registry/ui/controlpanelwindow.h"
 #include "shell/registry/ui/plantregistrywindow.h"
 #include "shell/registry/ui/registrywindows.h"
@@ -20,7 +21,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarsel;
 using namespace tarsel::ui;
@@ -151,6 +156,48 @@ TEST_F(Windows, DeleteAsksThenRemovesOrRefuses) {
     EXPECT_EQ(ctx().gPlantId, "");
     EXPECT_TRUE(w->txtName->isReadOnly());
     EXPECT_FALSE(QFileInfo::exists(plantDir("1111 2222")));
+}
+
+// A deletion refused for a run names that run only: a download of this
+// plant here, or another program's download of another plant of the data
+// folder, which the box does not call one of this plant.
+TEST_F(Windows, ADeletionRefusedForARunNamesTheRunningOne) {
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const struct {
+        const char* name;
+        std::function<std::function<void()>()> start;  // starts the run, gives what ends it
+        QString running;
+    } cases[] = {
+        {"download of this plant",
+         [] {
+             EXPECT_TRUE(acquisition::tryAcquire("1111 2222", "download"));
+             return [] { acquisition::release(); };
+         },
+         "download of plant 1111 2222 (process " + pid + ")"},
+        {"another program's download of another plant",
+         [this, pid] {
+             // As another process holds it: the lock file locked, its note written.
+             const int fd = ::open(QFile::encodeName(path("data/acquisition.lock")).constData(), O_RDWR | O_CREAT, 0644);
+             EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+             const QByteArray note = "download\n3333 4444\n" + pid.toLatin1() + "\n";
+             EXPECT_EQ(::write(fd, note.constData(), size_t(note.size())), note.size());
+             return [fd] { ::close(fd); };
+         },
+         "download of plant 3333 4444 (process " + pid + ")"},
+    };
+    auto* w = open<PlantRegistryWindow>(window::kPlants);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(w, "1111 2222");
+        presenter->boxes.clear();
+        const std::function<void()> end = c.start();
+        w->MiBtn_Click(PlantRegistryWindow::kDelete);
+        end();
+        ASSERT_EQ(presenter->boxes.size(), 2);  // the question, the refusal
+        EXPECT_EQ(presenter->boxes.last().text.toStdString(),
+                  (translate("PLANTLIST", "111") + "\nRunning now: " + c.running).toStdString());
+        EXPECT_TRUE(QFileInfo::exists(plantDir("1111 2222") + "/config.mdb"));
+    }
 }
 
 TEST_F(Windows, ExportAsksBeforeReplacingAFile) {

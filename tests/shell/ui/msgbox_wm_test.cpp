@@ -112,6 +112,28 @@ void clickAt(QPoint global) {
     run(QStringLiteral("xdotool"), {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
 }
 
+// Waits until the window manager has placed and framed `box` whole on
+// `screen` with its `button` (it does so in its own time: a loaded machine
+// may take seconds after the box is shown).
+bool settlesOnScreen(QWidget* box, QAbstractButton* button, const QRect& screen) {
+    return test::pumpUntil(
+        [&] {
+            return box->isVisible() && screen.contains(box->frameGeometry()) &&
+                   (!button || screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+        },
+        20000);
+}
+
+// Answers `box` with the real mouse on `ok`; a click the window manager
+// did not deliver (it was still moving the box) is made again.
+void answerWithTheMouse(QWidget* box, QAbstractButton* ok) {
+    QPointer<QWidget> open(box);
+    for (int i = 0; i < 5 && open && open->isVisible(); ++i) {
+        clickAt(ok->mapToGlobal(ok->rect().center()));
+        test::pumpUntil([&] { return !open || !open->isVisible(); }, 4000);
+    }
+}
+
 // The child: runs on the X display with the window manager.
 void childScenario() {
     test::guiApp();
@@ -326,8 +348,7 @@ void platformBoxScenario() {
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             dir + QStringLiteral("/platformbox-%1x%2.png").arg(screen.width()).arg(screen.height()));
         // Answered with the real mouse on its OK button.
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        clickAt(ok->mapToGlobal(ok->rect().center()));
+        answerWithTheMouse(box, box->button(QMessageBox::Ok));
     });
     EXPECT_EQ(platformMessage(QStringLiteral("3051 The data files of these probes could not be read:\n"
                                              "probe2.mdb: file is not a database"),
@@ -372,21 +393,22 @@ void statisticsBoxScenario() {
     QTimer poll;
     whenPlatformBoxShows(poll, [&](QMessageBox* box) {
         checked = true;
-        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000))
+        // Each look at the stacking starts a program: a loaded machine takes
+        // seconds for it.
+        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 30000))
             << "box not shown above its window: " << seen(box, owner);
-        test::pump(300);
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         ASSERT_NE(ok, nullptr);
         EXPECT_TRUE(box->text().startsWith(QString::fromUtf8("No se han podido leer los ficheros de datos de estas sondas:\n")))
             << box->text().toStdString();
-        const QRect frame = box->frameGeometry();
-        EXPECT_TRUE(screen.contains(frame)) << "the box runs off the screen: " << seen(box, owner);
-        EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        // The box and its OK button whole on the screen once the window
+        // manager has placed it.
+        EXPECT_TRUE(settlesOnScreen(box, ok, screen)) << "the box runs off the screen: " << seen(box, owner);
         const QString dir = test::buildAppDir() + "/../screenshots";
         QDir().mkpath(dir);
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             dir + QStringLiteral("/statsbox-%1x%2.png").arg(screen.width()).arg(screen.height()));
-        clickAt(ok->mapToGlobal(ok->rect().center()));
+        answerWithTheMouse(box, ok);
     });
     EXPECT_EQ(platformMessage(lines.join('\n'), QStringLiteral("Tarsel 1000")), kAnswerOk);
     EXPECT_TRUE(checked);
@@ -411,9 +433,8 @@ public:
     }
     // The box shown above its window, whole on the screen.
     void expectShown(QWidget* box) const {
-        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 10000)) << seen(box, owner);
-        test::pump(200);
-        EXPECT_TRUE(screen.contains(box->frameGeometry())) << seen(box, owner);
+        EXPECT_TRUE(test::pumpUntil([&] { return box->isVisible() && above(box, owner); }, 30000)) << seen(box, owner);
+        EXPECT_TRUE(settlesOnScreen(box, nullptr, screen)) << seen(box, owner);
     }
     bool onScreen(QWidget* w) const { return w->isVisible() && screen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())); }
     // The screen, kept in screenshots/<name>-<width>x<height>.png.
@@ -423,8 +444,9 @@ public:
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             dir + QStringLiteral("/%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()));
     }
-    // A click with the real mouse on the button.
-    static void click(QAbstractButton* b) { clickAt(b->mapToGlobal(b->rect().center())); }
+    // A click with the real mouse on the box's button (again when the
+    // window manager was still moving the box).
+    static void click(QAbstractButton* b) { answerWithTheMouse(b->window(), b); }
 
     const QRect screen;
     TarselWindow* const owner;

@@ -166,10 +166,11 @@ std::vector<Box> failureBoxes(SamplePlant& plant) {
         boxes.push_back({"lock refusal",
                          Translate("DOWNLOAD", "311") + " (" + acquisition::heldBy() + ")"});
         boxes.push_back({"plant deletion refusal",
-                         Translate("PLANTLIST", "102") + "\n" + Translate("LOCK", "24").arg(acquisition::heldBy())});
+                         Translate("PLANTLIST", "111") + "\n" + Translate("LOCK", "24").arg(acquisition::heldBy())});
     }
     {
-        acquisition::Guard lock(QString(), QString());
+        const acquisition::Guard lock{QString(), QString()};
+        EXPECT_TRUE(lock.held());
         boxes.push_back({"lock refusal, unnamed run", Translate("DEVICE", "19") + " " + acquisition::heldBy()});
     }
     boxes.push_back({"settings lock",
@@ -255,15 +256,16 @@ TEST_F(FailureLanguage, TheSettingsBoxAndTheLockHolderReadInTheUsersLanguage) {
     const QString pid = QString::number(QCoreApplication::applicationPid());
     const struct {
         int language;
-        QString settings, holder, deletion;
+        QString settings, holder, deletion, unnamed;
     } cases[] = {
         {44, "The settings file could not be read:\n" + pipe + ": a named pipe, not a file",
          " (download of plant 0012 3456 (process " + pid + "))",
-         "\nRunning now: download of plant 0012 3456 (process " + pid + ")"},
+         "\nRunning now: download of plant 0012 3456 (process " + pid + ")", " an acquisition run (process " + pid + ")"},
         {34, QString::fromUtf8("No se ha podido leer el archivo de configuración:\n") + pipe +
                  QString::fromUtf8(": es una tubería con nombre, no un archivo"),
          " (descarga de la planta 0012 3456 (proceso " + pid + "))",
-         "\nEn curso: descarga de la planta 0012 3456 (proceso " + pid + ")"},
+         "\nEn curso: descarga de la planta 0012 3456 (proceso " + pid + ")",
+         QString::fromUtf8(" una adquisición (proceso ") + pid + ")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -273,6 +275,9 @@ TEST_F(FailureLanguage, TheSettingsBoxAndTheLockHolderReadInTheUsersLanguage) {
         EXPECT_EQ(box("start-up settings box").toStdString(), c.settings.toStdString());
         EXPECT_TRUE(box("lock refusal").endsWith(c.holder)) << box("lock refusal").toStdString();
         EXPECT_TRUE(box("plant deletion refusal").endsWith(c.deletion)) << box("plant deletion refusal").toStdString();
+        // A run that names neither itself nor its plant yet is still this
+        // process's run, not another program's.
+        EXPECT_TRUE(box("lock refusal, unnamed run").endsWith(c.unnamed)) << box("lock refusal, unnamed run").toStdString();
     }
 }
 

@@ -224,10 +224,15 @@ void PlantRegistryWindow::DeletePlant() {
         clearDetails();
         break;
     case RemoveOutcome::InUse:
-        // What holds the lock, under its own lead-in.
-        myMsg(tr_("PLANTLIST", "102") +
-                  (r.detail.isEmpty() ? QString() : QLatin1Char('\n') + tr_("LOCK", "24").arg(r.detail)),
+        // An open file of the plant, or the run that holds the lock (of
+        // this plant or, from another process, of any plant of the data
+        // folder), named under its own lead-in.
+        myMsg(r.detail.isEmpty() ? tr_("PLANTLIST", "102")
+                                 : tr_("PLANTLIST", "111") + QLatin1Char('\n') + tr_("LOCK", "24").arg(r.detail),
               65, kTitle);
+        break;
+    case RemoveOutcome::LockUnusable:
+        myMsg(tr_("PLANTLIST", "107") + QLatin1Char('\n') + r.detail, 17, kTitle);
         break;
     case RemoveOutcome::ListUnwritable:
         // Nothing was deleted: the plant stays listed and chosen.
