@@ -3,6 +3,7 @@
 #include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "platform/rootowner.h"
+#include "platform/userfile.h"
 #include "shell/context.h"
 #include "shell/language.h"
 
@@ -63,8 +64,8 @@ std::optional<filefault::Reason> oddLockFile(const QString& path) {
 // following a link (a named pipe in its place would block an open for
 // reading until some writer came); -1 when it can't be opened or is no
 // regular file.
-int openLockFile(const QByteArray& path, int flags) {
-    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+int openLockFile(const QByteArray& path, int flags, mode_t mode = 0644) {
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -82,7 +83,12 @@ enum class FileLock { Taken, HeldElsewhere, NotAFile, Unavailable };
 FileLock lockDataRoot(int& fd) {
     const QString name = lockFilePath();
     if (oddLockFile(name)) return FileLock::NotAFile;
-    fd = openLockFile(QFile::encodeName(name), O_RDWR | O_CREAT);
+    // Made as a settings file is: in a data root its users share, each
+    // member of its group can open it for the note.
+    fd = openLockFile(QFile::encodeName(name), O_RDWR | O_CREAT, userfile::newFileMode(name));
+    // One another member made without the group's write still locks; the
+    // note stays the other's.
+    if (fd < 0 && errno == EACCES) fd = openLockFile(QFile::encodeName(name), O_RDONLY);
     // Nothing can be written where the lock file can't be made either.
     if (fd < 0) return oddLockFile(name) ? FileLock::NotAFile : FileLock::Unavailable;
     // One that root made (now or in an earlier run) is the data root's.
