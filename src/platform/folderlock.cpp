@@ -117,7 +117,8 @@ bool ReadHold::take(int timeoutMs) {
     Entry& e = *entry_;
     since_ = e.writes;
     ++e.readers;
-    // Inside a writer of this process (see the header): no wait for itself.
+    // Inside a writer of this process (see the header): no wait for itself,
+    // and the read counts as overtaken from the start (its count differs).
     if (e.writers > 0) {
         --since_;
         return true;
