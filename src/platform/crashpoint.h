@@ -7,7 +7,8 @@
 // ("precommit"), after the commit of such a transaction ("commit"), after
 // the decoder saved a block's states ("statesaved"), before the resume
 // point is written ("resume"), a view's read with its query open after a
-// batch of rows ("samplerows").
+// batch of rows ("samplerows"), a flush that found its plant held by reads
+// of another program and waits for them, first in line ("flushwaits").
 //
 // Test hook TARSEL_PAUSE_AT, same form: the n-th time the process reaches
 // the point it writes "paused at <point>" on its standard error and waits

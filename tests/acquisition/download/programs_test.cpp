@@ -497,6 +497,74 @@ TEST_F(ProgramViews, ADownloadWaitsForAReadLongerThanTheBusyTimeout) {
     EXPECT_EQ(rows("probe1.mdb"), 4);
 }
 
+// A block older than every stored row comes while three other programs
+// read a long day of the plant (two statistics and a table export, each
+// stopped with its first query open). The block's flush, once it waits,
+// is first in line: a fourth view started then waits for it, and the three
+// under way let the plant go at their next slice and read again after the
+// flush. Each shows what a read after the download shows: the older rows
+// in both probes, which none of them could show had it read on.
+TEST_F(ProgramViews, ReadsUnderWayLetGoForAWaitingFlushAndReadItWhole) {
+    QByteArray day = "header 0:0:0 2024/5/1\n"
+                     "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:CORE\n"
+                     "cfgend 0:0:0\n";
+    for (int m = 0; m < 1440; ++m)
+        day += QStringLiteral("sample %1:%2:0 %3 %4\n").arg(m / 60).arg(m % 60).arg(33000 + m % 50).arg(32900 + m % 40).toUtf8();
+    makeBlock(2, day);
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    int rc = -1;
+    run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(rows("probe0.mdb"), 1440);
+    // The next block, decoded by a program of its own: one flush.
+    makeBlock(3, "header 0:0:0 2024/4/30\n"
+                 "sample 0:0:0 33200 32800\nsample 12:0:0 33201 32801\n");
+
+    const QStringList period{kSerial, "--data", path("root"), "--from", "2024/04/29 00:00", "--to",
+                             "2024/05/02 23:59", "--select", "probe0,probe1"};
+    const QStringList tableArgs = QStringList{"table-csv"} + period + QStringList{"--out", csv("under way")};
+    const QStringList statsArgs = QStringList{"stats"} + period;
+    std::vector<std::unique_ptr<QProcess>> underWay;
+    underWay.push_back(startPaused("tarselctl", tableArgs, "samplerows"));
+    underWay.push_back(startPaused("tarselctl", statsArgs, "samplerows"));
+    underWay.push_back(startPaused("tarselctl", statsArgs, "samplerows"));
+    auto flush = startPaused("tarselctl", {"decode", path("blocks/3.bin"), path("root"), kSerial, "3"}, "flushwaits");
+
+    QProcess late;
+    late.setProcessEnvironment(env);
+    late.start(bin + "/tarselctl", statsArgs);
+    ASSERT_TRUE(late.waitForStarted(10000));
+    EXPECT_FALSE(late.waitForFinished(500)) << "a read started while a flush waited";
+    for (auto& p : underWay) ::kill(pid_t(p->processId()), SIGUSR1);
+    // Each lets the plant go at its next slice and waits for the flush.
+    for (auto& p : underWay) EXPECT_FALSE(p->waitForFinished(300)) << "a read ran on past a waiting flush";
+    EXPECT_EQ(resume(*flush).trimmed().section('\n', -1), "decoded");
+    EXPECT_EQ(flush->exitCode(), 0);
+    ASSERT_EQ(rows("probe0.mdb"), 1442);
+    ASSERT_EQ(rows("probe1.mdb"), 1442);
+
+    const QString statsAfter = run("tarselctl", statsArgs, &rc);
+    ASSERT_EQ(rc, 0);
+    const QString tableAfter = run("tarselctl", QStringList{"table-csv"} + period + QStringList{"--out", csv("after")}, &rc);
+    ASSERT_EQ(rc, 0);
+    const auto finished = [](QProcess& p) {
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        p.setReadChannel(QProcess::StandardOutput);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    EXPECT_TRUE(finished(*underWay[0]).contains("rows 1442 columns 3"));
+    const auto fileOf = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no file");
+    };
+    EXPECT_EQ(fileOf(csv("under way")), fileOf(csv("after")));
+    EXPECT_TRUE(tableAfter.contains("rows 1442 columns 3")) << tableAfter.toStdString();
+    EXPECT_EQ(finished(*underWay[1]), statsAfter);
+    EXPECT_EQ(finished(*underWay[2]), statsAfter);
+    EXPECT_EQ(finished(late), statsAfter);
+}
+
 TEST_F(Programs, RefusedArguments) {
     int rc = -1;
     run("tarselctl", {"download", "127.0.0.1:1"}, &rc);
