@@ -125,7 +125,6 @@ QByteArray besideBlock(int n) {
 }
 
 struct DownloadBench {
-    std::unique_ptr<QApplication> app;
     QTemporaryDir appDir, dataRoot;
     std::unique_ptr<sim::Simulator> sim;
     int blocks;
@@ -138,7 +137,9 @@ struct DownloadBench {
             static int argc = 1;
             static char name[] = "tarsel_bench";
             static char* argv[] = {name, nullptr};
-            app = std::make_unique<QApplication>(argc, argv);
+            // Kept to the end of the process: no window outlives it.
+            static QApplication* app = new QApplication(argc, argv);
+            (void)app;
         }
         copyTree(QStringLiteral(TARSEL_BUILD_APPDIR), appDir.path());
         setAppDirOverride(appDir.path());

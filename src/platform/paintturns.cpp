@@ -17,9 +17,13 @@ void PaintTurns::turnIfDue() {
 }
 
 void PaintTurns::paintsOnly() {
-    // A widget's update() queues an update request on its window; the
-    // request paints the window's changed parts and nothing more.
-    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    // A widget's update() queues an update request on its window (one asked
+    // for while the window paints comes as an update-later first, which
+    // queues the request); the request paints the window's changed parts
+    // and nothing more.
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 }  // namespace tarsel

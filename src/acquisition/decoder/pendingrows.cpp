@@ -42,6 +42,7 @@ public:
         stepIndex_ = stepIndex;
         const plantdb::Result ensured = plantdb::ensureFile(dataRoot_, key_, ref);
         if (!ensured) return fail(kErrFileNotFound, ensured.error);
+        paints_.turnIfDue();  // a template copied
         bool any = false;
         for (const auto& r : rows)
             if (take(r)) {

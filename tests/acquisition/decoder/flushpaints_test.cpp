@@ -70,7 +70,8 @@ TEST(FlushPaints, TheWindowRepaintsDuringAFlushAndNothingElseRuns) {
     ASSERT_TRUE(decoder::flushRows(plant.dataRoot(), plant.plant(), rows, added, failure))
         << failure.description.toStdString();
     EXPECT_EQ(added.probe, 6000 * decoder::kProbeFiles);
-    EXPECT_GT(w.paintsInFlush, 0);
+    // Painted again and again, not once: each paint asks for the next.
+    EXPECT_GE(w.paintsInFlush, 2);
     EXPECT_FALSE(ran) << "an event other than a paint ran inside the flush";
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
