@@ -14,8 +14,14 @@
 // the point it writes "paused at <point>" on its standard error and waits
 // there (at most 60 s, or until it gets SIGUSR1), so a test can look at
 // what it holds, signal it at that moment or let it go on.
+#include <functional>
+
 namespace tarsel {
 
 void crashPoint(const char* point);
+
+// Tests in this process: `observer` (none: off) is called at every point
+// reached, before the hooks above.
+void setPointObserver(std::function<void(const char* point)> observer);
 
 }  // namespace tarsel
