@@ -8,7 +8,9 @@
 // the decoder saved a block's states ("statesaved"), before the resume
 // point is written ("resume"), a view's read with its query open after a
 // batch of rows ("samplerows"), a flush that found its plant held by reads
-// of another program and waits for them, first in line ("flushwaits").
+// of another program and waits for them, first in line ("flushwaits"), a
+// card import's probe file after the commit of its chunk ("cardcommit"), an
+// NT text import between two chunks ("ntchunk").
 //
 // Test hook TARSEL_PAUSE_AT, same form: the n-th time the process reaches
 // the point it writes "paused at <point>" on its standard error and waits
