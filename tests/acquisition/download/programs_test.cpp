@@ -3,6 +3,7 @@
 // download leaves behind.
 #include "platform/ini.h"
 #include "support/childreport.h"
+#include "support/fulldisk.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -563,6 +565,89 @@ TEST_F(ProgramViews, ReadsUnderWayLetGoForAWaitingFlushAndReadItWhole) {
     EXPECT_EQ(finished(*underWay[1]), statsAfter);
     EXPECT_EQ(finished(*underWay[2]), statsAfter);
     EXPECT_EQ(finished(late), statsAfter);
+}
+
+// A block's flush that ends between its files: the download killed right
+// after probe0's commit of the second block, or failing there on a full
+// disk at probe1. Until the next download the views show the files as the
+// flush left them: the block's rows in probe0 and none of them in probe1
+// (the files committed before the end, never rows of a file half written).
+// The next download stores that block again and completes it: every row
+// once, the views those of a download that never stopped.
+TEST_F(ProgramViews, AFlushEndedBetweenItsFilesShowsItsCommittedFilesUntilTheNextDownload) {
+    makeBlock(2, "header 0:0:0 2024/5/1\n"
+                 "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:CORE\n"
+                 "cfgend 0:0:0\n"
+                 "sample 0:0:0 33018 32900\nsample 12:0:0 33019 32901\n");
+    makeBlock(3, "header 0:0:0 2024/5/2\n"
+                 "sample 0:0:0 33030 32910\nsample 6:0:0 33031 32911\n"
+                 "sample 12:0:0 33032 32912\nsample 18:0:0 33033 32913\n");
+    makeBlock(4, "header 0:0:0 2024/5/3\n"
+                 "sample 0:0:0 33040 32920\n");
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    ASSERT_FALSE(port.isEmpty());
+    const QString to = "2024/05/03 23:59", both = "probe0,probe1";
+    int rc = -1;
+    run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    ASSERT_EQ(rc, 0);
+    const QStringList whole = views(to, both, "whole");
+    ASSERT_EQ(rows("probe0.mdb"), 7);
+
+    // What the views show after the flush ended: block 2/5/1 whole, the
+    // second block's rows of probe0 alone (CORE empty on 2024/5/2).
+    const QString shownAfterTheEnd =
+        "Date,AIR,CORE,\r\n"
+        "2024/05/01 00:00:00,25,13.2,\r\n2024/05/01 12:00:00,25.1,13.3,\r\n"
+        "2024/05/02 00:00:00,26.2,,\r\n2024/05/02 06:00:00,26.3,,\r\n"
+        "2024/05/02 12:00:00,26.4,,\r\n2024/05/02 18:00:00,26.5,,\r\n";
+    const struct {
+        const char* name;
+        bool fullDisk;  // else killed
+    } cases[] = {{"killed after probe0's commit", false}, {"a full disk at probe1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("root")).removeRecursively();
+        QDir().mkpath(path("root"));
+        std::unique_ptr<tarsel::test::FullDisk> disk;
+        // The commits that add rows: config.mdb, the first block's probe0
+        // and probe1, then the second block's probe0 (the 4th).
+        if (!c.fullDisk) {
+            QProcess p;
+            QProcessEnvironment e = env;
+            e.insert("TARSEL_CRASH_AT", "commit:4");
+            p.setProcessEnvironment(e);
+            p.start(bin + "/tarselctl", {"download", port, path("root"), "--name=Cold room"});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            tarsel::test::failOnSanitizerReport("tarselctl", p.readAllStandardError());
+            ASSERT_EQ(p.exitStatus(), QProcess::CrashExit);
+        } else {
+            disk = std::make_unique<tarsel::test::FullDisk>(path("root"), 8 * 1024 * 1024);
+            if (!disk->on()) {
+                std::printf("[ skipped ] %s: no small file system can be mounted here\n", c.name);
+                continue;
+            }
+            auto download = startPaused("tarselctl", {"download", port, path("root"), "--name=Cold room"}, "commit", 4);
+            disk->fill();
+            const QString out = resume(*download);
+            EXPECT_EQ(download->exitCode(), 1) << out.toStdString();
+            EXPECT_TRUE(out.contains("database or disk is full | Adding probes Mdb counter:1")) << out.toStdString();
+            QFile::remove(path("root/.filler"));
+        }
+        ASSERT_EQ(rows("probe0.mdb"), 6);
+        ASSERT_EQ(rows("probe1.mdb"), 2);
+        const QStringList shown = views(to, both, "ended");
+        EXPECT_TRUE(shown[0].contains("rows 6 columns 3")) << shown[0].toStdString();
+        EXPECT_TRUE(shown[1].endsWith(shownAfterTheEnd)) << shown[1].toStdString();
+        EXPECT_TRUE(shown.contains("probe probe0 rows=6 segments=6")) << shown.join('\n').toStdString();
+        EXPECT_TRUE(shown.contains("probe probe1 rows=2 segments=2")) << shown.join('\n').toStdString();
+
+        // The next download completes the block: every row once.
+        const QString out = run("tarselctl", {"download", port, path("root")}, &rc);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        EXPECT_EQ(rows("probe0.mdb"), 7);
+        EXPECT_EQ(rows("probe1.mdb"), 7);
+        EXPECT_EQ(views(to, both, "completed").mid(1), whole.mid(1));
+    }
 }
 
 TEST_F(Programs, RefusedArguments) {
