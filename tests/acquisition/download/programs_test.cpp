@@ -2,19 +2,17 @@
 // a storage ring of them, and `tarselctl download`; then the files the
 // download leaves behind.
 #include "platform/ini.h"
-#include "support/childreport.h"
+#include "support/tarselctl.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -22,6 +20,7 @@
 namespace {
 
 using tarsel::ini::read;
+using tarsel::test::ChildProgram;
 
 const QString kSerial = QStringLiteral("0012 3456");
 
@@ -36,10 +35,7 @@ protected:
         write("app/config.ini", "[CONFIG]\r\nmode=TS1000\r\nts1000=1\r\nauto=0\r\nlanguage=44\r\n"
                                 "serialtoethernet=1\r\nsleep=1\r\n");
         QDir().mkpath(path("blocks"));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARSEL_APPDIR", path("app"));
-        env.insert("TARSEL_WAIT_SCALE", "0.01");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env = tarsel::test::programEnvironment(path("app"), {"TARSEL_WAIT_SCALE=0.01"});
     }
     void TearDown() override {
         if (sim.state() != QProcess::NotRunning) {
@@ -56,11 +52,10 @@ protected:
     }
     // Runs a program of the build; its standard output.
     QString run(const QString& program, const QStringList& args, int* rc = nullptr) {
-        QProcess p;
+        ChildProgram p;
         p.setProcessEnvironment(env);
         p.start(bin + "/" + program, args);
         EXPECT_TRUE(p.waitForFinished(20000)) << program.toStdString();
-        tarsel::test::failOnSanitizerReport(program, p.readAllStandardError());
         if (rc) *rc = p.exitCode();
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -95,25 +90,21 @@ protected:
 
     // Starts a program of the build that pauses the `hit`-th time it reaches
     // `point` (the test hook) and waits until it says it paused there.
-    std::unique_ptr<QProcess> startPaused(const QString& program, const QStringList& args, const QString& point,
-                                          int hit = 1) {
-        auto p = std::make_unique<QProcess>();
+    std::unique_ptr<ChildProgram> startPaused(const QString& program, const QStringList& args, const QString& point,
+                                              int hit = 1) {
+        auto p = std::make_unique<ChildProgram>();
         QProcessEnvironment e = env;
         e.insert("TARSEL_PAUSE_AT", point + ":" + QString::number(hit));
         p->setProcessEnvironment(e);
-        p->setReadChannel(QProcess::StandardError);
         p->start(bin + "/" + program, args);
         QByteArray said;
-        while (!said.contains("paused at " + point.toUtf8()) && p->waitForReadyRead(30000))
-            said += p->readAllStandardError();
-        EXPECT_TRUE(said.contains("paused at " + point.toUtf8())) << said.toStdString();
+        EXPECT_TRUE(p->waitForPause(point.toUtf8().constData(), &said)) << said.toStdString();
         return p;
     }
     // Lets a paused program go on and waits for its end; its standard output.
-    static QString resume(QProcess& p) {
-        ::kill(pid_t(p.processId()), SIGUSR1);
+    static QString resume(ChildProgram& p) {
+        p.resume();
         EXPECT_TRUE(p.waitForFinished(30000));
-        p.setReadChannel(QProcess::StandardOutput);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     // The plant list's live slots, and whether numPlants counts each one.
@@ -132,7 +123,7 @@ protected:
     QTemporaryDir dir;
     QString bin;
     QProcessEnvironment env;
-    QProcess sim;
+    ChildProgram sim;
 };
 
 TEST_F(Programs, DownloadLeavesTheFilesAsDesigned) {
@@ -244,7 +235,7 @@ TEST_F(Programs, APlantListThatCantBeSavedIsNamedNotANoAnswer) {
     QFile::remove(list);
     write("root/data/plants.lst", "[GENERAL]\r\nnumPlants=0\r\n");
     if (QStandardPaths::findExecutable("flock").isEmpty()) GTEST_SKIP() << "no flock program here";
-    QProcess holder;
+    ChildProgram holder;
     // One process that takes the lock and keeps it until it is killed.
     holder.start("sh", {"-c", "exec 9>>\"$0\" && flock 9 && exec sleep 60", list + ".lock"});
     ASSERT_TRUE(holder.waitForStarted(5000));
@@ -297,14 +288,14 @@ TEST_F(Programs, TwoRegistrationsAtOnceKeepBothPlants) {
 // Twenty additions started at once: every one that said "ok" is listed.
 TEST_F(Programs, TwentyAdditionsAtOnceAreAllListed) {
     write("root/data/plants.lst", "[GENERAL]\r\nnumPlants=0\r\n");
-    std::vector<std::unique_ptr<QProcess>> runs;
+    std::vector<std::unique_ptr<ChildProgram>> runs;
     QStringList keys;
     // Each waits for the others' saves as long as a user's run would.
     QProcessEnvironment unscaled = env;
     unscaled.remove("TARSEL_WAIT_SCALE");
     for (int i = 0; i < 20; ++i) {
         keys << QStringLiteral("5000 %1").arg(1000 + i);
-        runs.push_back(std::make_unique<QProcess>());
+        runs.push_back(std::make_unique<ChildProgram>());
         runs.back()->setProcessEnvironment(unscaled);
         runs.back()->start(bin + "/tarselctl", {"plants", "--data", path("root"), "add", keys.last(), "Plant"});
     }
@@ -324,14 +315,14 @@ TEST_F(Programs, TwentyAdditionsAtOnceAreAllListed) {
 // The view commands run on a plant: the table export, the statistics and
 // the graph, each a program of its own.
 struct ViewRun {
-    std::unique_ptr<QProcess> table, stats, graph;
+    std::unique_ptr<ChildProgram> table, stats, graph;
 };
 
 // What they printed and wrote once they ended: the table export's output
 // and its file whole, the statistics' lines and the graph's line per probe.
 QStringList finishViews(ViewRun& r, const QString& csv) {
     QStringList out;
-    for (QProcess* p : {r.table.get(), r.stats.get(), r.graph.get()}) {
+    for (ChildProgram* p : {r.table.get(), r.stats.get(), r.graph.get()}) {
         EXPECT_TRUE(p->waitForFinished(90000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
     }
@@ -351,7 +342,7 @@ protected:
         const QStringList period{kSerial, "--data", path("root"), "--from", "2024/04/20 00:00", "--to", to,
                                  "--select", select};
         const auto start = [this](const QStringList& args) {
-            auto p = std::make_unique<QProcess>();
+            auto p = std::make_unique<ChildProgram>();
             p->setProcessEnvironment(env);
             p->start(bin + "/tarselctl", args);
             EXPECT_TRUE(p->waitForStarted(10000));
@@ -480,7 +471,7 @@ TEST_F(ProgramViews, ADownloadWaitsForAReadLongerThanTheBusyTimeout) {
                               {"table-csv", kSerial, "--data", path("root"), "--from", "2024/05/01 00:00", "--to",
                                "2024/05/02 23:59", "--select", "probe0,probe1", "--out", csv("slow")},
                               "samplerows", 1);
-    QProcess download;
+    ChildProgram download;
     download.setProcessEnvironment(env);
     download.start(bin + "/tarselctl", {"download", port, path("root")});
     ASSERT_TRUE(download.waitForStarted(10000));
