@@ -23,9 +23,9 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 # doesn't look at is seen too. UndefinedBehaviorSanitizer writes to the
 # standard error whatever log_path says (beside AddressSanitizer) and ends
 # the process with exit code 1 (abort_on_error and exitcode are ignored too):
-# the tests' child runner (tests/support/tarselctl.*) keeps a child's
-# standard error and fails the test on a report, whatever exit code the test
-# expects, and the reports are looked for in the tests' log. The leaks of
+# every program a test starts runs as a ChildProgram (tests/support/childreport.*),
+# which keeps all the child writes and fails the test on a report, whatever
+# exit code the test expects, and the reports are looked for in the tests' log. The leaks of
 # the system's font libraries are left out (scripts/sanitize-leaks.supp).
 rm -rf "$logs"
 mkdir -p "$logs"

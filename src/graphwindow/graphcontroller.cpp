@@ -20,6 +20,7 @@
 #include "viewer/viewmodes.h"
 
 #include <memory>
+#include <utility>
 
 namespace tarsel::viewer {
 
@@ -48,9 +49,7 @@ ProbeListHooks GraphController::listHooks() {
 }
 
 GraphController::GraphController()
-    : table_(state_), reloadPresses_([this] { return !reloadAllowed(state_); }, [this] { reloadAll(); }),
-      redrawPresses_([this] { return !reloadAllowed(state_); }, [this] { redraw(); }),
-      rangePresses_([this] { return !reloadAllowed(state_); }, [this] { rangeButton(pressedRange_); }) {
+    : table_(state_), presses_([this] { return !reloadAllowed(state_); }, [this] { runPresses(); }) {
     // The period tells this controller of each change, and the view shows
     // it: no command has to remember to show the period after it ran.
     state_.period.setListener([this] {
@@ -175,7 +174,28 @@ bool GraphController::reloadAll() {
     return true;
 }
 
-void GraphController::pressReload() { reloadPresses_.press(); }
+void GraphController::pressReload() {
+    pressed_.reload = true;
+    presses_.press();
+}
+
+void GraphController::runPresses() {
+    // Presses from here on ask for another run.
+    const PressedCommands pressed = std::exchange(pressed_, PressedCommands{});
+    if (!pressed.reloads()) {
+        if (pressed.redraw) redraw();
+        return;
+    }
+    if (pressed.range) selectRange(state_, *pressed.range);
+    // A redraw joined with a reload: its axes are fitted to the graph drawn
+    // last (the one the presses came during) and the reload paints them, so
+    // the presses cost one build, not a reload's and a redraw's.
+    if (pressed.redraw) {
+        state_.view.autoScale = true;
+        AutoAjuste(state_);
+    }
+    reloadAll();
+}
 
 void GraphController::finishReload() {
     GraphState& s = state_;
@@ -193,7 +213,10 @@ void GraphController::redraw() {
     fitAxes();
 }
 
-void GraphController::pressRedraw() { redrawPresses_.press(); }
+void GraphController::pressRedraw() {
+    pressed_.redraw = true;
+    presses_.press();
+}
 
 void GraphController::rangeButton(int index) {
     selectRange(state_, index);
@@ -201,8 +224,8 @@ void GraphController::rangeButton(int index) {
 }
 
 void GraphController::pressRange(int index) {
-    pressedRange_ = index;
-    rangePresses_.press();
+    pressed_.range = index;
+    presses_.press();
 }
 
 bool GraphController::timerTick() { return reloadAll(); }

@@ -116,9 +116,8 @@ public:
     void detach(const GraphView* view) {
         if (view_ != view) return;
         view_ = nullptr;
-        reloadPresses_.cancel();
-        redrawPresses_.cancel();
-        rangePresses_.cancel();
+        presses_.cancel();
+        pressed_ = PressedCommands{};
     }
 
     // ---- the load ---------------------------------------------------------------
@@ -138,24 +137,22 @@ public:
     // btnRefreshAll_Click: the full reload. False when skipped (one runs).
     bool reloadAll();
     // A press of ▶: the full reload at the next turn of the event loop, or
-    // once the reload or read running has ended; presses that come while
-    // it waits are one with it (see graphwindow/commandpresses.h).
+    // once the reload or read running has ended. Presses of ▶, of the
+    // redraw and of the range buttons that come while it waits are one run
+    // with it (see graphwindow/commandpresses.h and runPresses).
     void pressReload();
     // A press of ▶, of the redraw button or of a range button waits for
-    // its command.
-    bool reloadPressWaiting() const {
-        return reloadPresses_.waiting() || redrawPresses_.waiting() || rangePresses_.waiting();
-    }
+    // its run.
+    bool reloadPressWaiting() const { return presses_.waiting(); }
     // btnRefresh_Click: the redraw with fitted axes (a pending reload first).
     void redraw();
     // A press of the redraw button: the redraw as a press of ▶ runs its
-    // reload, presses meanwhile one with it.
+    // reload.
     void pressRedraw();
     // btnRange_Click(index): 0 the whole period, 1..3 one stretch; reload.
     void rangeButton(int index);
     // A press of a range button: its range and the reload as a press of ▶
-    // runs its reload; presses meanwhile are one with it, and the range of
-    // the last one is taken.
+    // runs its reload; the range of the last press joined is taken.
     void pressRange(int index);
     // timer_refresh_Timer: the full reload, skipped while one runs.
     bool timerTick();
@@ -329,16 +326,16 @@ private:
     void finishProfile();
     void clickRow(int row, LoadReport& report);
     void reloadAndLegend();
+    // The run of the presses joined (pressed_): the most they asked for.
+    void runPresses();
 
     GraphState state_;
     tables::TableView table_;
     GraphView* view_ = nullptr;
     int rowsHeld_ = 0;
     bool rowsChanged_ = false;
-    CommandPresses reloadPresses_;
-    CommandPresses redrawPresses_;
-    CommandPresses rangePresses_;
-    int pressedRange_ = 0;
+    CommandPresses presses_;
+    PressedCommands pressed_;
 };
 
 }  // namespace tarsel::viewer

@@ -1,6 +1,7 @@
 #pragma once
 // A child program's sanitizer report fails the test that started it.
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 
 namespace tarsel::test {
@@ -8,7 +9,40 @@ namespace tarsel::test {
 // UndefinedBehaviorSanitizer writes its report to the child's standard error
 // (log_path is ignored beside AddressSanitizer) and ends the child with exit
 // code 1, which a test expecting a refusal would take as one. Adds a test
-// failure naming `program` when `standardError` holds such a report.
-void failOnSanitizerReport(const QString& program, const QByteArray& standardError);
+// failure naming `program` when `written` holds such a report.
+void failOnSanitizerReport(const QString& program, const QByteArray& written);
+
+// Every program a test starts (tarselctl, tarsel-sim, the main program, a
+// tool of the system) runs as a ChildProgram, directly or through the
+// runners (support/tarselctl.h, support/otheruser.h). Its readers keep a
+// copy of what they hand the test; when the object goes away (the program
+// killed first if it still runs) all the program wrote on either channel
+// is looked at, read by the test or not, and a sanitizer report in it fails
+// the test, whatever exit code the test expected. A channel forwarded to the
+// test's own would not be seen: that fails the test too.
+class ChildProgram : public QProcess {
+public:
+    explicit ChildProgram(QObject* parent = nullptr);
+    ~ChildProgram() override;
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    QByteArray readAllStandardError();
+    QByteArray readAllStandardOutput();
+    QByteArray readAll();
+
+    // For a program started with TARSEL_PAUSE_AT: waits (30 s at most)
+    // until it says on its standard error that it paused at `point`; what it
+    // wrote there is added to `said`. resume() lets it go on.
+    bool waitForPause(const char* point, QByteArray* said);
+    void resume();
+
+private:
+    QByteArray written_;
+};
+
+// The process number of a child that has ended: no process has it now (a
+// test's stand-in for a killed writer). 0 when the child could not run.
+qint64 endedProcessId();
 
 }  // namespace tarsel::test

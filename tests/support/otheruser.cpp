@@ -1,13 +1,11 @@
 #include "support/otheruser.h"
 
-#include "support/childreport.h"
 #include "support/tarselctl.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <grp.h>
@@ -40,15 +38,9 @@ QString programForOther() {
 
 }  // namespace
 
-void startTarselctlAs(QProcess& p, const Identity* who, const QString& appDir, const QString& home,
+void startTarselctlAs(ChildProgram& p, const Identity* who, const QString& appDir, const QString& home,
                       const QStringList& args, const QStringList& env, std::function<void()> inChild) {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("QT_QPA_PLATFORM", "offscreen");
-    e.insert("TARSEL_APPDIR", appDir);
-    e.insert("HOME", home);
-    e.insert("XDG_RUNTIME_DIR", home);
-    for (const QString& kv : env) e.insert(kv.section('=', 0, 0), kv.section('=', 1));
-    p.setProcessEnvironment(e);
+    p.setProcessEnvironment(programEnvironment(appDir, QStringList{"HOME=" + home, "XDG_RUNTIME_DIR=" + home} + env));
     const bool other = who && ::geteuid() == 0;
     const Identity id = who ? *who : Identity{0, 0, {}};
     p.setChildProcessModifier([other, id, inChild] {
@@ -62,7 +54,7 @@ void startTarselctlAs(QProcess& p, const Identity* who, const QString& appDir, c
     p.start(other ? programForOther() : tarselctlPath(), args);
 }
 
-CtlRun finishedRun(QProcess& p) {
+CtlRun finishedRun(ChildProgram& p) {
     CtlRun r;
     // In a test with an application object the wait lets events run, so a
     // simulated recorder of the test answers the program.
@@ -85,15 +77,13 @@ CtlRun finishedRun(QProcess& p) {
     }
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
-    const QByteArray err = p.readAllStandardError();
-    failOnSanitizerReport(p.program(), err);
-    r.err = QString::fromUtf8(err);
+    r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
 
 CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString& home, const QStringList& args,
                       const QStringList& env, std::function<void()> inChild) {
-    QProcess p;
+    ChildProgram p;
     startTarselctlAs(p, who, appDir, home, args, env, std::move(inChild));
     return finishedRun(p);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Running the build's tarselctl as another user than root (the tests run
 // as root), with the identity a test gives it.
-#include <QProcess>
+#include "support/childreport.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,10 +26,10 @@ struct CtlRun {
 // the runtime folder `home`), with `env` ("NAME=value") added, as `who`
 // (root when null), in `p`. `inChild` runs in the child before it changes
 // user.
-void startTarselctlAs(QProcess& p, const Identity* who, const QString& appDir, const QString& home,
+void startTarselctlAs(ChildProgram& p, const Identity* who, const QString& appDir, const QString& home,
                       const QStringList& args, const QStringList& env = {}, std::function<void()> inChild = {});
 // What a run started so ended (waits for its end).
-CtlRun finishedRun(QProcess& p);
+CtlRun finishedRun(ChildProgram& p);
 
 // The same, waiting for its end.
 CtlRun runTarselctlAs(const Identity* who, const QString& appDir, const QString& home, const QStringList& args,

@@ -2,19 +2,19 @@
 
 #include "chart/graphlayout.h"
 #include "chart/surface_printer.h"
+#include "support/childreport.h"
 #include "support/guiapp.h"
 
 #include <QColor>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace tarsel::test {
 namespace {
 
 QString run(const QString& program, const QStringList& args) {
-    QProcess p;
+    ChildProgram p;
     p.start(QStandardPaths::findExecutable(program), args);
     if (!p.waitForFinished(30000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());

@@ -57,15 +57,8 @@ CtlRun Folder::ctlAs(const Identity& who, const QStringList& args, const QString
     return runTarselctlAs(&who, path("app"), path(), args, env, std::move(inChild));
 }
 
-void Folder::startAs(QProcess& p, const Identity& who, const QStringList& args, const QStringList& env) const {
+void Folder::startAs(ChildProgram& p, const Identity& who, const QStringList& args, const QStringList& env) const {
     startTarselctlAs(p, &who, path("app"), path(), args, env);
-}
-
-bool pausedAt(QProcess& p, const char* point, QByteArray* said) {
-    const QByteArray line = QByteArray("paused at ") + point;
-    p.setReadChannel(QProcess::StandardError);
-    while (!said->contains(line) && p.waitForReadyRead(30000)) *said += p.readAllStandardError();
-    return said->contains(line);
 }
 
 const Target kTargets[3] = {

@@ -36,7 +36,7 @@ public:
     CtlRun ctlAs(const Identity& who, const QStringList& args, const QStringList& env = {},
                  std::function<void()> inChild = {}) const;
     // The same started in `p`, for a test that acts while it runs.
-    void startAs(QProcess& p, const Identity& who, const QStringList& args, const QStringList& env = {}) const;
+    void startAs(ChildProgram& p, const Identity& who, const QStringList& args, const QStringList& env = {}) const;
 
 private:
     QTemporaryDir dir_;
@@ -49,10 +49,6 @@ struct Target {
     QStringList read;
 };
 extern const Target kTargets[3];
-
-// Waits until `p` (started with TARSEL_PAUSE_AT) says it is paused at
-// `point`; what it wrote on its standard error is added to `said`.
-bool pausedAt(QProcess& p, const char* point, QByteArray* said);
 
 // `args` with "@" standing for the folder.
 QStringList withFolder(const QStringList& args, const Folder& f);

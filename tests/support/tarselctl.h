@@ -1,5 +1,9 @@
 #pragma once
-// Running the build's tarselctl from a test.
+// Running the build's tarselctl (and the build's other programs) from a
+// test, each as a ChildProgram (support/childreport.h).
+#include "support/childreport.h"
+
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +11,12 @@ namespace tarsel::test {
 
 // The build's tarselctl program.
 QString tarselctlPath();
+
+// The environment of a program a test starts: the test's own, offscreen,
+// with TARSEL_APPDIR `appDir` (unless empty), `set` ("NAME=value") added
+// and the variables `unset` removed.
+QProcessEnvironment programEnvironment(const QString& appDir, const QStringList& set = {},
+                                       const QStringList& unset = {});
 
 // Runs tarselctl offscreen with the application folder `appDir` (and
 // without TARSEL_AUTOANSWER when `noAutoAnswer`). Returns its exit code

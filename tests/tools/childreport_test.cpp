@@ -1,7 +1,13 @@
 // A child program the tests start that reports undefined behaviour or a
-// memory fault fails the test, whatever exit code the test expects of it.
+// memory fault fails the test, whatever exit code the test expects of it,
+// whether it is run to its end by a runner or started, read and killed by
+// the test itself; and no test starts one past that check.
 #include "support/tarselctl.h"
+#include "support/testenv.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -41,5 +47,66 @@ INSTANTIATE_TEST_SUITE_P(
         ChildCase{"leak", "echo '==7==ERROR: LeakSanitizer: detected memory leaks'", true},
         ChildCase{"refusal", "echo 'the plant does not exist'", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A child the test starts itself, reads part of and kills: the report it
+// wrote before is seen when the object goes away, in either channel mode,
+// read by the test or not.
+TEST(ChildReport, AChildTheTestStartsAndKillsIsCheckedToo) {
+    const struct {
+        const char* name;
+        QProcess::ProcessChannelMode mode;
+        bool readByTheTest;
+    } cases[] = {{"separate, read", QProcess::SeparateChannels, true},
+                 {"separate, not read", QProcess::SeparateChannels, false},
+                 {"merged, read", QProcess::MergedChannels, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter spy(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            test::ChildProgram p;
+            p.setProcessChannelMode(c.mode);
+            p.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("echo 'x.cpp:3:5: runtime error: shift exponent 40' >&2; "
+                                                          "echo ready; exec sleep 60")});
+            // (No assertion inside the spy's scope: it would take its failure.)
+            QByteArray seen;
+            while (!seen.contains("ready") && p.waitForReadyRead(20000)) {
+                if (!c.readByTheTest) break;
+                seen += p.readAll();
+                if (c.mode == QProcess::SeparateChannels) seen += p.readAllStandardError();
+            }
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(QString::fromStdString(failures.GetTestPartResult(0).message()).contains("runtime error"));
+    }
+}
+
+// Every program a test starts runs as a ChildProgram: no test source
+// declares a QProcess of its own.
+TEST(ChildReport, NoTestStartsAProgramPastTheCheck) {
+    static const QRegularExpression own(QStringLiteral("\\bQProcess\\b(?!::|Environment)"));
+    QStringList found;
+    QDirIterator it(test::sourceDir() + QStringLiteral("/tests"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QStringLiteral("/support/childreport."))) continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        int line = 0;
+        for (const QByteArray& text : f.readAll().split('\n')) {
+            ++line;
+            const QString l = QString::fromUtf8(text);
+            if (!l.trimmed().startsWith(QStringLiteral("#include")) && !l.trimmed().startsWith(QStringLiteral("//")) &&
+                own.match(l).hasMatch())
+                found << QStringLiteral("%1:%2: %3").arg(path.mid(test::sourceDir().size() + 1)).arg(line).arg(l.trimmed());
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
 
 }  // namespace

@@ -22,7 +22,12 @@ QByteArray readAll(const QString& path) {
 
 class CommandSafety : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { plant_ = std::make_unique<test::DemoPlant>(); }
+    // Made by the first test that needs it, not in the suite's set-up: a
+    // failure there (a sanitizer report of the program that makes it)
+    // would only skip the tests.
+    void SetUp() override {
+        if (!plant_) plant_ = std::make_unique<test::DemoPlant>();
+    }
     static void TearDownTestSuite() { plant_.reset(); }
     int run(const QStringList& args, QString* output = nullptr) {
         QString out;

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <csignal>
@@ -28,7 +27,12 @@ constexpr int kRows = 3 * 1440 + 12 * 60 + 1;
 
 class DemoPlantTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { plant_ = new DemoPlant; }
+    // Made by the first test that needs it, not in the suite's set-up: a
+    // failure there (a sanitizer report of the program that makes it)
+    // would only skip the tests.
+    void SetUp() override {
+        if (!plant_) plant_ = new DemoPlant;
+    }
     static void TearDownTestSuite() {
         delete plant_;
         plant_ = nullptr;
@@ -191,7 +195,7 @@ TEST(DemoPlantCommand, RefusesBadArguments) {
 TEST(DemoScript, LaysOutTheDemoWithTheDemoPlant) {
     QTemporaryDir tmp;
     const QString demo = tmp.path() + "/demo";
-    QProcess p;
+    test::ChildProgram p;
     p.setProgram("bash");
     p.setArguments({test::sourceDir() + "/scripts/demo.sh", QFileInfo(test::buildAppDir()).path(), demo});
     p.start();

@@ -14,7 +14,12 @@ using tarsel::test::DemoPlant;
 
 class GraphCommand : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { plant_ = new DemoPlant; }
+    // Made by the first test that needs it, not in the suite's set-up: a
+    // failure there (a sanitizer report of the program that makes it)
+    // would only skip the tests.
+    void SetUp() override {
+        if (!plant_) plant_ = new DemoPlant;
+    }
     static void TearDownTestSuite() {
         delete plant_;
         plant_ = nullptr;

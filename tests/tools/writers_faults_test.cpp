@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
@@ -42,21 +41,21 @@ struct CtlRun {
 
 class WriterFaults : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { plant_ = std::make_unique<test::DemoPlant>(); }
+    // Made by the first test that needs it, not in the suite's set-up: a
+    // failure there (a sanitizer report of the program that makes it)
+    // would only skip the tests.
     static void TearDownTestSuite() { plant_.reset(); }
     void SetUp() override {
         if (!QFileInfo(test::tarselctlPath()).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
+        if (!plant_) plant_ = std::make_unique<test::DemoPlant>();
         ASSERT_TRUE(plant_->ok()) << plant_->output().toStdString();
     }
     // tarselctl with TARSEL_CRASH_AT=`crashAt` (when given) and, when
     // `fileLimit` >= 0, no file written past that many bytes.
     static CtlRun run(const QStringList& args, const QString& crashAt = QString(), qint64 fileLimit = -1) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TARSEL_APPDIR", plant_->app().path());
-        if (!crashAt.isEmpty()) env.insert("TARSEL_CRASH_AT", crashAt);
-        p.setProcessEnvironment(env);
+        test::ChildProgram p;
+        p.setProcessEnvironment(test::programEnvironment(
+            plant_->app().path(), crashAt.isEmpty() ? QStringList{} : QStringList{"TARSEL_CRASH_AT=" + crashAt}));
         if (fileLimit >= 0)
             p.setChildProcessModifier([fileLimit] {
                 ::signal(SIGXFSZ, SIG_IGN);

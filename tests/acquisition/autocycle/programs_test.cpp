@@ -5,15 +5,14 @@
 // started offscreen that downloads on its own.
 #include "platform/db.h"
 #include "platform/ini.h"
+#include "support/tarselctl.h"
 #include "support/testenv.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,7 +39,7 @@ protected:
                                         .toUtf8());
     }
     void TearDown() override {
-        for (QProcess* p : {&simA, &simB}) {
+        for (tarsel::test::ChildProgram* p : {&simA, &simB}) {
             if (p->state() == QProcess::NotRunning) continue;
             p->terminate();
             p->waitForFinished(5000);
@@ -48,7 +47,7 @@ protected:
     }
 
     // Starts tarsel-sim with a configuration; returns its TCP endpoint.
-    QString startSim(QProcess& sim, const QString& config) {
+    QString startSim(tarsel::test::ChildProgram& sim, const QString& config) {
         const QString file = scratch.filePath(QStringLiteral("sim%1.sim").arg(&sim == &simA ? "A" : "B"));
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly)) return QString();
@@ -64,13 +63,8 @@ protected:
     }
 
     QProcessEnvironment environment(const QString& trace) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARSEL_APPDIR", app.path());
-        env.insert("TARSEL_TRACE", trace);
-        env.insert("TARSEL_WAIT_SCALE", "0.05");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("TARSEL_AUTOANSWER");
-        return env;
+        return tarsel::test::programEnvironment(app.path(), {"TARSEL_TRACE=" + trace, "TARSEL_WAIT_SCALE=0.05"},
+                                                {"TARSEL_AUTOANSWER"});
     }
     QString config(const QString& section, const QString& key) const {
         tarsel::ini::clearCache();
@@ -95,13 +89,13 @@ protected:
 
     tarsel::test::TempAppDir app;
     QTemporaryDir scratch;
-    QProcess simA, simB;
+    tarsel::test::ChildProgram simA, simB;
     QString portA, portB;
 };
 
 TEST_F(AutoPrograms, OneCycleOfTarselctlAuto) {
     const QString trace = scratch.filePath("ctl.trace");
-    QProcess ctl;
+    tarsel::test::ChildProgram ctl;
     ctl.setProcessEnvironment(environment(trace));
     ctl.start(buildAppDir() + "/tarselctl", {"auto", "1"});
     ASSERT_TRUE(ctl.waitForFinished(20000));
@@ -131,7 +125,7 @@ TEST_F(AutoPrograms, OneCycleOfTarselctlAuto) {
 TEST_F(AutoPrograms, AFailedDownloadEndsTarselctlAutoNonZero) {
     app.writeFile("data/1111", "a file where the plant's folder belongs");
     const QString trace = scratch.filePath("ctl.trace");
-    QProcess ctl;
+    tarsel::test::ChildProgram ctl;
     ctl.setProcessEnvironment(environment(trace));
     ctl.start(buildAppDir() + "/tarselctl", {"auto", "1"});
     ASSERT_TRUE(ctl.waitForFinished(20000));
@@ -148,7 +142,7 @@ TEST_F(AutoPrograms, AFailedDownloadEndsTarselctlAutoNonZero) {
 // under the row, as many as the command counts.
 TEST_F(AutoPrograms, EveryErrorCountedIsPrinted) {
     app.writeFile("data/1111/config.mdb", "not a database");
-    QProcess ctl;
+    tarsel::test::ChildProgram ctl;
     ctl.setProcessEnvironment(environment(scratch.filePath("ctl.trace")));
     ctl.start(buildAppDir() + "/tarselctl", {"auto", "1"});
     ASSERT_TRUE(ctl.waitForFinished(20000));
@@ -167,14 +161,15 @@ TEST_F(AutoPrograms, TheProgramDownloadsOnItsOwnWithinOneCycle) {
     if (!QFileInfo(buildAppDir() + "/tarsel").isExecutable()) GTEST_SKIP() << "tarsel is not built";
     ASSERT_TRUE(tarsel::ini::write(app.path() + "/config.ini", "CONFIG", "AutodownloadActive", "1"));
     const QString trace = scratch.filePath("gui.trace");
-    QProcess gui;
+    tarsel::test::ChildProgram gui;
     gui.setProcessEnvironment(environment(trace));
-    gui.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     gui.start(buildAppDir() + "/tarsel");
     ASSERT_TRUE(gui.waitForStarted(5000));
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 15000 && (rows("1111") < 60 || rows("1234") < 75)) QThread::msleep(100);
+    // The wait reads what the program writes, so its pipes never fill.
+    while (t.elapsed() < 15000 && (rows("1111") < 60 || rows("1234") < 75) && gui.state() == QProcess::Running)
+        gui.waitForFinished(100);
     EXPECT_EQ(rows("1111"), 60);
     EXPECT_EQ(rows("1234"), 75);
     EXPECT_TRUE(traceLines(trace).contains("SHOW frmAcceso"));

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -35,13 +34,10 @@ protected:
     // Runs tarselctl with `crashAt` as TARSEL_CRASH_AT; whether it was
     // killed, its exit code and its standard error.
     bool run(const QStringList& args, const QString& crashAt, int* code, QString* errors) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TARSEL_APPDIR", app->path());
-        env.remove("TARSEL_AUTOANSWER");
-        if (!crashAt.isEmpty()) env.insert("TARSEL_CRASH_AT", crashAt);
-        p.setProcessEnvironment(env);
+        tarsel::test::ChildProgram p;
+        p.setProcessEnvironment(tarsel::test::programEnvironment(
+            app->path(), crashAt.isEmpty() ? QStringList{} : QStringList{"TARSEL_CRASH_AT=" + crashAt},
+            {"TARSEL_AUTOANSWER"}));
         p.start(tarsel::test::tarselctlPath(), args);
         EXPECT_TRUE(p.waitForFinished(20000));
         *code = p.exitCode();
@@ -105,20 +101,11 @@ TEST_F(LeftoversAndLock, EveryRefusalNamesTheLivingHolderAndItsPlant) {
     cardFile("sd/TSDATA/B0000000.BIN", QByteArray(65536, '\xff'));
     cardFile("krvt/12345678.REC", QByteArray("x\r\n"));
     QDir().mkpath(dataRoot() + "/data/77");
-    QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TARSEL_APPDIR", app->path());
-    env.insert("TARSEL_PAUSE_AT", "templatecopy:1");
-    holder.setProcessEnvironment(env);
+    tarsel::test::ChildProgram holder;
+    holder.setProcessEnvironment(tarsel::test::programEnvironment(app->path(), {"TARSEL_PAUSE_AT=templatecopy:1"}));
     holder.start(tarsel::test::tarselctlPath(), {"ntimport", file});
-    ASSERT_TRUE(holder.waitForStarted());
     QByteArray said;
-    for (int i = 0; i < 200 && !said.contains("paused at templatecopy"); ++i) {
-        holder.waitForReadyRead(100);
-        said += holder.readAllStandardError();
-    }
-    ASSERT_TRUE(said.contains("paused at templatecopy")) << said.toStdString();
+    ASSERT_TRUE(holder.waitForPause("templatecopy", &said)) << said.toStdString();
     const qint64 holderPid = holder.processId();
     const QString held = QStringLiteral("NT import of plant 42 (process %1)").arg(holderPid);
 

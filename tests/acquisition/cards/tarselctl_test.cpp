@@ -227,11 +227,11 @@ protected:
 };
 
 TEST_F(NtImportReads, BetweenTwoChunksEveryLineHasAllItsProbes) {
-    QProcess import;
+    tarsel::test::ChildProgram import;
     QString said;
     ASSERT_TRUE(tarsel::test::startPausedTarselctl(import, app->path(), {"ntimport", file}, "ntchunk", 1, &said))
         << said.toStdString();
-    QProcess read;
+    tarsel::test::ChildProgram read;
     tarsel::test::startTarselctlAs(read, nullptr, app->path(), sandbox(), tableArgs());
     const tarsel::test::CtlRun shown = tarsel::test::finishedRun(read);
     EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
@@ -251,7 +251,7 @@ TEST_F(NtImportReads, BetweenTwoChunksEveryLineHasAllItsProbes) {
 // holds the plant (no read can start), and a read started then waits for
 // the chunk's other files.
 TEST_F(NtImportReads, InsideAChunkThePlantStaysHeldBetweenItsFiles) {
-    QProcess import;
+    tarsel::test::ChildProgram import;
     QString said;
     ASSERT_TRUE(tarsel::test::startPausedTarselctl(import, app->path(), {"ntimport", file}, "cardcommit", 1, &said))
         << said.toStdString();
@@ -266,7 +266,7 @@ TEST_F(NtImportReads, InsideAChunkThePlantStaysHeldBetweenItsFiles) {
         EXPECT_EQ(why, EWOULDBLOCK);
     }
 
-    QProcess read;
+    tarsel::test::ChildProgram read;
     tarsel::test::startTarselctlAs(read, nullptr, app->path(), sandbox(), tableArgs());
     tarsel::test::letGo(import);
     const tarsel::test::CtlRun shown = tarsel::test::finishedRun(read);

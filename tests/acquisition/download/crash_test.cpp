@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -148,16 +147,12 @@ protected:
         });
     }
 
-    QProcess* start(const QString& root, const QString& crashAt) {
-        running.push_back(std::make_unique<QProcess>());
-        QProcess* p = running.back().get();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARSEL_APPDIR", path("app"));
-        env.insert("TARSEL_WAIT_SCALE", "0.01");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("TARSEL_AUTOANSWER");
-        if (!crashAt.isEmpty()) env.insert("TARSEL_CRASH_AT", crashAt);
-        p->setProcessEnvironment(env);
+    test::ChildProgram* start(const QString& root, const QString& crashAt) {
+        running.push_back(std::make_unique<test::ChildProgram>());
+        test::ChildProgram* p = running.back().get();
+        QStringList set{"TARSEL_WAIT_SCALE=0.01"};
+        if (!crashAt.isEmpty()) set << "TARSEL_CRASH_AT=" + crashAt;
+        p->setProcessEnvironment(test::programEnvironment(path("app"), set, {"TARSEL_AUTOANSWER"}));
         p->start(test::tarselctlPath(), {"download", sim->tcpAddress(), root, "--name=Cold room"});
         EXPECT_TRUE(p->waitForStarted(10000));
         return p;
@@ -165,7 +160,7 @@ protected:
 
     // Lets the simulator answer until `p` has ended; whether it ended by
     // itself (not killed) with exit code 0.
-    bool finish(QProcess* p) {
+    bool finish(test::ChildProgram* p) {
         if (p->state() != QProcess::NotRunning) {
             QEventLoop loop;
             QObject::connect(p, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -238,8 +233,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<sim::Simulator> sim;
     sim::Device* device = nullptr;
-    std::vector<std::unique_ptr<QProcess>> running;
-    QProcess* victim = nullptr;
+    std::vector<std::unique_ptr<test::ChildProgram>> running;
+    test::ChildProgram* victim = nullptr;
     int chunks = 0;
     int killAtChunk = 0;
     QString output;
@@ -335,7 +330,7 @@ TEST_F(Acquisition, SecondProcessRefusesWhileTheFirstDownloads) {
 
     const QString root = path("twice");
     chunks = 0;
-    QProcess* first = start(root, QString());
+    test::ChildProgram* first = start(root, QString());
     // The second starts while the first is reading its second block.
     QEventLoop loop;
     QTimer poll;
@@ -345,7 +340,7 @@ TEST_F(Acquisition, SecondProcessRefusesWhileTheFirstDownloads) {
     poll.start(5);
     loop.exec();
     ASSERT_EQ(first->state(), QProcess::Running);
-    QProcess* second = start(root, QString());
+    test::ChildProgram* second = start(root, QString());
     EXPECT_FALSE(finish(second));
     EXPECT_TRUE(output.contains("Another download or card import is running")) << output.toStdString();
     EXPECT_TRUE(finish(first)) << output.toStdString();
@@ -369,13 +364,10 @@ TEST_F(Acquisition, LeftJournalOfTheConfigurationIsRolledBack) {
     write("1.bin", dayBlock(1, 99));
     write("2.bin", dayBlock(2, 2, true));  // samples, then at 12:00 a new configuration
     const auto decode = [&](const QString& root, int block, const QString& crashAt) {
-        running.push_back(std::make_unique<QProcess>());
-        QProcess* p = running.back().get();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARSEL_APPDIR", path("app"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        if (!crashAt.isEmpty()) env.insert("TARSEL_CRASH_AT", crashAt);
-        p->setProcessEnvironment(env);
+        running.push_back(std::make_unique<test::ChildProgram>());
+        test::ChildProgram* p = running.back().get();
+        p->setProcessEnvironment(test::programEnvironment(
+            path("app"), crashAt.isEmpty() ? QStringList{} : QStringList{"TARSEL_CRASH_AT=" + crashAt}));
         p->start(test::tarselctlPath(),
                  {"decode", images + QStringLiteral("/%1.bin").arg(block), root, kSerial, QString::number(block)});
         EXPECT_TRUE(p->waitForFinished(30000));

@@ -2,20 +2,18 @@
 // a storage ring of them, and `tarselctl download`; then the files the
 // download leaves behind.
 #include "platform/ini.h"
-#include "support/childreport.h"
 #include "support/fulldisk.h"
+#include "support/tarselctl.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,6 +22,7 @@
 namespace {
 
 using tarsel::ini::read;
+using tarsel::test::ChildProgram;
 
 const QString kSerial = QStringLiteral("0012 3456");
 
@@ -38,10 +37,7 @@ protected:
         write("app/config.ini", "[CONFIG]\r\nmode=TS1000\r\nts1000=1\r\nauto=0\r\nlanguage=44\r\n"
                                 "serialtoethernet=1\r\nsleep=1\r\n");
         QDir().mkpath(path("blocks"));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARSEL_APPDIR", path("app"));
-        env.insert("TARSEL_WAIT_SCALE", "0.01");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env = tarsel::test::programEnvironment(path("app"), {"TARSEL_WAIT_SCALE=0.01"});
     }
     void TearDown() override {
         if (sim.state() != QProcess::NotRunning) {
@@ -58,11 +54,10 @@ protected:
     }
     // Runs a program of the build; its standard output.
     QString run(const QString& program, const QStringList& args, int* rc = nullptr) {
-        QProcess p;
+        ChildProgram p;
         p.setProcessEnvironment(env);
         p.start(bin + "/" + program, args);
         EXPECT_TRUE(p.waitForFinished(20000)) << program.toStdString();
-        tarsel::test::failOnSanitizerReport(program, p.readAllStandardError());
         if (rc) *rc = p.exitCode();
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -97,25 +92,21 @@ protected:
 
     // Starts a program of the build that pauses the `hit`-th time it reaches
     // `point` (the test hook) and waits until it says it paused there.
-    std::unique_ptr<QProcess> startPaused(const QString& program, const QStringList& args, const QString& point,
-                                          int hit = 1) {
-        auto p = std::make_unique<QProcess>();
+    std::unique_ptr<ChildProgram> startPaused(const QString& program, const QStringList& args, const QString& point,
+                                              int hit = 1) {
+        auto p = std::make_unique<ChildProgram>();
         QProcessEnvironment e = env;
         e.insert("TARSEL_PAUSE_AT", point + ":" + QString::number(hit));
         p->setProcessEnvironment(e);
-        p->setReadChannel(QProcess::StandardError);
         p->start(bin + "/" + program, args);
         QByteArray said;
-        while (!said.contains("paused at " + point.toUtf8()) && p->waitForReadyRead(30000))
-            said += p->readAllStandardError();
-        EXPECT_TRUE(said.contains("paused at " + point.toUtf8())) << said.toStdString();
+        EXPECT_TRUE(p->waitForPause(point.toUtf8().constData(), &said)) << said.toStdString();
         return p;
     }
     // Lets a paused program go on and waits for its end; its standard output.
-    static QString resume(QProcess& p) {
-        ::kill(pid_t(p.processId()), SIGUSR1);
+    static QString resume(ChildProgram& p) {
+        p.resume();
         EXPECT_TRUE(p.waitForFinished(30000));
-        p.setReadChannel(QProcess::StandardOutput);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     // The plant list's live slots, and whether numPlants counts each one.
@@ -134,7 +125,7 @@ protected:
     QTemporaryDir dir;
     QString bin;
     QProcessEnvironment env;
-    QProcess sim;
+    ChildProgram sim;
 };
 
 TEST_F(Programs, DownloadLeavesTheFilesAsDesigned) {
@@ -246,7 +237,7 @@ TEST_F(Programs, APlantListThatCantBeSavedIsNamedNotANoAnswer) {
     QFile::remove(list);
     write("root/data/plants.lst", "[GENERAL]\r\nnumPlants=0\r\n");
     if (QStandardPaths::findExecutable("flock").isEmpty()) GTEST_SKIP() << "no flock program here";
-    QProcess holder;
+    ChildProgram holder;
     // One process that takes the lock and keeps it until it is killed.
     holder.start("sh", {"-c", "exec 9>>\"$0\" && flock 9 && exec sleep 60", list + ".lock"});
     ASSERT_TRUE(holder.waitForStarted(5000));
@@ -299,14 +290,14 @@ TEST_F(Programs, TwoRegistrationsAtOnceKeepBothPlants) {
 // Twenty additions started at once: every one that said "ok" is listed.
 TEST_F(Programs, TwentyAdditionsAtOnceAreAllListed) {
     write("root/data/plants.lst", "[GENERAL]\r\nnumPlants=0\r\n");
-    std::vector<std::unique_ptr<QProcess>> runs;
+    std::vector<std::unique_ptr<ChildProgram>> runs;
     QStringList keys;
     // Each waits for the others' saves as long as a user's run would.
     QProcessEnvironment unscaled = env;
     unscaled.remove("TARSEL_WAIT_SCALE");
     for (int i = 0; i < 20; ++i) {
         keys << QStringLiteral("5000 %1").arg(1000 + i);
-        runs.push_back(std::make_unique<QProcess>());
+        runs.push_back(std::make_unique<ChildProgram>());
         runs.back()->setProcessEnvironment(unscaled);
         runs.back()->start(bin + "/tarselctl", {"plants", "--data", path("root"), "add", keys.last(), "Plant"});
     }
@@ -326,14 +317,14 @@ TEST_F(Programs, TwentyAdditionsAtOnceAreAllListed) {
 // The view commands run on a plant: the table export, the statistics and
 // the graph, each a program of its own.
 struct ViewRun {
-    std::unique_ptr<QProcess> table, stats, graph;
+    std::unique_ptr<ChildProgram> table, stats, graph;
 };
 
 // What they printed and wrote once they ended: the table export's output
 // and its file whole, the statistics' lines and the graph's line per probe.
 QStringList finishViews(ViewRun& r, const QString& csv) {
     QStringList out;
-    for (QProcess* p : {r.table.get(), r.stats.get(), r.graph.get()}) {
+    for (ChildProgram* p : {r.table.get(), r.stats.get(), r.graph.get()}) {
         EXPECT_TRUE(p->waitForFinished(90000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
     }
@@ -353,7 +344,7 @@ protected:
         const QStringList period{kSerial, "--data", path("root"), "--from", "2024/04/20 00:00", "--to", to,
                                  "--select", select};
         const auto start = [this](const QStringList& args) {
-            auto p = std::make_unique<QProcess>();
+            auto p = std::make_unique<ChildProgram>();
             p->setProcessEnvironment(env);
             p->start(bin + "/tarselctl", args);
             EXPECT_TRUE(p->waitForStarted(10000));
@@ -482,7 +473,7 @@ TEST_F(ProgramViews, ADownloadWaitsForAReadLongerThanTheBusyTimeout) {
                               {"table-csv", kSerial, "--data", path("root"), "--from", "2024/05/01 00:00", "--to",
                                "2024/05/02 23:59", "--select", "probe0,probe1", "--out", csv("slow")},
                               "samplerows", 1);
-    QProcess download;
+    ChildProgram download;
     download.setProcessEnvironment(env);
     download.start(bin + "/tarselctl", {"download", port, path("root")});
     ASSERT_TRUE(download.waitForStarted(10000));
@@ -526,18 +517,18 @@ TEST_F(ProgramViews, ReadsUnderWayLetGoForAWaitingFlushAndReadItWhole) {
                              "2024/05/02 23:59", "--select", "probe0,probe1"};
     const QStringList tableArgs = QStringList{"table-csv"} + period + QStringList{"--out", csv("under way")};
     const QStringList statsArgs = QStringList{"stats"} + period;
-    std::vector<std::unique_ptr<QProcess>> underWay;
+    std::vector<std::unique_ptr<ChildProgram>> underWay;
     underWay.push_back(startPaused("tarselctl", tableArgs, "samplerows"));
     underWay.push_back(startPaused("tarselctl", statsArgs, "samplerows"));
     underWay.push_back(startPaused("tarselctl", statsArgs, "samplerows"));
     auto flush = startPaused("tarselctl", {"decode", path("blocks/3.bin"), path("root"), kSerial, "3"}, "flushwaits");
 
-    QProcess late;
+    ChildProgram late;
     late.setProcessEnvironment(env);
     late.start(bin + "/tarselctl", statsArgs);
     ASSERT_TRUE(late.waitForStarted(10000));
     EXPECT_FALSE(late.waitForFinished(500)) << "a read started while a flush waited";
-    for (auto& p : underWay) ::kill(pid_t(p->processId()), SIGUSR1);
+    for (auto& p : underWay) p->resume();
     // Each lets the plant go at its next slice and waits for the flush.
     for (auto& p : underWay) EXPECT_FALSE(p->waitForFinished(300)) << "a read ran on past a waiting flush";
     EXPECT_EQ(resume(*flush).trimmed().section('\n', -1), "decoded");
@@ -549,7 +540,7 @@ TEST_F(ProgramViews, ReadsUnderWayLetGoForAWaitingFlushAndReadItWhole) {
     ASSERT_EQ(rc, 0);
     const QString tableAfter = run("tarselctl", QStringList{"table-csv"} + period + QStringList{"--out", csv("after")}, &rc);
     ASSERT_EQ(rc, 0);
-    const auto finished = [](QProcess& p) {
+    const auto finished = [](ChildProgram& p) {
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         p.setReadChannel(QProcess::StandardOutput);
@@ -612,13 +603,12 @@ TEST_F(ProgramViews, AFlushEndedBetweenItsFilesShowsItsCommittedFilesUntilTheNex
         // The commits that add rows: config.mdb, the first block's probe0
         // and probe1, then the second block's probe0 (the 4th).
         if (!c.fullDisk) {
-            QProcess p;
+            ChildProgram p;
             QProcessEnvironment e = env;
             e.insert("TARSEL_CRASH_AT", "commit:4");
             p.setProcessEnvironment(e);
             p.start(bin + "/tarselctl", {"download", port, path("root"), "--name=Cold room"});
             ASSERT_TRUE(p.waitForFinished(60000));
-            tarsel::test::failOnSanitizerReport("tarselctl", p.readAllStandardError());
             ASSERT_EQ(p.exitStatus(), QProcess::CrashExit);
         } else {
             disk = std::make_unique<tarsel::test::FullDisk>(path("root"), 8 * 1024 * 1024);

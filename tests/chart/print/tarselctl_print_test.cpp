@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QDir>
@@ -111,7 +110,7 @@ TEST_F(PrintCommands, PrintGraphWritesOneLandscapePage) {
     EXPECT_EQ(tarsel::test::pdfPageCount(pdf), 1);
     const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
     if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
-    QProcess p;
+    tarsel::test::ChildProgram p;
     p.start(pdfinfo, {pdf});
     ASSERT_TRUE(p.waitForFinished(20000));
     const QString info = QString::fromUtf8(p.readAllStandardOutput());
@@ -132,7 +131,7 @@ TEST_F(PrintCommands, PrintGraphWritesOneLandscapePage) {
     // The selected probe stands in the legend; an unknown one is refused.
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    QProcess t;
+    tarsel::test::ChildProgram t;
     t.start(pdftotext, {pdf, "-"});
     ASSERT_TRUE(t.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(t.readAllStandardOutput()).contains("PRODUCT"));  // probe1
@@ -153,7 +152,7 @@ TEST_F(PrintCommands, WithTheStatisticsPanelASecondPageHoldsTheRatio) {
         const int pages = what == "graph" ? 2 : 1;
         EXPECT_EQ(tarsel::test::pdfPageCount(pdf), pages);
         if (pdftotext.isEmpty()) continue;
-        QProcess t;
+        tarsel::test::ChildProgram t;
         t.start(pdftotext, {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
         ASSERT_TRUE(t.waitForFinished(20000));
         const QString text = QString::fromUtf8(t.readAllStandardOutput());
@@ -199,21 +198,12 @@ TEST_F(PrintCommands, AStoppedPrintLeavesNoTemporaryFile) {
         const QString folder = app.path() + QStringLiteral("/out%1").arg(sig);
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString pdf = folder + "/g.pdf";
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TARSEL_APPDIR", app.path());
-        env.insert("TARSEL_PAUSE_AT", "userfile:1");
-        p.setProcessEnvironment(env);
+        tarsel::test::ChildProgram p;
+        p.setProcessEnvironment(tarsel::test::programEnvironment(app.path(), {"TARSEL_PAUSE_AT=userfile:1"}));
         p.start(tarsel::test::tarselctlPath(), {"print", "graph", "P1", "--data", root, "--from", "2024/05/01 00:00",
                                                 "--to", "2024/05/02 00:00", "--pdf", pdf});
-        ASSERT_TRUE(p.waitForStarted());
         QByteArray said;
-        for (int i = 0; i < 300 && !said.contains("paused at userfile"); ++i) {
-            p.waitForReadyRead(100);
-            said += p.readAllStandardError();
-        }
-        ASSERT_TRUE(said.contains("paused at userfile")) << said.toStdString();
+        ASSERT_TRUE(p.waitForPause("userfile", &said)) << said.toStdString();
         const QStringList temps = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         ASSERT_EQ(temps.size(), 1) << temps.join(' ').toStdString();
         EXPECT_GT(QFileInfo(folder + "/" + temps[0]).size(), 0);

@@ -1,14 +1,13 @@
 // The programs from a shell's point of view: tarsel-sim started with one
 // Tarsel 1000 at D2, and tarselctl request against it over TCP, UDP and
 // the pseudo-terminal.
-#include "support/childreport.h"
+#include "support/tarselctl.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -45,20 +44,16 @@ protected:
     }
     // Runs tarselctl request; returns its standard output, trimmed.
     QString request(const QStringList& args) {
-        QProcess ctl;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARSEL_APPDIR", dir.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        ctl.setProcessEnvironment(env);
+        tarsel::test::ChildProgram ctl;
+        ctl.setProcessEnvironment(tarsel::test::programEnvironment(dir.path()));
         ctl.start(ctlProgram, QStringList{"request"} + args);
         EXPECT_TRUE(ctl.waitForFinished(15000));
-        tarsel::test::failOnSanitizerReport(ctlProgram, ctl.readAllStandardError());
         return QString::fromUtf8(ctl.readAllStandardOutput()).trimmed();
     }
 
     QString simProgram, ctlProgram, link;
     QTemporaryDir dir;
-    QProcess sim;
+    tarsel::test::ChildProgram sim;
     std::map<QString, QString> endpoints;
 };
 

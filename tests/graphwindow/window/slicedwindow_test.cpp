@@ -8,7 +8,10 @@
 // slice clock is the sources' own count of work (a row read, an opening),
 // so the test holds whatever the machine's speed. The table's read after
 // the graph's waits before it opens anything, and presses of ▶ during a
-// build build the table once more.
+// build build the table once more (presses of the redraw and of a range
+// join them in that one run). A flush of this program inside the graph's
+// read is painted after it without another press.
+#include "acquisition/decoder/pendingrows.h"
 #include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/graphwindow.h"
 #include "graphwindow/ui/profilepanel.h"
@@ -20,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -48,6 +52,40 @@ protected:
     // Nothing read, reloaded or waiting to.
     static bool idle(GraphWindow* g) {
         return g->state().readsRunning == 0 && !g->state().reloading && !g->state().probes.tableStale();
+    }
+    // The graph: nothing read, reloaded or waiting to (its table is built
+    // only when it is shown).
+    static bool settled(GraphWindow* g) {
+        return g->state().readsRunning == 0 && !g->state().reloading && !g->controller().reloadPressWaiting();
+    }
+    // The window on the demo profile's graph, painted; its builds have
+    // waits, whatever the machine's speed.
+    GraphWindow* openGraph() {
+        GraphWindow* g = test::openGraphFromMenu();
+        if (!g) return nullptr;
+        g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+        if (!test::pumpUntil([g] { return settled(g); }, 30000)) return nullptr;
+        g->painter().pacing.sliceRows = 1000;
+        return g;
+    }
+    // Presses ▶ and runs `press` once while the build it starts runs (in
+    // one of its waits) or, `heldBack`, as soon as it has ended (as the
+    // clicks its waits held back come). True once `press` ran and the
+    // window has settled.
+    static bool pressDuringABuild(GraphWindow* g, bool heldBack, const std::function<void()>& press) {
+        bool built = false, pressed = false;
+        QTimer presses;
+        presses.setInterval(0);
+        QObject::connect(&presses, &QTimer::timeout, [&] {
+            const bool building = g->state().readsRunning > 0 || g->state().reloading;
+            built = built || building;
+            if (pressed || !built || building == heldBack) return;
+            pressed = true;
+            press();
+        });
+        presses.start();
+        g->controls().btnRefreshAll->click();
+        return test::pumpUntil([&] { return pressed && settled(g); }, 30000);
     }
 };
 
@@ -184,17 +222,9 @@ TEST_F(SlicedWindowTest, FivePressesOfReloadDuringABuildBuildOnceMore) {
 // a range pressed meanwhile is not lost. The clicks are taken during the
 // build's waits, or held back to its end and delivered together.
 TEST_F(SlicedWindowTest, FivePressesOfRedrawOrARangeDuringABuildPaintOnceMore) {
-    GraphWindow* g = test::openGraphFromMenu();
+    GraphWindow* g = openGraph();
     ASSERT_NE(g, nullptr);
-    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
-    // Nothing read, reloaded or waiting to (the graph's table is built
-    // only when it is shown).
-    const auto settled = [&] {
-        return g->state().readsRunning == 0 && !g->state().reloading && !g->controller().reloadPressWaiting();
-    };
-    ASSERT_TRUE(test::pumpUntil(settled, 30000));
     ui::GraphPainter& painter = g->painter();
-    painter.pacing.sliceRows = 1000;  // a build has waits, whatever the machine's speed
     const struct {
         const char* what;
         QAbstractButton* button;
@@ -208,20 +238,108 @@ TEST_F(SlicedWindowTest, FivePressesOfRedrawOrARangeDuringABuildPaintOnceMore) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = painter.repaints();
-        bool built = false, pressed = false;
-        QTimer presses;
-        presses.setInterval(0);
-        QObject::connect(&presses, &QTimer::timeout, [&] {
-            const bool building = g->state().readsRunning > 0 || g->state().reloading;
-            built = built || building;
-            if (pressed || !built || building == c.heldBack) return;
-            pressed = true;
+        ASSERT_TRUE(pressDuringABuild(g, c.heldBack, [&] {
             for (int k = 0; k < 5; ++k) c.button->click();
-        });
-        presses.start();
-        g->controls().btnRefreshAll->click();
-        ASSERT_TRUE(test::pumpUntil([&] { return pressed && settled(); }, 30000));
+        }));
         EXPECT_EQ(painter.repaints() - before, 2);
+    }
+}
+
+// A flush of this program that comes in a wait of the graph's read (a
+// timer of the program runs there) overtakes the read: the window paints
+// the graph again on its own, and shows the flushed rows, each probe's.
+TEST_F(SlicedWindowTest, AFlushInsideTheGraphsReadIsShownWithoutAnotherPress) {
+    GraphWindow* g = openGraph();
+    ASSERT_NE(g, nullptr);
+    ui::GraphPainter& painter = g->painter();
+    const auto rowsShown = [&] {
+        qint64 n = 0;
+        for (const auto& p : painter.lastResult().series.probes) n += p.rows;
+        return n;
+    };
+    // A reload first: it widens the period of the energy probe to whole
+    // days, as the reload below does.
+    g->controls().btnRefreshAll->click();
+    ASSERT_TRUE(test::pumpUntil([&] { return settled(g); }, 30000));
+    const qint64 before = rowsShown();
+    ASSERT_GT(before, 8 * 1000);
+    // One sampling instant of the eight probes, inside the period shown.
+    decoder::PendingRows rows;
+    decoder::SampleRow r;
+    r.date = "2026-03-10 11:59:30";
+    for (int k = 0; k < decoder::kProbeFiles; ++k) {
+        r.value[size_t(k)] = 100.f + float(k);
+        r.pf[size_t(k)] = 900000000 + k;
+    }
+    r.analogStored = 0xFF;
+    rows.samples.push_back(r);
+    bool flushed = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (flushed || g->state().readsRunning == 0) return;
+        flushed = true;
+        decoder::RowCounts added;
+        decoder::FlushFailure failure;
+        EXPECT_TRUE(decoder::flushRows(plant->dataRoot(), plant->plant(), rows, added, failure))
+            << failure.description.toStdString();
+        EXPECT_EQ(added.probe, 8);
+    });
+    timer.start();
+    g->controls().btnRefreshAll->click();
+    ASSERT_TRUE(test::pumpUntil([&] { return flushed && settled(g) && rowsShown() > before; }, 30000))
+        << "flushed: " << flushed << ", rows shown " << rowsShown() << " (" << before << " before)";
+    EXPECT_EQ(rowsShown(), before + 8);
+}
+
+// Presses of every kind while the graph is built (▶, the redraw, a range)
+// join in one run that does the most they asked: the graph is painted once
+// more, not once for each kind; the range is taken and the redraw's axes
+// are fitted (a redraw after it finds nothing to change).
+TEST_F(SlicedWindowTest, PressesOfEveryKindDuringABuildPaintOnceMore) {
+    GraphWindow* g = openGraph();
+    ASSERT_NE(g, nullptr);
+    ui::GraphPainter& painter = g->painter();
+    GraphState& s = test::stateOf(g->controller());
+    const auto axes = [&] {
+        QStringList out;
+        for (int k = 0; k < kMaxAxes; ++k)
+            out << s.axisTexts(k).min + "/" + s.axisTexts(k).max + "/" + s.axisTexts(k).inc;
+        return out.join(' ').toStdString();
+    };
+    const struct {
+        const char* what;
+        std::vector<QAbstractButton*> buttons;
+        bool heldBack;  // delivered after the build, not during its waits
+    } cases[] = {
+        {"redraw, range and ▶, taken during the build",
+         {g->controls().btnRefresh, g->controls().btnRange[0], g->controls().btnRefreshAll}, false},
+        {"redraw, range and ▶, held back to its end",
+         {g->controls().btnRefresh, g->controls().btnRange[0], g->controls().btnRefreshAll}, true},
+        {"▶ then the redraw, taken during the build", {g->controls().btnRefreshAll, g->controls().btnRefresh}, false},
+        {"a range then the redraw, held back to its end", {g->controls().btnRange[0], g->controls().btnRefresh},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.view.autoScale = false;
+        // A stretch of nearly the whole period, which the range of the whole
+        // period ends.
+        const bool range = std::count(c.buttons.begin(), c.buttons.end(), g->controls().btnRange[0]) > 0;
+        if (range) s.period.setPf(1, 999999998);
+        const int before = painter.repaints();
+        ASSERT_TRUE(pressDuringABuild(g, c.heldBack, [&] {
+            for (int k = 0; k < 2; ++k)
+                for (QAbstractButton* b : c.buttons) b->click();
+        }));
+        EXPECT_EQ(painter.repaints() - before, 2);
+        EXPECT_EQ(s.period.pfFrom(), 0);
+        EXPECT_EQ(s.period.pfTo(), 999999999);
+        EXPECT_TRUE(s.view.autoScale);
+        const std::string fitted = axes();
+        g->controls().btnRefresh->click();
+        ASSERT_TRUE(test::pumpUntil([&] { return painter.repaints() > before + 2 && settled(g); }, 30000));
+        EXPECT_EQ(axes(), fitted);
     }
 }
 

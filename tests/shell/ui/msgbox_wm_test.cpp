@@ -10,6 +10,7 @@
 #include "platform/ini.h"
 #include "shell/context.h"
 #include "shell/language.h"
+#include "support/childreport.h"
 #include "support/screenfit.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -38,7 +38,7 @@ namespace {
 const char* const kChildVariable = "TARSEL_WM_TEST_CHILD";
 
 QString run(const QString& program, const QStringList& args) {
-    QProcess p;
+    test::ChildProgram p;
     p.start(program, args);
     // A loaded machine may take seconds to start a small program.
     if (!p.waitForFinished(20000)) {
@@ -194,7 +194,7 @@ public:
             p.waitForFinished(1000);
         }
     }
-    QProcess p;
+    test::ChildProgram p;
 };
 
 // Starts an X server of `screen` with Openbox and runs the test `name` of
@@ -236,7 +236,7 @@ void runUnderWindowManager(const char* name, QSize screen) {
     bool ready = false;
     started.restart();
     while (started.elapsed() < 45000 && !ready) {
-        QProcess probe;
+        test::ChildProgram probe;
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
         // A loaded machine may take seconds to start a small program.

@@ -2,13 +2,13 @@
 // platform, observed through its trace and exit code.
 #include "platform/ini.h"
 #include "support/probefixtures.h"
+#include "support/tarselctl.h"
 #include "support/testenv.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -34,30 +34,34 @@ protected:
         return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     // Starts the program; `n` names its trace file.
-    QProcess* start(int n, const QStringList& args = {}, const QString& platform = "offscreen") {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    ChildProgram* start(int n, const QStringList& args = {}, const QString& platform = "offscreen") {
+        auto p = std::make_unique<ChildProgram>();
+        QProcessEnvironment env = programEnvironment(app.path(), {"TARSEL_TRACE=" + tracePath(n)});
         env.insert("QT_QPA_PLATFORM", platform);
-        env.insert("TARSEL_APPDIR", app.path());
-        env.insert("TARSEL_TRACE", tracePath(n));
         env.insert("TARSEL_AUTOANSWER", "1");
         env.insert("TARSEL_WAIT_SCALE", "0.1");
         for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it) env.insert(it.key(), it.value());
         p->setProcessEnvironment(env);
         p->setProgram(buildAppDir() + "/tarsel");
         p->setArguments(args);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start();
         EXPECT_TRUE(p->waitForStarted(3000));
         running.push_back(std::move(p));
         return running.back().get();
+    }
+    // Lets `ms` pass, reading what the programs wrote meanwhile (so none
+    // waits on a full pipe).
+    void idle(int ms) {
+        QThread::msleep(ms);
+        for (auto& p : running)
+            if (p->state() == QProcess::Running) p->waitForReadyRead(0);
     }
     bool waitForLine(int n, const QString& line, int ms) {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {
             if (trace(n).contains(line)) return true;
-            QThread::msleep(20);
+            idle(20);
         }
         return trace(n).contains(line);
     }
@@ -69,12 +73,12 @@ protected:
         t.start();
         while (t.elapsed() < ms) {
             if (seen(trace(n))) return true;
-            QThread::msleep(20);
+            idle(20);
         }
         return seen(trace(n));
     }
     // Exit code of a program that ends by itself, -1 when it did not.
-    static int finished(QProcess* p, int ms = 15000) {
+    static int finished(ChildProgram* p, int ms = 15000) {
         if (!p->waitForFinished(ms)) return -1;
         return p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -2;
     }
@@ -82,7 +86,7 @@ protected:
     TempAppDir app;
     QTemporaryDir scratch;
     QMap<QString, QString> extraEnv;  // added to the program's environment
-    std::vector<std::unique_ptr<QProcess>> running;
+    std::vector<std::unique_ptr<ChildProgram>> running;
 };
 
 TEST_F(ProgramTest, SplashThenMainMenu) {
@@ -112,7 +116,7 @@ TEST_F(ProgramTest, SecondInstanceEndsSilentlyUnlessMultiIsOne) {
 TEST_F(ProgramTest, SmallScreenShowsTheMessageAndEndsWithOne) {
     app.writeFile("screen.json",
                   R"({"screens":[{"name":"small","x":0,"y":0,"width":1024,"height":576,"logicalDpi":96}]})");
-    QProcess* p = start(1, {}, "offscreen:configfile=" + app.path() + "/screen.json");
+    ChildProgram* p = start(1, {}, "offscreen:configfile=" + app.path() + "/screen.json");
     EXPECT_EQ(finished(p), 1);
     const QStringList lines = trace(1);
     EXPECT_TRUE(lines.contains("MSG 1|Tarsel 1000|This program needs a screen of at least 800 x 600 pixels."));
@@ -128,7 +132,7 @@ TEST_F(ProgramTest, GxWithoutGeometryFailsOnLoadAtStepTwelve) {
 }
 
 TEST_F(ProgramTest, TableSwitchOpensTheViewerInTableViewWithoutMenu) {
-    QProcess* p = start(1, {"/TABLE:123"});
+    ChildProgram* p = start(1, {"/TABLE:123"});
     ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico TABLE", 15000));
     EXPECT_TRUE(trace(1).contains("SHOW frmGrafico"));
     // The scaled splash delay is a few hundred milliseconds.
@@ -140,7 +144,7 @@ TEST_F(ProgramTest, TableSwitchOpensTheViewerInTableViewWithoutMenu) {
 
 TEST_F(ProgramTest, GraphicSwitchLoadsThePlantInTheGraphWindow) {
     ASSERT_TRUE(makeOneProbePlant(app.path(), "P1"));
-    QProcess* p = start(1, {"/GRAPHIC:P1"});
+    ChildProgram* p = start(1, {"/GRAPHIC:P1"});
     ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico GRAPHIC", 15000));
     EXPECT_TRUE(trace(1).contains("LOAD frmGrafico P1"));
     EXPECT_TRUE(trace(1).contains("SHOW frmGrafico"));
@@ -150,7 +154,7 @@ TEST_F(ProgramTest, GraphicSwitchLoadsThePlantInTheGraphWindow) {
 
 TEST_F(ProgramTest, GxWithAHostThatCannotHoldTheWindowStaysTopLevelAndSaysWhy) {
     ASSERT_TRUE(makeOneProbePlant(app.path(), "P1"));
-    QProcess* p = start(1, {"/GX:P1:0:0:6000:9000:NOHEADER:123456"});
+    ChildProgram* p = start(1, {"/GX:P1:0:0:6000:9000:NOHEADER:123456"});
     ASSERT_TRUE(waitForLine(1, "VIEW frmGrafico GRAPHIC", 15000));
     ASSERT_TRUE(waitForLine(1, "MSG 65|Tarsel 1000|The graph cannot be placed into the calling program's window; it opens as a window of its own.", 5000))
         << trace(1).join("\n").toStdString();
@@ -192,7 +196,7 @@ TEST_F(ProgramTest, ConfigOnADatabaseIsToldFirstInTheSystemsLanguage) {
         ++n;
         const QString locale = QString::fromLatin1(c.locale);
         extraEnv = {{"LC_ALL", locale + ".UTF-8"}, {"LANG", locale + ".UTF-8"}, {"LANGUAGE", locale}};
-        QProcess* p = start(n, {}, "offscreen:configfile=" + app.path() + "/screen.json");
+        ChildProgram* p = start(n, {}, "offscreen:configfile=" + app.path() + "/screen.json");
         ASSERT_TRUE(waitForLine(n, "SHOW frmFirstLanguage", 15000)) << trace(n).join("\n").toStdString();
         const QString lan = app.path() + QStringLiteral("/language/%1.lan").arg(c.language);
         const QString told = "MSG 16|Tarsel 1000|" + ini::read(lan, "GENERAL", "102") + " " + app.path() +
@@ -220,7 +224,7 @@ TEST_F(ProgramTest, AFileThatStaysUnreadableIsToldOnce) {
         SCOPED_TRACE(c.automatic ? "automatic" : "manual");
         app.writeFile("config.ini", c.config);
         QFile::remove(app.path() + "/acquisition.log");
-        QProcess* p = start(n);
+        ChildProgram* p = start(n);
         ASSERT_TRUE(waitForLine(n, "SHOW frmAcceso", 15000)) << trace(n).join("\n").toStdString();
         // The menu's own reads and any box queued at its start have run.
         QThread::msleep(1500);

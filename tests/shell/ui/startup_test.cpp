@@ -5,6 +5,7 @@
 #include "shell/general.h"
 #include "shell/firstlanguage.h"
 #include "shell/ui/windowmodel.h"
+#include "support/childreport.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
 #include "graphwindow/ui/graphwindow.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace tarsel {
@@ -72,11 +72,8 @@ TEST_F(StartupTest, FirstStartCreatesTheFoldersAndTheEmptyPlantList) {
 // A settings or plant-list save killed half-way left its temporary file:
 // the next start removes it, and only it.
 TEST_F(StartupTest, StartRemovesWhatAKilledSettingsSaveLeft) {
-    QProcess gone;
-    gone.start("true", {});
-    ASSERT_TRUE(gone.waitForStarted(10000));
-    const qint64 gonePid = gone.processId();
-    ASSERT_TRUE(gone.waitForFinished(10000));
+    const qint64 gonePid = test::endedProcessId();
+    ASSERT_GT(gonePid, 0);
     const QString dead = QString::number(gonePid);
     app->writeFile("data/plants.lst", "[GENERAL]\r\nnumPlants=0\r\n");
     const QStringList leftovers{".config.ini.~" + dead + "-a1B2c3", ".default.ini.~" + dead + "-Zz9yY8",

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <utility>
@@ -182,16 +181,13 @@ TEST_F(ViewerCommands, AnUnreadableProbeFileEndsEveryCommandNonZero) {
 // A failed table tells the error number and the description (on stderr).
 TEST_F(ViewerCommands, AFailedTableTellsTheErrorNumber) {
     auto tableCsv = [&](const QString& select) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TARSEL_APPDIR", plant.app().path());
-        p.setProcessEnvironment(env);
-        p.start(tarselctlPath(), {"table-csv", plant.plant(), "--data", plant.dataRoot(), "--from", "2024/05/01 00:00",
-                                  "--to", "2024/05/03 00:00", "--select", select, "--out", file("t.csv")});
-        EXPECT_TRUE(p.waitForFinished(20000));
-        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+        QString errors;
+        const int code = runTarselctlCapturing(plant.app().path(),
+                                               {"table-csv", plant.plant(), "--data", plant.dataRoot(), "--from",
+                                                "2024/05/01 00:00", "--to", "2024/05/03 00:00", "--select", select,
+                                                "--out", file("t.csv")},
+                                               &out, &errors);
+        return std::make_pair(code, out + errors);
     };
     // Nothing could be read: the table fails with its error number.
     auto [code, text] = tableCsv("SPARE");

@@ -15,8 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -242,13 +240,13 @@ TEST_F(SettingsOwner, ALockLetGoBetweenAWaitersTwoOpens) {
     const QString lock = f.path("root/data/plants.lst.lock");
     f.put("root/data/plants.lst.lock", "");
     give(f, "root/data/plants.lst.lock", kAlice, kAlice, 0644);
-    QProcess p;
+    test::ChildProgram p;
     f.startAs(p, bob, {"plants", "--data", f.path("root"), "add", "345678", "North hall"},
               {"TARSEL_PAUSE_AT=inilockreopen:1"});
     QByteArray said;
-    ASSERT_TRUE(test::pausedAt(p, "inilockreopen", &said)) << said.toStdString();
+    ASSERT_TRUE(p.waitForPause("inilockreopen", &said)) << said.toStdString();
     ASSERT_TRUE(QFile::remove(lock));
-    ::kill(pid_t(p.processId()), SIGUSR1);
+    p.resume();
     const CtlRun r = test::finishedRun(p);
     EXPECT_EQ(r.code, 0) << said.toStdString() << r.err.toStdString();
     EXPECT_TRUE(readAll(f.path("root/data/plants.lst")).contains("3=345678"));
@@ -304,12 +302,12 @@ TEST_F(SettingsOwner, AMembersSaveOnADiskThatFilledLeavesTheFileAsItWas) {
     if (!disk.on()) GTEST_SKIP() << "no small disk can be mounted here";
     putLongList(f, original);
     const QByteArray before = readAll(list);
-    QProcess p;
+    test::ChildProgram p;
     f.startAs(p, bob, {"ini-set", list, "222222", "Other", QString(12000, 'y')}, {"TARSEL_PAUSE_AT=inisaveinplace:1"});
     QByteArray said;
-    ASSERT_TRUE(test::pausedAt(p, "inisaveinplace", &said)) << said.toStdString();
+    ASSERT_TRUE(p.waitForPause("inisaveinplace", &said)) << said.toStdString();
     disk.fill();
-    ::kill(pid_t(p.processId()), SIGUSR1);
+    p.resume();
     const CtlRun r = test::finishedRun(p);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(list + ": No space left on device")) << r.err.toStdString();

@@ -13,9 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <csignal>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -214,25 +212,19 @@ TEST(SettingsReads, ADatabaseSwappedInBeforeTheRenameIsNeverReplaced) {
         Folder f;
         f.put("root/data/0042 7001/probe0.mdb", db);
         const QString config = f.path("app/config.ini");
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("QT_QPA_PLATFORM", "offscreen");
-        e.insert("TARSEL_APPDIR", f.path("app"));
-        e.insert("TARSEL_PAUSE_AT", "inisave:1");
-        p.setProcessEnvironment(e);
-        p.setReadChannel(QProcess::StandardError);
-        p.start(test::tarselctlPath(), {"ini-set", config, "CONFIG", "port", "4"});
+        test::ChildProgram p;
+        test::startTarselctlAs(p, nullptr, f.path("app"), f.path(), {"ini-set", config, "CONFIG", "port", "4"},
+                               {"TARSEL_PAUSE_AT=inisave:1"});
         QByteArray said;
-        while (!said.contains("paused at inisave") && p.waitForReadyRead(30000)) said += p.readAllStandardError();
-        ASSERT_TRUE(said.contains("paused at inisave")) << said.toStdString();
+        ASSERT_TRUE(p.waitForPause("inisave", &said)) << said.toStdString();
         const QString database = f.path("root/data/0042 7001/probe0.mdb");
         QFile::remove(config);
         if (link) ASSERT_TRUE(QFile::link(database, config));
         else ASSERT_TRUE(QFile::rename(database, config));
-        ::kill(pid_t(p.processId()), SIGUSR1);
-        ASSERT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 1);
-        said += p.readAllStandardError();
+        p.resume();
+        const test::CtlRun r = test::finishedRun(p);
+        EXPECT_EQ(r.code, 1);
+        said += r.err.toUtf8();
         EXPECT_TRUE(said.contains("config.ini: a database file is never replaced by a settings file")) << said.toStdString();
         EXPECT_EQ(readAll(link ? database : config), db);
     }

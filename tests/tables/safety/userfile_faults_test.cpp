@@ -17,13 +17,13 @@
 #include "shell/registry/plantexport.h"
 #include "tables/statsexport.h"
 #include "tables/viewcsv.h"
+#include "support/childreport.h"
 #include "support/guiapp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QProcess>
 #include <QTemporaryFile>
 #include <atomic>
 #include <chrono>
@@ -385,12 +385,8 @@ TEST(UserFileFaults, ANameOf254BytesIsWritten) {
 TEST(UserFileFaults, TheNextWriteRemovesWhatAKilledWriterLeft) {
     test::ensureGuiApp();
     // A process that has ended: its number names the leftover.
-    QProcess gone;
-    gone.start("true", {});
-    ASSERT_TRUE(gone.waitForStarted(10000));
-    const qint64 gonePid = gone.processId();
-    ASSERT_TRUE(gone.waitForFinished(10000));
-    const qint64 deadPid = gonePid;
+    const qint64 deadPid = test::endedProcessId();
+    ASSERT_GT(deadPid, 0);
     for (const NamedWriter& w : kWriters) {
         SCOPED_TRACE(w.name);
         QTemporaryDir dir;

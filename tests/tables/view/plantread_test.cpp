@@ -17,6 +17,7 @@
 #include "tables/tablemodel.h"
 #include "viewer/samples.h"
 
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -84,18 +85,19 @@ struct Fixture {
     }
 
     // The window's pacing: a wait after every row (and every opening); the
-    // third wait, once rows of probe0 were read, runs the flush, as a timer
-    // of the program would inside it.
+    // `flushAt`-th wait (by default the third, once rows of probe0 were
+    // read) runs the flush, as a timer of the program would inside it.
     viewer::ReadPacing pacing() {
         viewer::ReadPacing p;
         p.sliceRows = 1;
         p.wait = [this] {
-            if (++waits == 3) flush();
+            if (++waits == flushAt) flush();
             return true;
         };
         return p;
     }
     int waits = 0;
+    int flushAt = 3;
 
     std::string table(bool paced = true) {
         TableSettings settings;
@@ -113,16 +115,18 @@ struct Fixture {
         return out.join(", ").toStdString();
     }
 
-    std::string statistics() {
+    // Each probe's minimum and maximum, then the ratio line when shown.
+    std::string statistics(bool paced = true) {
         StatsOptions o = StatsOptions::fromState(st);
         o.areaWidth = 12000;
         o.areaHeight = 6000;
-        o.pacing = pacing();
+        if (paced) o.pacing = pacing();
         const StatsRun run = computeStatistics(st, o);
         EXPECT_FALSE(run.abandoned);
         EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join('\n').toStdString();
         QStringList out;
         for (const auto& row : st.statsPanel.rows) out << row.min + "/" + row.max;
+        if (st.statsPanel.ratioVisible) out << "ratio " + st.statsPanel.ratio;
         return out.join(", ").toStdString();
     }
 
@@ -164,6 +168,29 @@ TEST(PlantRead, AFlushOfThisProgramInsideAReadsWaitIsReadWholeByEveryView) {
         EXPECT_EQ(f.added.probe, 4);
         EXPECT_EQ(folderlock::readersIn(f.plant.folder()), 0);
     }
+}
+
+// The statistics with the ratio line of the plant's internal probe
+// (probe0): whichever wait of the run the flush comes in, the ratio line's
+// own included, every figure shown is of the rows after the flush, as a run
+// after it shows them; none is left from the rows read before it.
+TEST(PlantRead, AFlushInAnyWaitOfTheStatisticsLeavesNoFigureOfBeforeIt) {
+    int flushes = 0;
+    for (int at = 1; at < 100; ++at) {
+        SCOPED_TRACE(at);
+        Fixture f;
+        f.plant.app().writeFile("dataroot/data/" + f.plant.plant() + "/info.ini",
+                                "[INFO]\r\nsondaintDb=probe0\r\nintNominal=2,5\r\n");
+        ASSERT_TRUE(QFileInfo::exists(f.plant.folder() + "/info.ini"));
+        f.flushAt = at;
+        const std::string shown = f.statistics();
+        if (!f.flushed) break;  // past the run's last wait
+        ++flushes;
+        EXPECT_EQ(shown, f.statistics(false));
+        EXPECT_EQ(shown, "-5/50, -6/60, ratio 40% - 60%");
+    }
+    // Every wait of the two probes' rows and of the ratio line's was one.
+    EXPECT_GE(flushes, 3 + 3 + 3);
 }
 
 // A run that has not read its recorder's serial yet (a connect to an

@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <map>
 #include <gtest/gtest.h>
@@ -256,13 +255,15 @@ TEST(DemoPlantDeletion, TarselctlRemovesExactlyTheSpanFromTheDemoPlant) {
 
 // A deletion is a writer of the plant: beside a read of another program
 // that keeps its query open (the export paused after a batch of rows) past
-// the database's busy timeout (5 s), `tarselctl delete-data` waits for the
-// read's end, then deletes the span. The read shows the rows as they were.
+// the database's busy timeout (5 s), `tarselctl delete-data` waits for it,
+// first in line; once the read goes on it lets the plant go at its next
+// slice, the span is deleted, and the read starts over: it shows the plant
+// as the deletion left it, whole.
 TEST(DemoPlantDeletion, WaitsForAReadOfAnotherProgramThenDeletes) {
     test::DemoPlant plant;
     ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
     const QString csv = plant.app().path() + "/read.csv";
-    QProcess read;
+    test::ChildProgram read;
     QString said;
     ASSERT_TRUE(test::startPausedTarselctl(read, plant.app().path(),
                                            {"table-csv", plant.plant(), "--data", plant.dataRoot(), "--from",
@@ -270,7 +271,7 @@ TEST(DemoPlantDeletion, WaitsForAReadOfAnotherProgramThenDeletes) {
                                             "probe0,probe1", "--out", csv},
                                            "samplerows", 1, &said))
         << said.toStdString();
-    QProcess deletion;
+    test::ChildProgram deletion;
     test::startTarselctlAs(deletion, nullptr, plant.app().path(), plant.app().path(),
                            {"delete-data", plant.plant(), "--data", plant.dataRoot(), "--from", "2026/03/09 10:00",
                             "--to", "2026/03/09 10:30", "--yes"});
@@ -280,7 +281,7 @@ TEST(DemoPlantDeletion, WaitsForAReadOfAnotherProgramThenDeletes) {
     test::letGo(read);
     const test::CtlRun shown = test::finishedRun(read);
     EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
-    EXPECT_TRUE(shown.out.contains("rows 1440 columns 3")) << shown.out.toStdString();
+    EXPECT_TRUE(shown.out.contains("rows 1409 columns 3")) << shown.out.toStdString();
     const test::CtlRun deleted = test::finishedRun(deletion);
     EXPECT_EQ(deleted.code, 0) << deleted.err.toStdString();
     EXPECT_EQ(deleted.out.count(": 31\n"), 8) << deleted.out.toStdString();
