@@ -13,8 +13,19 @@
 // the point it writes "paused at <point>" on its standard error and waits
 // there (at most 60 s, or until it gets SIGUSR1), so a test can look at
 // what it holds, signal it at that moment or let it go on.
+//
+// Test hook TARSEL_READ_FAULT="<stage>:<file name>:<error>[,...]": the
+// stage ("open" or "read" of a settings file, "lock" of a lock file) of
+// every file of that name fails with that system error ("EIO", "EACCES",
+// "ENOLCK" or a number), as a failing disk, a network share or a mount
+// without a lock service would. Off when the variable is not set.
+#include <QString>
+
 namespace tarsel {
 
 void crashPoint(const char* point);
+
+// The error TARSEL_READ_FAULT names for `stage` of `file`, 0 for none.
+int injectedFault(const char* stage, const QString& file);
 
 }  // namespace tarsel
