@@ -132,7 +132,8 @@ int openOrCreate(const QString& path, int flags, mode_t alsoMode) {
         // then linked to its name; the link fails when another process
         // made it meanwhile, and that one is opened. The system's refusal
         // of the private file is the file's (a folder this user can't
-        // write, a read-only disk).
+        // write, a read-only disk). One a killed run left goes first.
+        userfile::removeLeftovers(path);
         QByteArray temp = QFile::encodeName(userfile::tempPattern(path));
         const int made = ::mkostemp(temp.data(), O_CLOEXEC | (openFlags & O_APPEND));
         if (made < 0) return -1;

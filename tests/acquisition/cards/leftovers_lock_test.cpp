@@ -26,6 +26,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +194,7 @@ TEST_F(LeftoversAndLock, AnUnusableLockFileSaysWhatItIsAndWhatToDo) {
         {"folder", [](const char* p) { return ::mkdir(p, 0700); }, "a folder", "una carpeta"},
     };
     const QString advice = "Remove the file (the next run makes a new one)";
+    const QString me = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
         ASSERT_EQ(k.make(QFile::encodeName(lock).constData()), 0);
@@ -203,7 +205,7 @@ TEST_F(LeftoversAndLock, AnUnusableLockFileSaysWhatItIsAndWhatToDo) {
             QString errors;
             EXPECT_FALSE(run(args, QString(), &code, &errors)) << args[0].toStdString();
             EXPECT_NE(code, 0) << args[0].toStdString();
-            EXPECT_TRUE(errors.contains(lock + " (owner root): " + k.english)) << errors.toStdString();
+            EXPECT_TRUE(errors.contains(lock + " (owner " + me + "): " + k.english)) << errors.toStdString();
             EXPECT_TRUE(errors.contains(advice)) << errors.toStdString();
             EXPECT_FALSE(errors.contains("is running")) << errors.toStdString();
         }
@@ -221,7 +223,9 @@ TEST_F(LeftoversAndLock, AnUnusableLockFileSaysWhatItIsAndWhatToDo) {
             EXPECT_TRUE(text.contains(lock)) << text.toStdString();
             EXPECT_EQ(text, acquisition::unusableLockText());
             EXPECT_TRUE(text.contains(language == 44 ? advice : QString("Elimine el archivo"))) << text.toStdString();
-            if (language == 34) EXPECT_TRUE(text.contains(k.spanish)) << text.toStdString();
+            if (language == 34) {
+                EXPECT_TRUE(text.contains(k.spanish)) << text.toStdString();
+            }
         }
         ASSERT_EQ(::remove(QFile::encodeName(lock).constData()), 0);
     }

@@ -121,17 +121,15 @@ protected:
         EXPECT_EQ(profile.code, 0) << said(profile);
     }
 
-    // The program started as root on the user's folders (environment
-    // `env` added), until `done` holds; then it is ended as a user ends it.
-    void startProgramAsRoot(const QStringList& env, const std::function<bool(const QStringList& trace)>& done) {
-        if (!QFileInfo(test::buildAppDir() + "/tarsel").isExecutable()) GTEST_SKIP() << "tarsel is not built";
+    // The program started as root on the user's folders until `done`
+    // holds; then it is ended as a user ends it.
+    void startProgramAsRoot(const std::function<bool(const QStringList& trace)>& done) {
         const QString trace = path("home/trace.txt");
         QProcess gui;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         for (const QString& kv : QStringList{"QT_QPA_PLATFORM=offscreen", "TARSEL_APPDIR=" + path("app"),
                                              "HOME=" + path("home"), "XDG_RUNTIME_DIR=" + path("home"),
-                                             "TARSEL_TRACE=" + trace, "TARSEL_WAIT_SCALE=0.05"} +
-                                     env)
+                                             "TARSEL_TRACE=" + trace, "TARSEL_WAIT_SCALE=0.05"})
             e.insert(kv.section('=', 0, 0), kv.section('=', 1));
         e.remove("TARSEL_AUTOANSWER");
         gui.setProcessEnvironment(e);
@@ -194,26 +192,22 @@ TEST_F(RunAsRoot, WhatRootMakesInAUsersFoldersStaysTheUsers) {
 // the acquisition lock), leave nothing root's, and the user's own runs
 // after it go through.
 TEST_F(RunAsRoot, TheProgramStartedAsRootLeavesNothingRoots) {
-    const struct {
-        const char* name;
-        bool automatic;
-    } cases[] = {{"the start-up alone", false}, {"a cycle of the automatic download", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.automatic)
-            use("auto=1\r\nmultiip=1\r\nAutodownloadActive=1\r\ncicles=1\r\ninterval=1000\r\n", automaticList());
-        else
-            use();
-        const QString recorderProbes = path("root/data/" + kRecorder + "/probe0.mdb");
-        startProgramAsRoot({}, [&](const QStringList& trace) {
-            return trace.contains("SHOW frmAcceso") && (!c.automatic || rowsOf(recorderProbes) > 0);
-        });
-        ASSERT_TRUE(QFileInfo::exists(path("root/data/plants.lst")));
-        ASSERT_TRUE(QFileInfo(path("app/profiles")).isDir());
-        if (c.automatic) ASSERT_FALSE(QDir(path("app/bin")).entryList(QDir::Files).isEmpty());
-        EXPECT_EQ(notTheUsers(), "");
-        theUsersRunsGoThrough();
-    }
+    startProgramAsRoot([](const QStringList& trace) { return trace.contains("SHOW frmAcceso"); });
+    ASSERT_TRUE(QFileInfo::exists(path("root/data/plants.lst")));
+    ASSERT_TRUE(QFileInfo(path("app/profiles")).isDir());
+    EXPECT_EQ(notTheUsers(), "");
+    theUsersRunsGoThrough();
+}
+
+TEST_F(RunAsRoot, AnAutomaticCycleOfTheProgramStartedAsRootLeavesNothingRoots) {
+    use("auto=1\r\nmultiip=1\r\nAutodownloadActive=1\r\ncicles=1\r\ninterval=1000\r\n", automaticList());
+    const QString recorderProbes = path("root/data/" + kRecorder + "/probe0.mdb");
+    startProgramAsRoot([&](const QStringList& trace) {
+        return trace.contains("SHOW frmAcceso") && rowsOf(recorderProbes) > 0;
+    });
+    ASSERT_FALSE(QDir(path("app/bin")).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(notTheUsers(), "");
+    theUsersRunsGoThrough();
 }
 
 // The demo plant made with sudo in the application folder's own data root
