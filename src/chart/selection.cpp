@@ -4,6 +4,7 @@
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "shell/context.h"
 #include "shell/general.h"
 #include "shell/language.h"
@@ -214,7 +215,7 @@ bool writeVisibilityFlag(const SelectionEnv& env, const QString& caption, bool o
     // A missing profiles folder of the program is made, as a profile's save
     // does (a plant folder never).
     const QString file = profileFile(env);
-    if (QDir::cleanPath(env.appPath) == QDir::cleanPath(env.dataPath)) QDir().mkpath(QFileInfo(file).path());
+    if (QDir::cleanPath(env.appPath) == QDir::cleanPath(env.dataPath)) rootowner::makePath(QFileInfo(file).path());
     return ini::write(file, QStringLiteral("VISIBILITY_PROBES"), caption,
                       on ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -1,8 +1,10 @@
 #include "platform/crashpoint.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -64,6 +66,23 @@ void crashPoint(const char* point) {
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     if (due(crash, point)) ::kill(::getpid(), SIGKILL);
+}
+
+int injectedFault(const char* stage, const QString& file) {
+    const QByteArray spec = qgetenv("TARSEL_READ_FAULT");
+    if (spec.isEmpty()) return 0;
+    const QString name = QFileInfo(file).fileName();
+    for (const QByteArray& item : spec.split(',')) {
+        const QList<QByteArray> parts = item.trimmed().split(':');
+        if (parts.size() != 3 || parts[0] != stage || QString::fromUtf8(parts[1]) != name) continue;
+        if (parts[2] == "EIO") return EIO;
+        if (parts[2] == "EACCES") return EACCES;
+        if (parts[2] == "ENOLCK") return ENOLCK;
+        bool ok = false;
+        const int n = parts[2].toInt(&ok);
+        if (ok && n > 0) return n;
+    }
+    return 0;
 }
 
 }  // namespace tarsel

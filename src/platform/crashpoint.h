@@ -16,6 +16,13 @@
 // the point it writes "paused at <point>" on its standard error and waits
 // there (at most 60 s, or until it gets SIGUSR1), so a test can look at
 // what it holds, signal it at that moment or let it go on.
+//
+// Test hook TARSEL_READ_FAULT="<stage>:<file name>:<error>[,...]": the
+// stage ("open" or "read" of a settings file, "lock" of a lock file) of
+// every file of that name fails with that system error ("EIO", "EACCES",
+// "ENOLCK" or a number), as a failing disk, a network share or a mount
+// without a lock service would. Off when the variable is not set.
+#include <QString>
 #include <functional>
 
 namespace tarsel {
@@ -25,5 +32,8 @@ void crashPoint(const char* point);
 // Tests in this process: `observer` (none: off) is called at every point
 // reached, before the hooks above.
 void setPointObserver(std::function<void(const char* point)> observer);
+
+// The error TARSEL_READ_FAULT names for `stage` of `file`, 0 for none.
+int injectedFault(const char* stage, const QString& file);
 
 }  // namespace tarsel

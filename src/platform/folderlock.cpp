@@ -82,30 +82,22 @@ void forget(Entry* e) {
 }
 
 // Opens the turn file of the entry's folder once; a writer makes it when
-// it is missing. Only read access is needed to lock it, so it is made
-// readable by everyone who can read the folder, whatever the umask; made
-// by root, it is its folder owner's. A turn file that can't be had (no
-// such file and no writer yet, a read-only folder, something else in its
-// place) leaves the folder locked without the turn.
+// it is missing, by the one rule for what the program makes (rootowner.h),
+// readable by everyone who can read the folder whatever the umask: only
+// read access is needed to lock it. A turn file that can't be had (no such
+// file and no writer yet, a read-only folder, something else in its place)
+// leaves the folder locked without the turn.
 void openTurn(Entry& e, bool writer) {
     if (e.turnFd >= 0) return;
     const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     int fd = ::openat(e.fd, kTurnFile, flags);
-    bool made = false;
-    if (fd < 0 && errno == ENOENT && writer) {
-        fd = ::openat(e.fd, kTurnFile, flags | O_CREAT | O_EXCL, 0644);
-        made = fd >= 0;
-        if (fd < 0 && errno == EEXIST) fd = ::openat(e.fd, kTurnFile, flags);
-    }
+    if (fd < 0 && errno == ENOENT && writer)
+        fd = rootowner::openOrCreate(e.folder + QLatin1Char('/') + QLatin1String(kTurnFile), flags, 0444);
     if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return;
-    }
-    if (made) {
-        ::fchmod(fd, 0644);
-        rootowner::giveToFolderOwner(fd, e.folder + QLatin1Char('/') + QLatin1String(kTurnFile));
     }
     e.turnFd = fd;
 }

@@ -18,8 +18,12 @@
 // of links, also at the end of a link, is refused before anything is read
 // or written. The read-modify-write holds "<file>.lock" with a lock the
 // system drops when its holder dies; a lock left by a killed process never
-// delays the next save, and one this user may only read (another user's)
-// is taken all the same. Each save returns whether it succeeded; lastError()
+// delays the next save, also another user's: the lock file is made readable
+// by the group (and by others where the file is) whatever the umask, and
+// one this user may only read is taken all the same. New files are made by
+// the rule of platform/rootowner.h. The reader, the writer, the save lock
+// and the owners of a save live in inireader, iniwriter, inisavelock and
+// iniowners. Each save returns whether it succeeded; lastError()
 // says why not, naming the file.
 #include <QList>
 #include <QString>

@@ -3,11 +3,18 @@
 #include <algorithm>
 
 #include "platform/clock.h"
+#include "platform/filefaults.h"
 #include "platform/messagestyle.h"
+#include "platform/rootowner.h"
 #include "platform/trace.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarsel {
 namespace {
@@ -18,6 +25,8 @@ struct State {
     std::shared_ptr<MessagePresenter> presenter;
     PlatformBox platformBox;
     QString logFolder;
+    QString logFault;            // why the last line could not be logged
+    QStringList toldLogFaults;   // each said once
     QString lastError;
     int errorCount = 0;
     QStringList recentErrors;  // the last kRecentErrors texts, oldest first
@@ -133,17 +142,56 @@ QStringList splitDialogItems(const QString& items) {
 
 void setAcquisitionLogFolder(const QString& folder) { state().logFolder = folder; }
 
-void logAutomaticError(const QString& text) {
+namespace {
+
+// Keeps `text` as the last error of the automatic runs.
+void keepAutomaticError(const QString& text) {
     state().lastError = text;
     ++state().errorCount;
     state().recentErrors.append(text);
     if (state().recentErrors.size() > kRecentErrors) state().recentErrors.removeFirst();
-    if (state().logFolder.isEmpty()) return;
-    QFile f(state().logFolder + QStringLiteral("/acquisition.log"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    QString line = now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + " " + QString(text).replace('\n', ' ');
-    f.write(line.toUtf8() + "\n");
 }
+
+// Appends `line` to the log `file`, made by the rule of every file the
+// program makes (a log root made is its folder's owner's). Why it could
+// not ("<file>: <reason>"), "" when it did. Nothing there is opened so that
+// it could wait (a named pipe).
+QString appendToLog(const QString& file, const QByteArray& line) {
+    const auto fault = [&](const QString& reason) { return QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason; };
+    filefault::Reason kind{};
+    if (filefault::notAFile(file, &kind)) return fault(filefault::text(kind));
+    const int fd = rootowner::openOrCreate(file, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fault(filefault::systemText(errno));
+    struct stat st {};
+    QString why;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = fault(filefault::text(filefault::Reason::NotRegular));
+    for (qsizetype done = 0; why.isEmpty() && done < line.size();) {
+        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) why = fault(filefault::systemText(n < 0 ? errno : EIO));
+        else done += n;
+    }
+    ::close(fd);
+    return why;
+}
+
+}  // namespace
+
+void logAutomaticError(const QString& text) {
+    keepAutomaticError(text);
+    if (state().logFolder.isEmpty()) return;
+    const QString line = now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + " " + QString(text).replace('\n', ' ');
+    state().logFault = appendToLog(state().logFolder + QStringLiteral("/acquisition.log"), line.toUtf8() + "\n");
+    // A log that can't be written is said once for each reason: kept as
+    // an error of the automatic runs itself, and on the standard error.
+    const QString& why = state().logFault;
+    if (why.isEmpty() || state().toldLogFaults.contains(why)) return;
+    state().toldLogFaults.append(why);
+    keepAutomaticError(why);
+    QTextStream(stderr) << why << Qt::endl;
+}
+
+QString acquisitionLogFault() { return state().logFault; }
 
 QString lastAutomaticError() { return state().lastError; }
 

@@ -60,9 +60,15 @@ QStringList splitDialogItems(const QString& items);
 
 // ---- automatic (unattended) runs -------------------------------------
 // Automatic runs never block on a box: the error is kept as the run's last
-// error text and appended to acquisition.log in the work folder.
+// error text and appended to acquisition.log in the work folder (made, like
+// every file the program makes, so that its user's runs can write it after
+// root's). A log that can't be written is said once for each reason: the
+// reason ("<file>: <reason>") is kept as an error itself and written on the
+// standard error.
 void setAcquisitionLogFolder(const QString& folder);
 void logAutomaticError(const QString& text);
+// Why the last error could not be written to acquisition.log, "" when it was.
+QString acquisitionLogFault();
 QString lastAutomaticError();
 // How many errors automatic runs kept so far (the same text twice counts twice).
 int automaticErrorCount();

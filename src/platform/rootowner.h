@@ -1,24 +1,55 @@
 #pragma once
-// What a command run as root (started with sudo, an administrator's job)
-// makes under a user's folders stays that user's: every folder and file it
-// makes takes the owner and group of the nearest folder above it that
-// existed, so the user's own next run can write, replace and delete it.
-// Nothing changes for other users, nor for files under root's own folders.
+// The one rule for every folder and file the program makes, in every
+// program and window (the start-up's folders, plant folders and their
+// databases, settings files and their save locks, the acquisition lock,
+// block images, the logs, view profiles, exports):
+//  - made by root (the program started with sudo, an administrator's
+//    command) below another user's folder, it takes the owner and group of
+//    the nearest folder above it that was there, and a file that replaces
+//    another keeps that file's owner and group, so the user's own next run
+//    can write, replace and delete it; root's own folders give nothing away;
+//  - below a folder its group may write (a data root its users share), it
+//    gets the group's write too, whoever makes it, where the umask lets the
+//    group read; otherwise it gets the mode the umask gives. A file that
+//    replaces another keeps that file's mode.
+// Nothing that makes a folder or a file under the application folder or a
+// data root goes around it: a new one added must come through here.
 #include <QString>
+#include <sys/types.h>
 
 namespace tarsel::rootowner {
 
-// Makes `folder` and the missing folders above it (as QDir::mkpath). Made
-// by root, each folder made takes the owner and group of the nearest folder
-// that was there. False when the folder is not there afterwards.
+// Makes `folder` and the missing folders above it (as QDir::mkpath), each
+// by the rule. False when the folder is not there afterwards.
 bool makePath(const QString& folder);
+// Makes the one folder `folder` when missing (the folder above it must be
+// there). False when it is not there afterwards.
+bool makeFolder(const QString& folder);
 
-// A new file that root made (open as `fd`, to be put at `target`) takes
-// the owner and group of target's folder.
+// The mode of a new file at `target`: what the umask leaves of 0666, with
+// the group's write added where its folder lets the group write and the
+// umask lets the group read.
+mode_t newFileMode(const QString& target);
+
+// Opens the file at `path` with `flags` (O_RDWR, O_WRONLY | O_APPEND ...;
+// O_NOFOLLOW, O_NONBLOCK and O_CLOEXEC are kept), making it when it is
+// missing (with O_EXCL only making it: -1 and EEXIST when it is there). A
+// file made so has its owner and its mode (with `alsoMode` added) before
+// it appears under its name, so no other user ever finds it closed to
+// them; its descriptor may also read. -1 with errno set as by open() when
+// it can't be opened or made.
+int openOrCreate(const QString& path, int flags, mode_t alsoMode = 0);
+
+// A file made to be put at `target` (open as `fd`: a temporary file renamed
+// over it, a copy) by the rule: replacing a file there, it takes that
+// file's mode (and, made by root, its owner and group); a new one takes
+// newFileMode(target) (and, made by root, the owner and group of target's
+// folder).
 void giveToFolderOwner(int fd, const QString& target);
 
-// The same for the file or folder at `path` itself (a link is not
-// followed).
-void giveToFolderOwner(const QString& path);
+// The rule for a new file given to the file `target` itself (open as
+// `fd`), with `alsoMode` added to its mode: for a lock file that root made
+// in an earlier run, which stays in place.
+void giveAsNew(int fd, const QString& target, mode_t alsoMode = 0);
 
 }  // namespace tarsel::rootowner

@@ -199,38 +199,6 @@ QString tempPattern(const QString& target) {
                                      QStringLiteral("-XXXXXX"));
 }
 
-void giveToFolderOwner(int fd, const QString& target) { rootowner::giveToFolderOwner(fd, target); }
-
-namespace {
-
-// The process's umask, read without changing it (the system's status
-// file), or by setting it back at once where that file is missing.
-mode_t currentUmask() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (!line.startsWith("Umask:")) continue;
-            bool ok = false;
-            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-            if (ok) return mode_t(mask & 0777);
-        }
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}
-
-}  // namespace
-
-mode_t newFileMode(const QString& target) {
-    mode_t mode = 0666 & ~currentUmask();
-    struct stat folder {};
-    if (::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder) == 0 &&
-        (folder.st_mode & S_IWGRP) && (mode & S_IRGRP))
-        mode |= S_IWGRP;
-    return mode;
-}
-
 int removeLeftovers(const QString& target) {
     const QFileInfo fi(target);
     const QString prefix = tempPrefix(fi.fileName());
@@ -256,7 +224,6 @@ bool UserFile::begin() {
     error_ = refusal(path_);
     if (!error_.isEmpty()) return false;
     finalPath_ = finalTarget(path_);
-    const QFileInfo fi(finalPath_);
     removeLeftovers(finalPath_);
     QTemporaryFile t(tempPattern(finalPath_));
     t.setAutoRemove(false);
@@ -264,13 +231,12 @@ bool UserFile::begin() {
         error_ = filefault::named(path_, filefault::systemText(t.errorString()));
         return false;
     }
+    // The new file gets the old one's mode (and owner, made by root), else
+    // those of a new file there.
+    rootowner::giveToFolderOwner(int(t.handle()), finalPath_);
     tempPath_ = t.fileName();
     cleanupSlot_ = tempcleanup::add(tempPath_);  // a run stopped by SIGTERM or SIGINT removes it
     t.close();
-    // The new file gets the old one's permissions, else the usual ones.
-    QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (fi.exists()) perms = fi.permissions();
-    QFile::setPermissions(tempPath_, perms);
     temp_ = std::make_unique<TempSink>(tempPath_);
     if (!temp_->openFile(true)) {
         error_ = filefault::named(path_, temp_->errorString());

@@ -25,7 +25,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <sys/types.h>
 
 namespace tarsel::userfile {
 
@@ -48,17 +47,6 @@ QString finalTarget(const QString& path);
 // QTemporaryFile, "XXXXXX" standing for the random part): hidden, beside
 // the target, naming this process, its name at most 255 bytes.
 QString tempPattern(const QString& target);
-
-// A new file that root makes (open as `fd`, to be put at `target`) is
-// given the owner and group of its folder, so a command run as root leaves
-// no file its user can't write. Nothing for other users.
-void giveToFolderOwner(int fd, const QString& target);
-
-// The mode of a new settings file at `target`: what the user's umask
-// leaves of 0666, with the group's write added where its folder lets the
-// group write (a data root its users share) and the umask lets the group
-// read, so each member of the folder's group can save what another made.
-mode_t newFileMode(const QString& target);
 
 // Removes the temporary files beside `target` that a writer of it left
 // when its process was killed (their process is gone). Returns how many.

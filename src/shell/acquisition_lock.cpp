@@ -1,9 +1,9 @@
 #include "shell/acquisition_lock.h"
 
+#include "platform/crashpoint.h"
 #include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "platform/rootowner.h"
-#include "platform/userfile.h"
 #include "shell/context.h"
 #include "shell/language.h"
 
@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -29,6 +30,10 @@ struct State {
     QString plantKey;
     QString what;
     int lockFd = -1;  // the data root's lock file, held while running
+    // Why the last run refused could not use the lock file ("" when the
+    // lock was held by another run).
+    QString unusable;
+    bool unusableLocking = false;
 };
 
 State& state() {
@@ -60,48 +65,87 @@ std::optional<filefault::Reason> oddLockFile(const QString& path) {
     return kind;
 }
 
+// `fd` when it is open on a regular file; else -1 (errno 0 when it was
+// open on something else, which is closed).
+int regularOnly(int fd) {
+    struct stat st {};
+    if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))) return fd;
+    ::close(fd);
+    errno = 0;
+    return -1;
+}
+
 // The lock file at `path` opened without waiting on it and without
 // following a link (a named pipe in its place would block an open for
 // reading until some writer came); -1 when it can't be opened or is no
 // regular file.
-int openLockFile(const QByteArray& path, int flags, mode_t mode = 0644) {
-    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+int openLockFile(const QByteArray& path, int flags) {
+    return regularOnly(::open(path.constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
 }
 
-enum class FileLock { Taken, HeldElsewhere, NotAFile, Unavailable };
+// "<file> (owner <name>)" of the file at `path`, or the file alone when it
+// is not there.
+QString fileAndOwner(const QString& path) {
+    const QString file = QDir::toNativeSeparators(path);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return file;
+    const struct passwd* pw = ::getpwuid(st.st_uid);
+    const QString owner = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(st.st_uid);
+    return Translate(QStringLiteral("LOCK"), QStringLiteral("28")).arg(file, owner);
+}
+
+enum class FileLock { Taken, HeldElsewhere, Unusable };
+
+// Why the lock file can't be used: what stands there, or the system's
+// refusal to open (`err` of the open) or to lock it (`locking`).
+struct Unusable {
+    QString fault;  // "<file> (owner <name>): <reason>"
+    bool locking = false;
+};
 
 // An exclusive lock on the data root's lock file, held by the open file:
-// the system gives it back when the process ends, however it ends. What
-// is no regular file in its place locks nothing and refuses the run.
-FileLock lockDataRoot(int& fd) {
+// the system gives it back when the process ends, however it ends. A lock
+// file that is no regular file, that can't be opened (another member's
+// that the group may not read, a folder where none can be made) or that
+// the system can't lock (a network mount without locks) refuses the run:
+// no run goes on without the lock.
+FileLock lockDataRoot(int& fd, Unusable* why) {
     const QString name = lockFilePath();
-    if (oddLockFile(name)) return FileLock::NotAFile;
-    // Made as a settings file is: in a data root its users share, each
-    // member of its group can open it for the note.
-    fd = openLockFile(QFile::encodeName(name), O_RDWR | O_CREAT, userfile::newFileMode(name));
+    const QByteArray native = QFile::encodeName(name);
+    const auto unusable = [&](const QString& reason, bool locking) {
+        *why = {fileAndOwner(name) + QStringLiteral(": ") + reason, locking};
+        return FileLock::Unusable;
+    };
+    if (const auto odd = oddLockFile(name)) return unusable(filefault::text(*odd), false);
+    // Made with the group's read and write in a data root its users share,
+    // whatever the umask: each member of its group opens it for the note.
+    struct stat folder {};
+    const bool shared = ::stat(QFile::encodeName(QFileInfo(name).path()).constData(), &folder) == 0 &&
+                        (folder.st_mode & S_IWGRP);
+    fd = regularOnly(rootowner::openOrCreate(name, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC,
+                                             shared ? S_IRGRP | S_IWGRP : 0));
     // One another member made without the group's write still locks; the
     // note stays the other's.
-    if (fd < 0 && errno == EACCES) fd = openLockFile(QFile::encodeName(name), O_RDONLY);
-    // Nothing can be written where the lock file can't be made either.
-    if (fd < 0) return oddLockFile(name) ? FileLock::NotAFile : FileLock::Unavailable;
-    // One that root made (now or in an earlier run) is the data root's.
+    if (fd < 0 && errno == EACCES) fd = openLockFile(native, O_RDONLY);
+    if (fd < 0) {
+        const int err = errno;
+        if (const auto odd = oddLockFile(name)) return unusable(filefault::text(*odd), false);
+        return unusable(filefault::systemText(err != 0 ? err : EINVAL), false);
+    }
+    // One that root made in an earlier run is the data root's.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_uid == 0) rootowner::giveToFolderOwner(fd, name);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        const bool busy = errno == EWOULDBLOCK;
+    if (::geteuid() == 0 && ::fstat(fd, &st) == 0 && st.st_uid == 0)
+        rootowner::giveAsNew(fd, name, shared ? S_IRGRP | S_IWGRP : 0);
+    for (;;) {
+        int err = injectedFault("lock", name);
+        if (err == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) err = errno;
+        if (err == 0) return FileLock::Taken;
+        if (err == EINTR) continue;
         ::close(fd);
         fd = -1;
-        return busy ? FileLock::HeldElsewhere : FileLock::Unavailable;
+        if (err == EWOULDBLOCK) return FileLock::HeldElsewhere;
+        return unusable(filefault::systemText(err), true);
     }
-    return FileLock::Taken;
 }
 
 // Notes in the held lock file what holds it, for the refusals of others:
@@ -215,8 +259,11 @@ bool tryAcquire(const QString& plantKey, const QString& what) {
     State& s = state();
     if (s.running) return false;
     int fd = -1;
-    const FileLock taken = lockDataRoot(fd);
-    if (taken == FileLock::HeldElsewhere || taken == FileLock::NotAFile) return false;
+    Unusable why;
+    const FileLock taken = lockDataRoot(fd, &why);
+    s.unusable = why.fault;
+    s.unusableLocking = why.locking;
+    if (taken != FileLock::Taken) return false;
     s.running = true;
     s.plantKey = plantKey;
     s.what = what;
@@ -271,9 +318,31 @@ QString heldBy() {
 QString runningPlantKey() { return state().plantKey; }
 
 QString lockFileFault() {
+    const State& s = state();
+    if (!s.unusable.isEmpty()) return s.unusable;
+    // What stands there and is no regular file is told without a run.
     const QString path = lockFilePath();
     const auto odd = oddLockFile(path);
-    return odd ? filefault::named(QDir::toNativeSeparators(path), *odd) : QString();
+    return odd ? fileAndOwner(path) + QStringLiteral(": ") + filefault::text(*odd) : QString();
+}
+
+QString unusableLockText() {
+    const QString fault = lockFileFault();
+    if (fault.isEmpty()) return {};
+    // The file, its owner and why, between what it stops and what to do.
+    const bool locking = state().unusableLocking;
+    return Translate(QStringLiteral("LOCK"), locking ? QStringLiteral("27") : QStringLiteral("26")) + QLatin1Char('\n') +
+           fault + QLatin1Char('\n') + Translate(QStringLiteral("LOCK"), locking ? QStringLiteral("30") : QStringLiteral("29"));
+}
+
+QString refusalOr(const QString& busy) {
+    const QString unusable = unusableLockText();
+    return unusable.isEmpty() ? busy : unusable;
+}
+
+QString refusal() {
+    return refusalOr(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("311")) + QStringLiteral(" (") + heldBy() +
+                     QLatin1Char(')'));
 }
 
 }  // namespace tarsel::acquisition

@@ -2,6 +2,7 @@
 
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "shell/context.h"
 #include "shell/plantlist.h"
 
@@ -85,7 +86,7 @@ QString plantHeading(const QString& plantKey, const QString& name) {
 
 void MakeDirSafe(const QString& path) {
     if (path.isEmpty()) return;
-    QDir().mkdir(resolvePath(path));
+    rootowner::makeFolder(resolvePath(path));
 }
 
 QString WordToHex(qint32 value) {

@@ -40,17 +40,15 @@ bool createNewFile(const QString& target, const QByteArray& content) {
         QTemporaryFile f(userfile::tempPattern(target));
         f.setAutoRemove(false);
         if (!f.open()) return false;
+        // Its folder's owner's when root makes it, with the mode of a new
+        // file there.
+        rootowner::giveAsNew(f.handle(), target);
         temp = f.fileName();
         if (f.write(content) != content.size() || !f.flush() || ::fsync(f.handle()) != 0) {
             f.close();
             QFile::remove(temp);
             return false;
         }
-        // Its folder's owner's when root makes it; the mode a new file of
-        // this user gets there, set after the owner, whose change may
-        // clear some of its bits.
-        userfile::giveToFolderOwner(f.handle(), target);
-        (void)::fchmod(f.handle(), userfile::newFileMode(target));
         f.close();
     }
     crashPoint("plantlistcreate");

@@ -61,7 +61,11 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
     std::optional<acquisition::Guard> lock;
     if (!acquisition::isRunning()) {
         lock.emplace(plant, QStringLiteral("data deletion"));
-        if (!lock->held()) return refused(DeleteOutcome::Busy, QString(), acquisition::heldBy());
+        if (!lock->held()) {
+            if (const QString unusable = acquisition::unusableLockText(); !unusable.isEmpty())
+                return refused(DeleteOutcome::Refused, QString(), unusable);
+            return refused(DeleteOutcome::Busy, QString(), acquisition::heldBy());
+        }
     }
 
     // A deletion is a writer: the views of every program read the plant as

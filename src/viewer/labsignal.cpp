@@ -1,6 +1,7 @@
 #include "viewer/labsignal.h"
 
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -16,8 +17,7 @@ long long changeTime(const struct stat& st) { return st.st_ctim.tv_sec * 1000000
 
 bool LabSignal::create(const QString& dataRoot) {
     const QString path = joinPath(dataRoot, QStringLiteral("maximiza.txt"));
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = rootowner::openOrCreate(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;  // present already (or not writable): left as it is
     static const char kLine[] = "hola\r\n";
     const bool written = ::write(fd, kLine, sizeof kLine - 1) == ssize_t(sizeof kLine - 1);

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "platform/textcodec.h"
 #include "shell/context.h"
 #include "shell/language.h"
@@ -182,7 +183,7 @@ void applyDefaultProfile(GraphState& st) {
 bool saveProfile(const QString& file, const QString& name, const GraphState& st, const ProfileControls& c) {
     if (file.isEmpty() || !validProfileName(name)) return false;
     // The profiles folder is made at start-up; a missing one is made here.
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    rootowner::makePath(QFileInfo(file).absolutePath());
     auto num = [](double v) { return QString::number(v, 'g', 7); };
     QList<std::pair<QString, QString>> keys{
         {QStringLiteral("from"), st.period.from().tag},

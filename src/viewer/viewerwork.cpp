@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "shell/context.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ QString workDatabaseTemplate() { return joinPath(appDir(), QStringList{"data", "
 
 void CopyDataMdb(GraphState& state) {
     const QString target = workDatabasePath();
-    QDir().mkpath(QFileInfo(target).path());
+    rootowner::makePath(QFileInfo(target).path());
     db::copyReplace(workDatabaseTemplate(), target);
     state.probes.setTableStale(true);
 }

@@ -57,8 +57,9 @@ CtlRun Folder::ctlAs(const Identity& who, const QStringList& args, const QString
     return runTarselctlAs(&who, path("app"), path(), args, env, std::move(inChild));
 }
 
-void Folder::startAs(ChildProgram& p, const Identity& who, const QStringList& args, const QStringList& env) const {
-    startTarselctlAs(p, &who, path("app"), path(), args, env);
+void Folder::startAs(ChildProgram& p, const Identity& who, const QStringList& args, const QStringList& env,
+                     std::function<void()> inChild) const {
+    startTarselctlAs(p, &who, path("app"), path(), args, env, std::move(inChild));
 }
 
 const Target kTargets[3] = {

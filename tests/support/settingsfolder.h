@@ -36,7 +36,8 @@ public:
     CtlRun ctlAs(const Identity& who, const QStringList& args, const QStringList& env = {},
                  std::function<void()> inChild = {}) const;
     // The same started in `p`, for a test that acts while it runs.
-    void startAs(ChildProgram& p, const Identity& who, const QStringList& args, const QStringList& env = {}) const;
+    void startAs(ChildProgram& p, const Identity& who, const QStringList& args, const QStringList& env = {},
+                 std::function<void()> inChild = {}) const;
 
 private:
     QTemporaryDir dir_;

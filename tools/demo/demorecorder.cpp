@@ -1,5 +1,6 @@
 #include "demo/demorecorder.h"
 
+#include "platform/rootowner.h"
 #include "support/blockbuilder.h"
 
 #include <QDir>
@@ -223,7 +224,7 @@ DemoRecording demoBlocks(const DemoSpan& span) {
 
 bool writeDemoCard(const QString& cardRoot, const DemoSpan& span, QString* error, DemoRecording* recording) {
     const QString folder = cardRoot + QStringLiteral("/TSDATA/") + kDemoCardFolder + QStringLiteral("/bin");
-    if (!QDir().mkpath(folder)) {
+    if (!rootowner::makePath(folder)) {
         if (error) *error = QStringLiteral("cannot make %1").arg(folder);
         return false;
     }
@@ -232,7 +233,9 @@ bool writeDemoCard(const QString& cardRoot, const DemoSpan& span, QString* error
     for (int i = 0; i < blocks.size(); ++i) {
         // The card numbers its files from 7 (block 0).
         QFile f(folder + QStringLiteral("/%1.bin").arg(i + 7));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(blocks[i]) != blocks[i].size()) {
+        const bool opened = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (opened) rootowner::giveToFolderOwner(f.handle(), f.fileName());
+        if (!opened || f.write(blocks[i]) != blocks[i].size()) {
             if (error) *error = QStringLiteral("cannot write %1").arg(f.fileName());
             return false;
         }

@@ -175,7 +175,8 @@ static Registrar ntimport("ntimport", kNtUsage, [](const QStringList& a) {
     // every other writer.
     tarsel::acquisition::Guard lock(QString(), QStringLiteral("NT import"));
     if (!lock.held()) {
-        err() << "a data acquisition is running: " << tarsel::acquisition::heldBy() << Qt::endl;
+        err() << tarsel::acquisition::refusalOr("a data acquisition is running: " + tarsel::acquisition::heldBy())
+              << Qt::endl;
         return 1;
     }
     int failed = 0;

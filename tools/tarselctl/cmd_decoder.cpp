@@ -48,9 +48,11 @@ static Registrar mkblock("mkblock", kMkblockUsage, [](const QStringList& a) {
     if (!in.open(QIODevice::ReadOnly)) return refused(QStringLiteral("cannot read %1").arg(a[0]));
     const tarsel::test::ScriptResult r = tarsel::test::compileBlockScript(QString::fromUtf8(in.readAll()));
     if (!r.ok) return refused(QStringLiteral("%1: %2").arg(a[0], r.error));
-    QDir().mkpath(QFileInfo(a[1]).absolutePath());
+    tarsel::rootowner::makePath(QFileInfo(a[1]).absolutePath());
     QFile outFile(a[1]);
-    if (!outFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || outFile.write(r.image) != r.image.size()) {
+    const bool opened = outFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (opened) tarsel::rootowner::giveToFolderOwner(outFile.handle(), a[1]);
+    if (!opened || outFile.write(r.image) != r.image.size()) {
         err() << "cannot write " << a[1] << Qt::endl;
         return 1;
     }
@@ -104,7 +106,8 @@ static Registrar decode("decode", kDecodeUsage, [](const QStringList& a) {
     tarsel::ctx().gDataPath = o.dataRoot;
     tarsel::acquisition::Guard lock(pos[2], QStringLiteral("block decoding"));
     if (!lock.held()) {
-        err() << "a data acquisition is running: " << tarsel::acquisition::heldBy() << Qt::endl;
+        err() << tarsel::acquisition::refusalOr("a data acquisition is running: " + tarsel::acquisition::heldBy())
+              << Qt::endl;
         return 1;
     }
     const tarsel::decoder::DecodeResult r =

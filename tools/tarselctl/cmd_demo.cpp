@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "shell/context.h"
 #include "shell/language.h"
 #include "shell/periodtext.h"
@@ -128,7 +129,7 @@ static Registrar demoPlant("demo-plant", kUsage, [](const QStringList& a) {
     if (pos.size() != 1) return usage(QString::fromUtf8(kUsage));
     // Wall-clock fields only: the recorder knows no time zone.
     span.end = QDateTime(span.end.date(), QTime(span.end.time().hour(), span.end.time().minute()), Qt::UTC);
-    if (!QDir().mkpath(pos[0])) return refused(QStringLiteral("data root %1").arg(pos[0]));
+    if (!tarsel::rootowner::makePath(pos[0])) return refused(QStringLiteral("data root %1").arg(pos[0]));
     const QString dataRoot = QFileInfo(pos[0]).absoluteFilePath();
     // The card import goes on from the position it stored: a second demo
     // import into one data root would read nothing.

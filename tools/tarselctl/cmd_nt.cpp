@@ -98,7 +98,11 @@ int autoCycles(const QStringList& args) {
     // every error counted is printed.
     for (const QString& e : tarsel::automaticErrorsSince(errorsSeen)) out() << "error: " << e << Qt::endl;
     const int failed = tarsel::automaticErrorCount() - errorsBefore;
-    if (failed > 0) err() << failed << " error(s) in the automatic download: see acquisition.log" << Qt::endl;
+    if (failed > 0) {
+        const QString unlogged = tarsel::acquisitionLogFault();
+        err() << failed << " error(s) in the automatic download: "
+              << (unlogged.isEmpty() ? QStringLiteral("see acquisition.log") : "not logged: " + unlogged) << Qt::endl;
+    }
     return cycle.cyclesRun() == cycles && failed == 0 ? 0 : 1;
 }
 

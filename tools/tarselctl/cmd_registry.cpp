@@ -44,9 +44,9 @@ static Registrar remove("registry-delete", "registry-delete <key> - deletes a pl
                                 return failed("in use: " + a[0] + ": " +
                                               (r.detail.isEmpty() ? QStringLiteral("a database file of the plant is open")
                                                                   : r.detail));
-                            case RemoveOutcome::ListUnwritable:
-                            case RemoveOutcome::Unreadable: return failed("not deleted: " + r.detail);
-                            case RemoveOutcome::LockUnusable: return failed("not deleted: " + r.detail);
+                            case RemoveOutcome::ListUnwritable: return failed("not deleted: " + r.detail);
+                            case RemoveOutcome::Unreadable: return failedOn("not deleted: " + r.detail, r.detail);
+                            case RemoveOutcome::LockUnusable: return failed(r.detail);
                             case RemoveOutcome::NotFound: return failed("no such plant: \"" + a[0] + "\"");
                             case RemoveOutcome::FolderLeft: return failed("folder not deleted: " + r.detail);
                             case RemoveOutcome::ListNotUpdated: return failed("list not updated: " + r.detail);

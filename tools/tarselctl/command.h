@@ -30,5 +30,8 @@ bool namedOptions(const QStringList& args, int first, const QStringList& allowed
 // read: its defaults would send the work to another data root, so the
 // command does nothing and exits 1.
 bool loadSettings();
+// Prints `text` on stderr; `fault`, an unreadable settings file's "<file>:
+// <reason>" that it tells, is not told again at the command's end.
+int failedOn(const QString& text, const QString& fault);
 
 }  // namespace tarselctl

@@ -65,6 +65,12 @@ bool loadSettings() {
     return false;
 }
 
+int failedOn(const QString& text, const QString& fault) {
+    err() << text << Qt::endl;
+    toldFaults() << fault;
+    return 1;
+}
+
 }  // namespace tarselctl
 
 int main(int argc, char** argv) {

@@ -18,10 +18,6 @@ void reportSkippedLines(int count, const QString& file, const QString& title) {
           title);
 }
 
-void reportBusy(const QString& title) {
-    myMsg(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("311")) + QStringLiteral(" (") + acquisition::heldBy() +
-              QLatin1Char(')'),
-          65, title);
-}
+void reportBusy(const QString& title) { myMsg(acquisition::refusal(), 65, title); }
 
 }  // namespace tarsel::cards

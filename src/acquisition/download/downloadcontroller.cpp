@@ -40,8 +40,7 @@ bool DownloadController::enterRun(const QString& what) {
         return true;
     }
     if (!acquisition::tryAcquire(QString(), what)) {
-        notify(Translate(kDownload, QStringLiteral("311")) + QStringLiteral(" (") + acquisition::heldBy() + QLatin1Char(')'), 65,
-               kTarsel1000, Quiet::Never, true);
+        notify(acquisition::refusal(), 65, kTarsel1000, Quiet::Never, true);
         return false;
     }
     runDepth_ = 1;

@@ -251,7 +251,7 @@ QString NtDownload::DescargaIncrementalNT(bool& isAutoRun, int gridRow) {
     if (!ctx().gWorkPath.isEmpty()) setAcquisitionLogFolder(ctx().gWorkPath);
     acquisition::Guard lock(QString(), kRunName);
     if (!lock.held()) {
-        say(dl("311") + QStringLiteral(" (") + acquisition::heldBy() + QLatin1Char(')'), 65, kTarselNT, Quiet::WhenAuto, true);
+        say(acquisition::refusal(), 65, kTarselNT, Quiet::WhenAuto, true);
         return QString();
     }
     Phase phase = Phase::Start;

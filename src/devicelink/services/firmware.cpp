@@ -106,7 +106,8 @@ UpgradeResult FirmwareUpgrade::UpgradeDevice() {
     // No download or card import may talk to the recorder meanwhile.
     acquisition::Guard lock(QString(), QStringLiteral("firmware upgrade"));
     if (!lock.held()) {
-        myMsg(Translate("DEVICE", "19") + QLatin1Char(' ') + acquisition::heldBy(), 16, kUpgradeTitle);
+        myMsg(acquisition::refusalOr(Translate("DEVICE", "19") + QLatin1Char(' ') + acquisition::heldBy()), 16,
+              kUpgradeTitle);
         return UpgradeResult::NotStarted;
     }
     g_running = true;

@@ -88,8 +88,8 @@ RemoveResult removePlant(const QString& key) {
     if (!acquisition::isRunning()) {
         lock.emplace(key, QStringLiteral("plant deletion"));
         if (!lock->held()) {
-            if (const QString fault = acquisition::lockFileFault(); !fault.isEmpty())
-                return {RemoveOutcome::LockUnusable, fault};
+            if (const QString unusable = acquisition::unusableLockText(); !unusable.isEmpty())
+                return {RemoveOutcome::LockUnusable, unusable};
             return {RemoveOutcome::InUse, acquisition::heldBy()};
         }
     }

@@ -19,7 +19,7 @@ enum class RemoveOutcome {
     Removed,         // folder gone (or missing) and the list entries blanked
     Refused,         // the key can't name a plant folder; nothing done
     InUse,           // a file of the plant is open or a download runs; nothing done
-    LockUnusable,    // the data root's lock file is no regular file; nothing done
+    LockUnusable,    // the data root's lock file can't be used; nothing done
     ListUnwritable,  // the plant list (or default.ini) can't be saved now; nothing done
     Unreadable,      // the plant list (or default.ini) can't be read; nothing done
     FolderLeft,      // some of the folder could not be deleted; the plant stays listed
@@ -31,7 +31,7 @@ struct RemoveResult {
     RemoveOutcome outcome = RemoveOutcome::Refused;
     // What failed, for the message; for InUse the run that holds the
     // acquisition lock (acquisition::heldBy), empty when a file is open;
-    // for LockUnusable what stands at the lock file's name.
+    // for LockUnusable the refusal naming the lock file, its owner and why.
     QString detail;
 };
 

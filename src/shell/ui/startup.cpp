@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 
 #include "platform/paths.h"
+#include "platform/rootowner.h"
 #include "platform/userfile.h"
 #include "platform/qttranslations.h"
 #include "shell/commandline.h"
@@ -49,7 +50,7 @@ void makeFolder(const QString& folder) {
     if (QFileInfo(folder).isDir()) return;
     const QFileInfo info(folder);
     if (!QFileInfo(info.absolutePath()).isDir()) throw LoadError{76, QStringLiteral("Path not found")};
-    if (!QDir().mkdir(folder)) throw LoadError{75, QStringLiteral("Path/File access error")};
+    if (!rootowner::makeFolder(folder)) throw LoadError{75, QStringLiteral("Path/File access error")};
 }
 
 void openViewer(GraphWindowApi* graph, bool table) {

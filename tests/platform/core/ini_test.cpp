@@ -111,7 +111,7 @@ TEST_F(IniTest, EncodingUtf8BomAndWindows1252) {
 // UTF-8 line byte for byte (the odd line is written back in UTF-8), with
 // whichever line ends the file has.
 TEST_F(IniTest, OneWindows1252LineLeavesTheUtf8LinesAsTheyAre) {
-    for (const QByteArray eol : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+    for (const QByteArray& eol : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
         SCOPED_TRACE(eol.toHex().toStdString());
         const QByteArrayList utf8 = {"[1001]", "plantname=C\xC3\xA1mara \xE2\x82\xAC", "note=\xC3\x91\"\"and\xC3\xBA"};
         put(utf8.join(eol) + eol + "[OTHER]" + eol + "caption=Fr\xEDo" + eol + "port=3" + eol);

@@ -13,6 +13,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fcntl.h>
 #include <functional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -203,16 +204,19 @@ TEST_F(PlantRegistry, ALockFileThatIsNoRegularFileRefusesRunsAndDeletions) {
         {"folder", [](const char* p) { return ::mkdir(p, 0700); }, "a folder"},
     };
     const QString lock = path("data/acquisition.lock");
+    const QString owner = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.make(QFile::encodeName(lock).constData()), 0);
-        const QString named = QString("acquisition.lock: ") + c.reason;
+        const QString named = lock + " (owner " + owner + "): " + c.reason;
         EXPECT_FALSE(acquisition::tryAcquire("1111 2222", "download"));
         acquisition::release();
+        EXPECT_EQ(acquisition::lockFileFault(), named);
         EXPECT_TRUE(acquisition::heldBy().contains(named)) << acquisition::heldBy().toStdString();
         const RemoveResult removal = removePlant("3333 4444");
         EXPECT_EQ(removal.outcome, RemoveOutcome::LockUnusable);
-        EXPECT_EQ(removal.detail, named);
+        EXPECT_EQ(removal.detail, acquisition::unusableLockText());
+        EXPECT_TRUE(removal.detail.contains(named)) << removal.detail.toStdString();
         EXPECT_TRUE(keys().contains("3333 4444"));
         EXPECT_TRUE(QFileInfo::exists(plantDir("3333 4444")));
         ASSERT_EQ(::remove(QFile::encodeName(lock).constData()), 0);

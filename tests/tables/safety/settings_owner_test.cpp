@@ -155,9 +155,10 @@ TEST_F(SettingsOwner, AFolderThatCanHoldNoLockFile) {
 }
 
 // A data root its users share: a folder of their common group with the
-// group's id bit set, and a umask that leaves the group's write. The first
-// plant list (or any settings file) one member makes is the group's too,
-// and the next member saves it.
+// group's id bit set. The first plant list (or any settings file) one
+// member makes is the group's to write too, under a umask that leaves the
+// group's write and under one that takes it (022, sudo's and many
+// users'), and the next member saves it.
 TEST_F(SettingsOwner, ANewFileInASharedFolderIsTheGroupsToo) {
     const struct {
         const char* name;
@@ -172,21 +173,47 @@ TEST_F(SettingsOwner, ANewFileInASharedFolderIsTheGroupsToo) {
         {"a new settings file", "app", "app/notes.ini", {"ini-set", "@/app/notes.ini", "NOTES", "by", "alice"},
          {"ini-set", "@/app/notes.ini", "NOTES", "by", "bob"}, "by=bob"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Folder f;
-        QFile::remove(f.path("root/data/plants.lst"));
-        give(f, c.folder, kAlice, kPlantGroup, 02775);
-        const CtlRun first = f.ctlAs(alice, withFolder(c.first, f), {}, [] { ::umask(002); });
-        ASSERT_EQ(first.code, 0) << first.err.toStdString();
-        const Stat made = statOf(f.path(c.file));
-        EXPECT_EQ(made.uid, kAlice);
-        EXPECT_EQ(made.gid, kPlantGroup);
-        EXPECT_EQ(made.mode, mode_t(0664));
-        const CtlRun next = f.ctlAs(bob, withFolder(c.next, f));
-        EXPECT_EQ(next.code, 0) << next.err.toStdString();
-        EXPECT_TRUE(readAll(f.path(c.file)).contains(c.saved)) << readAll(f.path(c.file)).toStdString();
+    for (const mode_t umask : {mode_t(002), mode_t(022)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", umask " + std::to_string(umask));
+            Folder f;
+            QFile::remove(f.path("root/data/plants.lst"));
+            give(f, c.folder, kAlice, kPlantGroup, 02775);
+            const CtlRun first = f.ctlAs(alice, withFolder(c.first, f), {}, [umask] { ::umask(umask); });
+            ASSERT_EQ(first.code, 0) << first.err.toStdString();
+            const Stat made = statOf(f.path(c.file));
+            EXPECT_EQ(made.uid, kAlice);
+            EXPECT_EQ(made.gid, kPlantGroup);
+            EXPECT_EQ(made.mode, mode_t(0664));
+            const CtlRun next = f.ctlAs(bob, withFolder(c.next, f));
+            EXPECT_EQ(next.code, 0) << next.err.toStdString();
+            EXPECT_TRUE(readAll(f.path(c.file)).contains(c.saved)) << readAll(f.path(c.file)).toStdString();
+        }
     }
+}
+
+// A member's save killed while it holds the save lock, under a umask that
+// keeps everything from the group and others (077): the lock file it
+// leaves is readable by the group and, as the plant list it guards, by
+// others, so another member's save takes it at once.
+TEST_F(SettingsOwner, ASaveLockLeftByAKilledRunOfAnotherUserDelaysNothing) {
+    Folder f;
+    give(f, "root/data", kAlice, kPlantGroup, 02775);
+    give(f, "root/data/plants.lst", kAlice, kPlantGroup, 0664);
+    test::ChildProgram killed;
+    f.startAs(killed, alice, {"plants", "--data", f.path("root"), "add", "345678", "North hall"},
+              {"TARSEL_PAUSE_AT=inidecided:1"}, [] { ::umask(077); });
+    QByteArray said;
+    ASSERT_TRUE(killed.waitForPause("inidecided", &said)) << said.toStdString();
+    killed.kill();
+    killed.waitForFinished(10000);
+    const QString lock = f.path("root/data/plants.lst.lock");
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    EXPECT_EQ(statOf(lock).mode, mode_t(0644));
+    const CtlRun next = f.ctlAs(bob, {"plants", "--data", f.path("root"), "add", "456789", "South hall"},
+                                {"TARSEL_WAIT_SCALE=0.01"});
+    EXPECT_EQ(next.code, 0) << next.err.toStdString();
+    EXPECT_TRUE(readAll(f.path("root/data/plants.lst")).contains("456789"));
 }
 
 // The acquisition lock of a data root its users share: the lock file a

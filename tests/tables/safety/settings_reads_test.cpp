@@ -230,4 +230,18 @@ TEST(SettingsReads, ADatabaseSwappedInBeforeTheRenameIsNeverReplaced) {
     }
 }
 
+// A plant deletion refused because the plant list or default.ini can't be
+// read names that file and its reason once.
+TEST(SettingsReads, ARefusedDeletionNamesItsUnreadableFileOnce) {
+    for (const char* rel : {"root/data/plants.lst", "app/default.ini"}) {
+        SCOPED_TRACE(rel);
+        Folder f;
+        const QString named = QDir::toNativeSeparators(f.path(rel)) + ": Input/output error";
+        const CtlRun r = f.ctl({"registry-delete", "111111"}, false,
+                               {"TARSEL_READ_FAULT=read:" + QFileInfo(rel).fileName() + ":EIO"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ((r.out + r.err).count(named), 1) << (r.out + r.err).toStdString();
+    }
+}
+
 }  // namespace

@@ -232,7 +232,7 @@ void PlantRegistryWindow::DeletePlant() {
               65, kTitle);
         break;
     case RemoveOutcome::LockUnusable:
-        myMsg(tr_("PLANTLIST", "107") + QLatin1Char('\n') + r.detail, 17, kTitle);
+        myMsg(r.detail, 17, kTitle);
         break;
     case RemoveOutcome::ListUnwritable:
         // Nothing was deleted: the plant stays listed and chosen.
