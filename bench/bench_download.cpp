@@ -27,6 +27,7 @@
 #include "support/blockbuilder.h"
 #include "yearplant.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -35,10 +36,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -122,18 +125,21 @@ QByteArray besideBlock(int n) {
 }
 
 struct DownloadBench {
-    std::unique_ptr<QCoreApplication> app;
     QTemporaryDir appDir, dataRoot;
     std::unique_ptr<sim::Simulator> sim;
     int blocks;
 
     // A recorder whose ring holds `count` blocks made by `make`.
     DownloadBench(int count, QByteArray (*make)(int)) : blocks(count) {
+        // A window is painted during one of the downloads.
         if (!QCoreApplication::instance()) {
+            if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
             static char name[] = "tarsel_bench";
             static char* argv[] = {name, nullptr};
-            app = std::make_unique<QCoreApplication>(argc, argv);
+            // Kept to the end of the process: no window outlives it.
+            static QApplication* app = new QApplication(argc, argv);
+            (void)app;
         }
         copyTree(QStringLiteral(TARSEL_BUILD_APPDIR), appDir.path());
         setAppDirOverride(appDir.path());
@@ -226,15 +232,17 @@ void BM_DownloadTenBlocks(benchmark::State& state) { runDownload(state, bench())
 BENCHMARK(BM_DownloadTenBlocks)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The ten-block download into a plant that holds the year of 8 probes
-// (the year plant's files), alone and beside another program that reads
-// the year's statistics of the same plant over and over (`tarselctl
-// stats`, each read holding the plant for some seconds). The download
-// waits for a read under way before each block's flush and never fails
-// because of one. Counters: the download's ms alone and beside the reads,
-// their ratio, and the reads that ended during the download.
+// (the year plant's files), alone and beside other programs (one, or
+// three) that each read the year's statistics of the same plant over and
+// over (`tarselctl stats`, each read holding the plant for a second or
+// more). A block's flush that waits is first in line: the reads under way
+// let the plant go at their next slice and start over after it, so the
+// flush never waits for a whole read and never fails because of one.
+// Counters: the download's ms alone and beside the reads, their ratio, and
+// the reads that ended during the download.
 struct BesideReads {
     DownloadBench& b;
-    std::unique_ptr<QProcess> reader;
+    std::vector<std::unique_ptr<QProcess>> readers;
     bool reading = false;
     int readsEnded = 0;
     QString readFailed;
@@ -252,17 +260,25 @@ struct BesideReads {
             db.exec("UPDATE data SET PF = PF + 100000000");
         }
     }
-    void startRead() {
+    void start(int count) {
+        reading = true;
+        readsEnded = 0;
+        readers.resize(size_t(count));
+        for (int i = 0; i < count; ++i) startRead(i);
+    }
+    void startRead(int i) {
         if (!reading) return;
+        auto& reader = readers[size_t(i)];
         reader = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TARSEL_APPDIR", b.appDir.path());
         reader->setProcessEnvironment(env);
-        QObject::connect(reader.get(), &QProcess::finished, [this](int code) {
+        QProcess* p = reader.get();
+        QObject::connect(p, &QProcess::finished, [this, p, i](int code) {
             ++readsEnded;
             if (code != 0 && readFailed.isEmpty())
-                readFailed = QString::fromUtf8(reader->readAllStandardOutput() + reader->readAllStandardError());
-            if (reading) QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { startRead(); },
+                readFailed = QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError());
+            if (reading) QMetaObject::invokeMethod(QCoreApplication::instance(), [this, i] { startRead(i); },
                                                    Qt::QueuedConnection);
         });
         reader->start(QStringLiteral(TARSEL_BUILD_APPDIR) + "/tarselctl",
@@ -272,7 +288,9 @@ struct BesideReads {
     }
     void stop() {
         reading = false;
-        if (reader) reader->waitForFinished(120000);
+        for (auto& r : readers)
+            if (r) r->waitForFinished(120000);
+        readers.clear();
     }
 };
 
@@ -284,15 +302,14 @@ DownloadBench& besideBench() {
 void BM_DownloadTenBlocksBesideYearReads(benchmark::State& state) {
     DownloadBench& b = besideBench();
     static BesideReads reads(b);
+    const int readers = int(state.range(0));
     setWaitScale(0.001);
     double alone = 0, beside = 0;
     int readsEnded = 0;
     for (auto _ : state) {
         const double a = downloadOnce(b);
-        reads.reading = true;
-        reads.readsEnded = 0;
-        reads.startRead();
-        // The first read holds the plant before the download begins.
+        reads.start(readers);
+        // The first reads hold the plant before the download begins.
         QElapsedTimer started;
         started.start();
         while (started.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -317,7 +334,82 @@ void BM_DownloadTenBlocksBesideYearReads(benchmark::State& state) {
     state.counters["ratio"] = alone > 0 ? beside / alone : 0;
     state.counters["reads_ended"] = readsEnded / runs;
 }
-BENCHMARK(BM_DownloadTenBlocksBesideYearReads)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadTenBlocksBesideYearReads)
+    ->Arg(1)
+    ->Arg(3)
+    ->ArgName("readers")
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The window's longest stretch without a repaint while the program itself
+// downloads six full blocks (two days of 8 probes, about 23,000 readings
+// each) into an empty plant: a window that asks to be painted again after
+// every paint measures the time between two paints. A block's flush runs
+// no event but paints (nothing may start inside it), every
+// PaintTurns::kPaintEveryMs, so the longest stretch is that plus one
+// file's commit. Goal: at most 100 ms on a quiet machine. Counters:
+// max_gap_ms (the longest stretch of all runs), paints.
+class PaintWatch : public QWidget {
+public:
+    PaintWatch() { resize(200, 100); }
+    void restart() {
+        last_ = 0;
+        paints = 0;
+        maxGapMs = 0;
+    }
+    qint64 maxGapMs = 0;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const qint64 t = monotonicMs();
+        if (last_ > 0) maxGapMs = std::max(maxGapMs, t - last_);
+        last_ = t;
+        ++paints;
+        update();
+    }
+
+private:
+    qint64 last_ = 0;
+};
+
+DownloadBench& fullBlocksBench() {
+    static DownloadBench b(6, yearBlock);
+    return b;
+}
+
+void BM_WindowPaintsDuringOwnDownload(benchmark::State& state) {
+    DownloadBench& b = fullBlocksBench();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("no window: run this benchmark alone (--benchmark_filter)");
+        return;
+    }
+    setWaitScale(0.001);
+    PaintWatch watch;
+    watch.show();
+    QCoreApplication::processEvents();
+    qint64 worst = 0;
+    int paints = 0;
+    for (auto _ : state) {
+        QDir(ctx().gDataPath + "/data/" + kSerial).removeRecursively();
+        watch.restart();
+        watch.update();
+        QCoreApplication::processEvents();
+        const double ms = downloadOnce(b);
+        if (ms < 0) {
+            state.SkipWithError("the download did not read every block");
+            break;
+        }
+        state.SetIterationTime(ms / 1e3);
+        worst = std::max(worst, watch.maxGapMs);
+        paints += watch.paints;
+    }
+    setWaitScale(1.0);
+    state.counters["max_gap_ms"] = double(worst);
+    state.counters["paints"] = double(paints) / double(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_WindowPaintsDuringOwnDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_DownloadYearOf8Probes(benchmark::State& state) {
     runDownload(state, yearBench());

@@ -486,14 +486,20 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& st, const
     energyRun.selected = countEnergy(st.probes, in.energyEnabled);
     const PeriodMapping mapping{pass.geometry.plotWidth / period.spanMinutes, period.start.toMSecsSinceEpoch()};
     // The plant's files held still for the whole painting (plantread.h).
-    const std::unique_ptr<viewer::PlantRead> plant = in.holdPlant ? in.holdPlant() : nullptr;
+    const std::unique_ptr<viewer::PlantRead> plant = in.holdPlant ? in.holdPlant(in.pacing.wait) : nullptr;
+    if (plant && plant->stopped()) {
+        rep.abandoned = true;
+        return rep;
+    }
     if (plant && !plant->held()) {
         rep.failed << plant->error();
         rep.error = plant->error();
         return rep;
     }
     viewer::ReadPacer pacer(in.pacing);
-    if (plant) pacer.watch(*plant);
+    // A painting without waits (printouts, pictures) can't take back what
+    // it drew: it keeps the plant to its end, and a flush waits for it.
+    if (plant && pacer.active()) pacer.watch(*plant);
     // A read a flush of this program overtook in a wait leaves its curves
     // half drawn: the caller paints again.
     const auto stopped = [&pacer, &rep] {

@@ -86,8 +86,9 @@ struct SeriesInput {
     viewer::ReadPacing pacing;
     viewer::DataSource source = viewer::DataSource::Ts1000;  // the window's data source
     // The plant whose files the rows come from, held for the whole read
-    // (viewer/plantread.h); none (tests' own sources): nothing is held.
-    std::function<std::unique_ptr<viewer::PlantRead>()> holdPlant;
+    // (viewer/plantread.h), with the pacing's wait as its wait for a flush
+    // of another program; none (tests' own sources): nothing is held.
+    std::function<std::unique_ptr<viewer::PlantRead>(std::function<bool()> wait)> holdPlant;
     bool energyEnabled = true;                // gEnergyEnabled
     QString noDataText;                       // GRAPHIC/36
     // Width of one device pixel in twips (15 on the screen and the picture).
@@ -102,8 +103,9 @@ struct SeriesReport {
     bool sourceMissing = false;   // Minaro: data.mdb missing; painting ended
     bool abandoned = false;       // a wait between slices said stop: nothing more was
                                   // read or drawn, and the state was left alone
-    bool overtaken = false;       // abandoned because a flush of this program changed
-                                  // the plant in a wait: the painting is to start over
+    bool overtaken = false;       // abandoned because a flush changed the plant in a
+                                  // wait, or one of another program waited for it:
+                                  // the painting is to start over
     QString error;                // the failures of `failed`, one a line ("" when none)
     QStringList failed;           // probes left out because they could not be read, each
                                   // named with what is wrong ("probe3.mdb: database disk image is malformed")

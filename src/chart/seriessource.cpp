@@ -100,7 +100,9 @@ SeriesInput sampleSeriesInput(const viewer::GraphState& st, const viewer::Sample
     in.stillSelected = [&st](int row) { return row < int(st.probes.size()) && st.probes[size_t(row)].selected(); };
     in.toDegrees = [&st](float pressure) { return viewer::Bar2Grados(st, pressure); };
     in.source = settings.source;
-    in.holdPlant = [settings] { return std::make_unique<viewer::PlantRead>(settings); };
+    in.holdPlant = [plant = settings.plant()](std::function<bool()> wait) {
+        return std::make_unique<viewer::PlantRead>(plant, std::move(wait));
+    };
     in.energyEnabled = ctx().gEnergyEnabled;
     in.noDataText = tr_("GRAPHIC", "36");
     return in;

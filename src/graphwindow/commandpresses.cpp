@@ -1,5 +1,7 @@
 #include "graphwindow/commandpresses.h"
 
+#include "platform/runturns.h"
+
 namespace tarsel::viewer {
 
 namespace {
@@ -29,12 +31,14 @@ void CommandPresses::cancel() {
 
 void CommandPresses::runWhenFree() {
     if (!waiting_) return;
-    if (busy_ && busy_()) {
+    // A download of this program under way gets its turn first (runturns.h).
+    if ((busy_ && busy_()) || !runturns::commandMayRun()) {
         timer_.start(kBusyRetryMs);
         return;
     }
     // Presses from here on ask for another run.
     waiting_ = false;
+    const runturns::Command timed;
     run_();
 }
 

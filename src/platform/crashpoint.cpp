@@ -37,9 +37,17 @@ bool due(Points& p, const char* point) {
     return it != p.at.end() && ++p.hits[point] == it->second;
 }
 
+std::function<void(const char*)>& observer() {
+    static std::function<void(const char*)> o;
+    return o;
+}
+
 }  // namespace
 
+void setPointObserver(std::function<void(const char* point)> o) { observer() = std::move(o); }
+
 void crashPoint(const char* point) {
+    if (observer()) observer()(point);
     static Points crash = parse("TARSEL_CRASH_AT");
     static Points pause = parse("TARSEL_PAUSE_AT");
     if (due(pause, point)) {

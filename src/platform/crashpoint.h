@@ -7,14 +7,23 @@
 // ("precommit"), after the commit of such a transaction ("commit"), after
 // the decoder saved a block's states ("statesaved"), before the resume
 // point is written ("resume"), a view's read with its query open after a
-// batch of rows ("samplerows").
+// batch of rows ("samplerows"), a flush that found its plant held by reads
+// of another program and waits for them, first in line ("flushwaits"), a
+// card import's probe file after the commit of its chunk ("cardcommit"), an
+// NT text import between two chunks ("ntchunk").
 //
 // Test hook TARSEL_PAUSE_AT, same form: the n-th time the process reaches
 // the point it writes "paused at <point>" on its standard error and waits
 // there (at most 60 s, or until it gets SIGUSR1), so a test can look at
 // what it holds, signal it at that moment or let it go on.
+#include <functional>
+
 namespace tarsel {
 
 void crashPoint(const char* point);
+
+// Tests in this process: `observer` (none: off) is called at every point
+// reached, before the hooks above.
+void setPointObserver(std::function<void(const char* point)> observer);
 
 }  // namespace tarsel

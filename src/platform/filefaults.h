@@ -58,13 +58,15 @@ enum class Reason {
     // A file with other hard links, which a write over it would change.
     HardLinked = 41,
     // A plant's files stayed held past the wait's deadline: by a read of
-    // another program (a flush waited), by a flush of another program (a
-    // read waited).
+    // another program (a flush waited), by a download's or import's flush
+    // of another program (a read waited), by another program that locked
+    // the folder without being one of ours (a read waited).
     ReadersHold = 42,
     WriterHolds = 43,
+    FolderLocked = 44,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::WriterHolds;
+inline constexpr Reason kLastReason = Reason::FolderLocked;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);

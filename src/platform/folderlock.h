@@ -1,12 +1,22 @@
 #pragma once
-// A readers-writer lock on a folder, across processes and within this one.
+// A readers-writer lock on a folder, across processes and within this one,
+// in which a waiting writer comes first.
 // Readers hold it shared for the whole of a read of several of the folder's
 // files; a writer holds it exclusively while it changes several files that
 // a reader must see change together (all of the change or none of it).
 //
 // Across processes it is the system's advisory lock (flock) on the folder
-// itself: it needs no file of its own, a reader makes nothing in the
-// folder, and a killed holder's lock goes with its process.
+// itself: a reader makes nothing in the folder, and a killed holder's lock
+// goes with its process. Beside it the folder holds a turn file
+// (kTurnFile), which the first writer makes: a writer holds the turn
+// exclusively from the start of its wait to the end of its write, and a
+// reader takes the turn for a moment before it takes the folder, so no new
+// read starts while a writer waits. A read under way asks at each of its
+// pauses whether a writer of another program waits (flushWaits) and, when
+// one does, lets the folder go (letGoForWriter) and starts over after the
+// write: a writer waits at most one slice of each read, never a whole read,
+// and never for reads that began after it. A folder whose turn file can't
+// be opened is locked as before, without the turn.
 //
 // Within this process (one thread, cooperative waits) every hold of one
 // folder shares one descriptor and one lock:
@@ -16,9 +26,12 @@
 //    runs inside that wait and can't wait for them: it takes the lock over
 //    and the paused reads are told that the folder changed under them
 //    (ReadHold::overtaken); each starts over;
+//  - a read that starts inside the wait of a writer of this process (the
+//    writer's wait runs the program's events) reads the files as they stand
+//    before that write: the writer can't go on before the read has ended;
 //  - a read that starts inside a writer's hold would wait for itself: it
-//    reads at once and counts as overtaken. Writers let no events run while
-//    they hold the lock, so no read starts there.
+//    reads at once and counts as overtaken. Writers run no events but
+//    paints while they hold the lock, so no read starts there.
 // A file system that offers no such lock (some network mounts) is read and
 // written as before, unlocked.
 #include <QString>
@@ -26,22 +39,40 @@
 
 namespace tarsel::folderlock {
 
+// The turn file in a locked folder.
+inline constexpr const char* kTurnFile = "flushturn.lock";
+
+// A wait between two tries of a lock: the caller's cooperative wait (events
+// run). False: stop waiting (the window that waits went away, Stop was
+// pressed); the hold is then not had, and stopped() says so.
+using BetweenTries = std::function<bool()>;
+
 class ReadHold {
 public:
     // Takes the shared lock of `folder`, waiting up to `timeoutMs` for a
-    // writer of another process. A folder that does not exist needs no
-    // lock (held() is true: there is nothing to read).
-    ReadHold(const QString& folder, int timeoutMs);
+    // writer of another process, with `betweenTries` between two tries
+    // (none: the thread sleeps between them). A folder that does not exist
+    // needs no lock (held() is true: there is nothing to read).
+    ReadHold(const QString& folder, int timeoutMs, BetweenTries betweenTries = {});
     ~ReadHold();
     ReadHold(const ReadHold&) = delete;
     ReadHold& operator=(const ReadHold&) = delete;
 
     bool held() const { return held_; }
+    // The wait between tries said stop: the read ends without a word.
+    bool stopped() const { return stopped_; }
     // Why the lock could not be had: "<folder>: <reason>"; "" when held.
     const QString& error() const { return error_; }
-    // Whether a writer of this process changed the folder since the hold
-    // began (or since the last retake).
+    // Whether the folder may have changed since the hold began (or since
+    // the last retake): a writer of this process wrote it, or a read of
+    // this process let it go for a writer of another process.
     bool overtaken() const;
+    // Whether a writer of another process waits for this folder. Asked at
+    // a read's pause, when the read has no file open.
+    bool writerWaits() const;
+    // Lets the folder go for that writer: every read of this process on it
+    // counts as overtaken and starts over.
+    void letGoForWriter();
     // For a read that starts over after it was overtaken: holds the lock
     // again (waiting as the constructor does) and counts from now.
     bool retake(int timeoutMs);
@@ -50,9 +81,11 @@ private:
     bool take(int timeoutMs);
     void let();
     QString folder_;
+    BetweenTries betweenTries_;
     struct Entry* entry_ = nullptr;
     unsigned long long since_ = 0;
     bool held_ = false;
+    bool stopped_ = false;
     QString error_;
 };
 
@@ -60,22 +93,31 @@ class WriteHold {
 public:
     // Takes the exclusive lock of `folder`, which must exist, waiting up to
     // `timeoutMs` for readers of other processes; `betweenTries` (may be
-    // empty) runs between two tries, a cooperative wait of the caller. The
-    // timeout is not scaled by the test clock: it bounds the longest read.
-    WriteHold(const QString& folder, int timeoutMs, const std::function<void()>& betweenTries = {});
+    // empty) runs between two tries, a cooperative wait of the caller that
+    // may stop the wait. The timeout is not scaled by the test clock: it
+    // bounds the longest read.
+    WriteHold(const QString& folder, int timeoutMs, const BetweenTries& betweenTries = {});
     ~WriteHold();
     WriteHold(const WriteHold&) = delete;
     WriteHold& operator=(const WriteHold&) = delete;
 
     bool held() const { return held_; }
+    bool stopped() const { return stopped_; }
     const QString& error() const { return error_; }
 
 private:
     QString folder_;
     struct Entry* entry_ = nullptr;
     bool held_ = false;
+    bool stopped_ = false;
+    bool turn_ = false;  // this hold took the turn
     QString error_;
 };
+
+// A child made by fork (tests: another program of ours) starts without its
+// parent's holds: their descriptors are closed in the child, which leaves
+// the parent's locks as they are.
+void forgetInheritedHolds();
 
 // Tests: the holds of this process on `folder` (readers, whether a writer
 // holds it).

@@ -476,12 +476,17 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
     limits.pfTo = state.period.pfTo();
 
     // The plant's files held still for the whole build (plantread.h).
-    viewer::PlantRead plant(settings.source);
+    viewer::PlantRead plant(settings.source.plant(), settings.pacing.wait);
     // The slices are counted from here: opening the sources and reading
     // their first batches are part of the first one.
     viewer::ReadPacer pacer(settings.pacing);
     pacer.watch(plant);
     for (;;) {
+        if (plant.stopped()) {
+            TableBuild out;
+            out.abandoned = true;
+            return out;
+        }
         if (!plant.held()) {
             TableBuild out;
             out.error = plant.error();
@@ -490,8 +495,9 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
         }
         TableBuilder b(state, settings, sink);
         TableBuild out = b.run(limits, pacer);
-        // A flush of this program overtook the read in one of its waits:
-        // the build starts over, the sink with it.
+        // A flush overtook the read (of this program in one of its waits,
+        // or of another program that waited): the build starts over, the
+        // sink with it.
         if (!out.abandoned || !pacer.overtaken()) return out;
         if (sink.startOver) sink.startOver();
         pacer.startOver();

@@ -139,66 +139,77 @@ std::optional<StatsPeriod> statsPeriod(const viewer::GraphState& s) {
     return StatsPeriod{*from, *to, s.period.pfFrom(), s.period.pfTo()};
 }
 
-StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
-    // The state read once, then the rows, then the panel written once: a
-    // run the window's wait ends leaves the panel as it was.
-    const StatsInput in = gatherStatsInput(s, o);
-    StatsRun run;
+namespace {
+
+// One read of every probe and the ratio line into `result`; `run` holds
+// what went wrong. A read a wait ended, or a flush overtook, is abandoned.
+void readFigures(const StatsInput& in, const StatsOptions& o, viewer::ReadPacer& pacer, StatsResult& result,
+                 StatsRun& run) {
     const bool recorderTags = viewer::isRecorderSource(o.source);
     FigureOptions figureOptions;
     figureOptions.laboratory = o.type == QLatin1String("LAB");
     figureOptions.source = o.source;
     figureOptions.decimal = o.decimal;
-    // The plant's files held still for the whole run (plantread.h).
-    viewer::PlantRead plant(o);
-    if (!plant.held()) {
-        run.errors << plant.error();
-        return run;
+    result.gas = in.gas;
+    result.laboratory = figureOptions.laboratory;
+    for (const StatsInput::Probe& probe : in.probes) {
+        const bool derived = recorderTags && viewer::isDerivedTag(probe.row.tag);
+        ProbeAccumulator acc(o.source, derived ? in.toDegrees : GasConverter());
+        QString error = probe.error;
+        bool abandoned = false;
+        if (!probe.source ||
+            !readRows(*probe.source, *in.period, pacer, [&](const StatRow& r) { acc.add(r); }, &error, &abandoned)) {
+            // The window went away during a wait: its state is left alone.
+            if (abandoned) {
+                run.abandoned = true;
+                return;
+            }
+            // A file that was found but not read is named with its reason
+            // ("<file>: <reason>"); a probe without a file, by its caption.
+            run.errors << (probe.source ? error : probe.row.caption.trimmed() + QStringLiteral(": ") + error);
+            acc = ProbeAccumulator(o.source);  // shows "--"
+        }
+        result.selected.push_back(probe.row);
+        result.figures.push_back(figuresOf(acc, figureOptions));
     }
+    if (in.period) ratioLine(result, o, *in.period, pacer, run);
+}
+
+}  // namespace
+
+StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
+    // The state read once, then the rows, then the panel written once: a
+    // run the window's wait ends leaves the panel as it was.
+    const StatsInput in = gatherStatsInput(s, o);
+    StatsRun run;
+    // The plant's files held still for the whole run (plantread.h).
+    viewer::PlantRead plant(o.plant(), o.pacing.wait);
     // One slice clock for every probe and the ratio line.
     viewer::ReadPacer pacer(o.pacing);
     pacer.watch(plant);
-    if (!pacer.begin() && !pacer.overtaken()) {
-        run.abandoned = true;
-        return run;
-    }
+    bool started = plant.held() && (pacer.begin() || pacer.overtaken());
     // Every probe and the ratio line, once more from the start when a flush
-    // of this program overtook the read in one of its waits.
+    // overtook the read.
     StatsResult result;
-    for (bool again = pacer.overtaken(); ; again = true) {
-        if (again) {
+    for (;;) {
+        if (plant.stopped() || (plant.held() && !started)) {
+            run = StatsRun{};
+            run.abandoned = true;
+            return run;
+        }
+        if (!plant.held()) {
+            run = StatsRun{};
+            run.errors << plant.error();
+            return run;
+        }
+        if (pacer.overtaken()) {
             pacer.startOver();
-            if (!plant.again()) {
-                run = StatsRun{};
-                run.errors << plant.error();
-                return run;
-            }
+            started = plant.again();
+            continue;
         }
         run = StatsRun{};
         result = StatsResult{};
-        result.gas = in.gas;
-        result.laboratory = figureOptions.laboratory;
-        for (const StatsInput::Probe& probe : in.probes) {
-            const bool derived = recorderTags && viewer::isDerivedTag(probe.row.tag);
-            ProbeAccumulator acc(o.source, derived ? in.toDegrees : GasConverter());
-            QString error = probe.error;
-            bool abandoned = false;
-            if (!probe.source ||
-                !readRows(*probe.source, *in.period, pacer, [&](const StatRow& r) { acc.add(r); }, &error, &abandoned)) {
-                // The window went away during a wait: its state is left alone.
-                if (abandoned) {
-                    run.abandoned = true;
-                    break;
-                }
-                // A file that was found but not read is named with its reason
-                // ("<file>: <reason>"); a probe without a file, by its caption.
-                run.errors << (probe.source ? error : probe.row.caption.trimmed() + QStringLiteral(": ") + error);
-                acc = ProbeAccumulator(o.source);  // shows "--"
-            }
-            result.selected.push_back(probe.row);
-            result.figures.push_back(figuresOf(acc, figureOptions));
-        }
-        if (in.period && !run.abandoned) ratioLine(result, o, *in.period, pacer, run);
+        readFigures(in, o, pacer, result, run);
         if (run.abandoned && pacer.overtaken()) continue;
         if (run.abandoned) return run;
         break;

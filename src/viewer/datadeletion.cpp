@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/filefaults.h"
 #include "platform/paths.h"
+#include "platform/plantfiles.h"
 #include "shell/acquisition_lock.h"
 #include "shell/language.h"
 #include "viewer/datafault.h"
@@ -63,6 +64,12 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
         if (!lock->held()) return refused(DeleteOutcome::Busy, QString(), acquisition::heldBy());
     }
 
+    // A deletion is a writer: the views of every program read the plant as
+    // it stands before it or after it, never between two of its files. It
+    // waits for their reads as a block's flush does.
+    const plantfiles::FlushWrite hold(folder);
+    if (!hold.held()) return refused(DeleteOutcome::Failed, QString(), hold.error());
+
     struct Open {
         QString name;
         std::unique_ptr<db::Database> db;
@@ -115,7 +122,8 @@ QString deleteMessage(const DeleteResult& r) {
     case DeleteOutcome::Refused: return lead + r.error;
     case DeleteOutcome::Busy: return lead + tr_("LOCK", "24").arg(r.error);
     case DeleteOutcome::Failed:
-        return lead + filefault::named(r.file, r.error) + QLatin1Char('\n') +
+        // A fault of the plant folder names the folder itself.
+        return lead + (r.file.isEmpty() ? r.error : filefault::named(r.file, r.error)) + QLatin1Char('\n') +
                (r.committed == 0 ? tr_("DATAFAULTS", "11") : tr_("DATAFAULTS", "12"));
     }
     return QString();

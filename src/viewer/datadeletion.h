@@ -14,7 +14,10 @@
 // then the rows go in one transaction per file, and the files are committed
 // only when every file's deletion succeeded; a failure rolls every file
 // back and names the file. The deletion holds the data root's acquisition
-// lock, so it never runs while a download writes the plant.
+// lock, so it never runs while a download writes the plant, and holds the
+// plant folder as a block's flush does (platform/plantfiles.h): it waits
+// for the reads of other programs, and no view reads between two of its
+// files.
 #include <QDateTime>
 #include <QString>
 #include <utility>
@@ -26,7 +29,8 @@ enum class DeleteOutcome { Done, Refused, Busy, Failed };
 
 struct DeleteResult {
     DeleteOutcome outcome = DeleteOutcome::Done;
-    QString file;                                  // the file that failed (Failed)
+    QString file;                                  // the file that failed (Failed; "" for the plant folder,
+                                                   // which `error` names)
     QString error;                                 // why, in the user's language: the fault alone
                                                    // (Failed), the refusal, or the run holding the lock (Busy)
     int committed = 0;                             // files already committed when a commit failed

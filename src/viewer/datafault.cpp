@@ -4,8 +4,13 @@
 #include "platform/filefaults.h"
 #include "shell/language.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace tarsel::viewer {
 
@@ -30,6 +35,16 @@ QString recorderTableFault(db::Database& d, std::initializer_list<const char*> c
     for (const char* col : columns)
         if (!have.contains(QLatin1String(col), Qt::CaseInsensitive)) return tr_("DATAFAULTS", "8").arg(QLatin1String(col));
     return {};
+}
+
+QString plantFolderFault(const QString& plant, const QString& folder) {
+    if (folder.isEmpty()) return QString();
+    const QByteArray name = QFile::encodeName(folder);
+    if (::faccessat(AT_FDCWD, name.constData(), X_OK, AT_EACCESS) == 0) return QString();
+    const int err = errno;
+    if (err == ENOENT) return QString();
+    const QString why = QDir::toNativeSeparators(folder) + QStringLiteral(": ") + filefault::systemText(err);
+    return tr_("DATAFAULTS", "15").arg(plant, why);
 }
 
 }  // namespace tarsel::viewer

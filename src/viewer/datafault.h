@@ -2,7 +2,8 @@
 // Why a plant's database could not be read or written, as a box tells it
 // after the file's name: the fault alone, without the statement or the
 // path, by its kind in the user's language (platform/filefaults.h), and the
-// recorder file's table and columns checked before a statement meets them.
+// recorder file's table and columns checked before a statement meets them;
+// and a plant folder that can't be entered, which hides every file in it.
 #include <QString>
 #include <initializer_list>
 
@@ -25,5 +26,11 @@ QString lastFault(db::Database& d);
 // the table or one of `columns` is missing (any case), or the schema can't
 // be read; "" when they are all there.
 QString recorderTableFault(db::Database& d, std::initializer_list<const char*> columns);
+
+// Why the folder `folder` of plant `plant` can't be entered (its files then
+// can't be opened, whatever their own rights): "The folder of plant <plant>
+// can't be opened: <folder>: <reason>" in the user's language; "" when it
+// can be entered, or when it is missing (its files are then missing).
+QString plantFolderFault(const QString& plant, const QString& folder);
 
 }  // namespace tarsel::viewer

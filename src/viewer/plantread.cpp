@@ -1,12 +1,9 @@
 #include "viewer/plantread.h"
 
-#include "viewer/samples.h"
-
 namespace tarsel::viewer {
 
-PlantRead::PlantRead(const SampleSettings& settings) {
-    if (isRecorderSource(settings.source))
-        hold_ = std::make_unique<plantfiles::ViewRead>(settings.dataPath, settings.plantId);
+PlantRead::PlantRead(const PlantOfRead& plant, std::function<bool()> wait) {
+    if (plant.recorderFiles) hold_ = std::make_unique<plantfiles::ViewRead>(plant.dataPath, plant.plantId, std::move(wait));
 }
 
 PlantRead::~PlantRead() = default;

@@ -3,31 +3,51 @@
 // curves, the table and its export, the statistics): taken before the
 // first file opens and kept for the whole read, the waits between its
 // slices included, so the read sees the files as they stand between two
-// block flushes (platform/plantfiles.h). A read whose wait let a flush of
-// this program run (the automatic cycle's timer) is overtaken: the reader
-// stops (ReadPacer::pause says so) and starts over with again().
-// Supervision products' files are written by no flush of this program:
-// nothing is held for them.
+// block flushes (platform/plantfiles.h). A read is overtaken when a wait
+// let a flush of this program run (the automatic cycle's timer), or when
+// it let the plant go at a pause for a flush of another program that
+// waited: the reader stops (ReadPacer::pause says so) and starts over with
+// again(). Supervision products' files are written by no flush of this
+// program: nothing is held for them.
 #include "platform/plantfiles.h"
 
+#include <QString>
+#include <functional>
 #include <memory>
 
 namespace tarsel::viewer {
 
-struct SampleSettings;
+// The plant a read is of: its data root and key, and whether the files
+// read are a recorder's (else nothing is held).
+struct PlantOfRead {
+    QString dataPath;
+    QString plantId;
+    bool recorderFiles = false;
+};
 
 class PlantRead {
 public:
-    explicit PlantRead(const SampleSettings& settings);
+    // `wait` is the window's cooperative wait while another program's
+    // flush holds the plant (none: the thread sleeps); false ends the read
+    // (stopped()).
+    PlantRead(const PlantOfRead& plant, std::function<bool()> wait);
     ~PlantRead();
     PlantRead(const PlantRead&) = delete;
     PlantRead& operator=(const PlantRead&) = delete;
 
-    // False when a flush of another program held the plant past the wait;
-    // error() then says so, naming the plant folder.
+    // False when a flush of another program held the plant past the wait,
+    // or the wait was stopped; error() then says why, naming the plant
+    // folder ("" when stopped).
     bool held() const { return !hold_ || hold_->held(); }
+    bool stopped() const { return hold_ && hold_->stopped(); }
     QString error() const { return hold_ ? hold_->error() : QString(); }
     bool overtaken() const { return hold_ && hold_->overtaken(); }
+    // Whether a flush of another program waits for the plant (asked while
+    // files are open: nothing is let go).
+    bool flushWaits() { return hold_ && hold_->flushWaits(); }
+    // At a pause: lets the plant go for a flush of another program that
+    // waits for it; true: the read is overtaken.
+    bool yieldToFlush() { return hold_ && hold_->yieldToFlush(); }
     // Holds again for a read that starts over; false as held().
     bool again() { return !hold_ || hold_->again(); }
 

@@ -120,15 +120,25 @@ bool ReadPacer::begin() {
     return true;
 }
 
+bool ReadPacer::flushWaits() {
+    sliceStart_ = clockMs();
+    return plant_ && plant_->flushWaits();
+}
+
 bool ReadPacer::pause() {
     if (stopped_) return false;
     ++pauses_;
-    if (pacing_.sliceRows == 0) weighSlice();
+    if (pacing_.sliceRows == 0 && active()) weighSlice();
     follows_ = false;
-    if (pacing_.wait && !pacing_.wait()) stopped_ = true;
-    // A flush of this program ran in the wait and changed the plant: what
-    // was read no longer goes with what is there.
-    if (!stopped_ && plant_ && plant_->overtaken()) stopped_ = overtaken_ = true;
+    // A flush of another program waits for the plant: the read lets it go
+    // now, before its own wait, and starts over after the flush. Then a
+    // flush of this program that ran in the wait changed the plant, or one
+    // of another program began to wait meanwhile: what was read no longer
+    // goes with what is there.
+    PlantRead* plant = plant_;
+    if (plant && plant->yieldToFlush()) stopped_ = overtaken_ = true;
+    if (!stopped_ && pacing_.wait && !pacing_.wait()) stopped_ = true;
+    if (!stopped_ && plant && (plant->overtaken() || plant->yieldToFlush())) stopped_ = overtaken_ = true;
     sliceStart_ = clockMs();
     cpuStart_ = cpuMs();
     sliceFromWait_ = true;

@@ -71,7 +71,7 @@ public:
     // The plant the read holds (plantread.h): a wait after which it was
     // overtaken stops the read as a stop of the window does, and
     // overtaken() says the read is to start over.
-    void watch(const PlantRead& plant) { plant_ = &plant; }
+    void watch(PlantRead& plant) { plant_ = &plant; }
     bool overtaken() const { return overtaken_; }
     // Before the read starts over: slices go on, waits are allowed again.
     void startOver() { stopped_ = overtaken_ = false; }
@@ -81,21 +81,31 @@ public:
     bool begin();
     // Counts `rows` rows (one merged row, or a batch read from a source);
     // true when the slice has run its time. The clock is read once the
-    // rows counted since its last reading make a check's worth.
+    // rows counted since its last reading make a check's worth. A read
+    // without waits (tarselctl, the printouts) has slices too, but ends
+    // one only when a flush of another program waits for its plant.
     bool due(long rows = 1) {
-        if (!active() || (rows_ += rows) < checkEvery_) return false;
+        if ((!active() && !plant_) || (rows_ += rows) < checkEvery_) return false;
         rows_ = 0;
-        return pacing_.sliceRows > 0 || clockMs() - sliceStart_ >= sliceMs();
+        if (active() && pacing_.sliceRows > 0) return true;
+        if (clockMs() - sliceStart_ < sliceMs()) return false;
+        return active() || flushWaits();
     }
     // The length of the slices now: halved while the thread is starved.
     int sliceMs() const;
-    // The wait between two slices; false: stop reading. Once false, stays false.
+    // The wait between two slices; false: stop reading. Once false, stays
+    // false. A read whose plant a flush overtook (of this program, in the
+    // wait; of another program, waiting for the plant, which the read then
+    // lets go) stops so, and overtaken() says so.
     bool pause();
     bool stopped() const { return stopped_; }
     int pauses() const { return pauses_; }
 
 private:
     static qint64 clockMs();
+    // A read without waits: whether a flush of another program waits for
+    // its plant (asked once a slice; the next slice counts from now).
+    bool flushWaits();
     static qint64 cpuMs();
     // Tells from the slice that ends whether the thread is starved.
     void weighSlice();
@@ -108,7 +118,7 @@ private:
     bool follows_ = false;  // another read ended, the event loop not turned since
     int pauses_ = 0;
     bool stopped_ = false;
-    const PlantRead* plant_ = nullptr;
+    PlantRead* plant_ = nullptr;
     bool overtaken_ = false;
 };
 

@@ -19,6 +19,7 @@
 //    characters "yyyy-MM-dd"), hour (TEXT, its last 8 characters
 //    "HH:mm:ss"), analog<N> (number) and state<N> (integer).
 #include "viewer/graphstate.h"
+#include "viewer/plantread.h"
 
 #include <QDateTime>
 #include <QString>
@@ -38,6 +39,8 @@ struct SampleSettings {
     // The state's plant and source and the context's folders: made for
     // each read of a view.
     static SampleSettings fromState(const GraphState& state);
+    // The plant a view's read holds (plantread.h).
+    PlantOfRead plant() const { return PlantOfRead{dataPath, plantId, isRecorderSource(source)}; }
 };
 
 // The resolved source of one probe row.

@@ -7,6 +7,7 @@
 #include "shell/general.h"
 #include "shell/language.h"
 #include "shell/plantline.h"
+#include "viewer/datafault.h"
 #include "viewer/refrigerant.h"
 #include "viewer/viewerdb.h"
 #include "viewer/windowtexts.h"
@@ -163,7 +164,12 @@ LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
     // Step 10: the configuration database, read per query and never held.
     if (isRecorderSource(s.plantData.dataSource) && !run.report.plantRefused) {
         const QString path = joinPath(run.plantDir, QStringLiteral("config.mdb"));
-        if (FileExists(path)) {
+        if (const QString denied = plantFolderFault(s.plantData.plantId, run.plantDir); !denied.isEmpty()) {
+            // A folder that can't be entered hides every file in it: its own
+            // reason, not a missing file.
+            run.say(denied);
+            run.report.fileUnreadable = true;
+        } else if (FileExists(path)) {
             if (PlantReader::canOpen(path)) {
                 s.plantData.hasConfig = true;
                 s.plantData.configPath = path;

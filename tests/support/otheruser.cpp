@@ -58,7 +58,10 @@ CtlRun finishedRun(ChildProgram& p) {
     CtlRun r;
     // In a test with an application object the wait lets events run, so a
     // simulated recorder of the test answers the program.
-    const bool started = p.waitForStarted(10000);
+    // A run whose end an event loop of the test already took (another
+    // run's wait) started too.
+    const bool started =
+        p.waitForStarted(10000) || (p.state() == QProcess::NotRunning && p.error() != QProcess::FailedToStart);
     if (started && !QCoreApplication::instance()) {
         p.waitForFinished(60000);
     } else if (started && p.state() != QProcess::NotRunning) {

@@ -82,7 +82,7 @@ QString connectKrvtCard(CardView* view) {
     showStatus(view, Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("1")));
     showDetails(view, QString());
     const QString name = GetPlantName(kKrvtPlant);
-    showPlant(view, kKrvtPlant + QLatin1Char('-') + name);
+    showPlant(view, plantHeading(kKrvtPlant, name));
     // A plant the plant list refused becomes no current plant.
     const Registration r = krvtAddPlant(kKrvtPlant, view);
     if (r == Registration::Failed || r == Registration::FilesNotMade) return QString();

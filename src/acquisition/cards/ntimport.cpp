@@ -6,12 +6,16 @@
 #include "acquisition/cards/cardview.h"
 #include "acquisition/cards/probewriter.h"
 #include "acquisition/plant_databases.h"
+#include "platform/crashpoint.h"
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "platform/plantfiles.h"
 #include "shell/context.h"
 #include "shell/language.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace tarsel::cards {
@@ -20,7 +24,9 @@ namespace {
 const QString kDashes(20, QLatin1Char('-'));
 const QString kTitle = QStringLiteral("Tarsel 1000");
 constexpr int kHeaderLineLimit = 20;  // the third dash line must come before line 20
-constexpr int kRowsPerChunk = 1000;
+// Sample lines of one chunk: with eight probes at most 8,000 rows, each
+// probe file committed once per chunk.
+constexpr size_t kLinesPerChunk = 1000;
 
 struct Sample {
     QDateTime time;
@@ -37,16 +43,13 @@ void takeProbeNames(const QString& line, NtProbeNames& names) {
     }
 }
 
-// Stores the samples of probe index `i`; false when the file failed.
-bool storeProbe(const QString& dataRoot, const QString& plantKey, int i, const std::vector<Sample>& samples,
-                NtImportResult& r) {
-    const plantdb::Result file = plantdb::ensureFile(dataRoot, plantKey, plantdb::FileRef::probeFile(i));
-    if (!file) {
-        reportStoreError(file.error, kTitle);
-        return false;
-    }
-    ProbeWriter w(file.path);
-    for (const Sample& s : samples) {
+// The samples of lines [from, to) that have a value for probe index `i`,
+// added to its file `w`; false when the file failed (the rows added before
+// the failure are committed with the chunk).
+bool addProbeRows(ProbeWriter& w, int i, const std::vector<Sample>& samples, size_t from, size_t to,
+                  NtImportResult& r) {
+    for (size_t n = from; n < to; ++n) {
+        const Sample& s = samples[n];
         if (i >= s.values.size()) continue;
         const std::optional<double> number = wholeNumber(s.values[i]);
         const double value = number ? *number : 999999.0;
@@ -55,20 +58,61 @@ bool storeProbe(const QString& dataRoot, const QString& plantKey, int i, const s
             continue;
         }
         const auto added = w.addByPf(s.time, static_cast<float>(value), s.pf);
-        if (added == db::Database::Added::Failed) break;
+        if (added == db::Database::Added::Failed) return false;
         if (added == db::Database::Added::Present) ++r.present;
-        if (w.pending() >= kRowsPerChunk) {
-            if (!w.flush()) break;
-            letEventsRun();
-        }
-    }
-    w.flush();
-    r.added += w.committed();
-    if (!w.ok()) {
-        reportStoreError(w.error(), kTitle);
-        return false;
     }
     return true;
+}
+
+// Stores the samples in chunks of lines. A chunk's rows reach the views
+// whole: the plant is held from its first row to its last file's commit
+// (the files in probe order inside the hold), and the window's events run
+// only between two chunks. False (after telling why) when a file failed;
+// the chunks before it stay stored.
+bool storeSamples(const QString& dataRoot, const QString& plantKey, const std::vector<Sample>& samples,
+                  NtImportResult& r, CardView* view) {
+    std::vector<std::unique_ptr<ProbeWriter>> files;
+    QString folder;
+    for (int i = 0; i < kNtProbes; ++i) {
+        const plantdb::Result file = plantdb::ensureFile(dataRoot, plantKey, plantdb::FileRef::probeFile(i));
+        if (!file) {
+            reportStoreError(file.error, kTitle);
+            return false;
+        }
+        folder = QFileInfo(file.path).path();
+        files.push_back(std::make_unique<ProbeWriter>(file.path));
+        if (!files.back()->ok()) {
+            reportStoreError(files.back()->error(), kTitle);
+            return false;
+        }
+    }
+    QString failure;
+    for (size_t from = 0, chunk = 1; from < samples.size() && failure.isEmpty(); from += kLinesPerChunk, ++chunk) {
+        showDetails(view, QStringLiteral(" Download step... %1").arg(chunk));
+        letEventsRun();
+        const size_t to = std::min(samples.size(), from + kLinesPerChunk);
+        {
+            const plantfiles::FlushWrite hold(folder);
+            if (!hold.held()) {
+                failure = hold.error();
+                break;
+            }
+            for (int i = 0; i < kNtProbes && failure.isEmpty(); ++i) {
+                ProbeWriter& w = *files[i];
+                const int before = w.committed();
+                const bool added = addProbeRows(w, i, samples, from, to, r);
+                // The rows added before a failed one are committed too.
+                const bool committed = w.flush();
+                if (!added || !committed) failure = w.error();
+                r.added += w.committed() - before;
+            }
+        }
+        // Test hook: between two chunks, the plant let go.
+        crashPoint("ntchunk");
+    }
+    // Told once the plant is let go: no box waits while the views wait.
+    if (!failure.isEmpty()) reportStoreError(failure, kTitle);
+    return failure.isEmpty();
 }
 
 }  // namespace
@@ -139,11 +183,7 @@ NtImportResult readNtFile(const QString& path, const QString& dataRoot, const QS
         return r;
     }
     saveProbeConfigNT(dataRoot, plantKey, r.names);
-    for (int i = 0; i < kNtProbes && !r.storeFailed; ++i) {
-        showDetails(view, QStringLiteral(" Download step... %1").arg(i + 1));
-        letEventsRun();
-        if (!storeProbe(dataRoot, plantKey, i, samples, r)) r.storeFailed = true;
-    }
+    if (!storeSamples(dataRoot, plantKey, samples, r, view)) r.storeFailed = true;
     showDetails(view, QString());
     reportSkippedLines(r.malformedLines, path, kTitle);
     return r;

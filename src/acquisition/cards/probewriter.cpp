@@ -1,5 +1,6 @@
 #include "acquisition/cards/probewriter.h"
 
+#include "platform/crashpoint.h"
 #include "platform/plantfiles.h"
 
 #include <QFileInfo>
@@ -68,7 +69,9 @@ bool ProbeWriter::flush() {
     } else {
         error_ = db_.error();
     }
+    const bool added = ok && pending_ > 0;
     pending_ = 0;
+    if (added) crashPoint("cardcommit");  // test hook: this file's chunk committed, its own hold let go
     return ok;
 }
 

@@ -133,10 +133,15 @@ DecodeResult BlockDecoder::decodeImage(const QString& plantKey, const QByteArray
     crashPoint("statesaved");
 
     FlushFailure failure;
-    if (!flushRows(options.dataRoot, plantKey, walk.rows, result.counts.added, failure)) {
+    if (!flushRows(options.dataRoot, plantKey, walk.rows, result.counts.added, failure, options.keepWaiting)) {
         // The block counts as not decoded: its state changes are undone so
         // the next attempt decodes it exactly as this one did.
         state = *start;
+        if (failure.stopped) {
+            result.ok = false;
+            result.stopped = true;
+            return result;
+        }
         return failed(options, result, failure.number, failure.description, failure.step,
                       failure.stepIndex);
     }

@@ -39,6 +39,10 @@ struct DecodeOptions {
     bool automatic = false;
     // The recorder's font table (its variables L3 and L4).
     FontSelector font;
+    // Asked while the block's flush waits for reads of another program
+    // (none: always): false, the run was stopped; the block is not stored
+    // and nothing is reported (DecodeResult::stopped).
+    std::function<bool()> keepWaiting;
 };
 
 // The options of a download from the application context: data root,
@@ -59,6 +63,8 @@ struct DecodeResult {
     bool ok = false;
     // Refused because a decode was already running.
     bool busy = false;
+    // The run was stopped while the block's flush waited: nothing stored.
+    bool stopped = false;
     // Every report of the call, in order, as shown or logged.
     QStringList reports;
     DecodeCounts counts;

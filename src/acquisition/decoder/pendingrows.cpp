@@ -3,6 +3,7 @@
 #include "acquisition/plant_databases.h"
 #include "platform/crashpoint.h"
 #include "platform/db.h"
+#include "platform/paintturns.h"
 #include "platform/plantfiles.h"
 
 namespace tarsel::decoder {
@@ -26,6 +27,10 @@ public:
     Flusher(const QString& dataRoot, const QString& key, FlushFailure& failure)
         : dataRoot_(dataRoot), key_(key), failure_(failure) {}
 
+    // The window repaints between the flush's files and between its rows
+    // (paints only: nothing else runs inside the flush).
+    PaintTurns& paints() { return paints_; }
+
     // Ensures one file and writes `rows` into it in one transaction. For
     // each row `bindKey` binds the lookup, `bindRow` the insert; `take`
     // filters the rows that are written at all.
@@ -37,6 +42,7 @@ public:
         stepIndex_ = stepIndex;
         const plantdb::Result ensured = plantdb::ensureFile(dataRoot_, key_, ref);
         if (!ensured) return fail(kErrFileNotFound, ensured.error);
+        paints_.turnIfDue();  // a template copied
         bool any = false;
         for (const auto& r : rows)
             if (take(r)) {
@@ -55,6 +61,7 @@ public:
             SQLite::Statement* insert = lookup ? db.prepare(insertSql) : nullptr;
             if (!lookup || !insert) return fail(kErrCannotOpen, db.error());
             for (const auto& r : rows) {
+                paints_.step();
                 if (!take(r)) continue;
                 lookup->reset();
                 bindKey(*lookup, r);
@@ -75,6 +82,7 @@ public:
             return fail(kErrCannotOpen, QString::fromUtf8(e.what()));
         }
         counter += added;
+        paints_.turnIfDue();
         return true;
     }
 
@@ -87,6 +95,7 @@ private:
     QString dataRoot_;
     QString key_;
     FlushFailure& failure_;
+    PaintTurns paints_;
     QString step_ = QStringLiteral("Adding config");
     int stepIndex_ = 0;
 };
@@ -96,16 +105,21 @@ auto always = [](const auto&) { return true; };
 }  // namespace
 
 bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& rows,
-               RowCounts& added, FlushFailure& failure) {
+               RowCounts& added, FlushFailure& failure, const std::function<bool()>& keepWaiting) {
     Flusher f(dataRoot, key, failure);
     const QString configStep = QStringLiteral("Adding config");
 
     // The block's rows reach the views as one: the plant is held from the
-    // first write to the last commit (plantfiles.h), and no events run
-    // meanwhile, so no view of this program starts inside the flush.
+    // first write to the last commit (plantfiles.h), and no events but
+    // paints run meanwhile, so no view of this program starts inside the
+    // flush.
     const plantdb::Result folder = plantdb::ensurePlantFolder(dataRoot, key);
     if (!folder) return f.fail(kErrFileNotFound, folder.error);
-    const plantfiles::FlushWrite hold(folder.path);
+    const plantfiles::FlushWrite hold(folder.path, keepWaiting);
+    if (hold.stopped()) {
+        failure.stopped = true;
+        return false;
+    }
     if (!hold.held()) return f.fail(kErrCannotOpen, hold.error());
 
     // Configuration periods, in the order the records produced them.

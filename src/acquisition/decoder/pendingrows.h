@@ -5,6 +5,7 @@
 // absent (rows are never updated).
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -118,6 +119,9 @@ struct FlushFailure {
     QString description;
     QString step;
     int stepIndex = 0;
+    // The run was stopped while the flush waited for the plant: nothing was
+    // written, and nothing is reported.
+    bool stopped = false;
 };
 
 // Writes the rows into the plant folder <dataRoot>/data/<key>, creating the
@@ -126,7 +130,9 @@ struct FlushFailure {
 // digit0..digit10 (all of them, rows or not). Probe values at or below
 // -35.0 are not written. Stops at the first failure; files written before
 // it keep their rows, the failing file keeps none of this flush.
+// `keepWaiting` (none: always) is asked while the flush waits for reads of
+// another program; false stops the flush before its first write.
 bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& rows,
-               RowCounts& added, FlushFailure& failure);
+               RowCounts& added, FlushFailure& failure, const std::function<bool()>& keepWaiting = {});
 
 }  // namespace tarsel::decoder

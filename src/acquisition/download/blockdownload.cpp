@@ -218,7 +218,11 @@ bool DownloadController::ProcessBlock(qint64 k) {
     refresh();
     const QString image = joinPath(binFolder(), name);
     auto& decoder = decoder::BlockDecoder::instance();
-    const decoder::DecodeResult decoded = decoder.ReadBlocks(run_.plantKey, image, decoder::optionsFromContext(k, isAuto));
+    decoder::DecodeOptions options = decoder::optionsFromContext(k, isAuto);
+    // Stop ends the flush's wait for another program's read; the block
+    // comes again with the next download.
+    options.keepWaiting = [this] { return !stopDownload; };
+    const decoder::DecodeResult decoded = decoder.ReadBlocks(run_.plantKey, image, options);
     if (!decoded.ok) return false;
     // The rows of the block are stored: only now does the resume point move,
     // and only then is the image given up.

@@ -19,6 +19,7 @@
 // an event changes the link settings meanwhile.
 #include "acquisition/download/devicelist.h"
 #include "acquisition/download/ringplan.h"
+#include "platform/runturns.h"
 
 #include <QList>
 #include <QObject>
@@ -244,6 +245,8 @@ public:
 private:
     DownloadController& c_;
     bool held_;
+    // The window's commands in the run's waits leave it its turns.
+    runturns::Run turns_;
 };
 
 }  // namespace tarsel::download

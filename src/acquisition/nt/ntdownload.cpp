@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/ini.h"
+#include "platform/runturns.h"
 #include "platform/messages.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
@@ -267,6 +268,8 @@ QString NtDownload::DescargaIncrementalNT(bool& isAutoRun, int gridRow) {
 
 QString NtDownload::download(bool& isAutoRun, int gridRow, Phase& phase) {
     AppContext& c = ctx();
+    // The window's commands in the run's waits leave it its turns.
+    const runturns::Run turns;
     phase = Phase::Start;
     if (!c.gMultiIP) {
         if (c.gAddr.isEmpty()) c.gAddr = QStringLiteral("0A");
@@ -334,7 +337,11 @@ QString NtDownload::download(bool& isAutoRun, int gridRow, Phase& phase) {
         if (!closesBatch(n, newest)) continue;
         cards::saveProbeConfigNT(c.gDataPath, plant_, probeNames(plants, plant_));
         QString error;
-        if (!writeBatch(lastRow, &error) || !plants.setLastDownloadedBlock(plant_, n)) {
+        const bool written = writeBatch(lastRow, &error);
+        // Stopped while the batch waited for the plant: nothing of it was
+        // stored, and the next download reads it again.
+        if (!written && w_.stopDownload() && error.isEmpty()) break;
+        if (!written || !plants.setLastDownloadedBlock(plant_, n)) {
             if (error.isEmpty()) error = ini::lastErrorOr(plants.file());
             throw std::runtime_error(error.toStdString());
         }
@@ -379,7 +386,9 @@ bool NtDownload::writeBatch(QDateTime& lastRow, QString* error) {
         // probe files (platform/plantfiles.h), no events running meanwhile.
         const plantdb::Result folder = plantdb::ensurePlantFolder(dataPath, plant_);
         if (!folder) return *error = folder.error, false;
-        const plantfiles::FlushWrite hold(folder.path);
+        // Stop ends its wait for reads of another program.
+        const plantfiles::FlushWrite hold(folder.path, [this] { return !w_.stopDownload(); });
+        if (hold.stopped()) return false;
         if (!hold.held()) return *error = hold.error(), false;
         for (int p = 0; p < kProbes; ++p) {
             QDateTime lastOfProbe;

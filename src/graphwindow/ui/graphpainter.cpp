@@ -119,9 +119,12 @@ void GraphPainter::paintNow() {
         int pauses = 0;
         in.series.pacing = pacing;
         in.series.pacing.since = viewer::sliceClockMs();
-        in.series.pacing.wait = [self, &noticeShown, &pauses] {
+        // A window closed meanwhile (deleted later) ends the read, and so
+        // does its wait for the plant held by another program.
+        const bool shown = area_->window()->isVisible();
+        in.series.pacing.wait = [self, &noticeShown, &pauses, shown] {
             ++pauses;
-            return self && self->betweenSlices(noticeShown);
+            return self && self->betweenSlices(noticeShown) && (!shown || self->area_->window()->isVisible());
         };
         std::shared_ptr<void> reading = controller.readingRows();
         chart::GraphPictures painted = chart::paintPictures(st, area_->size(), area2_->size(), in);

@@ -90,8 +90,10 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
         tables::TableView& table = controller_.table();
         QPointer<GraphWindow> self(this);
         table.pacing.wait = [self] {
+            const bool shown = self && self->isVisible();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return bool(self);
+            // Closed meanwhile (deleted later): the read ends.
+            return self && (!shown || self->isVisible());
         };
         table.busy = [this](bool on) {
             if (on == tableBusy_) return;

@@ -301,7 +301,8 @@ TEST_F(Krvt, ConnectRegistersTheCardPlantOnce) {
     EXPECT_EQ(defaultPlant(), "KRVT");
     EXPECT_EQ(plants().plantName("KRVT"), "Truck");
     EXPECT_EQ(view.status, (QStringList{text("DOWNLOAD", "1"), text("DOWNLOAD", "2")}));
-    EXPECT_EQ(view.plant, (QStringList{"KRVT-", "KRVT-Truck"}));
+    // A plant without a name yet is headed by its key alone, as in every window.
+    EXPECT_EQ(view.plant, (QStringList{"KRVT", "KRVT-Truck"}));
     EXPECT_TRUE(QFile::exists(plantPath("KRVT", "alarms.mdb")));
     EXPECT_FALSE(QFile::exists(plantPath("KRVT", "probe0.mdb")));
     EXPECT_EQ(krvtDirectoryContent(ctx().gSDPath), "Directory content:\na.his\nb.REC\n");

@@ -1,15 +1,22 @@
 // The card imports from a shell: `tarselctl sd`, `ntimport` and `krvt` on
 // small card trees, and what they leave in config.ini, default.ini,
-// plants.lst and the plant databases.
+// plants.lst and the plant databases; an NT import that views of other
+// programs read while it runs.
 #include "cardsfixture.h"
 
 #include "platform/ini.h"
+#include "support/otheruser.h"
+#include "support/pausedrun.h"
 #include "support/tarselctl.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarsel::cards::test {
 namespace {
@@ -170,6 +177,104 @@ TEST_F(Tarselctl, AFailedRegistrationSaysWhatFailed) {
         if (!QFileInfo::exists(alarms)) ASSERT_TRUE(QFile::copy(tarsel::test::buildAppDir() + "/data/default/defaultAlarms.mdb", alarms));
         ini::clearCache();
     }
+}
+
+constexpr int kLines = 2500;  // two chunks and a half
+
+// An NT text import read by the views of other programs while it runs:
+// `tarselctl ntimport` held between two of its chunks, and inside a chunk
+// right after its first probe file's commit; a `table-csv` read then shows
+// every sample line with all of its probes, never one probe alone.
+class NtImportReads : public Tarselctl {
+protected:
+    void SetUp() override {
+        Tarselctl::SetUp();
+        if (IsSkipped()) return;
+        // Three probes, a line a minute from 2024-03-01 00:00.
+        QStringList body{"Nr  Time      T1    T2    T3"};
+        for (int n = 0; n < kLines; ++n) {
+            if (n % 1440 == 0) body << QStringLiteral("%1/03/2024").arg(1 + n / 1440, 2, 10, QLatin1Char('0'));
+            const int minute = n % 1440;
+            body << QStringLiteral("%1 %2:%3:00 %4 %5 %6")
+                        .arg(n + 1)
+                        .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                        .arg(minute % 60, 2, 10, QLatin1Char('0'))
+                        .arg(n % 50)
+                        .arg(n % 40 + 0.5)
+                        .arg(-(n % 30));
+        }
+        file = cardFile("0042_A.txt", ntFile({"T1: Air", "T2: Floor", "T3: Wall"}, body));
+    }
+    // `tarselctl table-csv` of the three probes over the file's days.
+    QStringList tableArgs() const {
+        return {"table-csv", "42", "--data", dataRoot(), "--from", "2024/03/01 00:00", "--to", "2024/03/02 23:59",
+                "--select", "probe0,probe1,probe2", "--out", csv()};
+    }
+    QString csv() const { return sandbox() + "/table.csv"; }
+    // No sample line of the export ("date,T1,T2,T3,") lacks a probe's value.
+    void expectWholeLines() const {
+        QFile f(csv());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList partial;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts))
+            if (line.startsWith("2024/") && line.split(',').mid(1, 3).contains(QString())) partial << line;
+        EXPECT_TRUE(partial.isEmpty()) << partial.size() << " lines lack a probe, the first: "
+                                       << partial.value(0).toStdString();
+    }
+    QString plantFolder() const { return dataRoot() + "/data/42"; }
+
+    QString file;
+};
+
+TEST_F(NtImportReads, BetweenTwoChunksEveryLineHasAllItsProbes) {
+    tarsel::test::ChildProgram import;
+    QString said;
+    ASSERT_TRUE(tarsel::test::startPausedTarselctl(import, app->path(), {"ntimport", file}, "ntchunk", 1, &said))
+        << said.toStdString();
+    tarsel::test::ChildProgram read;
+    tarsel::test::startTarselctlAs(read, nullptr, app->path(), sandbox(), tableArgs());
+    const tarsel::test::CtlRun shown = tarsel::test::finishedRun(read);
+    EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
+    EXPECT_TRUE(shown.out.contains("rows 1000 columns 4")) << shown.out.toStdString();
+    expectWholeLines();
+
+    tarsel::test::letGo(import);
+    const tarsel::test::CtlRun imported = tarsel::test::finishedRun(import);
+    EXPECT_EQ(imported.code, 0) << imported.out.toStdString();
+    tarsel::test::startTarselctlAs(read, nullptr, app->path(), sandbox(), tableArgs());
+    const tarsel::test::CtlRun after = tarsel::test::finishedRun(read);
+    EXPECT_TRUE(after.out.contains("rows 2500 columns 4")) << after.out.toStdString();
+    expectWholeLines();
+}
+
+// Held right after the commit of probe0's first chunk: the import still
+// holds the plant (no read can start), and a read started then waits for
+// the chunk's other files.
+TEST_F(NtImportReads, InsideAChunkThePlantStaysHeldBetweenItsFiles) {
+    tarsel::test::ChildProgram import;
+    QString said;
+    ASSERT_TRUE(tarsel::test::startPausedTarselctl(import, app->path(), {"ntimport", file}, "cardcommit", 1, &said))
+        << said.toStdString();
+    ASSERT_EQ(count("42", "probe0.mdb"), 1000);
+    const int fd = ::open(QFile::encodeName(plantFolder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const bool shared = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    const int why = errno;
+    ::close(fd);
+    EXPECT_FALSE(shared) << "a read could start between the chunk's files";
+    if (!shared) {
+        EXPECT_EQ(why, EWOULDBLOCK);
+    }
+
+    tarsel::test::ChildProgram read;
+    tarsel::test::startTarselctlAs(read, nullptr, app->path(), sandbox(), tableArgs());
+    tarsel::test::letGo(import);
+    const tarsel::test::CtlRun shown = tarsel::test::finishedRun(read);
+    EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
+    expectWholeLines();
+    const tarsel::test::CtlRun imported = tarsel::test::finishedRun(import);
+    EXPECT_EQ(imported.code, 0) << imported.out.toStdString();
+    for (const char* probe : {"probe0.mdb", "probe1.mdb", "probe2.mdb"}) EXPECT_EQ(count("42", probe), kLines);
 }
 
 }  // namespace

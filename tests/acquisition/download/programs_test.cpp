@@ -2,6 +2,7 @@
 // a storage ring of them, and `tarselctl download`; then the files the
 // download leaves behind.
 #include "platform/ini.h"
+#include "support/fulldisk.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -486,6 +488,156 @@ TEST_F(ProgramViews, ADownloadWaitsForAReadLongerThanTheBusyTimeout) {
     EXPECT_EQ(out.trimmed().section('\n', -1), "downloaded") << out.toStdString();
     EXPECT_EQ(rows("probe0.mdb"), 4);
     EXPECT_EQ(rows("probe1.mdb"), 4);
+}
+
+// A block older than every stored row comes while three other programs
+// read a long day of the plant (two statistics and a table export, each
+// stopped with its first query open). The block's flush, once it waits,
+// is first in line: a fourth view started then waits for it, and the three
+// under way let the plant go at their next slice and read again after the
+// flush. Each shows what a read after the download shows: the older rows
+// in both probes, which none of them could show had it read on.
+TEST_F(ProgramViews, ReadsUnderWayLetGoForAWaitingFlushAndReadItWhole) {
+    QByteArray day = "header 0:0:0 2024/5/1\n"
+                     "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:CORE\n"
+                     "cfgend 0:0:0\n";
+    for (int m = 0; m < 1440; ++m)
+        day += QStringLiteral("sample %1:%2:0 %3 %4\n").arg(m / 60).arg(m % 60).arg(33000 + m % 50).arg(32900 + m % 40).toUtf8();
+    makeBlock(2, day);
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    int rc = -1;
+    run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(rows("probe0.mdb"), 1440);
+    // The next block, decoded by a program of its own: one flush.
+    makeBlock(3, "header 0:0:0 2024/4/30\n"
+                 "sample 0:0:0 33200 32800\nsample 12:0:0 33201 32801\n");
+
+    const QStringList period{kSerial, "--data", path("root"), "--from", "2024/04/29 00:00", "--to",
+                             "2024/05/02 23:59", "--select", "probe0,probe1"};
+    const QStringList tableArgs = QStringList{"table-csv"} + period + QStringList{"--out", csv("under way")};
+    const QStringList statsArgs = QStringList{"stats"} + period;
+    std::vector<std::unique_ptr<ChildProgram>> underWay;
+    underWay.push_back(startPaused("tarselctl", tableArgs, "samplerows"));
+    underWay.push_back(startPaused("tarselctl", statsArgs, "samplerows"));
+    underWay.push_back(startPaused("tarselctl", statsArgs, "samplerows"));
+    auto flush = startPaused("tarselctl", {"decode", path("blocks/3.bin"), path("root"), kSerial, "3"}, "flushwaits");
+
+    ChildProgram late;
+    late.setProcessEnvironment(env);
+    late.start(bin + "/tarselctl", statsArgs);
+    ASSERT_TRUE(late.waitForStarted(10000));
+    EXPECT_FALSE(late.waitForFinished(500)) << "a read started while a flush waited";
+    for (auto& p : underWay) p->resume();
+    // Each lets the plant go at its next slice and waits for the flush.
+    for (auto& p : underWay) EXPECT_FALSE(p->waitForFinished(300)) << "a read ran on past a waiting flush";
+    EXPECT_EQ(resume(*flush).trimmed().section('\n', -1), "decoded");
+    EXPECT_EQ(flush->exitCode(), 0);
+    ASSERT_EQ(rows("probe0.mdb"), 1442);
+    ASSERT_EQ(rows("probe1.mdb"), 1442);
+
+    const QString statsAfter = run("tarselctl", statsArgs, &rc);
+    ASSERT_EQ(rc, 0);
+    const QString tableAfter = run("tarselctl", QStringList{"table-csv"} + period + QStringList{"--out", csv("after")}, &rc);
+    ASSERT_EQ(rc, 0);
+    const auto finished = [](ChildProgram& p) {
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        p.setReadChannel(QProcess::StandardOutput);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    EXPECT_TRUE(finished(*underWay[0]).contains("rows 1442 columns 3"));
+    const auto fileOf = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no file");
+    };
+    EXPECT_EQ(fileOf(csv("under way")), fileOf(csv("after")));
+    EXPECT_TRUE(tableAfter.contains("rows 1442 columns 3")) << tableAfter.toStdString();
+    EXPECT_EQ(finished(*underWay[1]), statsAfter);
+    EXPECT_EQ(finished(*underWay[2]), statsAfter);
+    EXPECT_EQ(finished(late), statsAfter);
+}
+
+// A block's flush that ends between its files: the download killed right
+// after probe0's commit of the second block, or failing there on a full
+// disk at probe1. Until the next download the views show the files as the
+// flush left them: the block's rows in probe0 and none of them in probe1
+// (the files committed before the end, never rows of a file half written).
+// The next download stores that block again and completes it: every row
+// once, the views those of a download that never stopped.
+TEST_F(ProgramViews, AFlushEndedBetweenItsFilesShowsItsCommittedFilesUntilTheNextDownload) {
+    makeBlock(2, "header 0:0:0 2024/5/1\n"
+                 "probecfg 0:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:CORE\n"
+                 "cfgend 0:0:0\n"
+                 "sample 0:0:0 33018 32900\nsample 12:0:0 33019 32901\n");
+    makeBlock(3, "header 0:0:0 2024/5/2\n"
+                 "sample 0:0:0 33030 32910\nsample 6:0:0 33031 32911\n"
+                 "sample 12:0:0 33032 32912\nsample 18:0:0 33033 32913\n");
+    makeBlock(4, "header 0:0:0 2024/5/3\n"
+                 "sample 0:0:0 33040 32920\n");
+    const QString port = startSim("D2 folder=" + path("blocks") + " fbs=2 fbe=200");
+    ASSERT_FALSE(port.isEmpty());
+    const QString to = "2024/05/03 23:59", both = "probe0,probe1";
+    int rc = -1;
+    run("tarselctl", {"download", port, path("root"), "--name=Cold room"}, &rc);
+    ASSERT_EQ(rc, 0);
+    const QStringList whole = views(to, both, "whole");
+    ASSERT_EQ(rows("probe0.mdb"), 7);
+
+    // What the views show after the flush ended: block 2/5/1 whole, the
+    // second block's rows of probe0 alone (CORE empty on 2024/5/2).
+    const QString shownAfterTheEnd =
+        "Date,AIR,CORE,\r\n"
+        "2024/05/01 00:00:00,25,13.2,\r\n2024/05/01 12:00:00,25.1,13.3,\r\n"
+        "2024/05/02 00:00:00,26.2,,\r\n2024/05/02 06:00:00,26.3,,\r\n"
+        "2024/05/02 12:00:00,26.4,,\r\n2024/05/02 18:00:00,26.5,,\r\n";
+    const struct {
+        const char* name;
+        bool fullDisk;  // else killed
+    } cases[] = {{"killed after probe0's commit", false}, {"a full disk at probe1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("root")).removeRecursively();
+        QDir().mkpath(path("root"));
+        std::unique_ptr<tarsel::test::FullDisk> disk;
+        // The commits that add rows: config.mdb, the first block's probe0
+        // and probe1, then the second block's probe0 (the 4th).
+        if (!c.fullDisk) {
+            ChildProgram p;
+            QProcessEnvironment e = env;
+            e.insert("TARSEL_CRASH_AT", "commit:4");
+            p.setProcessEnvironment(e);
+            p.start(bin + "/tarselctl", {"download", port, path("root"), "--name=Cold room"});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitStatus(), QProcess::CrashExit);
+        } else {
+            disk = std::make_unique<tarsel::test::FullDisk>(path("root"), 8 * 1024 * 1024);
+            if (!disk->on()) {
+                std::printf("[ skipped ] %s: no small file system can be mounted here\n", c.name);
+                continue;
+            }
+            auto download = startPaused("tarselctl", {"download", port, path("root"), "--name=Cold room"}, "commit", 4);
+            disk->fill();
+            const QString out = resume(*download);
+            EXPECT_EQ(download->exitCode(), 1) << out.toStdString();
+            EXPECT_TRUE(out.contains("database or disk is full | Adding probes Mdb counter:1")) << out.toStdString();
+            QFile::remove(path("root/.filler"));
+        }
+        ASSERT_EQ(rows("probe0.mdb"), 6);
+        ASSERT_EQ(rows("probe1.mdb"), 2);
+        const QStringList shown = views(to, both, "ended");
+        EXPECT_TRUE(shown[0].contains("rows 6 columns 3")) << shown[0].toStdString();
+        EXPECT_TRUE(shown[1].endsWith(shownAfterTheEnd)) << shown[1].toStdString();
+        EXPECT_TRUE(shown.contains("probe probe0 rows=6 segments=6")) << shown.join('\n').toStdString();
+        EXPECT_TRUE(shown.contains("probe probe1 rows=2 segments=2")) << shown.join('\n').toStdString();
+
+        // The next download completes the block: every row once.
+        const QString out = run("tarselctl", {"download", port, path("root")}, &rc);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        EXPECT_EQ(rows("probe0.mdb"), 7);
+        EXPECT_EQ(rows("probe1.mdb"), 7);
+        EXPECT_EQ(views(to, both, "completed").mid(1), whole.mid(1));
+    }
 }
 
 TEST_F(Programs, RefusedArguments) {

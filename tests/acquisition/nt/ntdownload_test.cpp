@@ -6,6 +6,8 @@
 #include "acquisition/plant_databases.h"
 #include "devicelink/services/identity.h"
 #include "platform/clock.h"
+#include "platform/crashpoint.h"
+#include "platform/folderlock.h"
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
@@ -611,6 +613,25 @@ TEST_F(NtTest, RunUsesTheDeviceOfItsStartWhateverTheSettingsBecome) {
     manualDownload();
     EXPECT_EQ(lastDownloadedBlock(), 5);
     EXPECT_EQ(probeRows(0).size(), 6);
+}
+
+// A batch reaches the views whole: the plant stays held from its first
+// probe file's write to its last one's commit, and no read of another
+// program sees one probe's records without the other's.
+TEST_F(NtTest, ABatchHoldsThePlantAcrossItsProbeFiles) {
+    registerPlant();
+    addRecords(0, 30);
+    const QString folder = dataRoot + QStringLiteral("/data/1234");
+    QList<bool> heldAtCommits;
+    setPointObserver([&](const char* point) {
+        if (std::string(point) == "cardcommit") heldAtCommits << folderlock::writerIn(folder);
+    });
+    manualDownload();
+    setPointObserver({});
+    EXPECT_EQ(probeRows(0).size(), 31);
+    ASSERT_GE(heldAtCommits.size(), 2);
+    EXPECT_FALSE(heldAtCommits.contains(false)) << "the plant was let go between two probe files of a batch";
+    EXPECT_FALSE(folderlock::writerIn(folder));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "shell/acquisition_lock.h"
 #include "support/demoplant.h"
 #include "support/fulldisk.h"
+#include "support/otheruser.h"
+#include "support/pausedrun.h"
 #include "support/recordplant.h"
 #include "support/tarselctl.h"
 #include "support/timezone.h"
@@ -249,6 +251,43 @@ TEST(DemoPlantDeletion, TarselctlRemovesExactlyTheSpanFromTheDemoPlant) {
     // The door and the energy meter keep every row.
     EXPECT_EQ(count("digit0", ""), before["digit0"]);
     EXPECT_EQ(count("device018-0", ""), before["device018-0"]);
+}
+
+// A deletion is a writer of the plant: beside a read of another program
+// that keeps its query open (the export paused after a batch of rows) past
+// the database's busy timeout (5 s), `tarselctl delete-data` waits for it,
+// first in line; once the read goes on it lets the plant go at its next
+// slice, the span is deleted, and the read starts over: it shows the plant
+// as the deletion left it, whole.
+TEST(DemoPlantDeletion, WaitsForAReadOfAnotherProgramThenDeletes) {
+    test::DemoPlant plant;
+    ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
+    const QString csv = plant.app().path() + "/read.csv";
+    test::ChildProgram read;
+    QString said;
+    ASSERT_TRUE(test::startPausedTarselctl(read, plant.app().path(),
+                                           {"table-csv", plant.plant(), "--data", plant.dataRoot(), "--from",
+                                            "2026/03/09 00:00", "--to", "2026/03/09 23:59", "--select",
+                                            "probe0,probe1", "--out", csv},
+                                           "samplerows", 1, &said))
+        << said.toStdString();
+    test::ChildProgram deletion;
+    test::startTarselctlAs(deletion, nullptr, plant.app().path(), plant.app().path(),
+                           {"delete-data", plant.plant(), "--data", plant.dataRoot(), "--from", "2026/03/09 10:00",
+                            "--to", "2026/03/09 10:30", "--yes"});
+    ASSERT_TRUE(deletion.waitForStarted(10000));
+    // Past the busy timeout on the deletion's own clock: still waiting.
+    EXPECT_FALSE(deletion.waitForFinished(6000)) << deletion.readAllStandardError().toStdString();
+    test::letGo(read);
+    const test::CtlRun shown = test::finishedRun(read);
+    EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
+    EXPECT_TRUE(shown.out.contains("rows 1409 columns 3")) << shown.out.toStdString();
+    const test::CtlRun deleted = test::finishedRun(deletion);
+    EXPECT_EQ(deleted.code, 0) << deleted.err.toStdString();
+    EXPECT_EQ(deleted.out.count(": 31\n"), 8) << deleted.out.toStdString();
+    db::Database d(plant.file("probe0"), db::Database::ReadOnly);
+    EXPECT_EQ(d.texts("SELECT COUNT(*) FROM data WHERE date >= '2026-03-09 10:00:00' AND date <= '2026-03-09 10:30:00'"),
+              QStringList{"0"});
 }
 
 }  // namespace

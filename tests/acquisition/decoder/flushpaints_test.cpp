@@ -1,0 +1,81 @@
+// A block's flush runs none of the program's events (no click, no timer, no
+// read of a view starts inside it, which would read half a block), yet the
+// window repaints while it writes: the paints queued meanwhile are
+// delivered, and nothing else.
+#include "acquisition/decoder/pendingrows.h"
+#include "platform/folderlock.h"
+#include "support/guiapp.h"
+#include "support/sampleplant.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace tarsel;
+
+namespace {
+
+// A window that asks to be painted again after every paint, and counts the
+// paints made while a flush holds the plant.
+class Watcher : public QWidget {
+public:
+    explicit Watcher(QString folder) : folder_(std::move(folder)) { resize(200, 100); }
+    int paintsInFlush = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (folderlock::writerIn(folder_)) ++paintsInFlush;
+        update();
+    }
+
+private:
+    QString folder_;
+};
+
+TEST(FlushPaints, TheWindowRepaintsDuringAFlushAndNothingElseRuns) {
+    test::ensureGuiApp();
+    test::SamplePlant plant;
+    Watcher w(plant.folder());
+    w.show();
+    QCoreApplication::processEvents();
+
+    // A full block of eight probes: long enough for several paint turns.
+    decoder::PendingRows rows;
+    for (int i = 0; i < 6000; ++i) {
+        decoder::SampleRow r;
+        r.date = QStringLiteral("2024-03-%1 %2:%3:00")
+                     .arg(1 + i / 1440, 2, 10, QLatin1Char('0'))
+                     .arg(i / 60 % 24, 2, 10, QLatin1Char('0'))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'))
+                     .toStdString();
+        for (int p = 0; p < decoder::kProbeFiles; ++p) {
+            r.value[size_t(p)] = float(p + i % 10);
+            r.pf[size_t(p)] = 1000 + i * 10 + p;
+        }
+        r.analogStored = 0xFF;
+        rows.samples.push_back(r);
+    }
+    // A click or a timer queued before the flush: it runs after the flush.
+    bool ranInFlush = false, ran = false;
+    QMetaObject::invokeMethod(
+        &w,
+        [&] {
+            ran = true;
+            ranInFlush = folderlock::writerIn(plant.folder());
+        },
+        Qt::QueuedConnection);
+    w.update();
+    decoder::RowCounts added;
+    decoder::FlushFailure failure;
+    ASSERT_TRUE(decoder::flushRows(plant.dataRoot(), plant.plant(), rows, added, failure))
+        << failure.description.toStdString();
+    EXPECT_EQ(added.probe, 6000 * decoder::kProbeFiles);
+    // Painted again and again, not once: each paint asks for the next.
+    EXPECT_GE(w.paintsInFlush, 2);
+    EXPECT_FALSE(ran) << "an event other than a paint ran inside the flush";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(ranInFlush);
+}
+
+}  // namespace

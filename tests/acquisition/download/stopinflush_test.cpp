@@ -1,0 +1,76 @@
+// Stop pressed while a block's flush waits for a read of another program
+// (a program that never lets the plant go: one that locked the folder, or
+// a read past its turns) ends the download at once: the blocks stored
+// stay, the block not flushed is not stored and not reported, and the next
+// download, once the plant is free, stores it exactly.
+#include "downloadfixture.h"
+
+#include "platform/folderlock.h"
+#include "support/folderholder.h"
+
+#include <QFile>
+#include <QTimer>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace tarsel;
+
+namespace {
+
+// Whether a flush of this process waits for the plant: it holds the turn.
+bool flushWaits(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder + "/" + folderlock::kTurnFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+class StopInFlush : public dltest::DownloadTest {};
+
+TEST_F(StopInFlush, StopEndsTheFlushsWaitForAnotherProgramsRead) {
+    useLink(dltest::Link::Tcp);
+    registerPlant();
+    makeRing(2, 200, 2, 0, {{2, blockImage(5, 6, true)}});
+    bool isAuto = false;
+    dl_->DescargaIncremental(isAuto);
+    ASSERT_TRUE(dl_->lastRunOk());
+    ASSERT_EQ(probeRows(0), 6);
+    const qint64 stored = lastDownloadedBlock();
+    makeRing(2, 200, 3, 0, {{2, blockImage(5, 6, true)}, {3, blockImage(6, 6)}});
+
+    test::OtherFolderLock reader(plantFolder(), LOCK_SH);
+    // Stop, pressed once a flush waits; the wait goes on meanwhile, and
+    // the program's events (this timer) run in it.
+    bool pressed = false;
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (pressed || !flushWaits(plantFolder())) return;
+        pressed = true;
+        dl_->btnDetenerDescarga_Click();
+    });
+    stop.start(10);
+    presenter->boxes.clear();
+    dl_->DescargaIncremental(isAuto);
+    stop.stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(dl_->lastRunOk());
+    // The plant is still read by the other program: the run did not wait
+    // for it.
+    EXPECT_FALSE(flushWaits(plantFolder()));
+    EXPECT_EQ(presenter->texts(), QStringList{dl("102")});
+    EXPECT_EQ(probeRows(0), 6);
+    EXPECT_EQ(lastDownloadedBlock(), stored);
+
+    reader.letGo();
+    presenter->boxes.clear();
+    dl_->DescargaIncremental(isAuto);
+    ASSERT_TRUE(dl_->lastRunOk()) << presenter->texts().join('\n').toStdString();
+    EXPECT_EQ(probeRows(0), 12);
+    EXPECT_EQ(probeRows(1), 12);
+    EXPECT_EQ(lastDownloadedBlock(), stored + 1);
+}
+
+}  // namespace
