@@ -17,6 +17,10 @@ qint64 monotonicMs();
 // system's for it), in milliseconds: beside monotonicMs it tells how much
 // of a stretch the machine's other work took.
 qint64 threadCpuMs();
+// The time the calling thread has waited for a processor while it was ready
+// to run (the machine's other work ahead of it), in milliseconds; 0 where
+// the system does not tell.
+qint64 threadWaitedMs();
 
 // Lets pending events run for `ms` milliseconds (scaled), then returns.
 void waitMs(int ms);

@@ -71,13 +71,24 @@ protected:
         bool isAuto = false;
         return dl_->DescargaIncremental(isAuto);
     }
-    // Calls `action` when the recorder receives its n-th chunk read.
-    void onChunk(int n, std::function<void()> action) {
+    // Whether `request` asks for the `index`-th chunk (from 1) of physical
+    // block `block`. The tests count on the recorder's chunks, not on the
+    // requests: a chunk asked for again (its answer came late) moves nothing.
+    static bool isChunk(const QByteArray& request, int block, int index) {
+        if (request.size() < 7 || static_cast<quint8>(request[2]) != 0x80) return false;
+        const int offset = (static_cast<quint8>(request[5]) << 8) | static_cast<quint8>(request[6]);
+        return static_cast<quint8>(request[4]) == block && offset == (index - 1) * 0x80;
+    }
+    // Calls `action` when the recorder is first asked for that chunk.
+    void onChunk(int block, int index, std::function<void()> action) {
         auto& table = sim->operations(sim::Family::Tarsel1000);
         const sim::OperationTable base = table;
-        auto count = std::make_shared<int>(0);
-        table.set(0x1F, [base, count, n, action](sim::Device& d, const QByteArray& r) {
-            if (r.size() > 2 && static_cast<quint8>(r[2]) == 0x80 && ++*count == n) action();
+        auto done = std::make_shared<bool>(false);
+        table.set(0x1F, [base, done, block, index, action](sim::Device& d, const QByteArray& r) {
+            if (!*done && isChunk(r, block, index)) {
+                *done = true;
+                action();
+            }
             return base.handle(d, r);
         });
     }
@@ -183,7 +194,7 @@ TEST_F(RingDownloadTcp, TimeoutOfAnAutomaticModeInstallationIsKeptNotShown) {
 
 TEST_P(RingDownload, StopDuringAChunkLeavesThePartialBlock) {
     written(4);
-    onChunk(kChunks + 7, [this] { dl_->btnDetenerDescarga_Click(); });
+    onChunk(3, 7, [this] { dl_->btnDetenerDescarga_Click(); });
     run();
     EXPECT_EQ(presenter->texts(), QStringList{dl("102")});
     EXPECT_EQ(dl_->display().lblStatus, dl("102"));
@@ -201,18 +212,14 @@ TEST_F(RingDownloadTcp, StopEndsTheRetriesOfASilentChunk) {
     ctx().gModBusRetry = 5;
     auto& table = sim->operations(sim::Family::Tarsel1000);
     const sim::OperationTable base = table;
-    auto chunks = std::make_shared<int>(0);
-    const int silentFrom = kChunks + 7;
-    table.set(0x1F, [this, base, chunks, silentFrom](sim::Device& d, const QByteArray& r) -> std::optional<QByteArray> {
-        if (r.size() > 2 && static_cast<quint8>(r[2]) == 0x80) {
-            ++*chunks;
-            if (*chunks == silentFrom) dl_->btnDetenerDescarga_Click();
-            if (*chunks >= silentFrom) return std::nullopt;
-        }
-        return base.handle(d, r);
+    auto asked = std::make_shared<int>(0);  // for the silent chunk
+    table.set(0x1F, [this, base, asked](sim::Device& d, const QByteArray& r) -> std::optional<QByteArray> {
+        if (!isChunk(r, 3, 7)) return base.handle(d, r);
+        if (++*asked == 1) dl_->btnDetenerDescarga_Click();
+        return std::nullopt;
     });
     run();
-    EXPECT_EQ(*chunks, silentFrom);  // the silent chunk was asked for once
+    EXPECT_EQ(*asked, 1);
     EXPECT_EQ(presenter->texts(), QStringList{dl("102")});
     EXPECT_EQ(dl_->display().lblStatus, dl("102"));
     EXPECT_EQ(QFileInfo(imagePath(3)).size(), 6 * 128);
@@ -355,7 +362,7 @@ TEST_F(RingDownloadTcp, WrapCountBeyondAnyRecorderIsUnreadable) {
 TEST_F(RingDownloadTcp, AnotherRecorderOnThePortEndsTheRun) {
     written(4);
     // After the first block a recorder with another serial number answers.
-    onChunk(kChunks, [this] { device->serialLow = 0x9999; });
+    onChunk(2, kChunks, [this] { device->serialLow = 0x9999; });
     run();
     EXPECT_EQ(blocksRead(), QList<int>{2});
     EXPECT_EQ(lastDownloadedBlock(), 0);
@@ -372,7 +379,7 @@ TEST_F(RingDownloadTcp, ClearTarselCounterWritesCf) {
 
 TEST_F(RingDownloadTcp, RunUsesTheDeviceItStartedWith) {
     written(3);
-    onChunk(100, [] {
+    onChunk(2, 100, [] {
         ctx().gAddr = QStringLiteral("05");
         ctx().gPort = QStringLiteral("9");
     });

@@ -1,12 +1,17 @@
 // Identity, clock and named variables of the Tarsel 1000, against the
 // simulated recorder.
+#include "devicelink/operations.h"
 #include "devicelink/requesttext.h"
 #include "devicelink/services/exchange.h"
 #include "devicelink/services/identity.h"
 #include "sim/faults.h"
+#include "support/heldthread.h"
 #include "svcfixture.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <functional>
+#include <iostream>
 
 namespace tarsel::test {
 namespace {
@@ -197,6 +202,61 @@ TEST_P(IdentityOverLinks, SerialClockAndVariables) {
     EXPECT_EQ(GetTarselTime(), QDateTime(QDate(2022, 9, 22), QTime(10, 15, 30), Qt::UTC));
     EXPECT_TRUE(ReadDeviceVariables());
     EXPECT_EQ(ctx().gFBE, 200);
+}
+
+// Between a request and its answer the program's thread does not run for
+// longer than the whole answer window: the machine holds it off its
+// processor (a loaded machine may, at any time), or work of its own keeps
+// it (an event that takes that long). Every answer is taken all the same: a
+// wait for an answer counts the time the program could run, not how fast
+// the machine is, and once its time is up it takes what has come meanwhile
+// before it says nothing came.
+TEST_P(IdentityOverLinks, AnswersLateToBeReadAreTaken) {
+    const struct {
+        const char* what;
+        std::function<bool(int)> stall;  // false: it can't here
+        bool overPty;
+    } cases[] = {
+        {"held off its processor", [](int ms) { return test::holdThisThread(ms); }, true},
+        // The simulated recorder answers in the program's thread, so its
+        // answer is written once that work is over. Over a pseudo-terminal
+        // it then still has the system's hop to make, after the time is up
+        // (a recorder on a line would have answered long before).
+        {"busy with work of its own",
+         [](int ms) {
+             QElapsedTimer busy;
+             busy.start();
+             while (busy.elapsed() < ms) {
+             }
+             return true;
+         },
+         false},
+    };
+    connectLink(GetParam());
+    const int window = scaledTimeoutMs((ctx().gAnswerWait + 1) * 1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (GetParam() == Link::Pty && !c.overPty) continue;
+        if (!c.stall(1)) {
+            std::cout << "skipped (" << c.what << "): no real-time thread may run here\n";
+            continue;
+        }
+        auto& table = sim->operations(sim::Family::Tarsel1000);
+        const sim::OperationTable base = table;
+        int stalled = 0;
+        for (const quint8 code : {fn::kReportSlaveId, fn::kReadClock})
+            table.set(code, [&, base](sim::Device& d, const QByteArray& request) {
+                stalled += c.stall(window + 300);
+                return base.handle(d, request);
+            });
+        QString v1, v2, serial;
+        GetSerialNumber(v1, v2, serial);
+        EXPECT_EQ(serial, "0012 3456");
+        EXPECT_FALSE(isZeroDateTime(GetTarselTime()));
+        EXPECT_EQ(stalled, 2);
+        EXPECT_TRUE(presenter->boxes.empty());
+        table = base;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, IdentityOverLinks, ::testing::Values(Link::Tcp, Link::Udp, Link::Pty),
