@@ -46,7 +46,7 @@ DeleteResult refused(DeleteOutcome o, const QString& file, const QString& why) {
 }  // namespace
 
 DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDateTime& from, const QDateTime& to,
-                        int busyTimeoutMs) {
+                        int busyTimeoutMs, const std::function<bool()>& keepWaiting) {
     DeleteResult r;
     const QString folder = plantFolder(dataRoot, plant);
     if (folder.isEmpty()) return refused(DeleteOutcome::Refused, QString(), tr_("DATAFAULTS", "1").arg(plant));
@@ -71,7 +71,8 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
     // A deletion is a writer: the views of every program read the plant as
     // it stands before it or after it, never between two of its files. It
     // waits for their reads as a block's flush does.
-    const plantfiles::FlushWrite hold(folder);
+    const plantfiles::FlushWrite hold(folder, keepWaiting);
+    if (hold.stopped()) return refused(DeleteOutcome::Stopped, QString(), QString());
     if (!hold.held()) return refused(DeleteOutcome::Failed, QString(), hold.error());
 
     struct Open {
@@ -122,7 +123,8 @@ QString deleteMessage(const DeleteResult& r) {
     // The designed lead-in, in every language.
     const QString lead = QStringLiteral("Error on DeleteData\n");
     switch (r.outcome) {
-    case DeleteOutcome::Done: return QString();
+    case DeleteOutcome::Done:
+    case DeleteOutcome::Stopped: return QString();
     case DeleteOutcome::Refused: return lead + r.error;
     case DeleteOutcome::Busy: return lead + tr_("LOCK", "24").arg(r.error);
     case DeleteOutcome::Failed:

@@ -20,12 +20,15 @@
 // files.
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace tarsel::viewer {
 
-enum class DeleteOutcome { Done, Refused, Busy, Failed };
+// Stopped: the wait for the reads of other programs was ended by the
+// caller (the window closed); nothing was changed and nothing is told.
+enum class DeleteOutcome { Done, Refused, Busy, Failed, Stopped };
 
 struct DeleteResult {
     DeleteOutcome outcome = DeleteOutcome::Done;
@@ -44,11 +47,16 @@ QDateTime wholeMinute(const QDateTime& dt);
 // named probe<digits>.mdb (any case), sorted by name.
 std::vector<QString> probeFiles(const QString& plantFolder);
 
+inline constexpr int kDeleteBusyTimeoutMs = 5000;
+
 // Deletes the rows of the plant's analog sample databases whose date lies
 // between the minutes of `from` and `to` (either order), bounds included.
-// `busyTimeoutMs` is how long each file waits for another connection's lock.
+// `busyTimeoutMs` is how long each file waits for another connection's
+// lock. While the deletion waits for the reads of other programs the
+// program's events run, then `keepWaiting` (none: always) tells whether
+// the caller still wants it; false ends the wait (Stopped).
 DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDateTime& from, const QDateTime& to,
-                        int busyTimeoutMs = 5000);
+                        int busyTimeoutMs = kDeleteBusyTimeoutMs, const std::function<bool()>& keepWaiting = {});
 
 // The message for a failed or refused deletion ("" when done): "Error on
 // DeleteData" (as designed, in every language), then the refusal, the run

@@ -243,11 +243,18 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
         const int answer = myMsg(deleteQuestion(out.span), 20, kDeleteTitle);
         if (!self) return;
         if (answer == kAnswerYes) {
-            // The plant the window shows, whatever the context names now.
-            const DeleteResult r = DeleteData(ctx().gDataPath, st.plantData.plantId, out.span.from, out.span.to);
+            // The plant the window shows, whatever the context names now. A
+            // window closed meanwhile (deleted later) ends the deletion's
+            // wait for the reads of other programs: nothing is deleted.
+            const QPointer<QWidget> window(window_);
+            const bool shown = window_->isVisible();
+            const DeleteResult r =
+                DeleteData(ctx().gDataPath, st.plantData.plantId, out.span.from, out.span.to, kDeleteBusyTimeoutMs,
+                           [window, shown] { return window && (!shown || window->isVisible()); });
+            if (!self) return;
             if (r.outcome == DeleteOutcome::Done) {
                 deleted = true;
-            } else {
+            } else if (r.outcome != DeleteOutcome::Stopped) {
                 platformMessage(deleteMessage(r));
                 if (!self) return;
             }

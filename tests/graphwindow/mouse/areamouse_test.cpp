@@ -19,7 +19,11 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tarsel::viewer {
 namespace {
@@ -319,6 +323,28 @@ TEST_F(AreaDeleteTest, YesDeletesFromThePlantTheWindowShows) {
     EXPECT_EQ(dates("probe0.mdb"), (QStringList{"2026-03-29 09:59:59", "2026-03-29 10:30:30", "2026-03-29 11:00:00"}));
     db::Database d(other, db::Database::ReadOnly);
     EXPECT_EQ(d.texts("SELECT date FROM data ORDER BY date"), all());
+}
+
+// Another program reads the plant (its shared lock on the folder held):
+// the deletion waits for it with the window's events running, and closing
+// the window ends that wait. Nothing is deleted and no box is shown.
+TEST_F(AreaDeleteTest, ClosingTheWindowEndsTheDeletionsWaitForAnotherProgramsRead) {
+    const int reader = ::open(QFile::encodeName(ctx().gDataPath + "/data/123").constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), 0);
+    bool closedInTheWait = false;
+    QTimer::singleShot(100, g, [&] {
+        closedInTheWait = true;
+        g->close();
+    });
+    // A deletion that ignores the close waits on: the read ends long after.
+    QTimer::singleShot(30000, [&] { ::flock(reader, LOCK_UN); });
+    dragAndAnswer(160, 190.5, kAnswerYes);
+    ::close(reader);
+    EXPECT_TRUE(closedInTheWait);
+    EXPECT_EQ(presenter->shown, QStringList{question});
+    EXPECT_EQ(dates("probe0.mdb"), all());
+    EXPECT_EQ(dates("probe1.mdb"), all());
 }
 
 TEST_F(AreaMouseTest, RightClickTogglesSizeAndHeaderOfAnEmbeddedWindow) {
