@@ -102,6 +102,11 @@ void openTurn(Entry& e, bool writer) {
     e.turnFd = fd;
 }
 
+// Whether this process may pass through `folder` to its files.
+bool enterable(const QString& folder) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), X_OK, AT_EACCESS) == 0;
+}
+
 // Whether a lock error means the file system has no such lock.
 bool unsupportedError(int err) { return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == EBADF; }
 
@@ -184,6 +189,10 @@ bool ReadHold::take(int timeoutMs) {
     entry_ = entryOf(folder_, err);
     if (!entry_) {
         if (err == ENOENT || err == ENOTDIR) return true;  // nothing there to read
+        // A folder that may be entered but not listed (another user's, mode
+        // 711) can't be opened for its lock, yet every file in it may read:
+        // read it unlocked, as on a file system without locks.
+        if (err == EACCES && enterable(folder_)) return true;
         error_ = filefault::named(folder_, filefault::systemText(err));
         return false;
     }

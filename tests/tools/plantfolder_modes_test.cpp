@@ -59,9 +59,9 @@ protected:
 
 std::unique_ptr<test::DemoPlant> PlantFolderModes::plant_;
 
-// Off until the plant lock reads on, unlocked, where it can enter the folder
-// but can't open it for its lock (platform/folderlock.cpp, ReadHold::take).
-TEST_F(PlantFolderModes, DISABLED_AFolderThatCanBeEnteredButNotListedReadsEveryFile) {
+// The plant lock reads on, unlocked, where it can enter the folder but
+// can't open it for its lock.
+TEST_F(PlantFolderModes, AFolderThatCanBeEnteredButNotListedReadsEveryFile) {
     for (const auto& [name, r] : views(0711)) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
