@@ -93,6 +93,16 @@ void DownloadTest::registerPlant(const QString& name) {
     ASSERT_EQ(tarsel::PlantList(dataRoot).addPlant(kSerial, name), tarsel::PlantListResult::Done);
 }
 
+void DownloadTest::storeFirstBlock() {
+    useLink(Link::Tcp);
+    registerPlant();
+    makeRing(2, 200, 2, 0, {{2, blockImage(5, 6, true)}});
+    bool isAuto = false;
+    dl_->DescargaIncremental(isAuto);
+    ASSERT_TRUE(dl_->lastRunOk());
+    ASSERT_EQ(probeRows(0), 6);
+}
+
 qint64 DownloadTest::lastDownloadedBlock() const {
     return tarsel::PlantList(dataRoot).lastDownloadedBlock(kSerial);
 }

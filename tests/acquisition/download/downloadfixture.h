@@ -53,6 +53,9 @@ protected:
 
     // Registers the recorder's plant, so no name is asked for.
     void registerPlant(const QString& name = QStringLiteral("Cold room"));
+    // Over TCP, the registered plant's first block (day 5, six samples of
+    // both probes, with the configuration) downloaded and stored.
+    void storeFirstBlock();
     qint64 lastDownloadedBlock() const;
     void setLastDownloadedBlock(qint64 k);
     // Rows of probe<n>.mdb, and their PF keys in order.

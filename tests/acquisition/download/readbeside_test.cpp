@@ -18,13 +18,7 @@ namespace {
 class ReadBesideDownload : public dltest::DownloadTest {};
 
 TEST_F(ReadBesideDownload, TheTableReadInSlicesShowsEveryRowTheDownloadInItsWaitStored) {
-    useLink(dltest::Link::Tcp);
-    registerPlant();
-    makeRing(2, 200, 2, 0, {{2, blockImage(5, 6, true)}});
-    bool isAuto = false;
-    dl_->DescargaIncremental(isAuto);
-    ASSERT_TRUE(dl_->lastRunOk());
-    ASSERT_EQ(probeRows(0), 6);
+    ASSERT_NO_FATAL_FAILURE(storeFirstBlock());
 
     // The recorder's clock was set back: its next block is dated before
     // every stored row.

@@ -31,13 +31,8 @@ bool flushWaits(const QString& folder) {
 class StopInFlush : public dltest::DownloadTest {};
 
 TEST_F(StopInFlush, StopEndsTheFlushsWaitForAnotherProgramsRead) {
-    useLink(dltest::Link::Tcp);
-    registerPlant();
-    makeRing(2, 200, 2, 0, {{2, blockImage(5, 6, true)}});
+    ASSERT_NO_FATAL_FAILURE(storeFirstBlock());
     bool isAuto = false;
-    dl_->DescargaIncremental(isAuto);
-    ASSERT_TRUE(dl_->lastRunOk());
-    ASSERT_EQ(probeRows(0), 6);
     const qint64 stored = lastDownloadedBlock();
     makeRing(2, 200, 3, 0, {{2, blockImage(5, 6, true)}, {3, blockImage(6, 6)}});
 
