@@ -80,6 +80,8 @@ function(tarsel_check_library_links file)
 endfunction()
 
 # tarsel_test(<name> <files...> DEPS <libs...>)
+# TARSEL_TEST_PROPERTIES_<name>, when set, adds test properties to every
+# test of <name>.
 function(tarsel_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set(srcs ${ARG_UNPARSED_ARGUMENTS})
@@ -93,6 +95,7 @@ function(tarsel_test name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARSEL_BUILD_APPDIR=${TARSEL_APPDIR}"
+               ${TARSEL_TEST_PROPERTIES_${name}}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
