@@ -1,4 +1,4 @@
-// tarsel-sim: the simulated recorder as a program. See README.md.
+// tarsel-sim: the simulated recorder as a program. See tools/sim/README.md.
 #include "sim/config.h"
 #include "sim/sim_ring.h"
 #include "sim/simulator.h"
