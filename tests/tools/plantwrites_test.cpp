@@ -162,7 +162,8 @@ TEST_F(PlantWrites, AViewerThatMayNotWriteNamesTheHalfWrittenFile) {
         ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0755), 0);
     for (const QString& f : QDir(folder()).entryList(QDir::Files))
         ASSERT_EQ(::chmod(QFile::encodeName(folder() + "/" + f).constData(), 0644), 0);
-    ::chmod(QFile::encodeName(home.path()).constData(), 01777);
+    // The viewer's own home and runtime folder.
+    ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), kViewer.uid, kViewer.gid), 0);
     const QString told = "probe1.mdb: left half-written by a run that ended; the next download, import or deletion "
                          "completes it";
     for (const auto& [name, r] : views(&kViewer)) {
