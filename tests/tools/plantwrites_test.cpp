@@ -4,7 +4,7 @@
 //    journal not yet gone) leaves that file's journal; the views
 //    (`table-csv`, `stats`, `graph`) then read the plant as it was
 //    committed: a block's rows in the files its flush committed and none in
-//    the later ones. A viewer that may not write the plant names the file
+//    the later ones, a deletion whole or not at all. A viewer that may not write the plant names the file
 //    with the true reason and shows the others;
 //  - a probe file of 0 bytes is made again and gets the block; one that
 //    can't be used stops the flush before its first write, named;
@@ -137,9 +137,10 @@ TEST_F(PlantWrites, AKilledDecodeLeavesThePlantReadAsCommitted) {
     }
 }
 
-// A data deletion killed inside a probe file's commit: the files it
-// committed lost the period's rows, the others kept them, and every view
-// reads the plant.
+// A data deletion killed inside its commit, as it removes probe1.mdb's
+// journal: the deletion is all or nothing across the files (here all of
+// it: it had passed the point where its commit across the files holds),
+// and every view reads the plant.
 TEST_F(PlantWrites, AKilledDeletionLeavesThePlantReadable) {
     makePlant();
     const test::CtlRun second = ctl({"decode", app.path() + "/h1.bin", root(), kPlant, "3", "--quiet"});
@@ -149,7 +150,7 @@ TEST_F(PlantWrites, AKilledDeletionLeavesThePlantReadable) {
                                     {"TARSEL_CRASH_AT=incommit:probe1.mdb:1"});
     ASSERT_EQ(killed.code, -2) << "not killed: " << killed.out.toStdString() << killed.err.toStdString();
     ASSERT_GT(QFileInfo(folder() + "/probe1.mdb-journal").size(), 0) << "no journal left";
-    expectViews({60, 120, 120});
+    expectViews({60, 60, 60});
 }
 
 // A viewer that may not write the plant: the file a killed decode left
