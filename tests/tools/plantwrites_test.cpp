@@ -154,29 +154,34 @@ TEST_F(PlantWrites, AKilledDeletionLeavesThePlantReadable) {
 }
 
 // A viewer that may not write the plant: the file a killed decode left
-// half-written is named with the true reason, the other probes are shown.
+// half-written is named with the true reason, and the other probes are
+// shown (config.mdb's journal leaves no probe to list: it is named).
 TEST_F(PlantWrites, AViewerThatMayNotWriteNamesTheHalfWrittenFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to view as another user";
-    makePlant();
-    killDecodeIn("probe1.mdb");
-    for (const QString& p : {app.path(), root(), root() + "/data", folder()})
-        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0755), 0);
-    for (const QString& f : QDir(folder()).entryList(QDir::Files))
-        ASSERT_EQ(::chmod(QFile::encodeName(folder() + "/" + f).constData(), 0644), 0);
-    // The viewer's own home and runtime folder.
-    ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), kViewer.uid, kViewer.gid), 0);
-    const QString told = "probe1.mdb: left half-written by a run that ended; the next download, import or deletion "
-                         "completes it";
-    for (const auto& [name, r] : views(&kViewer)) {
-        SCOPED_TRACE(name.toStdString());
-        EXPECT_NE(r.code, -1) << "did not end";
-        EXPECT_TRUE((r.out + r.err).contains(told)) << r.out.toStdString() << r.err.toStdString();
-        if (name == "graph") {
-            EXPECT_TRUE(r.out.contains("probe probe0 rows=120")) << r.out.toStdString();
-            EXPECT_TRUE(r.out.contains("probe probe2 rows=60")) << r.out.toStdString();
+    for (const char* file : {"probe1.mdb", "config.mdb"}) {
+        SCOPED_TRACE(file);
+        makePlant();
+        killDecodeIn(file);
+        for (const QString& p : {app.path(), root(), root() + "/data", folder()})
+            ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0755), 0);
+        for (const QString& f : QDir(folder()).entryList(QDir::Files))
+            ASSERT_EQ(::chmod(QFile::encodeName(folder() + "/" + f).constData(), 0644), 0);
+        // The viewer's own home and runtime folder.
+        ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), kViewer.uid, kViewer.gid), 0);
+        const QString told = QString::fromLatin1(file) +
+                             ": left half-written by a run that ended; the next download, import or deletion "
+                             "completes it";
+        for (const auto& [name, r] : views(&kViewer)) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_NE(r.code, -1) << "did not end";
+            EXPECT_TRUE((r.out + r.err).contains(told)) << r.out.toStdString() << r.err.toStdString();
+            if (name == "graph" && QString(file) == "probe1.mdb") {
+                EXPECT_TRUE(r.out.contains("probe probe0 rows=120")) << r.out.toStdString();
+                EXPECT_TRUE(r.out.contains("probe probe2 rows=60")) << r.out.toStdString();
+            }
         }
+        EXPECT_GT(QFileInfo(folder() + "/" + file + "-journal").size(), 0);
     }
-    EXPECT_GT(QFileInfo(folder() + "/probe1.mdb-journal").size(), 0);
 }
 
 // A probe file of 0 bytes (an interrupted template copy) is made again and

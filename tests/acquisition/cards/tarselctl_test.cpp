@@ -9,6 +9,7 @@
 #include "support/pausedrun.h"
 #include "support/tarselctl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -309,6 +310,21 @@ TEST_F(NtImportReads, AChunkKilledInsideACommitLeavesThePlantReadable) {
     tarsel::test::startTarselctlAs(import, nullptr, app->path(), sandbox(), {"ntimport", file});
     EXPECT_EQ(tarsel::test::finishedRun(import).code, 0);
     for (const char* probe : {"probe0.mdb", "probe1.mdb", "probe2.mdb"}) EXPECT_EQ(count("42", probe), kLines);
+}
+
+// A probe file of 0 bytes (a template copy interrupted) is made again
+// before the first chunk: every probe gets every line.
+TEST_F(NtImportReads, AnEmptyProbeFileIsMadeAgainBeforeTheFirstChunk) {
+    ASSERT_TRUE(QDir().mkpath(plantFolder()));
+    {
+        QFile empty(plantFolder() + "/probe2.mdb");
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    tarsel::test::ChildProgram import;
+    tarsel::test::startTarselctlAs(import, nullptr, app->path(), sandbox(), {"ntimport", file});
+    const tarsel::test::CtlRun imported = tarsel::test::finishedRun(import);
+    EXPECT_EQ(imported.code, 0) << imported.out.toStdString() << imported.err.toStdString();
+    for (const char* probe : {"probe0.mdb", "probe1.mdb", "probe2.mdb"}) EXPECT_EQ(count("42", probe), kLines) << probe;
 }
 
 }  // namespace
