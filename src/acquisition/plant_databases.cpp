@@ -1,8 +1,10 @@
 #include "acquisition/plant_databases.h"
 
 #include "platform/db.h"
+#include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "platform/rootowner.h"
+#include "shell/language.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,11 +94,33 @@ Result ensureIn(const QString& folder, const FileRef& f) {
     // joinPath keeps the spelling of a file that exists in another case.
     const QString target = joinPath(folder, name);
     QString error;
+    // A file of 0 bytes is what an interrupted copy of the template leaves
+    // (no journal beside it: nothing was ever committed there): made again.
+    const QFileInfo there(target);
+    if (there.isFile() && !there.isSymLink() && there.size() == 0 && !QFileInfo::exists(target + "-journal")) {
+        if (!db::copyReplace(templatePath(f.kind), target, &error)) return failure(error);
+        return success(target);
+    }
     if (!db::copyIfMissing(templatePath(f.kind), target, &error))
         return failure(error);
     return success(target);
 }
 }  // namespace
+
+Result readyToWrite(const QString& dataRoot, const QString& key, const FileRef& f, const QString& table) {
+    const Result file = ensureFile(dataRoot, key, f);
+    if (!file) return file;
+    const auto unusable = [&](const QString& why) { return failure(filefault::named(file.path, why)); };
+    if (filefault::Reason kind{}; filefault::notAFile(file.path, &kind)) return unusable(filefault::text(kind));
+    db::Database d(file.path);
+    if (!d.ok()) {
+        // The library's fault, told by its kind, after the file's name.
+        const QString prefix = QStringLiteral("Cannot open ") + file.path + QStringLiteral(": ");
+        return unusable(d.error().startsWith(prefix) ? d.error().mid(prefix.size()) : d.error());
+    }
+    if (!d.hasTable(table)) return unusable(tr_("DATAFAULTS", "7").arg(table));
+    return file;
+}
 
 Result ensureFile(const QString& dataRoot, const QString& key, const FileRef& f) {
     const Result folder = ensurePlantFolder(dataRoot, key);

@@ -62,6 +62,10 @@ Result filePath(const QString& dataRoot, const QString& key, const FileRef& f);
 // Ensures the plant folder, then copies the template to the file when the
 // file is missing. A missing template is an error.
 Result ensureFile(const QString& dataRoot, const QString& key, const FileRef& f);
+// A file a writer is about to write, checked before any file of its
+// write is: ensured as ensureFile does, then opened for writing with
+// `table` in it. The error names the file and why, in the user's language.
+Result readyToWrite(const QString& dataRoot, const QString& key, const FileRef& f, const QString& table);
 // The same for several files, in order; stops at the first failure (its
 // error is returned). `path` is the plant folder.
 Result ensureFiles(const QString& dataRoot, const QString& key, const QList<FileRef>& files);

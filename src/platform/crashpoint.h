@@ -10,7 +10,9 @@
 // batch of rows ("samplerows"), a flush that found its plant held by reads
 // of another program and waits for them, first in line ("flushwaits"), a
 // card import's probe file after the commit of its chunk ("cardcommit"), an
-// NT text import between two chunks ("ntchunk").
+// NT text import between two chunks ("ntchunk"), inside a database file's
+// commit as its journal is about to go ("incommit" or "incommit:<file
+// name>", platform/commitcrash.h).
 //
 // Test hook TARSEL_PAUSE_AT, same form: the n-th time the process reaches
 // the point it writes "paused at <point>" on its standard error and waits

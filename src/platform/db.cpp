@@ -1,6 +1,8 @@
 #include "platform/db.h"
 
+#include "platform/commitcrash.h"
 #include "platform/crashpoint.h"
+#include "platform/leftjournal.h"
 #include "platform/rootowner.h"
 #include "platform/filefaults.h"
 
@@ -189,6 +191,12 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
         error_ = QStringLiteral("Not a database file: %1").arg(path);
         return;
     }
+    installCommitCrashHook();
+    // A journal a writer left when it ended inside a commit can't be
+    // rolled back by a connection that only reads: it is rolled back
+    // first where this user may write the file, else the read fails and
+    // says why.
+    if (mode == ReadOnly && leftjournal::present(path)) leftjournal::rollBack(path);
     try {
         // Never OPEN_CREATE: a missing file is an error, not a new database.
         // No per-connection mutex: the program has one thread, so the lock

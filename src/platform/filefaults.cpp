@@ -66,6 +66,12 @@ const Known kKnown[] = {
     {Reason::CannotCreate, 0, "Cannot create /*file*/"},
     {Reason::LinkEndMissing, 0, "a link to /*file*/, which is missing"},
     {Reason::HardLinked, 0, "a file with other hard links, which a save over the file itself would change too"},
+    {Reason::HalfWritten, 0,
+     "left half-written by a run that ended; the next download, import or deletion completes it"},
+    {Reason::LockHardLinked, 0, "a file with other hard links, which writing it would change too"},
+    {Reason::OthersSaveLock, 0,
+     "it belongs to /*owner*/: remove it (the next save makes a new one), or have its owner let every user of the "
+     "file read it"},
 };
 
 const Known* find(Reason r) {
@@ -111,6 +117,8 @@ QString systemText(const QString& english) {
 }
 
 QString databaseText(int resultCode, const QString& library) {
+    // A journal left by a writer that ended, which a reader can't roll back.
+    if (resultCode == SQLITE_READONLY_ROLLBACK) return text(Reason::HalfWritten);
     switch (resultCode & 0xff) {
     case SQLITE_NOTADB: return text(Reason::NotADatabase);
     case SQLITE_CORRUPT: return text(Reason::Damaged);

@@ -64,9 +64,18 @@ enum class Reason {
     ReadersHold = 42,
     WriterHolds = 43,
     FolderLocked = 44,
+    // A database file a writer left inside a commit (its journal beside
+    // it), which this user may not write to roll it back.
+    HalfWritten = 45,
+    // A lock file or a log with other hard links, which writing it would
+    // change too.
+    LockHardLinked = 46,
+    // What to do about a settings file's lock file another user owns
+    // (/*owner*/) and this user can't open.
+    OthersSaveLock = 47,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::FolderLocked;
+inline constexpr Reason kLastReason = Reason::OthersSaveLock;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,12 @@ mode_t readableAsGuarded(const QString& target) {
                                ? mode_t(st.st_mode)
                                : rootowner::newFileMode(target);
     return S_IRGRP | (guarded & S_IROTH);
+}
+
+// The user name of `uid` (its number when it has none).
+QString ownerName(uid_t uid) {
+    const struct passwd* pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
 }
 
 }  // namespace
@@ -103,12 +110,26 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
         }
     }
     if (fd < 0) {
-        *why = named(lockName, filefault::systemText(errno));
+        const int err = errno;
+        *why = named(lockName, filefault::systemText(err));
+        // One another user left that this user may not open (an older
+        // version's, of mode 0600) stops every save: whose it is and what
+        // to do.
+        if ((err == EACCES || err == EPERM) && ::lstat(path_.constData(), &st) == 0 && st.st_uid != ::geteuid())
+            *why += QStringLiteral("; ") + filefault::text(filefault::Reason::OthersSaveLock)
+                                               .replace(QStringLiteral("/*owner*/"), ownerName(st.st_uid));
         return Try::Failed;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         *why = named(lockName, filefault::text(filefault::Reason::NoLockFile));
+        return Try::Failed;
+    }
+    // One with other hard links is some other file too: refused, never
+    // taken over (its holder removes the name when it lets go).
+    if (st.st_nlink > 1) {
+        ::close(fd);
+        *why = named(lockName, filefault::text(filefault::Reason::LockHardLinked));
         return Try::Failed;
     }
     int e = injectedFault("lock", lockName);

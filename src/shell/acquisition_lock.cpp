@@ -132,8 +132,15 @@ FileLock lockDataRoot(int& fd, Unusable* why) {
         if (const auto odd = oddLockFile(name)) return unusable(filefault::text(*odd), false);
         return unusable(filefault::systemText(err != 0 ? err : EINVAL), false);
     }
-    // One that root made in an earlier run is the data root's.
+    // One with other hard links is some other file too (a plant's
+    // database): the note would overwrite it.
     struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_nlink > 1) {
+        ::close(fd);
+        fd = -1;
+        return unusable(filefault::text(filefault::Reason::LockHardLinked), false);
+    }
+    // One that root made in an earlier run is the data root's.
     if (::geteuid() == 0 && ::fstat(fd, &st) == 0 && st.st_uid == 0)
         rootowner::giveAsNew(fd, name, shared ? S_IRGRP | S_IWGRP : 0);
     for (;;) {

@@ -43,6 +43,38 @@ DeleteResult refused(DeleteOutcome o, const QString& file, const QString& why) {
     r.error = why;
     return r;
 }
+// The most files one connection holds: the main one and ten attached.
+constexpr size_t kFilesTogether = 11;
+
+// Deletes the rows between `a` and `b` from every file of `paths` (checked
+// and free a moment ago, the plant held) in one transaction across them.
+DeleteResult deleteTogether(const std::vector<QString>& paths, const QString& a, const QString& b,
+                            int busyTimeoutMs) {
+    DeleteResult r;
+    const auto name = [&](size_t i) { return QFileInfo(paths[i]).fileName(); };
+    db::Database main(paths.front(), db::Database::ReadWrite);
+    if (!main.ok()) return refused(DeleteOutcome::Failed, name(0), openFault(main));
+    main.sql().setBusyTimeout(busyTimeoutMs);
+    const auto schema = [](size_t i) { return i == 0 ? QStringLiteral("main") : QStringLiteral("f%1").arg(i); };
+    for (size_t i = 1; i < paths.size(); ++i)
+        if (!main.run(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema(i)).toUtf8().constData(), {paths[i]}))
+            return refused(DeleteOutcome::Failed, name(i), lastFault(main));
+    if (!main.exec(QStringLiteral("BEGIN EXCLUSIVE"))) return refused(DeleteOutcome::Failed, name(0), lastFault(main));
+    const auto failOn = [&](size_t i) {
+        DeleteResult bad = refused(DeleteOutcome::Failed, name(i), lastFault(main));
+        main.exec(QStringLiteral("ROLLBACK"));
+        return bad;
+    };
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const QByteArray sql =
+            QStringLiteral("DELETE FROM %1.data WHERE date >= ? AND date <= ?").arg(schema(i)).toUtf8();
+        if (!main.run(sql.constData(), {a, b})) return failOn(i);
+        r.deleted.emplace_back(name(i), main.sql().getChanges());
+    }
+    if (!main.exec(QStringLiteral("COMMIT"))) return failOn(0);
+    return r;
+}
+
 }  // namespace
 
 DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDateTime& from, const QDateTime& to,
@@ -101,6 +133,19 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
         if (QString why = recorderTableFault(*o.db, {"date"}); !why.isEmpty()) return failOn(o, why);
     }
     const QString a = db::formatDate(lo), b = db::formatDate(hi);
+    // The files commit as one where the database library can attach them
+    // all to one connection: its commit across files is all or nothing,
+    // also for a run killed or a machine stopped inside it.
+    if (files.size() > 1 && files.size() <= kFilesTogether) {
+        std::vector<QString> paths;
+        for (Open& o : files) {
+            paths.push_back(o.db->path());
+            o.db->exec(QStringLiteral("ROLLBACK"));
+            o.begun = false;
+            o.db.reset();
+        }
+        return deleteTogether(paths, a, b, busyTimeoutMs);
+    }
     for (Open& o : files) {
         if (!o.db->run("DELETE FROM data WHERE date >= ? AND date <= ?", {a, b})) return failOn(o, lastFault(*o.db));
         r.deleted.emplace_back(o.name, o.db->sql().getChanges());

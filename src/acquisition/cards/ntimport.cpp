@@ -74,7 +74,9 @@ bool storeSamples(const QString& dataRoot, const QString& plantKey, const std::v
     std::vector<std::unique_ptr<ProbeWriter>> files;
     QString folder;
     for (int i = 0; i < kNtProbes; ++i) {
-        const plantdb::Result file = plantdb::ensureFile(dataRoot, plantKey, plantdb::FileRef::probeFile(i));
+        // Checked before any is written (an empty one made again).
+        const plantdb::Result file =
+            plantdb::readyToWrite(dataRoot, plantKey, plantdb::FileRef::probeFile(i), QStringLiteral("data"));
         if (!file) {
             reportStoreError(file.error, kTitle);
             return false;

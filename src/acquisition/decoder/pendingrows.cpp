@@ -6,6 +6,8 @@
 #include "platform/paintturns.h"
 #include "platform/plantfiles.h"
 
+#include <algorithm>
+
 namespace tarsel::decoder {
 
 namespace {
@@ -26,10 +28,6 @@ class Flusher {
 public:
     Flusher(const QString& dataRoot, const QString& key, FlushFailure& failure)
         : dataRoot_(dataRoot), key_(key), failure_(failure) {}
-
-    // The window repaints between the flush's files and between its rows
-    // (paints only: nothing else runs inside the flush).
-    PaintTurns& paints() { return paints_; }
 
     // Ensures one file and writes `rows` into it in one transaction. For
     // each row `bindKey` binds the lookup, `bindRow` the insert; `take`
@@ -86,6 +84,14 @@ public:
         return true;
     }
 
+    // Checks a file the flush will write before any is written.
+    bool check(const FileRef& ref, const char* table, const QString& step, int stepIndex) {
+        step_ = step;
+        stepIndex_ = stepIndex;
+        const plantdb::Result ready = plantdb::readyToWrite(dataRoot_, key_, ref, QString::fromLatin1(table));
+        return ready || fail(kErrCannotOpen, ready.error);
+    }
+
     bool fail(int number, const QString& description) {
         failure_ = FlushFailure{number, description, step_, stepIndex_};
         return false;
@@ -95,12 +101,45 @@ private:
     QString dataRoot_;
     QString key_;
     FlushFailure& failure_;
+    // The window repaints between the flush's files and between its rows
+    // (paints only: nothing else runs inside the flush).
     PaintTurns paints_;
     QString step_ = QStringLiteral("Adding config");
     int stepIndex_ = 0;
 };
 
 auto always = [](const auto&) { return true; };
+
+// Whether a sample row writes probe file `n` / input file `d`.
+bool takesProbe(const SampleRow& r, int n) { return (r.analogStored & (1u << n)) && r.value[n] > kLowestWritten; }
+bool takesDigit(const SampleRow& r, int d) { return (r.digitalStored & (1u << d)) != 0; }
+
+// Every file the flush will write, checked before the first write (a
+// missing or empty one made from its template): one that can't be used
+// stops the flush with nothing written in any file.
+bool checkFiles(Flusher& f, const PendingRows& rows) {
+    const QString configStep = QStringLiteral("Adding config");
+    if (!rows.configProbes.empty() && !f.check(FileRef::config(), "config_net0_A", configStep, 0)) return false;
+    if (!rows.configDigits.empty() && !f.check(FileRef::config(), "config_net0_D", configStep, 1)) return false;
+    if (!rows.configDevices.empty() && !f.check(FileRef::config(), "config_net1", configStep, 2)) return false;
+    if (!rows.configNetProbes.empty() && !f.check(FileRef::config(), "config_net1_A", configStep, 3)) return false;
+    if (!rows.alarms.empty() && !f.check(FileRef::alarms(), "data", QStringLiteral("Adding alarms"), 0)) return false;
+    if (!rows.events.empty() && !f.check(FileRef::system(), "data", QStringLiteral("Adding system"), 0)) return false;
+    int deviceIndex = 0;
+    for (const auto& [file, deviceRows] : rows.devices)
+        if (!deviceRows.empty() &&
+            !f.check(FileRef::device(file.first, file.second), "data", QStringLiteral("Adding device"), deviceIndex++))
+            return false;
+    for (int n = 0; n < kProbeFiles; ++n)
+        if (std::any_of(rows.samples.begin(), rows.samples.end(), [n](const SampleRow& r) { return takesProbe(r, n); }) &&
+            !f.check(FileRef::probeFile(n), "data", QStringLiteral("Adding probes"), n))
+            return false;
+    for (int d = 0; d < kDigitFiles; ++d)
+        if (std::any_of(rows.samples.begin(), rows.samples.end(), [d](const SampleRow& r) { return takesDigit(r, d); }) &&
+            !f.check(FileRef::digit(d), "data", QStringLiteral("Adding digit"), d))
+            return false;
+    return true;
+}
 
 }  // namespace
 
@@ -121,6 +160,7 @@ bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& r
         return false;
     }
     if (!hold.held()) return f.fail(kErrCannotOpen, hold.error());
+    if (!checkFiles(f, rows)) return false;
 
     // Configuration periods, in the order the records produced them.
     if (!f.write(FileRef::config(), configStep, 0, rows.configProbes,
@@ -267,13 +307,10 @@ bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& r
 
     // Analog samples: every probe file, rows in order, above -35.0 only.
     for (int n = 0; n < kProbeFiles; ++n) {
-        const quint16 bit = quint16(1u << n);
         if (!f.write(FileRef::probeFile(n), QStringLiteral("Adding probes"), n, rows.samples,
                      "SELECT 1 FROM data WHERE PF = ? LIMIT 1",
                      "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)",
-                     [bit, n](const SampleRow& r) {
-                         return (r.analogStored & bit) && r.value[n] > kLowestWritten;
-                     },
+                     [n](const SampleRow& r) { return takesProbe(r, n); },
                      [n](SQLite::Statement& st, const SampleRow& r) {
                          st.bind(1, static_cast<int64_t>(r.pf[n]));
                      },
@@ -292,7 +329,7 @@ bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& r
         if (!f.write(FileRef::digit(d), QStringLiteral("Adding digit"), d, rows.samples,
                      "SELECT 1 FROM data WHERE date = ? LIMIT 1",
                      "INSERT INTO data (date, value) VALUES (?, ?)",
-                     [bit](const SampleRow& r) { return (r.digitalStored & bit) != 0; },
+                     [d](const SampleRow& r) { return takesDigit(r, d); },
                      [](SQLite::Statement& st, const SampleRow& r) { bindText(st, 1, r.date); },
                      [bit](SQLite::Statement& st, const SampleRow& r) {
                          bindText(st, 1, r.date);

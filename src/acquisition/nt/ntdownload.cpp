@@ -390,6 +390,13 @@ bool NtDownload::writeBatch(QDateTime& lastRow, QString* error) {
         const plantfiles::FlushWrite hold(folder.path, [this] { return !w_.stopDownload(); });
         if (hold.stopped()) return false;
         if (!hold.held()) return *error = hold.error(), false;
+        // Every probe file is checked (an empty one made again) before the
+        // first is written: one that can't be used stores nothing.
+        for (int p = 0; p < kProbes; ++p)
+            if (const plantdb::Result ready = plantdb::readyToWrite(dataPath, plant_, plantdb::FileRef::probeFile(p),
+                                                                    QStringLiteral("data"));
+                !ready)
+                return *error = ready.error, false;
         for (int p = 0; p < kProbes; ++p) {
             QDateTime lastOfProbe;
             const plantdb::Result file = plantdb::ensureFile(dataPath, plant_, plantdb::FileRef::probeFile(p));

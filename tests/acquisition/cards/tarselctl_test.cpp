@@ -9,6 +9,7 @@
 #include "support/pausedrun.h"
 #include "support/tarselctl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -275,6 +276,55 @@ TEST_F(NtImportReads, InsideAChunkThePlantStaysHeldBetweenItsFiles) {
     const tarsel::test::CtlRun imported = tarsel::test::finishedRun(import);
     EXPECT_EQ(imported.code, 0) << imported.out.toStdString();
     for (const char* probe : {"probe0.mdb", "probe1.mdb", "probe2.mdb"}) EXPECT_EQ(count("42", probe), kLines);
+}
+
+// Killed inside the commit of probe1.mdb in the second chunk: that file's
+// journal stays. The views of another program read the plant as committed
+// (two chunks in probe0, one in probe1 and probe2) and the next import
+// completes it.
+TEST_F(NtImportReads, AChunkKilledInsideACommitLeavesThePlantReadable) {
+    tarsel::test::ChildProgram import;
+    tarsel::test::startTarselctlAs(import, nullptr, app->path(), sandbox(), {"ntimport", file},
+                                   {"TARSEL_CRASH_AT=incommit:probe1.mdb:2"});
+    const tarsel::test::CtlRun killed = tarsel::test::finishedRun(import);
+    ASSERT_EQ(killed.code, -2) << "not killed: " << killed.out.toStdString() << killed.err.toStdString();
+    ASSERT_GT(QFileInfo(plantFolder() + "/probe1.mdb-journal").size(), 0) << "no journal left";
+    const QStringList period{"42", "--data", dataRoot(), "--from", "2024/03/01 00:00", "--to", "2024/03/02 23:59",
+                             "--select", "probe0,probe1,probe2"};
+    for (const QStringList& args : {tableArgs(), QStringList{"stats"} + period,
+                                    QStringList{"graph"} + period + QStringList{"--png", sandbox() + "/g.png"}}) {
+        SCOPED_TRACE(args.first().toStdString());
+        tarsel::test::ChildProgram read;
+        tarsel::test::startTarselctlAs(read, nullptr, app->path(), sandbox(), args);
+        const tarsel::test::CtlRun shown = tarsel::test::finishedRun(read);
+        EXPECT_EQ(shown.code, 0) << shown.out.toStdString() << shown.err.toStdString();
+        if (args.first() == "table-csv") {
+            EXPECT_TRUE(shown.out.contains("rows 2000 columns 4")) << shown.out.toStdString();
+        }
+        if (args.first() == "graph") {
+            EXPECT_TRUE(shown.out.contains("probe probe0 rows=2000")) << shown.out.toStdString();
+            EXPECT_TRUE(shown.out.contains("probe probe1 rows=1000")) << shown.out.toStdString();
+        }
+    }
+    EXPECT_EQ(count("42", "probe1.mdb"), 1000);
+    tarsel::test::startTarselctlAs(import, nullptr, app->path(), sandbox(), {"ntimport", file});
+    EXPECT_EQ(tarsel::test::finishedRun(import).code, 0);
+    for (const char* probe : {"probe0.mdb", "probe1.mdb", "probe2.mdb"}) EXPECT_EQ(count("42", probe), kLines);
+}
+
+// A probe file of 0 bytes (a template copy interrupted) is made again
+// before the first chunk: every probe gets every line.
+TEST_F(NtImportReads, AnEmptyProbeFileIsMadeAgainBeforeTheFirstChunk) {
+    ASSERT_TRUE(QDir().mkpath(plantFolder()));
+    {
+        QFile empty(plantFolder() + "/probe2.mdb");
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    tarsel::test::ChildProgram import;
+    tarsel::test::startTarselctlAs(import, nullptr, app->path(), sandbox(), {"ntimport", file});
+    const tarsel::test::CtlRun imported = tarsel::test::finishedRun(import);
+    EXPECT_EQ(imported.code, 0) << imported.out.toStdString() << imported.err.toStdString();
+    for (const char* probe : {"probe0.mdb", "probe1.mdb", "probe2.mdb"}) EXPECT_EQ(count("42", probe), kLines) << probe;
 }
 
 }  // namespace

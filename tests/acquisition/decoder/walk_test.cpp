@@ -230,7 +230,8 @@ TEST_F(DecoderWalk, RefusedPlantKeyCreatesNothing) {
 }
 
 TEST_F(DecoderWalk, FailedFlushStoresNothingMoreAndKeepsTheState) {
-    // probe3.mdb is no database: the flush stops there.
+    // probe3.mdb is no database: the flush stops at its check, before its
+    // first write, so no file gets the block.
     QDir().mkpath(plantPath(""));
     QFile f(plantPath("probe3.mdb"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -247,7 +248,9 @@ TEST_F(DecoderWalk, FailedFlushStoresNothingMoreAndKeepsTheState) {
     EXPECT_EQ(presenter->boxes[0].title, "Rutine: AnalizeBlock");
     EXPECT_TRUE(presenter->boxes[0].text.endsWith("\r\nAdding probes Mdb counter:3"))
         << presenter->boxes[0].text.toStdString();
-    EXPECT_EQ(count("probe2.mdb"), 1);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("probe3.mdb: not a database file")) << presenter->boxes[0].text.toStdString();
+    EXPECT_EQ(count("probe2.mdb"), 0);
+    EXPECT_EQ(count("config.mdb", "config_net0_A"), 0);
     EXPECT_EQ(count("probe4.mdb"), -1);
     // The block counts as not decoded: the state is as before it.
     EXPECT_EQ(decoder->plantState(dataRoot->path(), kPlant)->numProbes, 0);

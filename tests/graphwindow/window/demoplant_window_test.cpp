@@ -11,6 +11,7 @@
 #include "chart/seriessource.h"
 #include "chart/surface_recording.h"
 #include "support/demowindow.h"
+#include "support/otheruser.h"
 #include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/coordlegend.h"
 #include "graphwindow/ui/graphpanels.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QMap>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -119,6 +121,31 @@ TEST_F(DemoPlantWindowTest, TheDemoProfileSelectsItsProbesAndPaintsTheirCurves) 
     EXPECT_GT(pixelsOf(area, s.probes[0].colour), 200);
     EXPECT_GT(pixelsOf(area, s.probes[2].colour), 200);
     EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+}
+
+// A data deletion of another program killed inside the commit of
+// probe1.mdb leaves that file's journal: the window rolls it back and shows
+// COLD ROOM2 as it was committed, without a box.
+TEST_F(DemoPlantWindowTest, AFileAKilledWriterLeftHalfWrittenIsShownAsCommitted) {
+    QTemporaryDir home;
+    const test::CtlRun killed = test::runTarselctlAs(
+        nullptr, plant->app().path(), home.path(),
+        {"delete-data", plant->plant(), "--data", plant->dataRoot(), "--from", "2026/03/10 00:00", "--to",
+         "2026/03/10 01:00", "--yes"},
+        {"TARSEL_CRASH_AT=incommit:probe1.mdb:1"});
+    ASSERT_EQ(killed.code, -2) << "not killed: " << killed.out.toStdString() << killed.err.toStdString();
+    ASSERT_GT(QFileInfo(plant->file("probe1") + "-journal").size(), 0) << "no journal left";
+    GraphWindow* g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = test::stateOf(g->controller());
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+    test::pump();
+    ASSERT_TRUE(test::pumpUntil([&] { return s.readsRunning == 0 && !s.reloading; }, 20000));
+    EXPECT_TRUE(presenter->shown.isEmpty()) << presenter->shown.join("\n").toStdString();
+    const QImage area = g->painter().areaImage();
+    ASSERT_FALSE(area.isNull());
+    EXPECT_GT(pixelsOf(area, s.probes[1].colour), 200);
+    EXPECT_FALSE(QFileInfo::exists(plant->file("probe1") + "-journal"));
 }
 
 TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {

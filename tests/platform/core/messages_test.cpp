@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tarsel;
 
@@ -113,6 +114,29 @@ TEST(Messages, AutomaticErrorsGoToTheLog) {
     QFile f(d.path() + "/acquisition.log");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().trimmed().endsWith("Timeout on block 5"));
+}
+
+// A log with other hard links (to a settings file) is never appended to:
+// the linked file stays as it was and the log's fault says why.
+TEST(Messages, AHardLinkedLogIsNotWritten) {
+    QTemporaryDir d;
+    const QByteArray settings = "[CONFIG]\r\nlanguage=44\r\n";
+    {
+        QFile f(d.path() + "/config.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(settings);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(d.path() + "/config.ini").constData(),
+                     QFile::encodeName(d.path() + "/acquisition.log").constData()),
+              0);
+    setAcquisitionLogFolder(d.path());
+    logAutomaticError("Timeout on block 5");
+    setAcquisitionLogFolder(QString());
+    EXPECT_TRUE(acquisitionLogFault().contains("acquisition.log: a file with other hard links"))
+        << acquisitionLogFault().toStdString();
+    QFile f(d.path() + "/config.ini");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), settings);
 }
 
 TEST(Clock, WaitsLetEventsRunAndHonourTheScale) {

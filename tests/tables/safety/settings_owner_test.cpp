@@ -342,3 +342,45 @@ TEST_F(SettingsOwner, AMembersSaveOnADiskThatFilledLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save lock another user left (an older version's killed run, mode 0600)
+// that this user can't open: every save of the file is refused, naming the
+// lock file, its owner and what to do.
+TEST_F(SettingsOwner, AnotherUsersClosedSaveLockNamesItsOwner) {
+    for (const test::Target& t : test::kTargets) {
+        SCOPED_TRACE(t.file);
+        Folder f;
+        give(f, t.file, kAlice, kPlantGroup, 0664);
+        const QString lock = QString::fromUtf8(t.file) + ".lock";
+        f.put(lock, "");
+        for (const mode_t mode : {mode_t(0600), mode_t(0400)}) {
+            give(f, lock, kBob, kBob, mode);
+            const QByteArray before = readAll(f.path(t.file));
+            const CtlRun r = f.ctlAs(alice, setKey(f, t.file, "by", "alice"));
+            EXPECT_NE(r.code, 0);
+            EXPECT_TRUE(r.err.contains(QFileInfo(lock).fileName() + ": Permission denied; it belongs to 4244: remove it"))
+                << r.err.toStdString();
+            EXPECT_EQ(readAll(f.path(t.file)), before);
+        }
+    }
+}
+
+// A save lock with other hard links (to another settings file) is refused
+// and never written: the file it links to stays byte for byte.
+TEST_F(SettingsOwner, AHardLinkedSaveLockIsRefused) {
+    Folder f;
+    const QByteArray other = readAll(f.path("app/default.ini"));
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_EQ(::link(QFile::encodeName(f.path("app/default.ini")).constData(),
+                     QFile::encodeName(f.path("app/config.ini.lock")).constData()),
+              0);
+    const CtlRun r = f.ctl(setKey(f, "app/config.ini", "by", "root"), false);
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains("config.ini.lock: a file with other hard links")) << r.err.toStdString();
+    EXPECT_EQ(readAll(f.path("app/default.ini")), other);
+    EXPECT_FALSE(readAll(f.path("app/config.ini")).contains("by=root"));
+}
+
+}  // namespace

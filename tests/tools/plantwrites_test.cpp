@@ -1,0 +1,254 @@
+// The writers of a plant's files under faults, through the real tarselctl:
+//  - a decode or a data deletion killed inside a file's commit (the test
+//    hook "incommit": the journal complete, the database file written, the
+//    journal not yet gone) leaves that file's journal; the views
+//    (`table-csv`, `stats`, `graph`) then read the plant as it was
+//    committed: a block's rows in the files its flush committed and none in
+//    the later ones, a deletion whole or not at all. A viewer that may not write the plant names the file
+//    with the true reason and shows the others;
+//  - a probe file of 0 bytes is made again and gets the block; one that
+//    can't be used stops the flush before its first write, named;
+//  - a hard link at the acquisition lock's name is refused and the file it
+//    links to stays as it was.
+#include "support/otheruser.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tarsel;
+
+namespace {
+
+const test::Identity kViewer{4254, 4355, {}};
+const QString kPlant = QStringLiteral("P1");
+
+// A block of three probes from `hour`:00, one sample a minute for an hour,
+// its configuration written at its start.
+QByteArray hourScript(int hour) {
+    QByteArray s = QStringLiteral("header %1:0:0 2024/5/1\n"
+                                  "probecfg %1:0:0 2024/5/1 probe=0:1:on:AIR probe=0:1:on:PRODUCT probe=0:1:on:WALL\n"
+                                  "cfgend %1:0:0\n")
+                       .arg(hour)
+                       .toLatin1();
+    for (int m = 0; m < 60; ++m)
+        s += QStringLiteral("sample %1:%2:0 %3 %4 %5\n").arg(hour).arg(m).arg(32868 + m).arg(32700 + m).arg(32800).toLatin1();
+    return s;
+}
+
+class PlantWrites : public ::testing::Test {
+protected:
+    test::TempAppDir app;
+    QTemporaryDir home;
+
+    QString root() const { return app.path() + "/root"; }
+    QString folder() const { return root() + "/data/" + kPlant; }
+
+    test::CtlRun ctl(const QStringList& args, const QStringList& env = {}, const test::Identity* who = nullptr) {
+        return test::runTarselctlAs(who, app.path(), home.path(), args, env);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        app.writeFile("config.ini", "[CONFIG]\r\nlanguage=44\r\n");
+        for (int hour : {0, 1}) {
+            const QString script = app.writeFile(QStringLiteral("h%1.txt").arg(hour), hourScript(hour));
+            const test::CtlRun made = ctl({"mkblock", script, app.path() + QStringLiteral("/h%1.bin").arg(hour)});
+            ASSERT_EQ(made.code, 0) << made.err.toStdString();
+        }
+    }
+
+    // A fresh plant holding the first hour.
+    void makePlant() {
+        QDir(root()).removeRecursively();
+        const test::CtlRun first = ctl({"decode", app.path() + "/h0.bin", root(), kPlant, "2", "--quiet"});
+        ASSERT_EQ(first.code, 0) << first.out.toStdString() << first.err.toStdString();
+    }
+
+    // The second hour's block decoded and killed inside `file`'s commit.
+    void killDecodeIn(const QString& file) {
+        const test::CtlRun killed = ctl({"decode", app.path() + "/h1.bin", root(), kPlant, "3", "--quiet"},
+                                        {"TARSEL_CRASH_AT=incommit:" + file + ":1"});
+        ASSERT_EQ(killed.code, -2) << "not killed: " << killed.out.toStdString() << killed.err.toStdString();
+        ASSERT_GT(QFileInfo(folder() + "/" + file + "-journal").size(), 0) << "no journal left";
+    }
+
+    // The three views of both hours, by `who` (root: null).
+    std::vector<std::pair<QString, test::CtlRun>> views(const test::Identity* who = nullptr) {
+        const QStringList period{kPlant,  "--data", root(),     "--from", "2024/05/01 00:00", "--to",
+                                 "2024/05/01 02:00", "--select", "probe0,probe1,probe2"};
+        std::vector<std::pair<QString, test::CtlRun>> out;
+        for (const auto& [name, extra] : std::vector<std::pair<QString, QStringList>>{
+                 {"table-csv", {"--out", home.filePath("view.csv")}},
+                 {"stats", {}},
+                 {"graph", {"--png", home.filePath("view.png")}}})
+            out.emplace_back(name, ctl(QStringList{name} + period + extra, {}, who));
+        return out;
+    }
+
+    // Each view reads the plant; the graph counts `rows` of probe0..2.
+    void expectViews(const std::array<int, 3>& rows) {
+        for (const auto& [name, r] : views()) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+            EXPECT_FALSE((r.out + r.err).contains("read-only")) << r.err.toStdString();
+            if (name == "graph") {
+                for (int p = 0; p < 3; ++p)
+                    EXPECT_TRUE(r.out.contains(QStringLiteral("probe probe%1 rows=%2").arg(p).arg(rows[size_t(p)])))
+                        << r.out.toStdString();
+            }
+            if (name == "table-csv") {
+                EXPECT_TRUE(r.out.contains(QStringLiteral("rows %1 columns 4").arg(*std::max_element(rows.begin(), rows.end()))))
+                    << r.out.toStdString();
+            }
+        }
+    }
+};
+
+// A flush killed inside the commit of config.mdb (its first file) or of a
+// probe file: the files before it hold the block, the rest do not.
+TEST_F(PlantWrites, AKilledDecodeLeavesThePlantReadAsCommitted) {
+    const struct {
+        const char* file;
+        std::array<int, 3> rows;
+    } cases[] = {
+        {"config.mdb", {60, 60, 60}},
+        {"probe1.mdb", {120, 60, 60}},
+        {"probe2.mdb", {120, 120, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        makePlant();
+        killDecodeIn(c.file);
+        expectViews(c.rows);
+        EXPECT_FALSE(QFileInfo::exists(folder() + "/" + c.file + "-journal"));
+        // The next decode completes the block.
+        const test::CtlRun again = ctl({"decode", app.path() + "/h1.bin", root(), kPlant, "3", "--quiet"});
+        EXPECT_EQ(again.code, 0) << again.err.toStdString();
+        expectViews({120, 120, 120});
+    }
+}
+
+// A data deletion killed inside its commit, as it removes probe1.mdb's
+// journal: the deletion is all or nothing across the files (here all of
+// it: it had passed the point where its commit across the files holds),
+// and every view reads the plant.
+TEST_F(PlantWrites, AKilledDeletionLeavesThePlantReadable) {
+    makePlant();
+    const test::CtlRun second = ctl({"decode", app.path() + "/h1.bin", root(), kPlant, "3", "--quiet"});
+    ASSERT_EQ(second.code, 0) << second.err.toStdString();
+    const test::CtlRun killed = ctl({"delete-data", kPlant, "--data", root(), "--from", "2024/05/01 00:30", "--to",
+                                     "2024/05/01 01:29", "--yes"},
+                                    {"TARSEL_CRASH_AT=incommit:probe1.mdb:1"});
+    ASSERT_EQ(killed.code, -2) << "not killed: " << killed.out.toStdString() << killed.err.toStdString();
+    ASSERT_GT(QFileInfo(folder() + "/probe1.mdb-journal").size(), 0) << "no journal left";
+    expectViews({60, 60, 60});
+}
+
+// A viewer that may not write the plant: the file a killed decode left
+// half-written is named with the true reason, and the other probes are
+// shown (config.mdb's journal leaves no probe to list: it is named).
+TEST_F(PlantWrites, AViewerThatMayNotWriteNamesTheHalfWrittenFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to view as another user";
+    for (const char* file : {"probe1.mdb", "config.mdb"}) {
+        SCOPED_TRACE(file);
+        makePlant();
+        killDecodeIn(file);
+        for (const QString& p : {app.path(), root(), root() + "/data", folder()})
+            ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0755), 0);
+        for (const QString& f : QDir(folder()).entryList(QDir::Files))
+            ASSERT_EQ(::chmod(QFile::encodeName(folder() + "/" + f).constData(), 0644), 0);
+        // The viewer's own home and runtime folder.
+        ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), kViewer.uid, kViewer.gid), 0);
+        const QString told = QString::fromLatin1(file) +
+                             ": left half-written by a run that ended; the next download, import or deletion "
+                             "completes it";
+        for (const auto& [name, r] : views(&kViewer)) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_NE(r.code, -1) << "did not end";
+            EXPECT_TRUE((r.out + r.err).contains(told)) << r.out.toStdString() << r.err.toStdString();
+            if (name == "graph" && QString(file) == "probe1.mdb") {
+                EXPECT_TRUE(r.out.contains("probe probe0 rows=120")) << r.out.toStdString();
+                EXPECT_TRUE(r.out.contains("probe probe2 rows=60")) << r.out.toStdString();
+            }
+        }
+        EXPECT_GT(QFileInfo(folder() + "/" + file + "-journal").size(), 0);
+    }
+}
+
+// A probe file of 0 bytes (an interrupted template copy) is made again and
+// gets the block like the others; a probe file that can't be used (a
+// folder, a file of garbage) stops the flush before its first write: no
+// file gets the block, and the file is named with its reason.
+TEST_F(PlantWrites, AFlushChecksEveryProbeFileBeforeItWritesAny) {
+    const struct {
+        const char* kind;
+        std::function<void(const QString&)> make;
+        const char* told;  // "" when the block is stored
+    } cases[] = {
+        {"empty", [](const QString& f) { QFile(f).open(QIODevice::WriteOnly | QIODevice::Truncate); }, ""},
+        {"a folder", [](const QString& f) { QFile::remove(f), QDir().mkdir(f); }, "probe2.mdb: a folder"},
+        {"garbage",
+         [](const QString& f) {
+             QFile out(f);
+             out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             out.write(QByteArray(8192, 'x'));
+         },
+         "probe2.mdb: not a database file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        makePlant();
+        c.make(folder() + "/probe2.mdb");
+        const test::CtlRun r = ctl({"decode", app.path() + "/h1.bin", root(), kPlant, "3", "--quiet"});
+        if (QString(c.told).isEmpty()) {
+            EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+            const auto v = views();
+            EXPECT_TRUE(v[2].second.out.contains("probe probe0 rows=120")) << v[2].second.out.toStdString();
+            EXPECT_TRUE(v[2].second.out.contains("probe probe2 rows=60")) << v[2].second.out.toStdString();
+            continue;
+        }
+        EXPECT_NE(r.code, 0);
+        EXPECT_TRUE(r.out.contains(c.told)) << r.out.toStdString() << r.err.toStdString();
+        QDir(folder()).remove("probe2.mdb"), QDir(folder()).rmdir("probe2.mdb");
+        const auto v = views();
+        EXPECT_TRUE(v[2].second.out.contains("probe probe0 rows=60")) << v[2].second.out.toStdString();
+        EXPECT_TRUE(v[2].second.out.contains("probe probe1 rows=60")) << v[2].second.out.toStdString();
+    }
+}
+
+// A hard link at the acquisition lock's name to a plant's database: every
+// writer is refused and the database stays byte for byte as it was.
+TEST_F(PlantWrites, AHardLinkedAcquisitionLockIsRefused) {
+    makePlant();
+    const QString probe = folder() + "/probe1.mdb";
+    const QByteArray before = [&] {
+        QFile f(probe);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    const QString lock = root() + "/data/acquisition.lock";
+    QFile::remove(lock);
+    ASSERT_EQ(::link(QFile::encodeName(probe).constData(), QFile::encodeName(lock).constData()), 0);
+    for (const QStringList& args : {QStringList{"decode", app.path() + "/h1.bin", root(), kPlant, "3", "--quiet"},
+                                    QStringList{"delete-data", kPlant, "--data", root(), "--from", "2024/05/01 00:30",
+                                                "--to", "2024/05/01 00:40", "--yes"}}) {
+        SCOPED_TRACE(args.first().toStdString());
+        const test::CtlRun r = ctl(args);
+        EXPECT_NE(r.code, 0);
+        EXPECT_TRUE((r.out + r.err).contains("other hard links")) << r.out.toStdString() << r.err.toStdString();
+        QFile f(probe);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+}
+
+}  // namespace
