@@ -66,6 +66,9 @@ const Known kKnown[] = {
     {Reason::CannotCreate, 0, "Cannot create /*file*/"},
     {Reason::LinkEndMissing, 0, "a link to /*file*/, which is missing"},
     {Reason::HardLinked, 0, "a file with other hard links, which a save over the file itself would change too"},
+    {Reason::ReadersHold, 0, "still being read by another program: the wait for its end ran out"},
+    {Reason::WriterHolds, 0, "being written by a download or card import of another program: the wait for its end ran out"},
+    {Reason::FolderLocked, 0, "locked by another program: the wait for its end ran out"},
 };
 
 const Known* find(Reason r) {
