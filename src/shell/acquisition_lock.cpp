@@ -30,6 +30,10 @@ struct State {
     QString plantKey;
     QString what;
     int lockFd = -1;  // the data root's lock file, held while running
+    // The lock file could only be opened for reading (another member's
+    // without the group's write): the note goes to a file of its own
+    // beside it, named after this process.
+    QString asideNote;
     // Why the last run refused could not use the lock file ("" when the
     // lock was held by another run).
     QString unusable;
@@ -46,6 +50,10 @@ QString lockFileOf(const QString& root) {
     return joinPath(root.isEmpty() ? appDir() : root,
                     QStringList{QStringLiteral("data"), QStringLiteral("acquisition.lock")});
 }
+
+// The note of the holder `pid` of the lock file `lock` when that holder
+// could not write it into the lock file itself.
+QString asideNoteOf(const QString& lock, qint64 pid) { return lock + QLatin1Char('.') + QString::number(pid); }
 
 // The lock file of the data root in use; the data folder is made when
 // missing, as start-up makes it.
@@ -109,7 +117,7 @@ struct Unusable {
 // that the group may not read, a folder where none can be made) or that
 // the system can't lock (a network mount without locks) refuses the run:
 // no run goes on without the lock.
-FileLock lockDataRoot(int& fd, Unusable* why) {
+FileLock lockDataRoot(int& fd, Unusable* why, bool* readOnly) {
     const QString name = lockFilePath();
     const QByteArray native = QFile::encodeName(name);
     const auto unusable = [&](const QString& reason, bool locking) {
@@ -126,7 +134,11 @@ FileLock lockDataRoot(int& fd, Unusable* why) {
                                              shared ? S_IRGRP | S_IWGRP : 0));
     // One another member made without the group's write still locks; the
     // note stays the other's.
-    if (fd < 0 && errno == EACCES) fd = openLockFile(native, O_RDONLY);
+    *readOnly = false;
+    if (fd < 0 && errno == EACCES) {
+        fd = openLockFile(native, O_RDONLY);
+        *readOnly = fd >= 0;
+    }
     if (fd < 0) {
         const int err = errno;
         if (const auto odd = oddLockFile(name)) return unusable(filefault::text(*odd), false);
@@ -156,14 +168,36 @@ FileLock lockDataRoot(int& fd, Unusable* why) {
 }
 
 // Notes in the held lock file what holds it, for the refusals of others:
-// the run, its plant and the process, one per line.
+// the run, its plant and the process, one per line. A holder that may only
+// read the lock file notes it in its own file beside it, readable by all.
 void noteHolder(const State& s) {
     if (s.lockFd < 0) return;
     const QByteArray text = (s.what + QLatin1Char('\n') + s.plantKey + QLatin1Char('\n') +
                              QString::number(::getpid()) + QLatin1Char('\n'))
                                 .toUtf8();
-    if (::ftruncate(s.lockFd, 0) != 0) return;
-    [[maybe_unused]] const ssize_t n = ::pwrite(s.lockFd, text.constData(), size_t(text.size()), 0);
+    int fd = s.lockFd;
+    if (!s.asideNote.isEmpty()) {
+        fd = rootowner::openOrCreate(s.asideNote, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRGRP | S_IROTH);
+        if (regularOnly(fd) < 0) return;
+    }
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t n = ::pwrite(fd, text.constData(), size_t(text.size()), 0);
+    }
+    if (fd != s.lockFd) ::close(fd);
+}
+
+// Removes the notes beside the lock file `lock` that holders which have
+// ended left there (a killed run's).
+void removeEndedNotes(const QString& lock) {
+    const QFileInfo info(lock);
+    const QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        bool number = false;
+        const qint64 pid = name.mid(prefix.size()).toLongLong(&number);
+        if (number && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 // A run's name as the lock file notes it (the same in every language),
@@ -267,7 +301,8 @@ bool tryAcquire(const QString& plantKey, const QString& what) {
     if (s.running) return false;
     int fd = -1;
     Unusable why;
-    const FileLock taken = lockDataRoot(fd, &why);
+    bool readOnly = false;
+    const FileLock taken = lockDataRoot(fd, &why, &readOnly);
     s.unusable = why.fault;
     s.unusableLocking = why.locking;
     if (taken != FileLock::Taken) return false;
@@ -275,12 +310,16 @@ bool tryAcquire(const QString& plantKey, const QString& what) {
     s.plantKey = plantKey;
     s.what = what;
     s.lockFd = fd;
+    const QString lock = lockFilePath();
+    removeEndedNotes(lock);
+    if (readOnly) s.asideNote = asideNoteOf(lock, ::getpid());
     noteHolder(s);
     return true;
 }
 
 void release() {
     State& s = state();
+    if (!s.asideNote.isEmpty()) QFile::remove(s.asideNote);
     if (s.lockFd >= 0) {
         [[maybe_unused]] const int cleared = ::ftruncate(s.lockFd, 0);
         ::flock(s.lockFd, LOCK_UN);
@@ -315,6 +354,11 @@ QString heldBy() {
     const Note note = readNote(path);
     const qint64 holder = lockHolder(path).value_or(0);
     if (believed(note, holder)) return describe(note.what, note.plantKey, note.pid);
+    // A holder that could only read the lock file noted itself beside it.
+    if (holder > 0) {
+        const Note aside = readNote(asideNoteOf(path, holder));
+        if (aside.pid == holder && believed(aside, holder)) return describe(aside.what, aside.plantKey, aside.pid);
+    }
     if (holder > 0 && processAlive(holder)) {
         const QString name = processName(holder);
         return describe(name.isEmpty() ? QString() : Translate(QStringLiteral("LOCK"), QStringLiteral("22")).arg(name),

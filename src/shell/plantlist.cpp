@@ -1,6 +1,7 @@
 #include "shell/plantlist.h"
 
 #include "platform/crashpoint.h"
+#include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "platform/userfile.h"
 #include "platform/paths.h"
@@ -34,17 +35,21 @@ bool hasLineBreak(const QString& text) {
 // Creates `target` with `content` unless it exists; never replaces a file.
 // The content goes to a temporary file first, which is then linked to its
 // final name, so no reader ever sees half a file.
-bool createNewFile(const QString& target, const QByteArray& content) {
+bool createNewFile(const QString& target, const QByteArray& content, QString* why) {
     QString temp;
     {
         QTemporaryFile f(userfile::tempPattern(target));
         f.setAutoRemove(false);
-        if (!f.open()) return false;
+        if (!f.open()) {
+            if (why) *why = filefault::systemText(f.errorString());
+            return false;
+        }
         // Its folder's owner's when root makes it, with the mode of a new
         // file there.
         rootowner::giveAsNew(f.handle(), target);
         temp = f.fileName();
         if (f.write(content) != content.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+            if (why) *why = filefault::systemText(f.errorString());
             f.close();
             QFile::remove(temp);
             return false;
@@ -59,9 +64,11 @@ bool createNewFile(const QString& target, const QByteArray& content) {
     } else if (errno == EEXIST) {
         ok = true;  // someone else created it: keep theirs
     } else {
+        const int linkError = errno;
         ok = QFile::rename(temp, target);  // file systems without links; refuses to replace
         if (ok) return true;
         ok = QFileInfo::exists(target);
+        if (!ok && why) *why = filefault::systemText(linkError);
     }
     QFile::remove(temp);
     return ok;
@@ -92,12 +99,15 @@ void PlantList::removeLeftovers() const {
     }
 }
 
-bool PlantList::createIfMissing(const QString& mode) {
+bool PlantList::createIfMissing(const QString& mode, QString* why) {
     removeLeftovers();
     if (mode == QLatin1String("MINARO") || QFileInfo::exists(file_)) return true;
     const QString folder = QFileInfo(file_).absolutePath();
-    if (!rootowner::makePath(folder)) return false;
-    return createNewFile(file_, QByteArrayLiteral("[GENERAL]\r\nnumPlants=0\r\n\r\n"));
+    if (!rootowner::makePath(folder)) {
+        if (why) *why = filefault::systemText(errno != 0 ? errno : EACCES);
+        return false;
+    }
+    return createNewFile(file_, QByteArrayLiteral("[GENERAL]\r\nnumPlants=0\r\n\r\n"), why);
 }
 
 QString PlantList::read(const QString& section, const QString& key) const {

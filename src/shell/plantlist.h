@@ -46,8 +46,9 @@ public:
 
     // Start-up: outside "MINARO" mode, when the file is missing, creates the
     // data folder and writes "[GENERAL]", "numPlants=0" and an empty line.
-    // An existing file is never touched. False only when creating failed.
-    bool createIfMissing(const QString& mode);
+    // An existing file is never touched. False only when creating failed,
+    // with the reason in `why` (in the user's language) when given.
+    bool createIfMissing(const QString& mode, QString* why = nullptr);
     // Removes the temporary files that a write of the list left when its
     // process was killed. Start-up calls it (createIfMissing does).
     void removeLeftovers() const;

@@ -95,7 +95,7 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
         lock.emplace(plant, QStringLiteral("data deletion"));
         if (!lock->held()) {
             if (const QString unusable = acquisition::unusableLockText(); !unusable.isEmpty())
-                return refused(DeleteOutcome::Refused, QString(), unusable);
+                return refused(DeleteOutcome::LockUnusable, QString(), unusable);
             return refused(DeleteOutcome::Busy, QString(), acquisition::heldBy());
         }
     }
@@ -170,7 +170,8 @@ QString deleteMessage(const DeleteResult& r) {
     switch (r.outcome) {
     case DeleteOutcome::Done:
     case DeleteOutcome::Stopped: return QString();
-    case DeleteOutcome::Refused: return lead + r.error;
+    case DeleteOutcome::Refused:
+    case DeleteOutcome::LockUnusable: return lead + r.error;
     case DeleteOutcome::Busy: return lead + tr_("LOCK", "24").arg(r.error);
     case DeleteOutcome::Failed:
         // A fault of the plant folder names the folder itself.

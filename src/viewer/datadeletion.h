@@ -26,9 +26,13 @@
 
 namespace tarsel::viewer {
 
-// Stopped: the wait for the reads of other programs was ended by the
-// caller (the window closed); nothing was changed and nothing is told.
-enum class DeleteOutcome { Done, Refused, Busy, Failed, Stopped };
+// Refused: the plant or the period asked for can't be (a bad key, no such
+// plant, no period). Busy: another run holds the acquisition lock.
+// LockUnusable: the data root's lock file can't be used, so no deletion can
+// run there (the refusal says what to do). Stopped: the wait for the reads
+// of other programs was ended by the caller (the window closed); nothing
+// was changed and nothing is told.
+enum class DeleteOutcome { Done, Refused, Busy, LockUnusable, Failed, Stopped };
 
 struct DeleteResult {
     DeleteOutcome outcome = DeleteOutcome::Done;

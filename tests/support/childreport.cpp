@@ -1,5 +1,6 @@
 #include "support/childreport.h"
 
+#include <QFile>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -16,7 +17,25 @@ void failOnSanitizerReport(const QString& program, const QByteArray& written) {
     }
 }
 
-ChildProgram::ChildProgram(QObject* parent) : QProcess(parent) {}
+namespace {
+
+// The report AddressSanitizer wrote for the process `pid` to the file of
+// the log_path its options `environment` gave it; "" when none.
+QByteArray addressReport(const QProcessEnvironment& environment, qint64 pid) {
+    if (pid <= 0) return {};
+    for (const QString& option : environment.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':'))) {
+        if (!option.startsWith(QLatin1String("log_path="))) continue;
+        QFile report(option.mid(9) + QLatin1Char('.') + QString::number(pid));
+        return report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
+    }
+    return {};
+}
+
+}  // namespace
+
+ChildProgram::ChildProgram(QObject* parent) : QProcess(parent) {
+    connect(this, &QProcess::started, this, [this] { pid_ = processId(); }, Qt::DirectConnection);
+}
 
 ChildProgram::~ChildProgram() {
     if (state() != QProcess::NotRunning) {
@@ -29,6 +48,9 @@ ChildProgram::~ChildProgram() {
                       << " was forwarded: no sanitizer report of it is seen";
     readAllStandardOutput();
     readAllStandardError();
+    const QProcessEnvironment environment =
+        processEnvironment().isEmpty() ? QProcessEnvironment::systemEnvironment() : processEnvironment();
+    written_ += addressReport(environment, pid_);
     failOnSanitizerReport(program(), written_);
 }
 

@@ -18,8 +18,11 @@ void failOnSanitizerReport(const QString& program, const QByteArray& written);
 // copy of what they hand the test; when the object goes away (the program
 // killed first if it still runs) all the program wrote on either channel
 // is looked at, read by the test or not, and a sanitizer report in it fails
-// the test, whatever exit code the test expected. A channel forwarded to the
-// test's own would not be seen: that fails the test too.
+// the test, whatever exit code the test expected. So does a report that
+// AddressSanitizer or LeakSanitizer wrote to the file its log_path names
+// (ASAN_OPTIONS of the child's environment: "<log_path>.<process>"), where
+// the child's channels never show it. A channel forwarded to the test's own
+// would not be seen: that fails the test too.
 class ChildProgram : public QProcess {
 public:
     explicit ChildProgram(QObject* parent = nullptr);
@@ -39,6 +42,7 @@ public:
 
 private:
     QByteArray written_;
+    qint64 pid_ = 0;  // the child's process, once it started
 };
 
 // The process number of a child that has ended: no process has it now (a

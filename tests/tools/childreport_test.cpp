@@ -85,6 +85,57 @@ TEST(ChildReport, AChildTheTestStartsAndKillsIsCheckedToo) {
     }
 }
 
+// AddressSanitizer writes its report (and LeakSanitizer's) to the file its
+// log_path names, "<log_path>.<process>", never to the child's channels: a
+// child that wrote one fails the test all the same, whether its runner ran
+// it to its end or the test started it itself; another process's report
+// there fails nothing.
+TEST(ChildReport, AReportWrittenToTheSanitizersLogFileFailsTheTest) {
+    QTemporaryDir dir;
+    const QByteArray before = qgetenv("ASAN_OPTIONS");
+    const bool had = qEnvironmentVariableIsSet("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", ("log_path=" + dir.path() + "/asan").toUtf8());
+    const QString writeReport = QStringLiteral(
+        "echo \"==$$==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x1\" > \"${ASAN_OPTIONS#log_path=}.$$\"");
+    const struct {
+        const char* name;
+        QString script;
+        bool fails;
+    } cases[] = {
+        {"its own report, run to its end", writeReport + "; exit 1", true},
+        {"another process's report", "echo '==1==ERROR: AddressSanitizer: x' > \"${ASAN_OPTIONS#log_path=}.1\"; exit 1",
+         false},
+        {"no report", "exit 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter spy(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            QString out;
+            test::runProgram(QStringLiteral("/bin/sh"), dir.path(), {QStringLiteral("-c"), c.script}, &out, false,
+                             nullptr);
+        }
+        EXPECT_EQ(failures.size(), c.fails ? 1 : 0);
+    }
+    // Started, read and killed by the test itself.
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter spy(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        test::ChildProgram p;
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), writeReport + "; echo ready; exec sleep 60"});
+        QByteArray seen;
+        while (!seen.contains("ready") && p.waitForReadyRead(20000)) seen += p.readAll();
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    EXPECT_EQ(failures.size(), 1);
+    if (had) qputenv("ASAN_OPTIONS", before);
+    else qunsetenv("ASAN_OPTIONS");
+}
+
 // Every program a test starts runs as a ChildProgram: no test source
 // declares a QProcess of its own.
 TEST(ChildReport, NoTestStartsAProgramPastTheCheck) {

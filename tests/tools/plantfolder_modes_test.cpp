@@ -5,6 +5,7 @@
 #include "support/demoplant.h"
 #include "support/otheruser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -33,7 +34,14 @@ protected:
         for (const char* f : {"config.mdb", "probe0.mdb", "probe1.mdb"})
             ASSERT_EQ(::chmod(QFile::encodeName(plant_->folder() + "/" + f).constData(), 0644), 0);
         ::chmod(QFile::encodeName(home.path()).constData(), 01777);
+        // The viewer's own folder for its home, runtime and temporary files,
+        // as a user's session gives it: whatever the test's TMPDIR, nothing
+        // of the viewer's own start-up is refused.
+        ASSERT_TRUE(QDir().mkpath(own()));
+        ASSERT_EQ(::chown(QFile::encodeName(own()).constData(), kViewer.uid, kViewer.gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(own()).constData(), 0700), 0);
     }
+    QString own() const { return home.filePath("viewer"); }
     void TearDown() override {
         if (plant_) ::chmod(QFile::encodeName(plant_->folder()).constData(), 0755);
     }
@@ -48,8 +56,8 @@ protected:
                  {"table-csv", {"--out", home.filePath("view.csv")}},
                  {"stats", {}},
                  {"graph", {"--png", home.filePath("view.png")}}})
-            out.emplace_back(name, test::runTarselctlAs(&kViewer, plant_->app().path(), home.path(),
-                                                        QStringList{name} + period + extra));
+            out.emplace_back(name, test::runTarselctlAs(&kViewer, plant_->app().path(), own(),
+                                                        QStringList{name} + period + extra, {"TMPDIR=" + own()}));
         return out;
     }
 

@@ -1,6 +1,7 @@
 #include "demo/demorecorder.h"
 
 #include "platform/rootowner.h"
+#include "platform/userfile.h"
 #include "support/blockbuilder.h"
 
 #include <QDir>
@@ -232,11 +233,10 @@ bool writeDemoCard(const QString& cardRoot, const DemoSpan& span, QString* error
     const QList<QByteArray>& blocks = rec.blocks;
     for (int i = 0; i < blocks.size(); ++i) {
         // The card numbers its files from 7 (block 0).
-        QFile f(folder + QStringLiteral("/%1.bin").arg(i + 7));
-        const bool opened = f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        if (opened) rootowner::giveToFolderOwner(f.handle(), f.fileName());
-        if (!opened || f.write(blocks[i]) != blocks[i].size()) {
-            if (error) *error = QStringLiteral("cannot write %1").arg(f.fileName());
+        const QString file = folder + QStringLiteral("/%1.bin").arg(i + 7);
+        QString why;
+        if (!userfile::writeWhole(file, blocks[i], &why)) {
+            if (error) *error = QStringLiteral("cannot write %1: %2").arg(file, why);
             return false;
         }
     }

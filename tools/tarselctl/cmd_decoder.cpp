@@ -5,6 +5,7 @@
 #include "acquisition/decoder/blockdecoder.h"
 #include "platform/messages.h"
 #include "platform/rootowner.h"
+#include "platform/userfile.h"
 #include "platform/paths.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
@@ -49,11 +50,11 @@ static Registrar mkblock("mkblock", kMkblockUsage, [](const QStringList& a) {
     const tarsel::test::ScriptResult r = tarsel::test::compileBlockScript(QString::fromUtf8(in.readAll()));
     if (!r.ok) return refused(QStringLiteral("%1: %2").arg(a[0], r.error));
     tarsel::rootowner::makePath(QFileInfo(a[1]).absolutePath());
-    QFile outFile(a[1]);
-    const bool opened = outFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (opened) tarsel::rootowner::giveToFolderOwner(outFile.handle(), a[1]);
-    if (!opened || outFile.write(r.image) != r.image.size()) {
-        err() << "cannot write " << a[1] << Qt::endl;
+    // Written aside and put at its name whole: the rule gives the new file
+    // its owner before it shows under the name.
+    QString why;
+    if (!tarsel::userfile::writeWhole(a[1], r.image, &why)) {
+        err() << "cannot write " << a[1] << ": " << why << Qt::endl;
         return 1;
     }
     // One line per record: script line, code, raw start and end, and the

@@ -49,6 +49,9 @@ static Registrar deleteData(
         const tarsel::viewer::DeleteResult r = tarsel::viewer::DeleteData(c.gDataPath, plant, from, to);
         if (r.outcome != tarsel::viewer::DeleteOutcome::Done) {
             err() << tarsel::viewer::deleteMessage(r) << Qt::endl;
+            // A plant or a period that can't be is a refused argument; a
+            // run that can't go on (the lock held or unusable, a file
+            // failed) failed.
             return r.outcome == tarsel::viewer::DeleteOutcome::Refused ? 2 : 1;
         }
         for (const auto& [file, rows] : r.deleted) out() << file << ": " << rows << "\n";

@@ -77,8 +77,9 @@ static Registrar download("download", kUsage, [](const QStringList& a) {
     // A fresh data root is made as start-up makes it.
     if (!tarsel::rootowner::makePath(pos[1])) return refused(QStringLiteral("data root %1").arg(pos[1]));
     c.gDataPath = QFileInfo(pos[1]).absoluteFilePath();
-    if (!tarsel::PlantList(c.gDataPath).createIfMissing(c.gMode)) {
-        err() << "cannot create " << tarsel::PlantList(c.gDataPath).file() << Qt::endl;
+    QString why;
+    if (!tarsel::PlantList(c.gDataPath).createIfMissing(c.gMode, &why)) {
+        err() << "cannot create " << tarsel::PlantList(c.gDataPath).file() << ": " << why << Qt::endl;
         return 1;
     }
     if (!tarsel::ini::write(tarsel::configIniPath(), QStringLiteral("config"), QStringLiteral("port"), port)) {

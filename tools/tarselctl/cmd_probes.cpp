@@ -26,7 +26,10 @@ int refused(const QString& what) {
 }
 
 static Registrar probes("probes", kUsage, [](const QStringList& a) {
-    const tarsel::AppContext c = tarsel::loadContext(tarsel::appDir());
+    // A config.ini that can't be read is said first, and alone: its
+    // defaults would name another data root and mode.
+    if (!loadSettings()) return 1;
+    const tarsel::AppContext c = tarsel::ctx();
     tarsel::viewer::ProbeSources src{c.gDataPath, QString(), tarsel::viewer::dataSourceOf(c.gMode), c.gClientPath, c.gPathZhq};
     tarsel::viewer::GraphState s;
     QString period;

@@ -89,8 +89,7 @@ bool storeSamples(const QString& dataRoot, const QString& plantKey, const std::v
         }
     }
     QString failure;
-    for (size_t from = 0, chunk = 1; from < samples.size() && failure.isEmpty(); from += kLinesPerChunk, ++chunk) {
-        showDetails(view, QStringLiteral(" Download step... %1").arg(chunk));
+    for (size_t from = 0; from < samples.size() && failure.isEmpty(); from += kLinesPerChunk) {
         letEventsRun();
         const size_t to = std::min(samples.size(), from + kLinesPerChunk);
         {
@@ -100,6 +99,8 @@ bool storeSamples(const QString& dataRoot, const QString& plantKey, const std::v
                 break;
             }
             for (int i = 0; i < kNtProbes && failure.isEmpty(); ++i) {
+                // The details box names the probe being stored (1 to 8).
+                showDetails(view, QStringLiteral(" Download step... %1").arg(i + 1));
                 ProbeWriter& w = *files[i];
                 const int before = w.committed();
                 const bool added = addProbeRows(w, i, samples, from, to, r);

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/paintturns.h"
 #include "platform/plantfiles.h"
+#include "shell/language.h"
 
 #include <algorithm>
 
@@ -96,6 +97,11 @@ public:
         failure_ = FlushFailure{number, description, step_, stepIndex_};
         return false;
     }
+    // A failure of the step `step`, before any file's.
+    bool failAt(const QString& step, int number, const QString& description) {
+        failure_ = FlushFailure{number, description, step, 0};
+        return false;
+    }
 
 private:
     QString dataRoot_;
@@ -152,14 +158,17 @@ bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& r
     // first write to the last commit (plantfiles.h), and no events but
     // paints run meanwhile, so no view of this program starts inside the
     // flush.
+    // A failure before the first write names its own step, not the first
+    // file's.
     const plantdb::Result folder = plantdb::ensurePlantFolder(dataRoot, key);
-    if (!folder) return f.fail(kErrFileNotFound, folder.error);
+    if (!folder) return f.failAt(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("319")), kErrFileNotFound, folder.error);
     const plantfiles::FlushWrite hold(folder.path, keepWaiting);
     if (hold.stopped()) {
         failure.stopped = true;
         return false;
     }
-    if (!hold.held()) return f.fail(kErrCannotOpen, hold.error());
+    if (!hold.held())
+        return f.failAt(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("320")), kErrCannotOpen, hold.error());
     if (!checkFiles(f, rows)) return false;
 
     // Configuration periods, in the order the records produced them.

@@ -46,15 +46,20 @@ QString numberText(double v) {
 // The port of the connect step: the configured port (not in multi-IP
 // mode), "1" when it reads as 0.
 QString connectPort() {
-    AppContext& c = ctx();
-    if (c.gMultiIP) return c.gPort;
-    QString port = ReadINI(configIniPath(), QStringLiteral("config"), QStringLiteral("port"));
-    if (leadingNumber(port).value_or(1) == 0) port = QStringLiteral("1");
-    c.gPort = port;
+    const QString port = DownloadController::intendedPort();
+    ctx().gPort = port;
     return port;
 }
 
 }  // namespace
+
+QString DownloadController::intendedPort() {
+    const AppContext& c = ctx();
+    if (c.gMultiIP) return c.gPort;
+    QString port = ReadINI(configIniPath(), QStringLiteral("config"), QStringLiteral("port"));
+    if (leadingNumber(port).value_or(1) == 0) port = QStringLiteral("1");
+    return port;
+}
 
 QString DownloadController::ConectarTarsel(bool& isAutoRun) {
     AppContext& c = ctx();

@@ -40,7 +40,10 @@ bool DownloadController::enterRun(const QString& what) {
         return true;
     }
     if (!acquisition::tryAcquire(QString(), what)) {
-        notify(acquisition::refusal(), 65, kTarsel1000, Quiet::Never, true);
+        // Named with the device the run was for (no run of its own yet).
+        const AppContext& c = ctx();
+        notify(acquisition::refusal(), 65, kTarsel1000, Quiet::Never, true,
+               c.gAddr.isEmpty() ? QStringLiteral("D2") : c.gAddr, intendedPort());
         return false;
     }
     runDepth_ = 1;

@@ -86,6 +86,9 @@ struct DownloadDisplay {
 class DownloadController : public QObject, public std::enable_shared_from_this<DownloadController> {
     Q_OBJECT
 public:
+    // The port a run about to start uses: the configured port (not in
+    // multi-IP mode), "1" when it reads as 0.
+    static QString intendedPort();
     DownloadController();
     ~DownloadController() override;
 

@@ -5,23 +5,18 @@
 #include "platform/vectorstate.h"
 
 #include "platform/ui/platformbox.h"
-
-#include <QFileDialog>
+#include "platform/ui/savedialog.h"
 
 namespace tarsel::platform {
 namespace {
 
 int plainBox(const QString& text, const QString& title, int style) { return showPlatformBox(nullptr, text, style, title); }
 
-QString saveFileWindow(QWidget* parent, const QString& title, const QString& initialPath, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr, QFileDialog::DontConfirmOverwrite);
-}
-
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setPlatformBox(plainBox);
-    setSaveFileWindow(saveFileWindow);
+    setSaveFileWindow(runSaveDialog);
 }
 
 Application::~Application() {

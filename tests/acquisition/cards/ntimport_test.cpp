@@ -2,6 +2,7 @@
 // sample lines, the -35 limit, the PF key and the duplicate test.
 #include "cardsfixture.h"
 
+#include "acquisition/cards/cardview.h"
 #include "acquisition/cards/ntconfig.h"
 #include "acquisition/cards/ntimport.h"
 #include "acquisition/plant_databases.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QTime>
 
 namespace tarsel::cards::test {
 namespace {
@@ -51,6 +53,24 @@ TEST_F(NtImport, SampleLineValuesLimitAndSentinel) {
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(QFile::exists(plantPath(kPlant, QStringLiteral("probe%1.mdb").arg(i))));
     EXPECT_TRUE(QFile::exists(plantPath(kPlant, "system.mdb")));
     EXPECT_TRUE(shown().isEmpty()) << shown().join("\n").toStdString();
+}
+
+// The details box names the probe being stored, 1 to 8, for each stretch
+// of lines the import stores at once (here two), and is cleared at the end.
+TEST_F(NtImport, TheDetailsShowTheProbeBeingStored) {
+    struct Details : CardView {
+        QStringList shown;
+        void setDetails(const QString& t) override { shown << t; }
+    } view;
+    QStringList lines{"01/03/2024"};
+    for (int n = 0; n < 1500; ++n)
+        lines << QStringLiteral("%1  %2  4  5").arg(n + 1).arg(QTime(0, 0).addSecs(10 * n).toString("HH:mm:ss"));
+    const auto r = readNtFile(cardFile("0042_A.txt", ntFile({"T1: Air", "T2: Floor"}, lines)), dataRoot(), kPlant,
+                              &view);
+    ASSERT_EQ(r.sampleLines, 1500);
+    QStringList probes;
+    for (int i = 1; i <= 8; ++i) probes << QStringLiteral(" Download step... %1").arg(i);
+    EXPECT_EQ(view.shown, probes + probes + QStringList{QString()}) << view.shown.join('|').toStdString();
 }
 
 TEST_F(NtImport, HeaderNamesNeedAnUpperCaseTAndAColon) {

@@ -159,6 +159,13 @@ TEST_F(RunAsRoot, WhatRootMakesInAUsersFoldersStaysTheUsers) {
     ASSERT_EQ(added.code, 0) << said(added);
     EXPECT_EQ(notTheUsers(), "");
 
+    // A block image root compiles, in a folder it makes.
+    f->put("home/block.txt", "header 0:0:0 2024/5/1\n");
+    const CtlRun image = run({"mkblock", path("home/block.txt"), path("root/blocks/1.bin")});
+    ASSERT_EQ(image.code, 0) << said(image);
+    ASSERT_TRUE(QFileInfo::exists(path("root/blocks/1.bin")));
+    EXPECT_EQ(notTheUsers(), "");
+
     const CtlRun card = f->sd();
     ASSERT_EQ(card.code, 0) << said(card);
     ASSERT_TRUE(QFileInfo::exists(path("root/data/" + kCardPlant + "/probe0.mdb"))) << said(card);

@@ -210,14 +210,21 @@ TEST_P(IdentityOverLinks, SerialClockAndVariables) {
 // it (an event that takes that long). Every answer is taken all the same: a
 // wait for an answer counts the time the program could run, not how fast
 // the machine is, and once its time is up it takes what has come meanwhile
-// before it says nothing came.
+// before it says nothing came. Held off its processor while the answer is
+// still on its way (it comes half a window after the program runs again),
+// the wait still has the time it never got to run: only a window that
+// counts the time the program could run takes that answer.
 TEST_P(IdentityOverLinks, AnswersLateToBeReadAreTaken) {
+    const int window = scaledTimeoutMs((ctx().gAnswerWait + 1) * 1000);
     const struct {
         const char* what;
         std::function<bool(int)> stall;  // false: it can't here
         bool overPty;
+        int lateMs;  // the answer sent this long after the stall
     } cases[] = {
-        {"held off its processor", [](int ms) { return test::holdThisThread(ms); }, true},
+        {"held off its processor", [](int ms) { return test::holdThisThread(ms); }, true, 0},
+        {"held off its processor, the answer still on its way", [](int ms) { return test::holdThisThread(ms); }, true,
+         window / 2},
         // The simulated recorder answers in the program's thread, so its
         // answer is written once that work is over. Over a pseudo-terminal
         // it then still has the system's hop to make, after the time is up
@@ -230,10 +237,9 @@ TEST_P(IdentityOverLinks, AnswersLateToBeReadAreTaken) {
              }
              return true;
          },
-         false},
+         false, 0},
     };
     connectLink(GetParam());
-    const int window = scaledTimeoutMs((ctx().gAnswerWait + 1) * 1000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (GetParam() == Link::Pty && !c.overPty) continue;
@@ -249,12 +255,14 @@ TEST_P(IdentityOverLinks, AnswersLateToBeReadAreTaken) {
                 stalled += c.stall(window + 300);
                 return base.handle(d, request);
             });
+        if (c.lateMs > 0) device->faults.push_back(fault(QStringLiteral("late delay=%1").arg(c.lateMs)));
         QString v1, v2, serial;
         GetSerialNumber(v1, v2, serial);
         EXPECT_EQ(serial, "0012 3456");
         EXPECT_FALSE(isZeroDateTime(GetTarselTime()));
         EXPECT_EQ(stalled, 2);
         EXPECT_TRUE(presenter->boxes.empty());
+        device->faults.clear();
         table = base;
     }
 }

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,17 +50,175 @@ QString codeOf(const QString& line) {
     return comment < 0 ? line : line.left(comment);
 }
 
-TEST(OneRule, EveryPlaceThatMakesAFolderOrAFileGoesThroughTheRule) {
-    // Folders are made only by the rule.
-    static const QRegularExpression folder(QStringLiteral(R"(\bmkpath\s*\(|\bmkdir\s*\()"));
-    // Files: the new file goes to the rule on that line or the few after.
-    static const QRegularExpression file(QStringLiteral(
-        R"(O_CREAT|(\.|->)open\s*\(\s*QIODevice::(WriteOnly|Append|ReadWrite|NewOnly)|\bQSaveFile\b|)"
-        R"(\bQTemporaryFile\b|QFile::copy|\bmk[o]?s?temp\w*\s*\(|\bcreat\s*\(|\bfopen\s*\(|ofstream|OPEN_CREATE)"));
+// The first argument of a call's argument text `args` (up to its first
+// comma outside brackets), without blanks.
+QString firstArgument(const QString& args) {
+    int depth = 0;
+    qsizetype end = 0;
+    for (; end < args.size(); ++end) {
+        const QChar c = args[end];
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        else if ((c == ')' || c == ']' || c == '}') && --depth < 0) break;
+        else if (c == ',' && depth == 0) break;
+    }
+    return args.left(end).simplified().remove(' ');
+}
+
+// The places in one source (its lines, comments dropped) that make a folder
+// or a file around the rule, each "<line>: <why>: <code>". A folder is made
+// only by the rule; so is a file made in place (rootowner::openOrCreate).
+// Any other file is made aside (a temporary file, a private name, a saved
+// file) and handed to the rule by its own descriptor right after, before
+// it is put at its name: a rule given another file, or the file's own name
+// once it was made there, comes too late (the file was someone's already).
+QStringList astrayIn(const QStringList& lines) {
+    static const QRegularExpression folder(QStringLiteral(
+        R"(\bmkpath\s*\(|\bmkdir\s*\(|\bmkdirat\s*\(|\bcreate_director(y|ies)\s*\()"));
+    static const QRegularExpression noDescriptor(QStringLiteral(
+        R"(\b(copy_file|copy_symlink|create_symlink|create_hard_link|create_directory_symlink)\s*\(|)"
+        R"(\b(filesystem|fs)::copy\s*\(|\bQFile::(copy|link)\s*\(|\.(copy|link)\s*\(\s*\w|ofstream|\bcreat\s*\(|)"
+        R"(\bfopen\s*\([^;]*"[^"]*[wa+][^"]*"|OPEN_CREATE)"));
+    static const QRegularExpression createsInPlace(QStringLiteral(R"(\bO_CREAT\b)"));
+    static const QRegularExpression writeMode(
+        QStringLiteral(R"(\b(QIODevice|QIODeviceBase|QFile)::(WriteOnly|Append|ReadWrite|NewOnly|Truncate)\b)"));
+    static const QRegularExpression openOf(QStringLiteral(R"((\w+)\s*(?:\.|->)\s*open\s*\()"));
+    static const QRegularExpression madeAside(QStringLiteral(R"(\b(QSaveFile|QTemporaryFile)\b(?:\s+(\w+))?)"));
+    static const QRegularExpression tempDescriptor(QStringLiteral(R"((\w+)\s*=\s*[^;]*\bmk\w*temp\w*\s*\()"));
+    static const QRegularExpression ruleCall(QStringLiteral(
+        R"(rootowner::(?:giveToFolderOwner|giveAsNew)\s*\(\s*(?:int\s*\(\s*)?(\w+)\s*(?:(?:\.|->)\s*handle\s*\(\s*\)\s*)?\)?\s*,(.*))"));
     constexpr int kNear = 8;
+    constexpr int kDeclaredWithin = 40;
+    QStringList astray;
+    const auto say = [&](int i, const char* why) {
+        astray << QStringLiteral("%1: %2: %3").arg(i + 1).arg(QLatin1String(why), lines[i].trimmed());
+    };
+    // The rule given the file `file` within the lines after `i`: the
+    // target it was given, or nothing.
+    const auto ruleFor = [&](int i, const QString& file) -> std::optional<QString> {
+        for (int j = i; j < qMin(int(lines.size()), i + 1 + kNear); ++j) {
+            const QRegularExpressionMatch m = ruleCall.match(lines[j]);
+            if (m.hasMatch() && m.captured(1) == file) return firstArgument(m.captured(2));
+        }
+        return std::nullopt;
+    };
+    // The type (QFile, QSaveFile, QTemporaryFile) and the names given to
+    // the file object `file` in the lines before `i`.
+    const auto declared = [&](int i, const QString& file, QStringList* names) {
+        const QRegularExpression declaration(
+            QStringLiteral(R"(\b(QFile|QSaveFile|QTemporaryFile)\s+%1\b\s*(?:\((.*)\))?)").arg(file));
+        const QRegularExpression named(QStringLiteral(R"(\b%1\s*(?:\.|->)\s*setFileName\s*\((.*)\))").arg(file));
+        QString type;
+        for (int j = i; j >= qMax(0, i - kDeclaredWithin) && type.isEmpty(); --j) {
+            if (const auto m = named.match(lines[j]); m.hasMatch()) *names << firstArgument(m.captured(1));
+            if (const auto m = declaration.match(lines[j]); m.hasMatch()) {
+                type = m.captured(1);
+                if (!m.captured(2).isEmpty()) *names << firstArgument(m.captured(2));
+            }
+        }
+        *names << file + QStringLiteral(".fileName()");
+        return type;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (folder.match(line).hasMatch()) {
+            say(i, "a folder made around the rule");
+            continue;
+        }
+        if (noDescriptor.match(line).hasMatch()) {
+            say(i, "a file made where the rule can't be given it");
+            continue;
+        }
+        if (createsInPlace.match(line).hasMatch()) {
+            bool viaRule = false;
+            for (int j = qMax(0, i - 2); j <= i; ++j) viaRule = viaRule || lines[j].contains("rootowner::openOrCreate(");
+            if (!viaRule) say(i, "a file made in place around the rule");
+            continue;
+        }
+        if (const auto m = tempDescriptor.match(line); m.hasMatch()) {
+            if (!ruleFor(i, m.captured(1))) say(i, "a temporary file not given to the rule");
+            continue;
+        }
+        if (const auto m = madeAside.match(line); m.hasMatch()) {
+            if (m.captured(2).isEmpty()) say(i, "a file made aside that can't be told apart");
+            else if (!ruleFor(i, m.captured(2))) say(i, "a file made aside not given to the rule");
+            continue;
+        }
+        if (writeMode.match(line).hasMatch() && !line.contains(QLatin1String("QIODevice::open("))) {
+            const QRegularExpressionMatch opened = openOf.match(line);
+            if (!opened.hasMatch()) {
+                say(i, "a file opened for writing that can't be told apart");
+                continue;
+            }
+            const QString file = opened.captured(1);
+            const std::optional<QString> target = ruleFor(i, file);
+            if (!target) {
+                say(i, "a file opened for writing not given to the rule");
+                continue;
+            }
+            QStringList names;
+            const QString type = declared(i, file, &names);
+            if (type != QLatin1String("QSaveFile") && type != QLatin1String("QTemporaryFile") && names.contains(*target))
+                say(i, "a file made at its name before the rule is applied");
+        }
+    }
+    return astray;
+}
+
+// The scanner itself: what it takes for a way around the rule and what it
+// lets pass.
+TEST(OneRule, TheSourceScannerTellsTheRuleAppliedToTheFileMadeFromAnyOther) {
+    const struct {
+        const char* code;
+        bool astray;
+    } cases[] = {
+        {"QDir().mkpath(folder);", true},
+        {"std::filesystem::create_directories(p);", true},
+        {"std::filesystem::create_directory(p); rootowner::makePath(p);", true},
+        {"std::filesystem::copy_file(a, b);", true},
+        {"fs::copy(a, b);", true},
+        {"::mkdirat(fd, \"x\", 0755);", true},
+        {"std::ofstream out(path);", true},
+        {"FILE* f = fopen(path, \"wb\");", true},
+        {"FILE* f = fopen(path, \"r\");", false},
+        {"QFile::copy(a, b);", true},
+        // A file opened for writing with the rule near but not given it.
+        {"QFile f(path);\nf.open(QFile::WriteOnly);\nrootowner::makePath(dir);", true},
+        {"QTemporaryFile t(pattern);\nt.open();\nQFile other;\nrootowner::giveToFolderOwner(other.handle(), target);",
+         true},
+        // Made at its final name, then given the rule: too late.
+        {"QFile f(target);\nf.open(QIODevice::WriteOnly | QIODevice::Truncate);\n"
+         "rootowner::giveToFolderOwner(f.handle(), target);",
+         true},
+        {"QFile f(dir + \"/x\");\nconst bool ok = f.open(QIODevice::WriteOnly);\n"
+         "if (ok) rootowner::giveToFolderOwner(f.handle(), f.fileName());",
+         true},
+        {"const int fd = ::open(name, O_WRONLY | O_CREAT, 0644);\nrootowner::giveAsNew(fd, path);", true},
+        // Made aside and given the rule before it is put at its name.
+        {"QFile f(privatePath(target));\nif (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;\n"
+         "rootowner::giveToFolderOwner(f.handle(), target);",
+         false},
+        {"QFile out;\nout.setFileName(temp);\nif (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;\n"
+         "if (out.isOpen()) rootowner::giveToFolderOwner(out.handle(), to);",
+         false},
+        {"QSaveFile f(path);\nconst bool opened = f.open(QIODevice::WriteOnly);\n"
+         "if (opened) rootowner::giveToFolderOwner(f.handle(), path);",
+         false},
+        {"QTemporaryFile t(pattern);\nif (!t.open()) return;\nrootowner::giveToFolderOwner(int(t.handle()), target);",
+         false},
+        {"const int fd = rootowner::openOrCreate(path, O_WRONLY | O_CREAT | O_EXCL);", false},
+        {"if (!f.open(QIODevice::ReadOnly)) return;", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QStringList astray = astrayIn(QString::fromUtf8(c.code).split('\n'));
+        EXPECT_EQ(!astray.isEmpty(), c.astray) << astray.join('\n').toStdString();
+    }
+}
+
+TEST(OneRule, EveryPlaceThatMakesAFolderOrAFileGoesThroughTheRule) {
     const QString root = tarsel::test::sourceDir();
     QStringList astray;
-    int sites = 0;
+    int files = 0;
     for (const char* top : {"src", "tools"}) {
         QDirIterator it(root + "/" + top, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -70,18 +229,11 @@ TEST(OneRule, EveryPlaceThatMakesAFolderOrAFileGoesThroughTheRule) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
             QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
             for (QString& l : lines) l = codeOf(l);
-            for (int i = 0; i < lines.size(); ++i) {
-                const bool makesFolder = folder.match(lines[i]).hasMatch();
-                if (!makesFolder && !file.match(lines[i]).hasMatch()) continue;
-                ++sites;
-                bool ruled = false;
-                for (int j = i; !makesFolder && j < qMin(int(lines.size()), i + 1 + kNear); ++j)
-                    ruled = ruled || lines[j].contains(QLatin1String("rootowner::"));
-                if (!ruled) astray << QStringLiteral("%1:%2: %3").arg(rel).arg(i + 1).arg(lines[i].trimmed());
-            }
+            ++files;
+            for (const QString& a : astrayIn(lines)) astray << rel + ":" + a;
         }
     }
-    EXPECT_GT(sites, 5);
+    EXPECT_GT(files, 100);
     EXPECT_EQ(astray.join('\n').toStdString(), "");
 }
 

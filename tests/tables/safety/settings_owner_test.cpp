@@ -217,23 +217,32 @@ TEST_F(SettingsOwner, ASaveLockLeftByAKilledRunOfAnotherUserDelaysNothing) {
 }
 
 // The acquisition lock of a data root its users share: the lock file a
-// member with umask 002 makes (taking the lock for a plant deletion) is the
-// group's to open, and another member's deletion takes the lock and goes
-// through.
+// member makes (taking the lock for a plant deletion) is the group's to
+// open, under a umask that leaves the group's write and under one that
+// keeps everything from the group (077), and another member's deletion
+// takes the lock and goes through.
 TEST_F(SettingsOwner, TheAcquisitionLockOfASharedDataRootIsEveryMembers) {
-    Folder f;
-    give(f, "root/data", kAlice, kPlantGroup, 02775);
-    give(f, "root/data/plants.lst", kAlice, kPlantGroup, 0664);
-    give(f, "app/default.ini", kAlice, kPlantGroup, 0664);
-    const CtlRun first = f.ctlAs(alice, {"registry-delete", "111111"}, {}, [] { ::umask(002); });
-    ASSERT_EQ(first.code, 0) << first.err.toStdString() << first.out.toStdString();
-    const Stat lock = statOf(f.path("root/data/acquisition.lock"));
-    EXPECT_EQ(lock.uid, kAlice);
-    EXPECT_EQ(lock.gid, kPlantGroup);
-    EXPECT_EQ(lock.mode, mode_t(0664));
-    const CtlRun next = f.ctlAs(bob, {"registry-delete", "222222"});
-    EXPECT_EQ(next.code, 0) << next.err.toStdString() << next.out.toStdString();
-    EXPECT_FALSE(readAll(f.path("root/data/plants.lst")).contains("2=222222"));
+    const struct {
+        mode_t umask;
+        mode_t lockMode;
+    } cases[] = {{002, 0664}, {077, 0660}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask);
+        Folder f;
+        give(f, "root/data", kAlice, kPlantGroup, 02775);
+        give(f, "root/data/plants.lst", kAlice, kPlantGroup, 0664);
+        give(f, "app/default.ini", kAlice, kPlantGroup, 0664);
+        const mode_t umask = c.umask;
+        const CtlRun first = f.ctlAs(alice, {"registry-delete", "111111"}, {}, [umask] { ::umask(umask); });
+        ASSERT_EQ(first.code, 0) << first.err.toStdString() << first.out.toStdString();
+        const Stat lock = statOf(f.path("root/data/acquisition.lock"));
+        EXPECT_EQ(lock.uid, kAlice);
+        EXPECT_EQ(lock.gid, kPlantGroup);
+        EXPECT_EQ(lock.mode, c.lockMode);
+        const CtlRun next = f.ctlAs(bob, {"registry-delete", "222222"});
+        EXPECT_EQ(next.code, 0) << next.err.toStdString() << next.out.toStdString();
+        EXPECT_FALSE(readAll(f.path("root/data/plants.lst")).contains("2=222222"));
+    }
 }
 
 // A plant list with a hard-linked backup beside it: a member's save, which
