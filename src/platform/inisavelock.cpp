@@ -127,7 +127,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
     }
     // One with other hard links is some other file too: refused, never
     // taken over (its holder removes the name when it lets go).
-    if (st.st_nlink > 1) {
+    if (rootowner::otherLinks(fd, QFile::decodeName(path_))) {
         ::close(fd);
         *why = named(lockName, filefault::text(filefault::Reason::LockHardLinked));
         return Try::Failed;

@@ -166,7 +166,7 @@ QString appendToLog(const QString& file, const QByteArray& line) {
     QString why;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = fault(filefault::text(filefault::Reason::NotRegular));
     // One with other hard links is some other file too (a settings file).
-    else if (st.st_nlink > 1) why = fault(filefault::text(filefault::Reason::LockHardLinked));
+    else if (rootowner::otherLinks(fd, file)) why = fault(filefault::text(filefault::Reason::LockHardLinked));
     for (qsizetype done = 0; why.isEmpty() && done < line.size();) {
         const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
         if (n < 0 && errno == EINTR) continue;

@@ -119,6 +119,16 @@ void giveToFolderOwner(int fd, const QString& target) {
     (void)::fchmod(fd, mode_t(old.st_mode & 07777));
 }
 
+bool otherLinks(int fd, const QString& path) {
+    struct stat st {};
+    for (int look = 0; look < 100; ++look) {
+        if (::fstat(fd, &st) != 0 || st.st_nlink <= 1) return false;
+        if (look == 0) userfile::removeLeftovers(path);
+        else ::usleep(1000);
+    }
+    return true;
+}
+
 int openOrCreate(const QString& path, int flags, mode_t alsoMode) {
     const QByteArray name = QFile::encodeName(path);
     const bool onlyNew = flags & O_EXCL;

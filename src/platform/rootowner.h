@@ -40,6 +40,12 @@ mode_t newFileMode(const QString& target);
 // it can't be opened or made.
 int openOrCreate(const QString& path, int flags, mode_t alsoMode = 0);
 
+// Whether the open file `fd` at `path` has other hard links than its name
+// (it is some other file too). openOrCreate links a new file to its name
+// from a private one that goes right after: a file met in that moment, or
+// beside a private file its killed maker left, has no other link.
+bool otherLinks(int fd, const QString& path);
+
 // A file made to be put at `target` (open as `fd`: a temporary file renamed
 // over it, a copy) by the rule: replacing a file there, it takes that
 // file's mode (and, made by root, its owner and group); a new one takes

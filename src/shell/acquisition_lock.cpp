@@ -147,7 +147,7 @@ FileLock lockDataRoot(int& fd, Unusable* why, bool* readOnly) {
     // One with other hard links is some other file too (a plant's
     // database): the note would overwrite it.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_nlink > 1) {
+    if (rootowner::otherLinks(fd, name)) {
         ::close(fd);
         fd = -1;
         return unusable(filefault::text(filefault::Reason::LockHardLinked), false);
