@@ -80,7 +80,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
     const QString lockName = QDir::toNativeSeparators(QFile::decodeName(path_));
     struct stat st {};
     if (::lstat(path_.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        *why = named(lockName, filefault::text(filefault::Reason::NoLockFile));
+        *why = withPath(lockName, filefault::text(filefault::Reason::NoLockFile));
         return Try::Failed;
     }
     int fd = rootowner::openOrCreate(QFile::decodeName(path_), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
@@ -103,12 +103,12 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
         }
     }
     if (fd < 0) {
-        *why = named(lockName, filefault::systemText(errno));
+        *why = withPath(lockName, filefault::systemText(errno));
         return Try::Failed;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *why = named(lockName, filefault::text(filefault::Reason::NoLockFile));
+        *why = withPath(lockName, filefault::text(filefault::Reason::NoLockFile));
         return Try::Failed;
     }
     int e = injectedFault("lock", lockName);
@@ -116,7 +116,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
     if (e != 0) {
         ::close(fd);
         if (e == EWOULDBLOCK || e == EINTR) return Try::Busy;
-        *why = named(lockName, filefault::systemText(e));
+        *why = withPath(lockName, filefault::systemText(e));
         return Try::Failed;
     }
     struct stat there {};
@@ -134,7 +134,7 @@ bool SettingsLock::folderWritable() const {
 }
 
 QString lockFailure(const QString& file, const SettingsLock& lock, const QString& why) {
-    return lock.busy() ? named(file, why) : why;
+    return lock.busy() ? withPath(file, why) : why;
 }
 
 }  // namespace tarsel::ini::detail

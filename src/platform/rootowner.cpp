@@ -1,6 +1,6 @@
 #include "platform/rootowner.h"
 
-#include "platform/userfile.h"
+#include "platform/privatefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,8 +133,8 @@ int openOrCreate(const QString& path, int flags, mode_t alsoMode) {
         // made it meanwhile, and that one is opened. The system's refusal
         // of the private file is the file's (a folder this user can't
         // write, a read-only disk). One a killed run left goes first.
-        userfile::removeLeftovers(path);
-        QByteArray temp = QFile::encodeName(userfile::tempPattern(path));
+        privatefiles::removeLeftovers(path);
+        QByteArray temp = QFile::encodeName(privatefiles::tempPattern(path));
         const int made = ::mkostemp(temp.data(), O_CLOEXEC | (openFlags & O_APPEND));
         if (made < 0) return -1;
         giveAsNew(made, path, alsoMode);

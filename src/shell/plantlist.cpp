@@ -2,7 +2,7 @@
 
 #include "platform/crashpoint.h"
 #include "platform/ini.h"
-#include "platform/userfile.h"
+#include "platform/privatefiles.h"
 #include "platform/paths.h"
 #include "platform/rootowner.h"
 #include "shell/context.h"
@@ -37,7 +37,7 @@ bool hasLineBreak(const QString& text) {
 bool createNewFile(const QString& target, const QByteArray& content) {
     QString temp;
     {
-        QTemporaryFile f(userfile::tempPattern(target));
+        QTemporaryFile f(privatefiles::tempPattern(target));
         f.setAutoRemove(false);
         if (!f.open()) return false;
         // Its folder's owner's when root makes it, with the mode of a new
@@ -77,7 +77,7 @@ PlantList PlantList::current() { return PlantList(ctx().gDataPath); }
 bool PlantList::exists() const { return QFileInfo(file_).isFile(); }
 
 void PlantList::removeLeftovers() const {
-    userfile::removeLeftovers(file_);
+    privatefiles::removeLeftovers(file_);
     // The names an earlier version gave its temporary file: "plants.lst.new"
     // and the number of its process, removed once that process is gone.
     static const QRegularExpression kOld(QStringLiteral("^plants\\.lst\\.new([0-9]{1,10})$"),

@@ -6,7 +6,7 @@
 
 #include "platform/paths.h"
 #include "platform/rootowner.h"
-#include "platform/userfile.h"
+#include "platform/privatefiles.h"
 #include "platform/qttranslations.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
@@ -179,8 +179,8 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
         }
         tellUnreadableSettings(toldIn);
         // What a settings or plant-list save left when it was killed.
-        userfile::removeLeftovers(configIniPath());
-        userfile::removeLeftovers(defaultIniPath());
+        privatefiles::removeLeftovers(configIniPath());
+        privatefiles::removeLeftovers(defaultIniPath());
         PlantList(c.gDataPath).removeLeftovers();
         // Steps 1 and 2: mode, flags, automatic devices, data root.
         loadStep = 1;
