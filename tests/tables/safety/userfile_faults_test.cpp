@@ -256,10 +256,15 @@ TEST(UserFileFaults, NeverReplaceTheJournalOrLogOfADatabase) {
         };
         for (const auto& t : targets) {
             const QString path = dir.filePath(t.name);
-            if (!t.bytes.isEmpty()) ASSERT_TRUE(write(path, t.bytes));
+            if (!t.bytes.isEmpty()) {
+                ASSERT_TRUE(write(path, t.bytes));
+            }
             EXPECT_FALSE(w.write(path)) << t.name;
-            if (!t.bytes.isEmpty()) EXPECT_EQ(readAll(path), t.bytes) << t.name;
-            else EXPECT_FALSE(QFileInfo::exists(path)) << t.name;
+            if (!t.bytes.isEmpty()) {
+                EXPECT_EQ(readAll(path), t.bytes) << t.name;
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(path)) << t.name;
+            }
             EXPECT_TRUE(userfile::refusal(path).startsWith(QString(t.name) + ": ")) << t.name;
         }
         // Links onto a database and its companions, and a loop of links.
