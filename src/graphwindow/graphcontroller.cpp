@@ -91,7 +91,7 @@ LoadReport GraphController::load(const LoadPlant& plant, LoadUi& ui) {
     // The values under the mouse belong to the graph drawn before.
     if (view_) view_->clearReadouts();
     LoadRun run = loadSettings(s, plant, ui);
-    // Step 21: the list of view profiles.
+    // The list of view profiles, then the probe list its data source builds.
     if (view_) view_->LoadProfiles();
     switch (loadCaption(s, run, ui)) {
     case LoadList::Supervisor:
@@ -105,16 +105,16 @@ LoadReport GraphController::load(const LoadPlant& plant, LoadUi& ui) {
     case LoadList::None: break;
     }
     loadListBuilt(s, run, ui);
-    // Steps 30 and 31: the default period and the first painting.
+    // The default period and the first painting.
     for (const QString& entry : GetDefault(s)) applyQuickSelection(entry);
     repaint();
-    // Step 32: the probe named by /DEV, over the last day.
+    // The probe named by /DEV, over the last day.
     if (!ctx().gCmdDevice.trimmed().isEmpty()) {
         applyQuickSelection(QStringLiteral("2-Ultimo dia"));
         for (int row : deviceRows(s, ctx().gCmdDevice)) clickRow(row, run.report);
         reloadAndLegend();
     }
-    // Step 33: a list of one probe shows it at once.
+    // A list of one probe shows it at once.
     if (showsOnlyProbe(s, run)) {
         clickRow(0, run.report);
         reloadAndLegend();

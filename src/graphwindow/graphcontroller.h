@@ -121,7 +121,7 @@ public:
     }
 
     // ---- the load ---------------------------------------------------------------
-    // Form_Load of `plant` with the window's part of it (LoadUi's steps).
+    // Form_Load of `plant` with the window's part of it (LoadUi's points).
     LoadReport load(const LoadPlant& plant, LoadUi& ui);
     LoadReport load(const LoadPlant& plant);
 

@@ -79,7 +79,8 @@ inline constexpr Reason kLastReason = Reason::OthersSaveLock;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);
-// "<file name>: <reason>".
+// "<file name>: <reason>", the file by its name alone (ini's messages,
+// ini::detail::withPath, give the whole path).
 QString named(const QString& path, const QString& reason);
 QString named(const QString& path, Reason r);
 // A reason's text naming `path` where it holds /*file*/.

@@ -4,6 +4,7 @@
 #include "platform/filefaults.h"
 #include "platform/inireader.h"
 #include "platform/rootowner.h"
+#include "platform/privatefiles.h"
 #include "platform/userfile.h"
 
 #include <QFile>
@@ -85,10 +86,10 @@ QString writeInPlace(const QString& target, const QByteArray& bytes) {
 }  // namespace
 
 QString replaceWhole(const QString& file, const QString& target, const QByteArray& bytes) {
-    userfile::removeLeftovers(target);
-    QTemporaryFile out(userfile::tempPattern(target));
+    privatefiles::removeLeftovers(target);
+    QTemporaryFile out(privatefiles::tempPattern(target));
     out.setAutoRemove(false);
-    if (!out.open()) return named(file, filefault::systemText(out.errorString()));
+    if (!out.open()) return withPath(file, filefault::systemText(out.errorString()));
     rootowner::giveToFolderOwner(out.handle(), target);
     const QString temp = out.fileName();
     const Owner owner = ownerOf(target);
@@ -124,7 +125,7 @@ QString replaceWhole(const QString& file, const QString& target, const QByteArra
     }
     if (why.isEmpty()) return {};
     QFile::remove(temp);
-    return named(file, why);
+    return withPath(file, why);
 }
 
 }  // namespace tarsel::ini::detail

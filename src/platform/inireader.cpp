@@ -69,8 +69,8 @@ bool keyValueOf(const QString& line, QString* key, QString* value) {
     return true;
 }
 
-// "<file>: <reason>".
-QString named(const QString& file, const QString& reason) {
+// "<file>: <reason>", the whole path.
+QString withPath(const QString& file, const QString& reason) {
     return QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason;
 }
 
@@ -84,7 +84,7 @@ QString missingLinkEnd(const QString& file) {
         errno != ENOENT)
         return {};
     const QString end = userfile::finalTarget(file);
-    return named(file, filefault::naming(filefault::Reason::LinkEndMissing,
+    return withPath(file, filefault::naming(filefault::Reason::LinkEndMissing,
                                          end.isEmpty() ? QFileInfo(file).symLinkTarget() : end));
 }
 
@@ -98,14 +98,14 @@ QString readFileText(const QString& file, bool* exists, QString* problem, bool* 
     const QByteArray name = QFile::encodeName(file);
     // A system error as the problem; such a read is tried again next time.
     const auto systemProblem = [&](int err) {
-        *problem = named(file, systemError(err));
+        *problem = withPath(file, systemError(err));
         if (transient) *transient = true;
         return QString();
     };
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
         const int err = errno;
-        if (err == ELOOP) *problem = named(file, filefault::text(filefault::Reason::LinkLoop));
+        if (err == ELOOP) *problem = withPath(file, filefault::text(filefault::Reason::LinkLoop));
         else if (err != ENOENT && err != ENOTDIR) return systemProblem(err);
         // A link whose end is missing is no missing file: what it stands
         // for can't be read now. Read again next time (the share may come).
@@ -116,14 +116,14 @@ QString readFileText(const QString& file, bool* exists, QString* problem, bool* 
         return {};
     }
     if (!S_ISREG(st.st_mode)) {
-        *problem = named(file, notAFile(file));
+        *problem = withPath(file, notAFile(file));
         return {};
     }
     // A database, its journal or its log (also at the end of a link) is no
     // settings file: it reads as missing and is named, never taken for an
     // empty list.
     if (!userfile::refusal(file, userfile::Writer::Settings).isEmpty()) {
-        *problem = named(file, filefault::text(filefault::Reason::SettingsReadDatabase));
+        *problem = withPath(file, filefault::text(filefault::Reason::SettingsReadDatabase));
         return {};
     }
     if (const int err = injectedFault("open", file)) return systemProblem(err);
@@ -135,7 +135,7 @@ QString readFileText(const QString& file, bool* exists, QString* problem, bool* 
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *problem = named(file, filefault::text(filefault::Reason::NotRegular));
+        *problem = withPath(file, filefault::text(filefault::Reason::NotRegular));
         return {};
     }
     // Read by the system's calls, so a read that fails part-way is told.

@@ -34,8 +34,9 @@ QString sectionOf(const QString& line);
 // Splits "key = value" into its trimmed key and value; false for comments
 // and lines without "=".
 bool keyValueOf(const QString& line, QString* key, QString* value);
-// "<file>: <reason>".
-QString named(const QString& file, const QString& reason);
+// "<file>: <reason>", the file by its whole path (filefault::named gives
+// only its name).
+QString withPath(const QString& file, const QString& reason);
 // Why `file` reads as missing when it is a link whose end is missing (a
 // share not mounted), naming the link's end; "" when it is no such link.
 QString missingLinkEnd(const QString& file);

@@ -87,7 +87,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
     const QString lockName = QDir::toNativeSeparators(QFile::decodeName(path_));
     struct stat st {};
     if (::lstat(path_.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        *why = named(lockName, filefault::text(filefault::Reason::NoLockFile));
+        *why = withPath(lockName, filefault::text(filefault::Reason::NoLockFile));
         return Try::Failed;
     }
     int fd = rootowner::openOrCreate(QFile::decodeName(path_), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
@@ -111,7 +111,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
     }
     if (fd < 0) {
         const int err = errno;
-        *why = named(lockName, filefault::systemText(err));
+        *why = withPath(lockName, filefault::systemText(err));
         // One another user left that this user may not open (an older
         // version's, of mode 0600) stops every save: whose it is and what
         // to do.
@@ -122,14 +122,14 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *why = named(lockName, filefault::text(filefault::Reason::NoLockFile));
+        *why = withPath(lockName, filefault::text(filefault::Reason::NoLockFile));
         return Try::Failed;
     }
     // One with other hard links is some other file too: refused, never
     // taken over (its holder removes the name when it lets go).
     if (rootowner::otherLinks(fd, QFile::decodeName(path_))) {
         ::close(fd);
-        *why = named(lockName, filefault::text(filefault::Reason::LockHardLinked));
+        *why = withPath(lockName, filefault::text(filefault::Reason::LockHardLinked));
         return Try::Failed;
     }
     int e = injectedFault("lock", lockName);
@@ -137,7 +137,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
     if (e != 0) {
         ::close(fd);
         if (e == EWOULDBLOCK || e == EINTR) return Try::Busy;
-        *why = named(lockName, filefault::systemText(e));
+        *why = withPath(lockName, filefault::systemText(e));
         return Try::Failed;
     }
     struct stat there {};
@@ -155,7 +155,7 @@ bool SettingsLock::folderWritable() const {
 }
 
 QString lockFailure(const QString& file, const SettingsLock& lock, const QString& why) {
-    return lock.busy() ? named(file, why) : why;
+    return lock.busy() ? withPath(file, why) : why;
 }
 
 }  // namespace tarsel::ini::detail

@@ -37,7 +37,7 @@ bool prepare(const QString& file, QString* target, QString* writeProblem) {
     tlsLastError.clear();
     if (file.isEmpty()) return fail(QStringLiteral("no file name"));
     const QString refused = userfile::refusal(file, userfile::Writer::Settings);
-    if (!refused.isEmpty()) return fail(named(file, refused.mid(QFileInfo(file).fileName().size() + 2)));
+    if (!refused.isEmpty()) return fail(withPath(file, refused.mid(QFileInfo(file).fileName().size() + 2)));
     *target = userfile::finalTarget(file);
     // A link whose end is missing (a share not mounted) is never saved
     // through: its file would be made where the share should be.
@@ -46,11 +46,11 @@ bool prepare(const QString& file, QString* target, QString* writeProblem) {
     // as it is: it is replaced whole, which its folder would allow.
     const QByteArray name = QFile::encodeName(*target);
     if (struct stat st {}; ::stat(name.constData(), &st) == 0) {
-        if ((st.st_mode & 0222) == 0) *writeProblem = named(file, filefault::systemText(EACCES));
-        else if (::access(name.constData(), W_OK) != 0) *writeProblem = named(file, filefault::systemText(errno));
+        if ((st.st_mode & 0222) == 0) *writeProblem = withPath(file, filefault::systemText(EACCES));
+        else if (::access(name.constData(), W_OK) != 0) *writeProblem = withPath(file, filefault::systemText(errno));
     } else if (::access(QFile::encodeName(QFileInfo(*target).absolutePath()).constData(), W_OK) != 0 &&
                errno == EROFS) {
-        *writeProblem = named(file, filefault::systemText(EROFS));
+        *writeProblem = withPath(file, filefault::systemText(EROFS));
     }
     return true;
 }
@@ -88,7 +88,7 @@ bool modify(const QString& file, Edit edit) {
     if (!problem.isEmpty()) return fail(problem);
     bool changed = false;
     QString refusedWhy;
-    if (!edit(lines, ex, &changed, &refusedWhy)) return fail(named(file, refusedWhy));
+    if (!edit(lines, ex, &changed, &refusedWhy)) return fail(withPath(file, refusedWhy));
     crashPoint("inidecided");
     if (!changed) return true;
     if (!cantWrite.isEmpty()) return fail(cantWrite);
@@ -218,7 +218,7 @@ bool applyAll(QStringList& lines, const Batch& batch, bool* changed, QString* wh
 bool save(const QString& file, const Batch& batch) {
     tlsLastError.clear();
     for (const Batch::Change& c : batch.changes())
-        if (!acceptable(c)) return fail(named(file, kUnfitChange));
+        if (!acceptable(c)) return fail(withPath(file, kUnfitChange));
     if (batch.isEmpty()) return true;
     return modify(file, [&](QStringList& lines, bool, bool* changed, QString* why) {
         return applyAll(lines, batch, changed, why);
@@ -241,7 +241,7 @@ bool canSave(const QString& file) {
     if (!prepare(file, &target)) return false;
     // The file is replaced through its folder.
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    if (::access(folder.constData(), W_OK | X_OK) != 0) return fail(named(file, filefault::systemText(errno)));
+    if (::access(folder.constData(), W_OK | X_OK) != 0) return fail(withPath(file, filefault::systemText(errno)));
     // A lock another process holds now is a no: the caller is about to do
     // something that can't be undone and asks at once.
     SettingsLock lock;

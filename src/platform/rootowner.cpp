@@ -1,6 +1,6 @@
 #include "platform/rootowner.h"
 
-#include "platform/userfile.h"
+#include "platform/privatefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +123,7 @@ bool otherLinks(int fd, const QString& path) {
     struct stat st {};
     for (int look = 0; look < 100; ++look) {
         if (::fstat(fd, &st) != 0 || st.st_nlink <= 1) return false;
-        if (look == 0) userfile::removeLeftovers(path);
+        if (look == 0) privatefiles::removeLeftovers(path);
         else ::usleep(1000);
     }
     return true;
@@ -143,8 +143,8 @@ int openOrCreate(const QString& path, int flags, mode_t alsoMode) {
         // made it meanwhile, and that one is opened. The system's refusal
         // of the private file is the file's (a folder this user can't
         // write, a read-only disk). One a killed run left goes first.
-        userfile::removeLeftovers(path);
-        QByteArray temp = QFile::encodeName(userfile::tempPattern(path));
+        privatefiles::removeLeftovers(path);
+        QByteArray temp = QFile::encodeName(privatefiles::tempPattern(path));
         const int made = ::mkostemp(temp.data(), O_CLOEXEC | (openFlags & O_APPEND));
         if (made < 0) return -1;
         giveAsNew(made, path, alsoMode);

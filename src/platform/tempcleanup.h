@@ -2,9 +2,9 @@
 // Temporary files that a stopped run removes: a file registered here is
 // deleted when SIGTERM or SIGINT ends the process, before it ends with that
 // signal. (A killed process leaves it; the next write of the same target
-// removes it, userfile::removeLeftovers.) The handlers are put in place on
-// the first registration, and only for a signal whose action is still the
-// default one, so a program's own handling of the signals stays.
+// removes it, privatefiles::removeLeftovers.) The handlers are put in place
+// on the first registration, and only for a signal whose action is still
+// the default one, so a program's own handling of the signals stays.
 #include <QString>
 
 namespace tarsel::tempcleanup {

@@ -3,30 +3,23 @@
 #include "platform/crashpoint.h"
 #include "platform/filefaults.h"
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 #include "platform/rootowner.h"
 #include "platform/tempcleanup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarsel::userfile {
 namespace {
-
-// The longest file name the file systems take, in bytes, and the room the
-// temporary name keeps of the target's name.
-constexpr int kNameMax = 255;
-constexpr int kKeptNameBytes = 200;
 
 bool databaseName(const QString& path) { return path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive); }
 
@@ -64,30 +57,6 @@ bool isDatabase(const QString& path) { return databaseName(path) || databaseHead
 bool isCompanion(const QString& path) {
     const QString base = companionOf(path);
     return !base.isEmpty() && isDatabase(base);
-}
-
-// The start of `name` that fits in `bytes` bytes of UTF-8, cut between
-// characters.
-QString leadingBytes(const QString& name, int bytes) {
-    QString kept;
-    int used = 0;
-    for (qsizetype i = 0; i < name.size();) {
-        const qsizetype len = name[i].isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
-        const QString ch = name.mid(i, len);
-        used += int(ch.toUtf8().size());
-        if (used > bytes) break;
-        kept += ch;
-        i += len;
-    }
-    return kept;
-}
-
-QString tempPrefix(const QString& fileName) { return QLatin1Char('.') + leadingBytes(fileName, kKeptNameBytes) + QStringLiteral(".~"); }
-
-bool processAlive(qint64 pid) {
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
-    if (pid == ::getpid()) return true;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -193,28 +162,6 @@ QString refusal(const QString& path, Writer writer) {
     return {};
 }
 
-QString tempPattern(const QString& target) {
-    const QFileInfo fi(target);
-    return fi.absoluteDir().filePath(tempPrefix(fi.fileName()) + QString::number(::getpid()) +
-                                     QStringLiteral("-XXXXXX"));
-}
-
-int removeLeftovers(const QString& target) {
-    const QFileInfo fi(target);
-    const QString prefix = tempPrefix(fi.fileName());
-    const QRegularExpression left(QLatin1Char('^') + QRegularExpression::escape(prefix) +
-                                  QStringLiteral("([0-9]{1,10})-[A-Za-z0-9]{6}$"));
-    int removed = 0;
-    const QDir dir = fi.absoluteDir();
-    for (const QString& n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (!n.startsWith(prefix)) continue;
-        const QRegularExpressionMatch m = left.match(n);
-        if (!m.hasMatch() || processAlive(m.captured(1).toLongLong())) continue;
-        if (QFile::remove(dir.filePath(n))) ++removed;
-    }
-    return removed;
-}
-
 UserFile::UserFile(const QString& path) : path_(path) {}
 
 UserFile::~UserFile() { discard(); }
@@ -224,8 +171,8 @@ bool UserFile::begin() {
     error_ = refusal(path_);
     if (!error_.isEmpty()) return false;
     finalPath_ = finalTarget(path_);
-    removeLeftovers(finalPath_);
-    QTemporaryFile t(tempPattern(finalPath_));
+    privatefiles::removeLeftovers(finalPath_);
+    QTemporaryFile t(privatefiles::tempPattern(finalPath_));
     t.setAutoRemove(false);
     if (!t.open()) {
         error_ = filefault::named(path_, filefault::systemText(t.errorString()));

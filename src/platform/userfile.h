@@ -15,7 +15,8 @@
 //    write leaves no temporary file. A temporary file that a killed run
 //    left beside the same target is removed by the next write of it; a run
 //    stopped by SIGTERM or SIGINT removes its own (tempcleanup.h). The
-//    temporary name stays within the file system's 255 bytes.
+//    temporary name (privatefiles.h) stays within the file system's 255
+//    bytes.
 // A symbolic link to an ordinary file is kept: its target is replaced.
 // Every failure reads "<file>: <reason>", the reason in the user's
 // language (platform/filefaults.h); a write the system refused keeps the
@@ -42,15 +43,6 @@ QString refusal(const QString& path, Writer writer = Writer::Export);
 // need not exist yet), or `path` itself, made absolute. Empty for a loop of
 // links.
 QString finalTarget(const QString& path);
-
-// The temporary file a write of `target` uses (a pattern for
-// QTemporaryFile, "XXXXXX" standing for the random part): hidden, beside
-// the target, naming this process, its name at most 255 bytes.
-QString tempPattern(const QString& target);
-
-// Removes the temporary files beside `target` that a writer of it left
-// when its process was killed (their process is gone). Returns how many.
-int removeLeftovers(const QString& target);
 
 class UserFile {
 public:

@@ -75,7 +75,7 @@ bool TestAlarmsReady();
 // <application folder>/manual/manual<language>.pdf
 QString manualPath(int language);
 
-// The menu's load step fields: gBitMask 1, 2, 4 ... 128 and gUser "USER";
+// The fields the menu's load sets: gBitMask 1, 2, 4 ... 128 and gUser "USER";
 // then gPlantId from default.ini [DEFAULT] PLANT (or the plant chosen this
 // run that default.ini could not keep, see currentplant.h).
 void fillMenuContext();

@@ -3,7 +3,7 @@
 #include "platform/crashpoint.h"
 #include "platform/filefaults.h"
 #include "platform/ini.h"
-#include "platform/userfile.h"
+#include "platform/privatefiles.h"
 #include "platform/paths.h"
 #include "platform/rootowner.h"
 #include "shell/context.h"
@@ -38,7 +38,7 @@ bool hasLineBreak(const QString& text) {
 bool createNewFile(const QString& target, const QByteArray& content, QString* why) {
     QString temp;
     {
-        QTemporaryFile f(userfile::tempPattern(target));
+        QTemporaryFile f(privatefiles::tempPattern(target));
         f.setAutoRemove(false);
         if (!f.open()) {
             if (why) *why = filefault::systemText(f.errorString());
@@ -84,7 +84,7 @@ PlantList PlantList::current() { return PlantList(ctx().gDataPath); }
 bool PlantList::exists() const { return QFileInfo(file_).isFile(); }
 
 void PlantList::removeLeftovers() const {
-    userfile::removeLeftovers(file_);
+    privatefiles::removeLeftovers(file_);
     // The names an earlier version gave its temporary file: "plants.lst.new"
     // and the number of its process, removed once that process is gone.
     static const QRegularExpression kOld(QStringLiteral("^plants\\.lst\\.new([0-9]{1,10})$"),

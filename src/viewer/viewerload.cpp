@@ -121,8 +121,8 @@ QString workDatabaseUnavailableText() { return text(305); }
 
 namespace {
 
-void atStep(LoadUi& ui, int n) {
-    if (ui.atStep) ui.atStep(n);
+void reach(LoadUi& ui, LoadPoint p) {
+    if (ui.at) ui.at(p);
 }
 
 QString configValue(const char* key) {
@@ -138,21 +138,21 @@ void LoadRun::say(const QString& m) {
 LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
     const AppContext& c = ctx();
     LoadRun run;
-    auto step = [&ui](int n) { atStep(ui, n); };
+    auto at = [&ui](LoadPoint p) { reach(ui, p); };
     const QString app = appDir();
 
-    // Steps 1 to 5.
+    // The state reset for the plant's data source; the window hidden.
     s.resetForLoad();
     s.plantData.dataSource = plant.source;
     s.setup.searchBoxShown = s.plantData.dataSource == DataSource::Minaro;
-    step(2);
-    step(3);
-    step(5);
-    step(6);
-    // Step 7: the window handle for other programs.
+    at(LoadPoint::SearchBox);
+    at(LoadPoint::Palette);
+    at(LoadPoint::Panels);
+    at(LoadPoint::Hidden);
+    // The window handle for other programs.
     if (ui.windowHandle)
         ini::write(defaultIniPath(), QStringLiteral("DEFAULT"), QStringLiteral("HWND"), QString::number(ui.windowHandle()));
-    // Steps 8 and 9.
+    // The plant: the command line's, else the opener's, and its key checked.
     const ImportedCommand imported = ImportedPlant(commandLine());
     for (const QString& m : imported.messages) run.say(m);
     s.plantData.plantId = imported.plant.value_or(plant.plantId);
@@ -161,7 +161,7 @@ LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
     if (run.report.plantRefused) run.say(text(300) + QLatin1Char(' ') + s.plantData.plantId);
     run.plantDir = run.report.plantRefused ? QString() : plantFolder(c.gDataPath, s.plantData.plantId);
 
-    // Step 10: the configuration database, read per query and never held.
+    // The configuration database, read per query and never held.
     if (isRecorderSource(s.plantData.dataSource) && !run.report.plantRefused) {
         const QString path = joinPath(run.plantDir, QStringLiteral("config.mdb"));
         if (const QString denied = plantFolderFault(s.plantData.plantId, run.plantDir); !denied.isEmpty()) {
@@ -182,33 +182,33 @@ LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
             run.say(QStringLiteral("config.mdb: no such file in the folder of plant %1").arg(s.plantData.plantId));
         }
     }
-    // Step 11: fixed filters.
+    // The fixed filters.
     const FixedFilterList filters = readFixedFilters(joinPath(app, QStringLiteral("fixedfiltres.ini")));
     s.plantData.fixedFilters = filters.entries;
     s.plantData.fixedFilterCount = int(filters.entries.size());
     if (filters.cut) run.say(text(303));
-    // Step 12: the default order list.
+    // The default order list.
     const QString orderFile = joinPath(app, QStringLiteral("Orderby.ini"));
     s.plantData.orderList = buildOrderList(readOrderFile(orderFile));
-    step(13);
-    // Step 14: geometry.
+    at(LoadPoint::MinaroRowFont);
+    // The geometry.
     s.window.graphSize = c.gNoHeader ? QStringLiteral("MIN") : QStringLiteral("MAX");
     ui.geometry = screenSizeRect(s.window.graphSize, c);
-    step(14);
-    // Step 15: layout, character set and texts.
+    at(LoadPoint::Geometry);
+    // Layout, character set and texts.
     s.setup.quickSelList = quickSelectionTexts();
-    step(15);
-    // Steps 16 to 18: coordinate legend and axes.
+    at(LoadPoint::Texts);
+    // The coordinate legend and the axes.
     s.view.coordLegendOn = 2;
     AxisSetting axis;
     const AxisSettingResult ar = parseAxisSetting(configValue("axis"), c.gSepDec, &axis);
     if (ar == AxisSettingResult::Invalid) run.say(text(302));
     s.resetAxes(axis.min, axis.max, axis.inc, {axis.minText, axis.maxText, axis.incText});
-    step(17);
-    // Step 19.
+    at(LoadPoint::AxisBoxes);
+    // The time axis's divisions; the header bar.
     s.view.xDivisions = 13;
-    step(19);
-    // Step 20: the plant's refrigerant.
+    at(LoadPoint::HeaderBar);
+    // The plant's refrigerant.
     run.gas = run.report.plantRefused ? QString()
                                       : ReadINI(joinPath(run.plantDir, QStringLiteral("info.ini")), QStringLiteral("INFO"),
                                                 QStringLiteral("gas"));
@@ -217,7 +217,7 @@ LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui) {
 }
 
 LoadList loadCaption(GraphState& s, const LoadRun& run, LoadUi& ui) {
-    // Steps 22 and 23: the plant caption.
+    // The plant caption.
     const bool refused = run.report.plantRefused;
     s.setup.plantCaption = refused ? QString() : listedPlantLine(s.plantData.plantId);
     if (!refused && isSupervisionClient(s.plantData.dataSource) && run.gas.isEmpty()) {
@@ -230,10 +230,10 @@ LoadList loadCaption(GraphState& s, const LoadRun& run, LoadUi& ui) {
             if (!name.isEmpty()) break;
         }
     }
-    atStep(ui, 22);
-    atStep(ui, 24);
-    atStep(ui, 25);
-    // Steps 26 and 27: the probe list for the data-source mode.
+    reach(ui, LoadPoint::PlantCaption);
+    reach(ui, LoadPoint::GridColumn);
+    reach(ui, LoadPoint::SelectorHidden);
+    // The probe list emptied, and the builder of the data-source mode.
     s.probes.setRows(ProbeList::Rows{});
     if (refused) return LoadList::None;
     if (isSupervisionClient(s.plantData.dataSource)) return LoadList::Supervisor;
@@ -245,8 +245,8 @@ void loadListBuilt(GraphState& s, LoadRun& run, LoadUi& ui) {
     // A list the builder left empty holds only the selector's template row.
     run.noProbe = s.probes.count() == 0;
     if (run.noProbe) s.probes.setCount(1);
-    atStep(ui, 28);
-    atStep(ui, 29);
+    reach(ui, LoadPoint::SelectorShown);
+    reach(ui, LoadPoint::Highlights);
 }
 
 std::vector<int> deviceRows(const GraphState& s, const QString& device) {
@@ -263,7 +263,7 @@ bool showsOnlyProbe(const GraphState& s, const LoadRun& run) {
 
 void loadFinish(GraphState& s, LoadUi& ui) {
     const AppContext& c = ctx();
-    // Step 34: the button bar.
+    // The button bar.
     s.setup.maximizeLabEnabled = configValue("maximizalab") == QLatin1String("1");
     s.setup.deleteEnabled = c.gAllowDelete;
     const QString components = joinPath(c.gDataPath, QStringList{QStringLiteral("data"), QStringLiteral("components.ini")});
@@ -272,15 +272,15 @@ void loadFinish(GraphState& s, LoadUi& ui) {
     // the reader names it.
     if (!s.setup.componentsEnabled) ini::readProblem(components);
     s.setup.moveFormEnabled = configValue("moveform") == QLatin1String("1");
-    atStep(ui, 34);
-    // Step 35: the laboratory's automatic range.
+    reach(ui, LoadPoint::ButtonBar);
+    // The laboratory's automatic range.
     const QString calc = configValue("CalcIniDate");
     if (!calc.isEmpty()) {
         s.period.setQuickSelText(calc);
         s.setup.quickSelList << kAutoLabEntry;
     }
-    atStep(ui, 35);
-    atStep(ui, 36);
+    reach(ui, LoadPoint::QuickSelection);
+    reach(ui, LoadPoint::Shown);
 }
 
 }  // namespace tarsel::viewer

@@ -2,9 +2,9 @@
 // The load of the graph window (Form_Load) without its widgets: the command
 // line, the settings files, the plant's configuration database, the plant
 // caption and which probe list builder runs, the preselection rules, in the
-// load's order. The graph window's controller runs these steps with the
+// load's order. The graph window's controller runs these parts with the
 // probe list build, the default period, the first painting and the clicks
-// between them. The window takes part through LoadUi at the steps that
+// between them. The window takes part through LoadUi at the points that
 // touch its controls; tarselctl runs the same load with none.
 #include "shell/context.h"
 #include "viewer/graphstate.h"
@@ -89,18 +89,34 @@ struct LoadPlant {
     DataSource source = DataSource::Ts1000;
 };
 
-// The window's part of the load. `atStep(n)` runs at the load's steps that
-// touch controls, after the state of that step is set: 2 (search box),
-// 3 (palette), 5 (millimetre panels), 6 (hide), 13 (Minaro row font),
-// 14 (window geometry, in `geometry`), 15 (layout, character set, texts),
-// 17 (axis boxes), 19 (header bar), 22 (plant caption), 24 (grid column),
-// 25 and 28 (selector hidden / shown), 29 (highlights), 34 (button bar),
-// 35 (quick selection list), 36 (show).
+// The points of the load at which the window sets its controls, in the
+// order the load reaches them; the state those controls show is set by then.
+enum class LoadPoint {
+    SearchBox,       // the search box shown or hidden
+    Palette,         // the palette's height
+    Panels,          // the millimetre panels
+    Hidden,          // the window hidden while it loads
+    MinaroRowFont,   // the first probe row's font in the Minaro variant
+    Geometry,        // the window's rectangle, in LoadUi::geometry
+    Texts,           // layout, character set and texts
+    AxisBoxes,       // the axis boxes
+    HeaderBar,       // the header bar
+    PlantCaption,    // the plant caption
+    GridColumn,      // the grid's column width
+    SelectorHidden,  // the probe selector hidden while its list is built
+    SelectorShown,   // and shown again when it is
+    Highlights,      // no button highlighted
+    ButtonBar,       // the button bar
+    QuickSelection,  // the quick selection list
+    Shown,           // the window shown
+};
+
+// The window's part of the load: `at` runs at each point.
 struct LoadUi {
-    std::function<void(int step)> atStep;
+    std::function<void(LoadPoint)> at;
     // The window's handle for default.ini [DEFAULT] HWND; unset: not written.
     std::function<qint64()> windowHandle;
-    QRect geometry;  // twips, set before step 14 runs
+    QRect geometry;  // twips, set before LoadPoint::Geometry
 };
 
 struct LoadReport {
@@ -111,13 +127,13 @@ struct LoadReport {
 };
 
 // Form_Load is run by the graph window's controller
-// (GraphController::load), which calls these steps in order and, between
+// (GraphController::load), which calls these parts in order and, between
 // them, the parts above the viewer: the readouts emptied before
 // loadSettings; the profile list after it; the probe list loadCaption
 // names; the default period, the repaint, the /DEV rows and the single
 // probe clicked, each with its reload; loadFinish last.
 
-// What the load's steps hand on to the later ones.
+// What the load's parts hand on to the later ones.
 struct LoadRun {
     LoadReport report;
     QString plantDir;      // the plant's folder; empty when the key was refused
@@ -126,29 +142,27 @@ struct LoadRun {
     void say(const QString& m);  // a message for the user, each once
 };
 
-// Steps 1 to 20 for `plant` (a plant on the process's command line takes
-// the place of its key): the state reset, the command line, the plant key and its
+// The settings of the load for `plant` (a plant on the process's command
+// line takes the place of its key): the state reset, the command line, the plant key and its
 // configuration database, the fixed filters, the order list, geometry,
 // texts, axes, and the plant's refrigerant table.
 LoadRun loadSettings(GraphState& s, const LoadPlant& plant, LoadUi& ui);
 
 // The probe list builder of the load, by data-source mode.
 enum class LoadList { None, Supervisor, Recorder };
-// Steps 22 to 27: the plant caption; the probe list emptied, and which
-// builder fills it.
+// The plant caption; the probe list emptied, and which builder fills it.
 LoadList loadCaption(GraphState& s, const LoadRun& run, LoadUi& ui);
-// Steps 28 and 29: after the build (a list left empty keeps the
+// After the build of the probe list (a list left empty keeps the
 // selector's template row).
 void loadListBuilt(GraphState& s, LoadRun& run, LoadUi& ui);
-// Step 32: the rows whose caption matches the /DEV name (none for an
-// empty name).
+// The rows whose caption matches the /DEV name (none for an empty name).
 std::vector<int> deviceRows(const GraphState& s, const QString& device);
-// Step 33: a list of one probe shows it at once. An empty list (no
+// Whether a list of one probe shows it at once. An empty list (no
 // config.mdb, Minaro before a period is chosen) selects nothing, and a
 // probe /DEV selected already stays selected (a second click would take it
 // off again).
 bool showsOnlyProbe(const GraphState& s, const LoadRun& run);
-// Steps 34 to 36: the button bar and the laboratory's automatic range.
+// The end of the load: the button bar and the laboratory's automatic range.
 void loadFinish(GraphState& s, LoadUi& ui);
 
 // The text shown when the work database could not be opened.

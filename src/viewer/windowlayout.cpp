@@ -29,7 +29,7 @@ WindowLayout ScreenAdjust(const LayoutInput& in) {
     L.btnSeleccion = {0, mm(kSwitchTop), 0, mm(kSwitchHeight)};
     L.btnLeyenda = L.btnSeleccion;
 
-    // Steps 1 to 3: laboratory strip, header width, Minaro panel.
+    // The laboratory strip, the header's width, the Minaro panel.
     if (lab) L.Area2.height = kArea2HeightLab;
     L.barraTop.width = W;
     if (minaro) L.info.width = kInfoWidthMinaro;

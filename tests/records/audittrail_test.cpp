@@ -59,7 +59,9 @@ TEST_F(AuditTrailTest, EventTexts) {
         const bool known = !r.type.isEmpty();
         EXPECT_EQ(r.date, known ? "2024/03/01 08:00:00" : "") << c.value;
         EXPECT_EQ(r.pfNull, !known) << c.value;
-        if (known) EXPECT_EQ(r.pf, 7);
+        if (known) {
+            EXPECT_EQ(r.pf, 7);
+        }
     }
 }
 

@@ -31,9 +31,13 @@ TEST(GridColumns, ColumnsFillTheRoomAndNeverCutATextThatFits) {
     for (const Case& c : cases) {
         const QList<int> w = fitGridColumns(designed, c.needed, c.room);
         ASSERT_EQ(w.size(), 5) << c.room;
-        if (!c.expected.isEmpty()) EXPECT_EQ(w, c.expected) << c.room;
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(w, c.expected) << c.room;
+        }
         for (int i = 0; i < 5; ++i) EXPECT_GE(w[i], c.needed[i]) << c.room << " column " << i;
-        if (total(c.needed) <= c.room) EXPECT_EQ(total(w), c.room) << c.room;
+        if (total(c.needed) <= c.room) {
+            EXPECT_EQ(total(w), c.room) << c.room;
+        }
     }
 }
 

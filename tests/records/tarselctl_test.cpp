@@ -122,7 +122,7 @@ TEST_F(RecordCommands, AuditListsTheRowsOfSystemMdbAndTheRenames) {
 }
 
 TEST_F(RecordCommands, PrintWritesTheListsToAPdfFile) {
-    for (const QString what : {QStringLiteral("alarms"), QStringLiteral("audit")}) {
+    for (const QString& what : {QStringLiteral("alarms"), QStringLiteral("audit")}) {
         const QString pdf = app.path() + "/" + what + ".pdf";
         QString out;
         ASSERT_EQ(run({"print", what, "P1", "--data", app.path() + "/root", "--from", "2024/05/01 00:00", "--to",

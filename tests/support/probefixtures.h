@@ -5,6 +5,7 @@
 // setup.zqt, each at the path its product keeps it.
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace tarsel::test {
@@ -13,6 +14,13 @@ namespace tarsel::test {
 // written: a text that reads as a whole number is stored as an integer.
 struct ConfigRow {
     enum Table { Analog, Digital, Device } table = Analog;
+    ConfigRow() = default;
+    // A row written as {table, fecha, name, number, type}, the activity and
+    // a device's address when given.
+    ConfigRow(Table table, QString fecha, QString name = {}, QString number = {}, QString type = {},
+              bool active = true, QString address = {})
+        : table(table), fecha(std::move(fecha)), name(std::move(name)), number(std::move(number)),
+          type(std::move(type)), active(active), address(std::move(address)) {}
     QString fecha;  // "yyyy-MM-dd HH:mm:ss"
     QString name;
     QString number;

@@ -1,7 +1,8 @@
 // The libraries below the windows run without widgets: no file of a folder
 // of src/ outside its ui folders reaches a widget header or a header of a
 // ui folder, directly or through the program's own headers, and no file
-// includes a header of a folder above its own. The build's list of
+// includes a header of a folder above its own; no file of the platform
+// folder includes its own header through others. The build's list of
 // libraries keeps the same rule for what they link.
 #include "support/testenv.h"
 
@@ -11,6 +12,9 @@
 #include <QHash>
 #include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tarsel::tables {
@@ -84,7 +88,7 @@ QStringList filesOf(const QString& src, const QString& folder) {
 TEST(WidgetFolders, NoViewLibraryBelowTheWindowsReachesAWidgetOrAFolderAbove) {
     const QString src = test::sourceDir() + "/src";
     Includes includes(src);
-    for (const QString folder : kViewFolders) {
+    for (const QString& folder : kViewFolders) {
         const QStringList files = filesOf(src, folder);
         ASSERT_FALSE(files.isEmpty()) << folder.toStdString();
         const qsizetype rank = kViewFolders.indexOf(folder);
@@ -103,7 +107,7 @@ TEST(WidgetFolders, NoViewLibraryBelowTheWindowsReachesAWidgetOrAFolderAbove) {
 TEST(WidgetFolders, NoUiFolderIncludesAFolderAbove) {
     const QString src = test::sourceDir() + "/src";
     Includes includes(src);
-    for (const QString folder : kViewFolders) {
+    for (const QString& folder : kViewFolders) {
         const qsizetype rank = kViewFolders.indexOf(folder);
         QDirIterator it(src + "/" + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -114,6 +118,70 @@ TEST(WidgetFolders, NoUiFolderIncludesAFolderAbove) {
                     << file.toStdString() << " includes " << inc.toStdString();
         }
     }
+}
+
+// A header and its source are one unit: the path without its ending.
+QString unitOf(const QString& file) { return file.section(QLatin1Char('.'), 0, -2); }
+
+// A circle of includes among the units of `folder` below `src`, as the
+// units that close it (the first again at the end); empty when there is
+// none.
+QStringList includeCircle(const QString& src, const QString& folder) {
+    Includes includes(src);
+    QHash<QString, QSet<QString>> uses;
+    QDirIterator it(src + "/" + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next().mid(src.size() + 1);
+        const QString unit = unitOf(file);
+        QSet<QString>& used = uses[unit];
+        for (const QString& inc : includes.direct(file)) {
+            if (QFile::exists(src + "/" + inc) && unitOf(inc) != unit) used.insert(unitOf(inc));
+        }
+    }
+    enum Seen { New, OnPath, Done };
+    QHash<QString, Seen> seen;
+    QStringList path;
+    std::function<QStringList(const QString&)> visit = [&](const QString& unit) -> QStringList {
+        seen[unit] = OnPath;
+        path << unit;
+        for (const QString& next : uses.value(unit)) {
+            if (seen.value(next, New) == OnPath) return path.mid(path.indexOf(next)) << next;
+            if (seen.value(next, New) == New) {
+                if (const QStringList circle = visit(next); !circle.isEmpty()) return circle;
+            }
+        }
+        seen[unit] = Done;
+        path.removeLast();
+        return {};
+    };
+    QStringList units = uses.keys();
+    units.sort();
+    for (const QString& unit : units) {
+        if (seen.value(unit, New) != New) continue;
+        if (const QStringList circle = visit(unit); !circle.isEmpty()) return circle;
+    }
+    return {};
+}
+
+TEST(WidgetFolders, NoPlatformUnitIncludesItselfThroughOthers) {
+    const QStringList circle = includeCircle(test::sourceDir() + "/src", "platform");
+    EXPECT_TRUE(circle.isEmpty()) << circle.join(" -> ").toStdString();
+}
+
+TEST(WidgetFolders, AnIncludeCircleIsFound) {
+    QTemporaryDir dir;
+    const auto write = [&dir](const QString& name, const QByteArray& text) {
+        QDir(dir.path()).mkpath(QFileInfo(name).path());
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    ASSERT_TRUE(write("low/a.h", ""));
+    ASSERT_TRUE(write("low/a.cpp", "#include \"low/a.h\"\n#include \"low/b.h\"\n"));
+    ASSERT_TRUE(write("low/b.h", ""));
+    ASSERT_TRUE(write("low/c.h", "#include \"low/a.h\"\n"));
+    EXPECT_TRUE(includeCircle(dir.path(), "low").isEmpty());
+    ASSERT_TRUE(write("low/b.cpp", "#include \"low/c.h\"\n"));
+    EXPECT_EQ(includeCircle(dir.path(), "low"), (QStringList{"low/a", "low/b", "low/c", "low/a"}));
 }
 
 // The build's list of libraries (one line each: name, "ui" or "lib",
@@ -163,7 +231,9 @@ TEST(WidgetFolders, NoLibraryOutsideTheUiFoldersLinksWidgetCode) {
         }
         // Qt's print support brings the widgets along: only a library that
         // prints names it.
-        if (it->links.contains(QLatin1String("Qt6::PrintSupport"))) EXPECT_TRUE(it->prints) << name;
+        if (it->links.contains(QLatin1String("Qt6::PrintSupport"))) {
+            EXPECT_TRUE(it->prints) << name;
+        }
     }
     // Below the chart nothing prints, so no widget code is linked at all.
     for (const char* name : {"tarsel_platform", "tarsel_shell", "tarsel_devicelink", "tarsel_acquisition", "tarsel_viewer"}) {
@@ -176,7 +246,7 @@ TEST(WidgetFolders, NoLibraryOutsideTheUiFoldersLinksWidgetCode) {
 TEST(WidgetFolders, EveryUiFolderIsALibraryOfItsOwn) {
     const QHash<QString, Library> libs = builtLibraries();
     const QString src = test::sourceDir() + "/src";
-    for (const QString folder : kViewFolders) {
+    for (const QString& folder : kViewFolders) {
         bool hasUi = false;
         QDirIterator it(src + "/" + folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext())
@@ -184,7 +254,9 @@ TEST(WidgetFolders, EveryUiFolderIsALibraryOfItsOwn) {
         const QString lib = "tarsel_" + folder;
         EXPECT_TRUE(libs.contains(lib)) << lib.toStdString();
         EXPECT_EQ(libs.contains(lib + "_ui"), hasUi) << lib.toStdString();
-        if (hasUi) EXPECT_TRUE(libs.value(lib + "_ui").links.contains(lib)) << lib.toStdString();
+        if (hasUi) {
+            EXPECT_TRUE(libs.value(lib + "_ui").links.contains(lib)) << lib.toStdString();
+        }
     }
 }
 

@@ -82,7 +82,9 @@ TEST(HostileProbeFiles, EveryViewShowsTheOthersAndNamesTheBadFile) {
             EXPECT_NE(rc, 0) << stdOut.toStdString() << stdErr.toStdString();
             EXPECT_TRUE(stdErr.contains("probe1.mdb: ") && stdErr.contains(h.fault)) << stdErr.toStdString();
             EXPECT_EQ(stdErr.count("probe1.mdb"), 1) << stdErr.toStdString() << "|";
-            if (!v.file.isEmpty()) EXPECT_GT(QFileInfo(v.file).size(), 0);
+            if (!v.file.isEmpty()) {
+                EXPECT_GT(QFileInfo(v.file).size(), 0);
+            }
             if (QString(v.view) == "graph") {
                 EXPECT_TRUE(stdOut.contains(QRegularExpression("probe probe2 rows=[1-9]"))) << stdOut.toStdString();
             }

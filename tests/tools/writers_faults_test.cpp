@@ -236,8 +236,11 @@ TEST_F(WriterFaults, AProbeFileThatIsNoFileIsNamed) {
     ASSERT_TRUE(QFile::rename(probe, kept));
     for (const char* kind : {"a folder", "a named pipe"}) {
         SCOPED_TRACE(kind);
-        if (QString(kind) == "a folder") ASSERT_TRUE(QDir().mkdir(probe));
-        else ASSERT_EQ(::mkfifo(QFile::encodeName(probe).constData(), 0600), 0);
+        if (QString(kind) == "a folder") {
+            ASSERT_TRUE(QDir().mkdir(probe));
+        } else {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(probe).constData(), 0600), 0);
+        }
         QTemporaryDir dir;
         for (const auto& [name, args] : writers(dir.path(), "v")) {
             SCOPED_TRACE(name.toStdString());
@@ -326,7 +329,9 @@ TEST_F(WriterFaults, ASettingsFileThatIsAPipeIsNamedByTheViewCommands) {
         SCOPED_TRACE(c.file.toStdString());
         const QString kept = c.file + ".kept";
         const bool had = QFileInfo::exists(c.file);
-        if (had) ASSERT_TRUE(QFile::rename(c.file, kept));
+        if (had) {
+            ASSERT_TRUE(QFile::rename(c.file, kept));
+        }
         ASSERT_EQ(::mkfifo(QFile::encodeName(c.file).constData(), 0600), 0);
         for (const QStringList& args : c.commands) {
             SCOPED_TRACE(args.first().toStdString());
@@ -336,7 +341,9 @@ TEST_F(WriterFaults, ASettingsFileThatIsAPipeIsNamedByTheViewCommands) {
             EXPECT_TRUE(r.err.contains(QFileInfo(c.file).fileName() + ": a named pipe")) << r.err.toStdString();
         }
         QFile::remove(c.file);
-        if (had) ASSERT_TRUE(QFile::rename(kept, c.file));
+        if (had) {
+            ASSERT_TRUE(QFile::rename(kept, c.file));
+        }
     }
 }
 

@@ -131,7 +131,8 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
     const QString plantKey = run_.plantKey;
     const qint64 last = PlantList(c.gDataPath).lastDownloadedBlock(plantKey);
 
-    // 5, 6. The block being written and the wrap count, up to four tries.
+    // 5. The block being written and the wrap count, up to four tries; the
+    // run stops when either is still unread.
     const auto readCurrent = [this]() {
         useRunLink();
         const qint64 cur = getCurrentPF(QStringLiteral("BLOCK"));
@@ -149,19 +150,18 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
         cur = readCurrent();
         if (cur != kNoPf) p = readWraps();
     }
-    // 7.
     if (p == kNoParameter || cur == kNoPf) return unreadable(QStringLiteral("Unable to read CurrentBlock. Please retry"));
-    // 8. In the first block of the ring the wrap count may just have moved.
+    // 6. In the first block of the ring the wrap count may just have moved.
     if (cur == run_.ring.fbs) {
         waitMs(500);
         const double again = readWraps();
         if (again != kNoParameter) p = again;
     }
-    // 9.
+    // 7. A pause before the blocks are read.
     waitMs(1000);
     if (p == kNoParameter) return unreadable(QStringLiteral("Unable to read CurrentBlock."));
 
-    // 10, 11. The blocks of this run.
+    // 8. The blocks of this run.
     const std::optional<qint64> wrapsRead = wrapCount(p);
     if (!wrapsRead) return unreadable(QStringLiteral("Unable to read CurrentBlock."));
     const qint64 wraps = *wrapsRead;
@@ -171,7 +171,7 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
     blockTotal = range.empty() ? 0 : range.total;
     refresh();
 
-    // 12.
+    // 9. Each block in turn, until one fails.
     bool ok = false;
     for (qint64 k = range.first; k <= range.last; ++k) {
         ++blockStep;
@@ -181,7 +181,7 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
         if (!ok) break;
     }
 
-    // 13. The end of the run.
+    // 10. The end of the run.
     QString result;
     lastRunOk_ = ok && !stopDownload;
     if (ok && !stopDownload) {
@@ -195,7 +195,7 @@ QString DownloadController::DescargaIncremental(bool& isAutoRun) {
     if (stopDownload) notify(dl("102"), 65, kTarsel1000, Quiet::Never, false);
     else if (!ok) notify(dl("104"), 65, kTarsel1000, Quiet::WhenAuto, true);
 
-    // 14. A run that did not finish says so on the status line: the reset
+    // 11. A run that did not finish says so on the status line: the reset
     // progress bar alone would read as a finished download.
     RestoreDownloadScreen(stopDownload ? RunEnd::Stopped : ok ? RunEnd::Finished : RunEnd::Failed);
     return result;

@@ -86,8 +86,9 @@ struct ConfigEditor {
     QString baud;           // cmbBaudRate
     int revision = 0;       // counts the changes made by the program (not by typing)
 };
-// Configuracion, step 3 to 5: fills the rows from the stored list (rows
-// after the last filled one keep what they showed), the port and the baud.
+// The editor as the configuration opens: fills the rows from the stored
+// list (rows after the last filled one keep what they showed), the port
+// and the baud rate.
 void fillEditor(ConfigEditor& editor, const QString& port, int baud);
 
 struct SaveOutcome {
@@ -99,7 +100,7 @@ struct SaveOutcome {
     // and baud rate being stored in config.ini; "" when they were.
     QString revisionsError;
 };
-// btnSaveConfigAuto_Click, steps 2 to 5: stores the list (the first row
+// The configuration's save: stores the list (the first row
 // naming an address wins; a stored address no row names is blanked), the
 // port (1..16 or an IPv4 "a.b.c.d:port", when it differs from
 // `currentPort`) and the baud rate. A failed save of config.ini stores

@@ -84,7 +84,7 @@ void DownloadController::useRunLink() {
 
 void DownloadController::Form_Load() {
     const AppContext& c = ctx();
-    // 2. Panels of the mode.
+    // 1. The panels of the mode.
     d_.autoLayout = c.gMode != QLatin1String("MINARO") && c.gAutoMode;
     if (d_.autoLayout) {
         showRunning(c.gAutoDownloadActive);
@@ -94,13 +94,13 @@ void DownloadController::Form_Load() {
         d_.lblFaltaVisible = false;
         d_.configButtonEnabled = false;
     }
-    // 5. Texts of the automatic panel.
+    // 2. The texts of the automatic panel.
     d_.lblDescargadeDatos = Translate(QStringLiteral("MAIN"), QStringLiteral("2")) +
                             (c.gIsNT ? QStringLiteral(" Tarsel NT") : QStringLiteral(" Tarsel 1000"));
-    // 6. The device grid.
+    // 3. The device grid.
     FormatTable();
     Refresh_table();
-    // 7. Link settings.
+    // 4. The link settings.
     const LinkSettings s = loadLinkSettings(configIniPath(), c.gAutoMode, c.gIsNT, c.gSleep);
     numCicles = s.numCicles;
     d_.lblFalta = QString::number(numCicles);
@@ -113,10 +113,10 @@ void DownloadController::Form_Load() {
     w.gSleep = s.sleep;
     w.gAnswerWait = s.answerWait;
     w.gModBusRetry = s.modBusRetry;
-    // 8. Tool tips.
+    // 5. The tool tips.
     d_.connectTip = connectTooltip(w.gPort, w.gBaud);
     d_.btnIncrementalTip = incrementalTooltip(w.gBaud, w.gSleep, w.gAnswerWait, w.gModBusRetry);
-    // 9.
+    // 6. No recorder connected yet; the buttons and the countdown.
     deviceConnected = false;
     PintaBotones();
     autoHost_->configureCycle();  // countdown length and tick interval

@@ -45,8 +45,8 @@ void GetSerialNumber(QString& version1, QString& version2, QString& serial);
 float ReadTXTParam(const QString& name);
 
 // Reads "FBS", "FBE", "FBB", "L3" and "L4" (always all five) into the
-// context. A failed ring variable keeps its value, a failed L3/L4 becomes
-// 0. True only when all five were read.
+// context. A failed ring variable keeps its value, a failed L3 or L4
+// becomes 0. True only when all five were read.
 bool ReadDeviceVariables();
 
 // The named variable `nameBytes` read with `timeout` seconds, or nullopt.

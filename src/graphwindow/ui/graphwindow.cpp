@@ -182,7 +182,7 @@ void GraphWindow::Form_Load() {
     loading_ = true;
     LoadUi ui;
     ui.windowHandle = [this] { return qint64(winId()); };
-    ui.atStep = [this, &ui](int step) { atLoadStep(step, ui.geometry); };
+    ui.at = [this, &ui](LoadPoint point) { atLoadPoint(point, ui.geometry); };
     const LoadReport r = controller_.load(opener_ ? opener_() : LoadPlant{}, ui);
     loading_ = false;
     formLoaded_ = true;
@@ -190,38 +190,40 @@ void GraphWindow::Form_Load() {
     tell(r.messages);
 }
 
-void GraphWindow::atLoadStep(int step, const QRect& g) {
+void GraphWindow::atLoadPoint(LoadPoint point, const QRect& g) {
     const GraphState& s = state();
     const AppContext& ctxt = ctx();
-    switch (step) {
-    case 2: c_.txtSearch->setVisible(s.setup.searchBoxShown); break;
-    case 3: c_.LaPaleta->resize(c_.LaPaleta->width(), px(ctxt.gType == QLatin1String("LAB") ? 4125 : 1360)); break;
-    case 13:
+    switch (point) {
+    case LoadPoint::SearchBox: c_.txtSearch->setVisible(s.setup.searchBoxShown); break;
+    case LoadPoint::Palette: c_.LaPaleta->resize(c_.LaPaleta->width(), px(ctxt.gType == QLatin1String("LAB") ? 4125 : 1360)); break;
+    case LoadPoint::MinaroRowFont:
         if (s.plantData.dataSource == DataSource::Minaro) c_.lblSonda0->setFont(QFont(QStringLiteral("Small Fonts"), 7));
         break;
-    case 14: setGeometry(px(g.left()), px(g.top()), px(g.width()), px(g.height())); break;
-    case 15:
+    case LoadPoint::Geometry: setGeometry(px(g.left()), px(g.top()), px(g.width()), px(g.height())); break;
+    case LoadPoint::Texts:
         ScreenAdjust();
         SetCharset(this);
         Translations();
         break;
-    case 17: period_->showAxisTexts(); break;
-    case 19: c_.barraTop->move(0, 0); break;
-    case 22: c_.lblPlantInfo->setText(s.setup.plantCaption); break;
-    case 24: c_.flxData->horizontalHeader()->setDefaultSectionSize(px(2100)); break;
-    case 25: c_.InnerPict->hide(); break;
-    case 28:
+    case LoadPoint::AxisBoxes: period_->showAxisTexts(); break;
+    case LoadPoint::HeaderBar: c_.barraTop->move(0, 0); break;
+    case LoadPoint::PlantCaption: c_.lblPlantInfo->setText(s.setup.plantCaption); break;
+    case LoadPoint::GridColumn: c_.flxData->horizontalHeader()->setDefaultSectionSize(px(2100)); break;
+    case LoadPoint::SelectorHidden: c_.InnerPict->hide(); break;
+    case LoadPoint::SelectorShown:
         selector_->showRows();
         c_.InnerPict->show();
         break;
-    case 29: PintaBtn(kNoButton); break;
-    case 34: applyButtonBar(); break;
-    case 35:
+    case LoadPoint::Highlights: PintaBtn(kNoButton); break;
+    case LoadPoint::ButtonBar: applyButtonBar(); break;
+    case LoadPoint::QuickSelection:
         c_.cmbQuickSel->clear();
         c_.cmbQuickSel->addItems(s.setup.quickSelList);
         showPeriod();  // the list's entries are new: the quick selection shown again
         break;
-    default: break;  // 5, 6 and 36: the layout places the frame; showing is the caller's
+    case LoadPoint::Panels:
+    case LoadPoint::Hidden:
+    case LoadPoint::Shown: break;  // the layout places the frame; showing is the caller's
     }
 }
 

@@ -102,7 +102,7 @@ protected:
 
 private:
     void ensureLoaded();
-    void atLoadStep(int step, const QRect& geometry);
+    void atLoadPoint(LoadPoint point, const QRect& geometry);
     void applyView(const ViewVisibility& v);
     void applyButtonBar();
     void back();

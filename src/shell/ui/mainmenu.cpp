@@ -69,12 +69,11 @@ MainMenuWindow::MainMenuWindow()
     AppContext& c = ctx();
     for (int i = 0; i < menu::kCount; ++i) buttons().setTag(i, menuButtonTag(i));
 
-    // 1. Masks of the record decoders (with gUser and the plant, step 11).
-    // 2. The transport window, hidden for the whole run.
+    // The transport window, hidden for the whole run.
     model.load(window::kTransport);
-    // 3. The work area; the bars follow in resizeEvent.
+    // The work area; the bars follow in resizeEvent.
     fitWorkArea();
-    // 5. Product picture by mode.
+    // The product picture of the mode.
     look_ = menuLookForMode(c.gMode);
     buildFrameTarsel();
     buildMenu2();
@@ -90,12 +89,11 @@ MainMenuWindow::MainMenuWindow()
     imgHelp_->hide();
     lblHelp_->hide();
 
-    // 6, 7. Character set and captions.
+    // Character set and captions, then the buttons the mode shows.
     SetCharset(this);
-    // 8, 16. Buttons of the mode.
     for (int i = 0; i < menu::kCount; ++i) setFunctionVisible(i, menuButtonShown(i, look_));
 
-    // 10. Automatic installation: the hidden download window and its
+    // An automatic installation: the hidden download window and its
     // scheduler, set only when its state differs from the wanted one.
     if (c.gAutoMode) {
         if (auto* dl = dynamic_cast<AutoDownloadApi*>(model.load(window::kDownload))) {
@@ -103,15 +101,16 @@ MainMenuWindow::MainMenuWindow()
                 dl->ActivarDesactivarLecturas(c.gAutoDownloadActive);
         }
     }
-    // 11, 12. User and current plant (the login panel is not built).
+    // The record decoders' masks, the user and the current plant (the login
+    // panel is not built).
     fillMenuContext();
     lblCurrentPlant_->setText(c.gPlantId);
-    // 15, 16. The plant's name, or the product's in MINARO mode.
+    // The plant's name, or the product's in MINARO mode.
     const QString name = look_.plantName.isEmpty() ? GetPlantName(c.gPlantId) : look_.plantName;
     lblCurrentName_->setText(name);
     if (!look_.plantName.isEmpty()) lblCurrentName_->setToolTip(look_.plantName);
     Timer1_Timer();
-    // 14. No button highlighted.
+    // No button highlighted.
     PintaBtn(kNoButton);
 
     timer1_.setInterval(scaledMs(kTimerMs));

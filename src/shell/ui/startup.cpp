@@ -6,7 +6,7 @@
 
 #include "platform/paths.h"
 #include "platform/rootowner.h"
-#include "platform/userfile.h"
+#include "platform/privatefiles.h"
 #include "platform/qttranslations.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
@@ -162,9 +162,9 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
     StartupResult r;
     int loadStep = 0;
     try {
-        // Step 0: work folder, single instance, decoder and link flags. The
-        // context loader applies the rule of every field in the order the
-        // steps give them.
+        // Load step 0: the work folder, the single instance, the decoder
+        // and link flags. The context loader applies the rule of every
+        // field in turn.
         setCommandLine(cmdLine);
         const int toldIn = languageBeforeContext(hooks);
         ctx() = loadContext(appDir());
@@ -179,29 +179,31 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
         }
         tellUnreadableSettings(toldIn);
         // What a settings or plant-list save left when it was killed.
-        userfile::removeLeftovers(configIniPath());
-        userfile::removeLeftovers(defaultIniPath());
+        privatefiles::removeLeftovers(configIniPath());
+        privatefiles::removeLeftovers(defaultIniPath());
         PlantList(c.gDataPath).removeLeftovers();
-        // Steps 1 and 2: mode, flags, automatic devices, data root.
+        // Load steps 1 and 2: mode, flags, automatic devices and data root,
+        // read with the context above.
         loadStep = 1;
         loadStep = 2;
-        // Step 3: language; the first run asks for it.
+        // Load step 3: the language; the first run asks for it.
         loadStep = 3;
         if (c.gLanguage == 0 && hooks.chooseFirstLanguage) hooks.chooseFirstLanguage();
         c.gCharset = charsetFor(c.gLanguage);
         platform::useQtTranslations(c.gLanguage);
-        // Steps 4 and 5: splash picture and header of the mode.
+        // Load steps 4 and 5: the splash picture and the header of the mode.
         loadStep = 4;
         loadStep = 5;
         splashLookForMode(c.gMode, &r);
-        // Step 6: separators and summer-time table (loaded), screen size.
+        // Load step 6: separators and summer-time table (loaded with the
+        // context), the screen size.
         loadStep = 6;
         if (hooks.screenSize && !screenLargeEnough(hooks.screenSize())) {
             r.outcome = StartupResult::Outcome::ScreenTooSmall;
             r.loadStep = loadStep;
             return r;
         }
-        // Steps 7 to 10: the empty plant list, only when missing.
+        // Load steps 7 to 10: the empty plant list, only when missing.
         if (c.gMode != QLatin1String("MINARO")) {
             loadStep = 7;
             PlantList plants(c.gDataPath);
@@ -213,11 +215,11 @@ StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {
                 if (!plants.createIfMissing(c.gMode)) throw LoadError{75, QStringLiteral("Path/File access error")};
             }
         }
-        // Step 11: block image and view profile folders.
+        // Load step 11: the block image and view profile folders.
         loadStep = 11;
         makeFolder(joinPath(appDir(), "bin"));
         makeFolder(joinPath(appDir(), "profiles"));
-        // Step 12: work area, port, work database, command line.
+        // Load step 12: work area, port, work database, command line.
         loadStep = 12;
         if (hooks.workArea) setWorkArea(hooks.workArea());
         c.gPort = QStringLiteral("1");

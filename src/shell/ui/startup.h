@@ -6,7 +6,8 @@
 // expects, prepares the viewer's work database, and opens the viewer
 // directly when a command line asks for it.
 //
-// The steps are numbered (loadStep); a failure names the step it met.
+// The steps are numbered 0 to 12 in order (loadStep); a failure names the
+// step it met.
 #include <QRect>
 #include <QSize>
 #include <QString>

@@ -45,7 +45,9 @@ TEST(CardNumbers, WholeNumberIgnoresTheUserLocale) {
     for (const auto& c : cases) {
         const auto v = wholeNumber(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.numeric) << c.text;
-        if (v) EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        }
     }
     QLocale::setDefault(before);
 }

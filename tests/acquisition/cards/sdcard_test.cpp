@@ -84,9 +84,10 @@ TEST_F(SdCard, RecognisesBothLayoutsAndTheLogOnlyCard) {
         presenter->boxes.clear();
         EXPECT_EQ(isHalvexSD(card()), c.card) << c.file;
         EXPECT_EQ(shown().size(), c.logMessage ? 1 : 0) << c.file;
-        if (c.logMessage)
+        if (c.logMessage) {
             EXPECT_EQ(shown()[0], "Log File Detected on " + card() +
                                       "\n No Data file present.\nPlease download with Menu 3 on TarselNT");
+        }
     }
     EXPECT_FALSE(isHalvexSD(card() + "/missing"));
     EXPECT_FALSE(isHalvexSD(QString()));

@@ -175,7 +175,9 @@ TEST_F(Tarselctl, AFailedRegistrationSaysWhatFailed) {
         EXPECT_FALSE(QFileInfo::exists(plantPath(c.plant, "probe0.mdb")));
         QFile::remove(file);
         QFile::remove(plants().file());
-        if (!QFileInfo::exists(alarms)) ASSERT_TRUE(QFile::copy(tarsel::test::buildAppDir() + "/data/default/defaultAlarms.mdb", alarms));
+        if (!QFileInfo::exists(alarms)) {
+            ASSERT_TRUE(QFile::copy(tarsel::test::buildAppDir() + "/data/default/defaultAlarms.mdb", alarms));
+        }
         ini::clearCache();
     }
 }

@@ -254,7 +254,9 @@ TEST_F(DecoderConfig, BlockReadAgainStartsWithTheStateOfItsStart) {
     // state and takes the configuration in force at the block's start.
     for (int pass = 0; pass < 3; ++pass) {
         if (pass > 0) decoder = std::make_unique<decoder::BlockDecoder>();
-        if (pass == 2) ASSERT_TRUE(QFile::remove(plantPath("blockstates.json")));
+        if (pass == 2) {
+            ASSERT_TRUE(QFile::remove(plantPath("blockstates.json")));
+        }
         const auto r = decode(b, 4);
         ASSERT_TRUE(r.ok) << pass;
         EXPECT_EQ(r.counts.added.total(), 0) << pass;

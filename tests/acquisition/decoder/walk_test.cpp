@@ -194,7 +194,9 @@ TEST_F(DecoderWalk, EndOfImageInsideARecordIsReportedAndKeepsWhatWasDecoded) {
         EXPECT_EQ(r.counts.recordErrors, 1);
         // Shown in a manual run, logged (and never shown) in an automatic one.
         EXPECT_EQ(shown(), automaticRun ? QStringList{} : QStringList{report}) << automaticRun;
-        if (automaticRun) EXPECT_TRUE(app->readFile("acquisition.log").contains("Command <FA>"));
+        if (automaticRun) {
+            EXPECT_TRUE(app->readFile("acquisition.log").contains("Command <FA>"));
+        }
         EXPECT_EQ(count("probe0.mdb"), 1);
         EXPECT_EQ(count("system.mdb"), 1);
         EXPECT_EQ(count("config.mdb", "config_net0_A"), 1);

@@ -101,8 +101,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString bin = test::buildAppDir();
         for (const char* folder : {"language", "data", "drivers"})
-            if (QFileInfo::exists(bin + "/" + folder))
+            if (QFileInfo::exists(bin + "/" + folder)) {
                 ASSERT_TRUE(test::copyTree(bin + "/" + folder, path("app/") + folder));
+            }
         QFile config(path("app/config.ini"));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
         config.write("[CONFIG]\r\nmode=TS1000\r\nts1000=1\r\nauto=0\r\nlanguage=44\r\nserialtoethernet=1\r\nsleep=1\r\n");

@@ -85,10 +85,11 @@ TEST_F(NtTest, MissingOrZeroPortKeyUsesPortOne) {
     ASSERT_TRUE(sim->openPty(QString(), &error)) << qPrintable(error);
     ASSERT_TRUE(ini::write(configIniPath(), "PORTS", "1", sim->ptySlave()));
     for (const QString& value : {QString(), QStringLiteral("0")}) {
-        if (value.isEmpty())
+        if (value.isEmpty()) {
             ASSERT_TRUE(ini::removeKey(configIniPath(), "config", "port"));
-        else
+        } else {
             ASSERT_TRUE(ini::write(configIniPath(), "config", "port", value));
+        }
         ctx().gPort = QStringLiteral("9");
         bool isAutoRun = false;
         EXPECT_EQ(nt->ConectarTarselNT(isAutoRun), "1234") << qPrintable(value);

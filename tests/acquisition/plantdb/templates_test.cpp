@@ -122,10 +122,11 @@ TEST(PlantTemplates, HoldExactlyTheListedTablesAndColumns) {
                 const Col& c = tb.columns[i++];
                 EXPECT_EQ(cols.getColumn(0).getString(), c.name);
                 EXPECT_EQ(cols.getColumn(1).getString(), c.type) << c.name;
-                if (c.dflt)
+                if (c.dflt) {
                     EXPECT_EQ(cols.getColumn(2).getString(), c.dflt) << c.name;
-                else
+                } else {
                     EXPECT_TRUE(cols.getColumn(2).isNull()) << c.name;
+                }
             }
             EXPECT_EQ(i, tb.columns.size());
 

@@ -117,7 +117,9 @@ TEST_F(Frame, OneDayGeometryAxesAndLabels) {
         EXPECT_EQ(rec.texts().filter("/03/24").size(), 2);
         int ticks = 0;
         for (const SurfaceCall& c : black)
-            if (c.y1 == 5100 && c.y2 == 5175) EXPECT_EQ(c.x1, 500 + 371 * ticks++);
+            if (c.y1 == 5100 && c.y2 == 5175) {
+                EXPECT_EQ(c.x1, 500 + 371 * ticks++);
+            }
         EXPECT_EQ(ticks, 25);
 
         // Y: 12 ticks 400 apart, labelled 0 to 44, left of the axis.
@@ -368,7 +370,7 @@ TEST_F(Frame, RightAxisLabelsKeepTheGapOfTheLeftAxis) {
     }
     draw();
     const long left = st.plot.axisRect[0][0], right = st.plot.axisRect[1][0];
-    for (const QString text : {QStringLiteral("-88.1"), QStringLiteral("-38.1"), QStringLiteral("11.9")}) {
+    for (const QString& text : {QStringLiteral("-88.1"), QStringLiteral("-38.1"), QStringLiteral("11.9")}) {
         const double width = 80.0 * text.size();  // the recording surface's 8-point text
         const double leftGap = (left - kTickLength) - (printed(text, 0).x1 + width);
         const double rightGap = printed(text, 1).x1 - (right + kTickLength);
@@ -449,13 +451,17 @@ void expectAxisTextsApart(RecordingSurface& s, const GraphState& st, double w, c
     for (int k = 0; k < axes; ++k) {
         EXPECT_GE(captions[k].left, 0);
         EXPECT_LE(captions[k].right, w);
-        if (k + 1 < axes) EXPECT_GE(captions[k + 1].left - captions[k].right, kLabelGap - 0.5) << "captions " << k;
+        if (k + 1 < axes) {
+            EXPECT_GE(captions[k + 1].left - captions[k].right, kLabelGap - 0.5) << "captions " << k;
+        }
         // Over its own axis: a right axis' caption starts between the
         // axis before it and the next one.
         const double mid = (captions[k].left + captions[k].right) / 2;
         if (k > 0) {
             EXPECT_GT(mid, axisX[k]);
-            if (k + 1 < axes) EXPECT_LT(mid, axisX[k + 1]);
+            if (k + 1 < axes) {
+                EXPECT_LT(mid, axisX[k + 1]);
+            }
         } else {
             EXPECT_LT(mid, axisX[0]);
         }

@@ -242,7 +242,9 @@ TEST_F(GraphPage, ThePictureKeepsHalfItsHeightForThePlot) {
         const double plot = double(g.axisRect[0][viewer::kRectY2] - g.axisRect[0][viewer::kRectY1]);
         EXPECT_EQ(plot, axisHeight(l));
         EXPECT_GE(plot / l.height, 0.5);
-        if (c.grows) EXPECT_LT(plot / l.height, 0.51);  // no taller than needed
+        if (c.grows) {
+            EXPECT_LT(plot / l.height, 0.51);  // no taller than needed
+        }
         // Every legend square in the legend box, below the lanes, inside the picture.
         int squares = 0;
         for (const SurfaceCall& sq : pic.calls(SurfaceCall::FilledBox)) {
@@ -303,7 +305,7 @@ TEST_F(GraphPage, ADigitalInputIsDrawnOnlyInItsLane) {
         o.stream = std::make_unique<test::VectorStream>(rows);
         return o;
     };
-    for (const QString type : {QString(), QStringLiteral("LAB")}) {
+    for (const QString& type : {QString(), QStringLiteral("LAB")}) {
         for (const GraphPageKind kind : {GraphPageKind::Printed, GraphPageKind::Bitmap}) {
             SCOPED_TRACE(type.toStdString() + (kind == GraphPageKind::Printed ? " printed" : " picture"));
             ctx().gType = type;

@@ -141,7 +141,7 @@ TEST_F(PrintCommands, PrintGraphWritesOneLandscapePage) {
 
 TEST_F(PrintCommands, WithTheStatisticsPanelASecondPageHoldsTheRatio) {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    for (const QString what : {QStringLiteral("graph"), QStringLiteral("extra")}) {
+    for (const QString& what : {QStringLiteral("graph"), QStringLiteral("extra")}) {
         const QString pdf = app.path() + "/" + what + ".pdf";
         QString out;
         ASSERT_EQ(run({"print", what, "P1", "--data", root, "--from", "2024/05/01 00:00", "--to",

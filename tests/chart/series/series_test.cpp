@@ -426,7 +426,9 @@ TEST(SeriesWaits, AProbeDeselectedInAWaitDrawsNothingMore) {
         ASSERT_EQ(r.probes.size(), c.probes);
         EXPECT_EQ(r.probes[0].row, a);
         EXPECT_EQ(r.probes[0].segments, c.firstSegments);
-        if (c.probes > 1) EXPECT_EQ(r.probes[1].segments, c.secondSegments);
+        if (c.probes > 1) {
+            EXPECT_EQ(r.probes[1].segments, c.secondSegments);
+        }
     }
 }
 

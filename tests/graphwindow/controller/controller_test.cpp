@@ -368,20 +368,35 @@ TEST_F(ControllerTest, EachCommandLeavesTheStateAndTellsTheView) {
         cmd.run(*this);
         // The configuration periods and the statistics panel's flag: changed,
         // they were shown.
-        if (c.state.configPeriods.entries() != listedBefore || c.state.configPeriods.chosen() != chosenBefore)
+        if (c.state.configPeriods.entries() != listedBefore || c.state.configPeriods.chosen() != chosenBefore) {
             EXPECT_GE(view.count("showConfigPeriods"), 1);
-        if (c.state.view.statsShown != statsBefore) EXPECT_GE(view.count("showStatsShown"), 1);
+        }
+        if (c.state.view.statsShown != statsBefore) {
+            EXPECT_GE(view.count("showStatsShown"), 1);
+        }
         // The axes likewise.
         const QString axesAfter = test::shownAxes(c.state);
-        if (axesAfter != axesBefore) EXPECT_GE(view.count("showAxes"), 1) << axesAfter.toStdString();
-        if (!view.axesShown.isEmpty()) EXPECT_EQ(view.axesShown.last(), axesAfter);
+        if (axesAfter != axesBefore) {
+            EXPECT_GE(view.count("showAxes"), 1) << axesAfter.toStdString();
+        }
+        if (!view.axesShown.isEmpty()) {
+            EXPECT_EQ(view.axesShown.last(), axesAfter);
+        }
         // The period: changed, it was shown, and the boxes show the state's.
         const QString after = test::shownPeriod(c.state);
-        if (after != before) EXPECT_GE(view.count("showPeriod"), 1) << after.toStdString();
-        if (!view.periodsShown.isEmpty()) EXPECT_EQ(view.periodsShown.last(), after);
+        if (after != before) {
+            EXPECT_GE(view.count("showPeriod"), 1) << after.toStdString();
+        }
+        if (!view.periodsShown.isEmpty()) {
+            EXPECT_EQ(view.periodsShown.last(), after);
+        }
         EXPECT_TRUE(inOrder(cmd.told, view.calls)) << view.calls.join(", ").toStdString();
-        if (cmd.stale) EXPECT_EQ(c.state.probes.tableStale(), *cmd.stale);
-        if (cmd.pending) EXPECT_EQ(c.state.period.refreshPending(), *cmd.pending);
+        if (cmd.stale) {
+            EXPECT_EQ(c.state.probes.tableStale(), *cmd.stale);
+        }
+        if (cmd.pending) {
+            EXPECT_EQ(c.state.period.refreshPending(), *cmd.pending);
+        }
         if (cmd.check) cmd.check(*this);
     }
     g.detach(&view);

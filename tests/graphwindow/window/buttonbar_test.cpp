@@ -371,8 +371,9 @@ TEST_F(ButtonBarTest, SettingsFrameAndItsInputs) {
     EXPECT_EQ(c.frameConfig->x(), (g->width() - c.frameConfig->width()) / 2);
     EXPECT_FALSE(c.frameConfig->findChild<QWidget*>("txtAxisXDif")->isVisible());
     for (QWidget* w : c.frameConfig->findChildren<QWidget*>())
-        if (w->isVisibleTo(c.frameConfig) && w->parentWidget() == c.frameConfig)
+        if (w->isVisibleTo(c.frameConfig) && w->parentWidget() == c.frameConfig) {
             EXPECT_TRUE(c.frameConfig->rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
 
     // A letter is refused but marks the view modified.
     st.view.viewModified = false;

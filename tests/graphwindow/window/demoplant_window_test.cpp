@@ -192,7 +192,9 @@ TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
     for (const chart::SurfaceCall& c : rec.calls(chart::SurfaceCall::Print)) {
         if (c.y1 < geometry.plotBottom || c.y1 > geometry.plotBottom + 500) continue;
         const double width = c.font.size * 10 * c.text.size();
-        if (rowEnd.contains(c.y1)) EXPECT_GT(c.x1, rowEnd[c.y1]) << c.text.toStdString();
+        if (rowEnd.contains(c.y1)) {
+            EXPECT_GT(c.x1, rowEnd[c.y1]) << c.text.toStdString();
+        }
         rowEnd[c.y1] = c.x1 + width;
     }
     // Every curve inside the plot rectangle.

@@ -236,7 +236,9 @@ TEST_F(GraphPrinting, TheLeftOutProbesAreToldOnlyAfterAWrittenPictureOrPage) {
         const QString told = presenter->shown.join("\n---\n");
         EXPECT_EQ(leftOutTold(), c.written ? 1 : 0) << told.toStdString();
         // A failure is told as one.
-        if (!c.written) EXPECT_FALSE(presenter->shown.isEmpty());
+        if (!c.written) {
+            EXPECT_FALSE(presenter->shown.isEmpty());
+        }
         EXPECT_EQ(QFileInfo::exists(c.target) && !c.target.endsWith(".mdb"), c.written);
     }
 }

@@ -338,11 +338,12 @@ TEST_F(GraphWindowTest, MinaroListRebuildsShowTheRegeneratingNotice) {
         ctx() = loadContext(app->path());
         workArea(screen.width(), screen.height());
         const QString f = "2024-01-01 00:00:00";
-        if (!dbMade)
+        if (!dbMade) {
             ASSERT_FALSE(test::makeMinaroDb(ctx().gDataPath, "123",
                                             {{f, "1", "Tank 1", "Temperature", "r01", "analog", "C"},
                                              {f, "1", "Tank 2", "Temperature", "r02", "analog", "C"}})
                              .isEmpty());
+        }
         dbMade = true;
         GraphWindow* g = openFromMenu();
         ASSERT_NE(g, nullptr);
@@ -602,8 +603,9 @@ TEST_F(GraphWindowTest, PeriodControlsAndSettingsPanel) {
     ASSERT_TRUE(c.frameConfig->isVisible());
     EXPECT_TRUE(QRect(QPoint(0, 0), g->size()).contains(c.frameConfig->geometry()));
     for (QWidget* w : c.frameConfig->findChildren<QWidget*>())
-        if (w->isVisibleTo(c.frameConfig) && w->parentWidget() == c.frameConfig)
+        if (w->isVisibleTo(c.frameConfig) && w->parentWidget() == c.frameConfig) {
             EXPECT_TRUE(c.frameConfig->rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
     c.txtAxisYMin[0]->setText("0");
     c.txtAxisYMax[0]->setText("10");
     c.txtAxisYInc[0]->setText("3");

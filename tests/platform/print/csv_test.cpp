@@ -71,7 +71,9 @@ TEST(CsvSeparator, PairCheck) {
     for (const auto& c : cases) {
         const QString problem = separatorProblem(c.list, c.dec);
         EXPECT_EQ(problem.isEmpty(), c.ok) << c.list.toStdString() << "|" << c.dec.toStdString();
-        if (!c.ok) EXPECT_TRUE(problem.contains("separator")) << problem.toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(problem.contains("separator")) << problem.toStdString();
+        }
         // The message shows a line end by name, on one line.
         EXPECT_FALSE(problem.contains('\n') || problem.contains('\r')) << problem.toStdString();
     }

@@ -97,7 +97,9 @@ TEST_F(ControlPanel, SeparatorsOfNumbersAndDatesAreRefusedWithTheirReason) {
         EXPECT_EQ(saveSeparators(s), SaveResult::Invalid) << c.list;
         const QString why = refusal(s);
         EXPECT_TRUE(why.startsWith(Translate("CONTROLPANEL", c.key).left(16))) << why.toStdString();
-        if (c.key != "100") EXPECT_TRUE(why.contains(QStringLiteral("\"%1\"").arg(c.list))) << why.toStdString();
+        if (c.key != "100") {
+            EXPECT_TRUE(why.contains(QStringLiteral("\"%1\"").arg(c.list))) << why.toStdString();
+        }
     }
     EXPECT_TRUE(refusal({",", ".", ";"}).isEmpty());
     EXPECT_FALSE(QFile::exists(path("config.ini")));

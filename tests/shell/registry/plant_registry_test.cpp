@@ -362,7 +362,9 @@ TEST_F(PlantRegistry, TarselctlTellsADeletionAsTheFilesAllowIt) {
         SCOPED_TRACE(c.name);
         const QByteArray listBefore = app->readFile("data/plants.lst");
         const QByteArray defaultsBefore = app->readFile("default.ini");
-        if (c.protect) ASSERT_EQ(::chmod(QFile::encodeName(path(c.protect)).constData(), 0444), 0);
+        if (c.protect) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path(c.protect)).constData(), 0444), 0);
+        }
         if (*c.fault) qputenv("TARSEL_READ_FAULT", c.fault);
         QString out, err;
         const int code = test::runTarselctlCapturing(app->path(), {"registry-delete", c.key}, &out, &err);

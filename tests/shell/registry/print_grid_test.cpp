@@ -127,7 +127,9 @@ TEST_F(PrintGridTest, RowLayoutRulesAndFrame) {
             EXPECT_DOUBLE_EQ(op.x1, 70);    // 60 right of the left rule
             EXPECT_DOUBLE_EQ(op.y1, 1560);  // 60 below the row's rule
         }
-        if (op.kind == PrintOp::Text && op.text == "1.2") EXPECT_DOUBLE_EQ(op.x1, 70 + 2120 + 1620);
+        if (op.kind == PrintOp::Text && op.text == "1.2") {
+            EXPECT_DOUBLE_EQ(op.x1, 70 + 2120 + 1620);
+        }
     }
     EXPECT_TRUE(ruleFound);
     EXPECT_TRUE(frameFound);

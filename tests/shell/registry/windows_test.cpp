@@ -324,7 +324,9 @@ TEST_F(Windows, ControlPanelHighlightGoesRoundItsCaption) {
                 << language << " " << names[i] << ": frame " << hot->geometry().x() << "," << hot->geometry().width()
                 << " caption " << cap->geometry().x() << "," << cap->geometry().width();
             EXPECT_LE(cap->heightForWidth(cap->width()), cap->height()) << language << " " << names[i];
-            if (i > 0) EXPECT_FALSE(hot->geometry().intersects(before)) << language << " " << names[i];
+            if (i > 0) {
+                EXPECT_FALSE(hot->geometry().intersects(before)) << language << " " << names[i];
+            }
             before = hot->geometry();
         }
         w->PintaBtn(ControlPanelWindow::kLanguage);

@@ -100,7 +100,9 @@ TEST_F(MainMenuTest, PanelsStayRightOfTheSideBar) {
         EXPECT_GT(f.left(), side.right()) << screen.width();
         EXPECT_GT(p.left(), f.right()) << screen.width();
         EXPECT_LT(p.right(), screen.width() - 1) << screen.width();
-        if (screen.width() > 800) EXPECT_EQ(p.left(), f.right() + 1 + px(500)) << screen.width();
+        if (screen.width() > 800) {
+            EXPECT_EQ(p.left(), f.right() + 1 + px(500)) << screen.width();
+        }
     }
 }
 

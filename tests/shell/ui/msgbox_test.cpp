@@ -346,7 +346,9 @@ TEST_F(MsgBoxTest, ALongListScrollsAndTheBoxStaysOnTheScreen) {
             const bool scrolls = box->textScroll()->isVisible();
             // 40 names scroll on a screen 600 high, not on a taller one
             // (the window-manager test has both).
-            if (names != 40) EXPECT_EQ(scrolls, names > 40) << "screen " << screen.width() << "x" << screen.height();
+            if (names != 40) {
+                EXPECT_EQ(scrolls, names > 40) << "screen " << screen.width() << "x" << screen.height();
+            }
             if (scrolls) {
                 // The sentence stays in view above the list; the whole
                 // list is there, one scroll away.

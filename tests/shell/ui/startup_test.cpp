@@ -136,7 +136,9 @@ TEST_F(StartupTest, ScreenBelow800x600Ends) {
         screen = c.size;
         const StartupResult r = runStartup("", hooks);
         EXPECT_EQ(r.outcome == StartupResult::Outcome::ScreenTooSmall, !c.passes) << c.size.width();
-        if (!c.passes) EXPECT_EQ(r.loadStep, 6);
+        if (!c.passes) {
+            EXPECT_EQ(r.loadStep, 6);
+        }
     }
 }
 

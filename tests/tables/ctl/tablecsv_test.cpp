@@ -335,7 +335,9 @@ TEST(TableCommandDemo, RowsMatchTheProbeDatabasesOfTheDemoPlant) {
             } else if (sentinels.contains(v)) {
                 EXPECT_EQ(cell, sentinels[v]);
             } else {
-                if (tag.startsWith("device")) EXPECT_TRUE(twoDecimals.match(cell).hasMatch());
+                if (tag.startsWith("device")) {
+                    EXPECT_TRUE(twoDecimals.match(cell).hasMatch());
+                }
                 bool ok = false;
                 const double shown = QString(cell).replace(tarsel::tables::systemDecimal(), ".").toDouble(&ok);
                 EXPECT_TRUE(ok);

@@ -394,7 +394,9 @@ TEST(TableCsv, AnEmptyViewSaysSoBeforeAnything) {
                 drawn.start = *db::parseDate(v.from);
                 t.st.period.setDrawn(drawn);
                 t.st.probes.setTableStale(true);
-                if (built) ASSERT_TRUE(view.ensureTable());
+                if (built) {
+                    ASSERT_TRUE(view.ensureTable());
+                }
                 EXPECT_EQ(exportStart(view), ExportStart::Empty);
                 box->boxes.clear();
                 ExportTable(view);

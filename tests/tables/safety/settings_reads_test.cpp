@@ -219,8 +219,11 @@ TEST(SettingsReads, ADatabaseSwappedInBeforeTheRenameIsNeverReplaced) {
         ASSERT_TRUE(p.waitForPause("inisave", &said)) << said.toStdString();
         const QString database = f.path("root/data/0042 7001/probe0.mdb");
         QFile::remove(config);
-        if (link) ASSERT_TRUE(QFile::link(database, config));
-        else ASSERT_TRUE(QFile::rename(database, config));
+        if (link) {
+            ASSERT_TRUE(QFile::link(database, config));
+        } else {
+            ASSERT_TRUE(QFile::rename(database, config));
+        }
         p.resume();
         const test::CtlRun r = test::finishedRun(p);
         EXPECT_EQ(r.code, 1);

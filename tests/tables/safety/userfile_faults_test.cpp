@@ -13,6 +13,7 @@
 #include "platform/ini.h"
 #include "platform/print/pdfcheck.h"
 #include "platform/print/qprintertarget.h"
+#include "platform/privatefiles.h"
 #include "platform/userfile.h"
 #include "shell/registry/plantexport.h"
 #include "tables/statsexport.h"
@@ -255,10 +256,15 @@ TEST(UserFileFaults, NeverReplaceTheJournalOrLogOfADatabase) {
         };
         for (const auto& t : targets) {
             const QString path = dir.filePath(t.name);
-            if (!t.bytes.isEmpty()) ASSERT_TRUE(write(path, t.bytes));
+            if (!t.bytes.isEmpty()) {
+                ASSERT_TRUE(write(path, t.bytes));
+            }
             EXPECT_FALSE(w.write(path)) << t.name;
-            if (!t.bytes.isEmpty()) EXPECT_EQ(readAll(path), t.bytes) << t.name;
-            else EXPECT_FALSE(QFileInfo::exists(path)) << t.name;
+            if (!t.bytes.isEmpty()) {
+                EXPECT_EQ(readAll(path), t.bytes) << t.name;
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(path)) << t.name;
+            }
             EXPECT_TRUE(userfile::refusal(path).startsWith(QString(t.name) + ": ")) << t.name;
         }
         // Links onto a database and its companions, and a loop of links.
@@ -378,7 +384,7 @@ TEST(UserFileFaults, ANameOf254BytesIsWritten) {
         EXPECT_GT(QFileInfo(target).size(), 0);
         EXPECT_EQ(entries(dir.path()), QStringList{name});
         // The temporary name stays within 255 bytes.
-        EXPECT_LE(QFileInfo(userfile::tempPattern(target)).fileName().toUtf8().size(), 255);
+        EXPECT_LE(QFileInfo(privatefiles::tempPattern(target)).fileName().toUtf8().size(), 255);
     }
 }
 
@@ -391,11 +397,11 @@ TEST(UserFileFaults, TheNextWriteRemovesWhatAKilledWriterLeft) {
         SCOPED_TRACE(w.name);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("out") + w.suffix);
-        QString pattern = userfile::tempPattern(target);
+        QString pattern = privatefiles::tempPattern(target);
         pattern.replace(QString::number(::getpid()) + "-XXXXXX", QString::number(deadPid) + "-aB3xYz");
         ASSERT_TRUE(write(pattern, QByteArray(100000, 'p')));
         // A temporary file of a running writer, and a user's file like one.
-        QString alive = userfile::tempPattern(target);
+        QString alive = privatefiles::tempPattern(target);
         alive.replace(QString::number(::getpid()) + "-XXXXXX", QString::number(::getppid()) + "-Q1w2E3");
         ASSERT_TRUE(write(alive, "running"));
         ASSERT_TRUE(write(dir.filePath(QStringLiteral(".out") + w.suffix + ".backup"), "mine"));

@@ -126,7 +126,9 @@ TEST_F(StatsPanelWidgetTest, RowsThatDontFitTheAreaScroll) {
     EXPECT_TRUE(w.rowLabel(kName, 0)->isVisible());
     EXPECT_FALSE(w.rowLabel(kName, 29)->isVisible());
     for (int r = 0; r < 30; ++r)
-        if (w.rowLabel(kAvg, r)->isVisible()) EXPECT_LE(w.rowLabel(kAvg, r)->geometry().bottom(), w.height()) << r;
+        if (w.rowLabel(kAvg, r)->isVisible()) {
+            EXPECT_LE(w.rowLabel(kAvg, r)->geometry().bottom(), w.height()) << r;
+        }
     w.rowScrollBar()->setValue(w.rowScrollBar()->maximum());
     EXPECT_FALSE(w.rowLabel(kName, 0)->isVisible());
     EXPECT_TRUE(w.rowLabel(kName, 29)->isVisible());

@@ -171,9 +171,10 @@ TEST_F(TextsTest, EveryTextHasAnEnglishText) {
     QSet<QString> controls;
     for (const WindowText& t : texts) {
         EXPECT_FALSE(t.text.isEmpty()) << t.control.toStdString();
-        if (!t.section.isEmpty())
+        if (!t.section.isEmpty()) {
             EXPECT_FALSE(ini::read(app->path() + "/language/44.lan", t.section, t.key).isEmpty())
                 << t.section.toStdString() << "/" << t.key.toStdString();
+        }
         controls << t.control + (t.index >= 0 ? QString::number(t.index) : QString()) +
                         (t.property == TextProperty::ToolTip ? "!" : "");
     }
@@ -201,8 +202,12 @@ TEST_F(TextsTest, QuickSelectionEntriesStartWithTheirNumber) {
     ini::clearCache();
     EXPECT_EQ(quickSelectionTexts()[0], "1-Última hora");
     for (const WindowText& t : windowTexts()) {
-        if (t.control == "lblAxisY" && t.index == 0) EXPECT_EQ(t.text, "Eje 1");
-        if (t.control == "labelMKT" && t.property == TextProperty::Caption) EXPECT_EQ(t.text, "MKT");
+        if (t.control == "lblAxisY" && t.index == 0) {
+            EXPECT_EQ(t.text, "Eje 1");
+        }
+        if (t.control == "labelMKT" && t.property == TextProperty::Caption) {
+            EXPECT_EQ(t.text, "MKT");
+        }
     }
 }
 

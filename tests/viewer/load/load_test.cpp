@@ -297,8 +297,8 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     app->writeFile("data/plants.lst", "[P1]\r\nplantName=Cold room <b>1</b>\r\n");
     LoadUi ui;
     ui.windowHandle = [] { return qint64(4242); };
-    QList<int> steps;
-    ui.atStep = [&steps](int n) { steps << n; };
+    QList<LoadPoint> points;
+    ui.at = [&points](LoadPoint p) { points << p; };
     const LoadReport r = FormLoad(viewer, test::shellPlant(), ui);
     const GraphState& s = viewer.state;
     EXPECT_TRUE(r.messages.isEmpty());
@@ -321,7 +321,11 @@ TEST_F(LoadTest, SettingsFilesShapeTheLoad) {
     EXPECT_EQ(s.setup.quickSelList.last(), "6-Auto Lab");
     EXPECT_EQ(s.setup.plantCaption, "P1:Cold room <b>1</b>");
     EXPECT_EQ(ini::read(app->path() + "/default.ini", "DEFAULT", "HWND"), "4242");
-    EXPECT_EQ(steps, (QList<int>{2, 3, 5, 6, 13, 14, 15, 17, 19, 22, 24, 25, 28, 29, 34, 35, 36}));
+    using P = LoadPoint;
+    EXPECT_EQ(points, (QList<LoadPoint>{P::SearchBox, P::Palette, P::Panels, P::Hidden, P::MinaroRowFont, P::Geometry,
+                                        P::Texts, P::AxisBoxes, P::HeaderBar, P::PlantCaption, P::GridColumn,
+                                        P::SelectorHidden, P::SelectorShown, P::Highlights, P::ButtonBar,
+                                        P::QuickSelection, P::Shown}));
 }
 
 TEST_F(LoadTest, BrokenSettingsDoNotStopTheLoad) {
@@ -568,7 +572,9 @@ TEST_F(LoadTest, ALoopOfLinksInPlaceOfASideFileIsNamed) {
         viewer.state.plantData.orderList = "000|old|";
         c.read();
         EXPECT_TRUE(ini::takeUnreadableFiles().contains(QDir::toNativeSeparators(path) + ": a loop of links"));
-        if (QString(c.file).startsWith("Orderby")) EXPECT_EQ(viewer.state.plantData.orderList, "");
+        if (QString(c.file).startsWith("Orderby")) {
+            EXPECT_EQ(viewer.state.plantData.orderList, "");
+        }
         QFile::remove(path);
         QFile::remove(path + ".loop");
     }

@@ -32,7 +32,7 @@ TEST(PeriodModel, EachSetterTellsOnceAndAWriteOfTheSameValueTellsNothing) {
         {"quick selection", [](PeriodModel& m) { m.setQuickSel("2- Last day"); }},
         {"lab setting", [](PeriodModel& m) { m.setQuickSelText("TODAY"); }},
         {"found range", [](PeriodModel& m) { m.setFoundRange("2026/03/01 00:00", "2026/03/01 10:00"); }},
-        {"drawn", [](PeriodModel& m) { m.setDrawn({at(1), at(2), 1.0 / 24, 60}); }},
+        {"drawn", [](PeriodModel& m) { m.setDrawn({at(1), at(2), 1.0 / 24, 60, at(2)}); }},
         {"drawn PF", [](PeriodModel& m) { m.setDrawnPf({3, 9}); }},
         {"reload due", [](PeriodModel& m) { m.setRefreshPending(true); }},
         {"check due", [](PeriodModel& m) { m.setContinuityPending(true); }},
@@ -77,7 +77,7 @@ TEST(PeriodModel, ACopyTellsNobodyAndAnAssignmentTellsTheTarget) {
 
     // Printing and export draw with a copy: what they write stays theirs.
     GraphState copy = screen;
-    copy.period.setDrawn({at(1), at(5), 4.0 / 24, 240});
+    copy.period.setDrawn({at(1), at(5), 4.0 / 24, 240, at(5)});
     copy.period.setFrom(PeriodBox::of(at(1)));
     EXPECT_EQ(screenTold.count, 0);
     EXPECT_EQ(screen.period.drawn(), DrawnPeriod{});

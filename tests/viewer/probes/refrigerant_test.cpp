@@ -62,7 +62,9 @@ TEST_F(RefrigerantTest, Lookups) {
         const auto& st = loaded[QString(c.gas) == "R134A" ? 1 : 0];
         const auto t = viewer::Bar2Grados(st, c.pressure);
         ASSERT_EQ(t.has_value(), c.temperature.has_value()) << c.gas << " " << c.pressure;
-        if (t) EXPECT_FLOAT_EQ(*t, *c.temperature) << c.gas << " " << c.pressure;
+        if (t) {
+            EXPECT_FLOAT_EQ(*t, *c.temperature) << c.gas << " " << c.pressure;
+        }
     }
     EXPECT_TRUE(boxes->texts().isEmpty());
 }

@@ -39,7 +39,9 @@ TEST(SliceLength, HalvedWhileTheThreadIsStarvedAndWholeAgainAfter) {
         for (int row = 0; row < 10 * whole; ++row) {
             ++wall;
             cpu += shares[phase];
-            if (pacer.due()) ASSERT_TRUE(pacer.pause());
+            if (pacer.due()) {
+                ASSERT_TRUE(pacer.pause());
+            }
         }
     std::vector<qint64> byPhase[3];
     for (const Slice& s : slices) byPhase[s.phase].push_back(s.length);
@@ -69,7 +71,9 @@ TEST(SliceLength, AClockWithoutProcessorTimeKeepsTheSlicesWhole) {
     ASSERT_TRUE(pacer.begin());
     for (int row = 0; row < 10 * pacing.sliceMs; ++row) {
         wall += 3;  // whatever the machine does
-        if (pacer.due()) ASSERT_TRUE(pacer.pause());
+        if (pacer.due()) {
+            ASSERT_TRUE(pacer.pause());
+        }
     }
     ASSERT_FALSE(slices.empty());
     for (qint64 l : slices) EXPECT_EQ(l, qint64(pacing.sliceMs) + 2);
