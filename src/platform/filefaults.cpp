@@ -66,6 +66,14 @@ const Known kKnown[] = {
     {Reason::CannotCreate, 0, "Cannot create /*file*/"},
     {Reason::LinkEndMissing, 0, "a link to /*file*/, which is missing"},
     {Reason::HardLinked, 0, "a file with other hard links, which a save over the file itself would change too"},
+    {Reason::ReadersHold, 0, "still being read by another program: the wait for its end ran out"},
+    {Reason::WriterHolds, 0, "being written by a download or card import of another program: the wait for its end ran out"},
+    {Reason::FolderLocked, 0, "locked by another program: the wait for its end ran out"},
+    {Reason::DeletionHolds, 0, "its data being deleted by another program: the wait for its end ran out"},
+    {Reason::TurnFileUnusable, 0,
+     "so a download no longer goes before new reads of this plant. Remove it, or let a user who may write the plant "
+     "folder download once: the download makes it again"},
+    {Reason::SymbolicLink, 0, "a link, not a file"},
 };
 
 const Known* find(Reason r) {

@@ -64,9 +64,15 @@ enum class Reason {
     ReadersHold = 42,
     WriterHolds = 43,
     FolderLocked = 44,
+    // ... by a data deletion of another program (a read waited).
+    DeletionHolds = 45,
+    // A plant's turn file that can't be used, and what to do.
+    TurnFileUnusable = 46,
+    // A symbolic link where a file of the program's own belongs.
+    SymbolicLink = 47,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::FolderLocked;
+inline constexpr Reason kLastReason = Reason::SymbolicLink;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);

@@ -6,6 +6,8 @@
 #include "platform/paintturns.h"
 #include "platform/plantfiles.h"
 
+#include <QFileInfo>
+
 namespace tarsel::decoder {
 
 namespace {
@@ -22,14 +24,23 @@ constexpr float kLowestWritten = -35.0f;
 void bindText(SQLite::Statement& st, int index, const std::string& text) { st.bindNoCopy(index, text); }
 void bindText(SQLite::Statement& st, int index, const QString& text) { st.bind(index, text.toStdString()); }
 
+template <typename Rows, typename Take>
+bool anyTaken(const Rows& rows, Take take) {
+    for (const auto& r : rows)
+        if (take(r)) return true;
+    return false;
+}
+
 class Flusher {
 public:
     Flusher(const QString& dataRoot, const QString& key, FlushFailure& failure)
         : dataRoot_(dataRoot), key_(key), failure_(failure) {}
 
-    // The window repaints between the flush's files and between its rows
-    // (paints only: nothing else runs inside the flush).
-    PaintTurns& paints() { return paints_; }
+    // A look before the flush (no hold, nothing written): write() only
+    // tells whether a row is missing from its file (needed()); a file that
+    // is missing or can't be read counts as needing the write.
+    void lookOnly(bool on) { lookOnly_ = on; }
+    bool needed() const { return needed_; }
 
     // Ensures one file and writes `rows` into it in one transaction. For
     // each row `bindKey` binds the lookup, `bindRow` the insert; `take`
@@ -38,18 +49,16 @@ public:
     bool write(const FileRef& ref, const QString& step, int stepIndex, const Rows& rows,
                const char* lookupSql, const char* insertSql, Take take, BindKey bindKey,
                BindRow bindRow, int& counter) {
+        if (lookOnly_) {
+            if (!needed_) needed_ = anyMissing(ref, rows, lookupSql, take, bindKey);
+            return true;
+        }
         step_ = step;
         stepIndex_ = stepIndex;
         const plantdb::Result ensured = plantdb::ensureFile(dataRoot_, key_, ref);
         if (!ensured) return fail(kErrFileNotFound, ensured.error);
         paints_.turnIfDue();  // a template copied
-        bool any = false;
-        for (const auto& r : rows)
-            if (take(r)) {
-                any = true;
-                break;
-            }
-        if (!any) return true;
+        if (!anyTaken(rows, take)) return true;
 
         db::Database db(ensured.path);
         if (!db.ok()) return fail(kErrCannotOpen, db.error());
@@ -86,6 +95,29 @@ public:
         return true;
     }
 
+    // Whether a row `take` takes is not in the file yet (read only).
+    template <typename Rows, typename Take, typename BindKey>
+    bool anyMissing(const FileRef& ref, const Rows& rows, const char* lookupSql, Take take, BindKey bindKey) {
+        if (!anyTaken(rows, take)) return false;
+        const plantdb::Result path = plantdb::filePath(dataRoot_, key_, ref);
+        if (!path || !QFileInfo(path.path).isFile()) return true;
+        try {
+            db::Database db(path.path, db::Database::ReadOnly);
+            SQLite::Statement* lookup = db.ok() ? db.prepare(lookupSql) : nullptr;
+            if (!lookup) return true;
+            for (const auto& r : rows) {
+                if (!take(r)) continue;
+                lookup->reset();
+                bindKey(*lookup, r);
+                if (!lookup->executeStep()) return true;
+            }
+            lookup->reset();
+        } catch (const std::exception&) {
+            return true;
+        }
+        return false;
+    }
+
     bool fail(int number, const QString& description) {
         failure_ = FlushFailure{number, description, step_, stepIndex_};
         return false;
@@ -96,32 +128,18 @@ private:
     QString key_;
     FlushFailure& failure_;
     PaintTurns paints_;
+    bool lookOnly_ = false;
+    bool needed_ = false;
     QString step_ = QStringLiteral("Adding config");
     int stepIndex_ = 0;
 };
 
 auto always = [](const auto&) { return true; };
 
-}  // namespace
-
-bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& rows,
-               RowCounts& added, FlushFailure& failure, const std::function<bool()>& keepWaiting) {
-    Flusher f(dataRoot, key, failure);
+// Every file's rows, in the order of the files; false at the first
+// failure (the files before it are committed).
+bool writeRows(Flusher& f, const PendingRows& rows, RowCounts& added) {
     const QString configStep = QStringLiteral("Adding config");
-
-    // The block's rows reach the views as one: the plant is held from the
-    // first write to the last commit (plantfiles.h), and no events but
-    // paints run meanwhile, so no view of this program starts inside the
-    // flush.
-    const plantdb::Result folder = plantdb::ensurePlantFolder(dataRoot, key);
-    if (!folder) return f.fail(kErrFileNotFound, folder.error);
-    const plantfiles::FlushWrite hold(folder.path, keepWaiting);
-    if (hold.stopped()) {
-        failure.stopped = true;
-        return false;
-    }
-    if (!hold.held()) return f.fail(kErrCannotOpen, hold.error());
-
     // Configuration periods, in the order the records produced them.
     if (!f.write(FileRef::config(), configStep, 0, rows.configProbes,
                  "SELECT 1 FROM config_net0_A WHERE fecha = ? AND NumSonda = ? LIMIT 1",
@@ -302,6 +320,36 @@ bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& r
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& rows,
+               RowCounts& added, FlushFailure& failure, const std::function<bool()>& keepWaiting) {
+    Flusher f(dataRoot, key, failure);
+    const plantdb::Result folder = plantdb::ensurePlantFolder(dataRoot, key);
+    if (!folder) return f.fail(kErrFileNotFound, folder.error);
+    // A block whose rows are all stored already (the block being written
+    // is read again by every download) writes nothing: it holds nothing and
+    // overtakes no read.
+    {
+        Flusher look(dataRoot, key, failure);
+        look.lookOnly(true);
+        RowCounts none;
+        writeRows(look, rows, none);
+        if (!look.needed()) return true;
+    }
+    // The block's rows reach the views as one: the plant is held from the
+    // first write to the last commit (plantfiles.h), and no events but
+    // paints run meanwhile, so no view of this program starts inside the
+    // flush.
+    const plantfiles::FlushWrite hold(folder.path, keepWaiting);
+    if (hold.stopped()) {
+        failure.stopped = true;
+        return false;
+    }
+    if (!hold.held()) return f.fail(kErrCannotOpen, hold.error());
+    return writeRows(f, rows, added);
 }
 
 }  // namespace tarsel::decoder
