@@ -37,8 +37,8 @@ public:
         : dataRoot_(dataRoot), key_(key), failure_(failure) {}
 
     // A look before the flush (no hold, nothing written): write() only
-    // tells whether a row is missing from its file (needed()); a file that
-    // is missing or can't be read counts as needing the write.
+    // tells whether a file or a row is missing (needed()); a file that
+    // can't be read counts as needing the write.
     void lookOnly(bool on) { lookOnly_ = on; }
     bool needed() const { return needed_; }
 
@@ -98,9 +98,10 @@ public:
     // Whether a row `take` takes is not in the file yet (read only).
     template <typename Rows, typename Take, typename BindKey>
     bool anyMissing(const FileRef& ref, const Rows& rows, const char* lookupSql, Take take, BindKey bindKey) {
-        if (!anyTaken(rows, take)) return false;
+        // A file the flush would make from its template is a write too.
         const plantdb::Result path = plantdb::filePath(dataRoot_, key_, ref);
         if (!path || !QFileInfo(path.path).isFile()) return true;
+        if (!anyTaken(rows, take)) return false;
         try {
             db::Database db(path.path, db::Database::ReadOnly);
             SQLite::Statement* lookup = db.ok() ? db.prepare(lookupSql) : nullptr;
