@@ -485,4 +485,41 @@ TEST(FolderLock, AWriterMakesAnUnusableTurnFileAgainOrTellsIt) {
     }
 }
 
+// Another user's turn file that this user may not open (mode 0000, 0400,
+// 0600, as an older run of another member left it): a writer that may
+// write the folder makes it again, its own; one that may not says so once.
+TEST(FolderLock, AnotherUsersTurnFileThisUserMayNotOpenIsMadeAgainOrTold) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    constexpr uid_t kOther = 4242;
+    const struct {
+        mode_t fileMode;
+        mode_t folderMode;
+        char then;  // 'm': made again, 't': told
+    } cases[] = {
+        {0000, 0777, 'm'}, {0400, 0777, 'm'}, {0600, 0777, 'm'}, {0600, 0755, 't'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::asprintf("file %o, folder %o", c.fileMode, c.folderMode).toStdString());
+        Folder f;
+        const QString turn = f.path() + "/" + folderlock::kTurnFile;
+        { const WriteHold root(f.path(), 50); }
+        ASSERT_EQ(::chmod(QFile::encodeName(turn).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(f.path()).constData(), c.folderMode), 0);
+        Child other([&](Child& me) {
+            if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) return me.say('u');
+            bool told = false;
+            folderlock::setTurnFaultSink([&told](const QString& text) {
+                told = text.contains(folderlock::kTurnFile) &&
+                       text.contains(filefault::text(filefault::Reason::TurnFileUnusable));
+            });
+            const WriteHold w(f.path(), 50);
+            struct stat st {};
+            const bool made = ::lstat(QFile::encodeName(turn).constData(), &st) == 0 && st.st_uid == kOther &&
+                              S_ISREG(st.st_mode);
+            me.say(!w.held() ? 'n' : made ? 'm' : told ? 't' : '?');
+        });
+        EXPECT_EQ(other.hear(), c.then);
+    }
+}
+
 }  // namespace
