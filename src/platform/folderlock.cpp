@@ -257,32 +257,49 @@ enum class InTheWay { Nothing, WriterWaits, Writing, OtherProgram };
 
 // A reader's way in: the turn for a moment (while a writer of another
 // process holds it the reader waits, kGateMs at most while no write is
-// under way), then the folder shared. `seen` tells what held it back last;
-// `beside` that it went in beside a writer's wait.
-int takeShared(Entry& e, qint64 deadline, const BetweenTries& betweenTries, InTheWay& seen, bool& beside) {
-    qint64 gateSince = 0;  // since when the turn is taken while nothing is written
+// under way), then the folder shared. A read that let the folder go for a
+// writer (`afterYield`) also waits for a writer that gave its turn back,
+// until it has written (kGateMs at most). `seen` tells what held it back
+// last; `beside` that it went in beside a writer's wait.
+int takeShared(Entry& e, qint64 deadline, const BetweenTries& betweenTries, bool afterYield, InTheWay& seen,
+               bool& beside) {
+    qint64 gateSince = 0;  // since when a writer waits while nothing is written
+    // Whether a read that meets a writer waiting without writing goes in
+    // beside it now.
+    const auto goesInBeside = [&] {
+        seen = InTheWay::WriterWaits;
+        const qint64 t = monotonicMs();
+        if (gateSince == 0) gateSince = t;
+        return t - gateSince >= kGateMs || t >= deadline;
+    };
     for (;;) {
         // A writer of this process waits with the turn held: this read runs
         // inside its wait and goes before it, without the turn.
         const bool viaTurn = e.turnFd >= 0 && !e.turnHeld;
         int err = viaTurn ? tryOnce(e.turnFd, LOCK_SH) : 0;
         if (err == 0) {
-            err = tryOnce(e.fd, LOCK_SH);
-            if (viaTurn) ::flock(e.turnFd, LOCK_UN);
-            if (err == 0) return 0;
-            if (err == EWOULDBLOCK) seen = markedKind(e) != 0 ? InTheWay::Writing : InTheWay::OtherProgram;
-            gateSince = 0;
+            const bool givenBack = viaTurn && afterYield && markedKind(e) != 0;
+            if (givenBack && !goesInBeside()) {
+                ::flock(e.turnFd, LOCK_UN);
+                err = EWOULDBLOCK;
+            } else {
+                err = tryOnce(e.fd, LOCK_SH);
+                if (viaTurn) ::flock(e.turnFd, LOCK_UN);
+                if (err == 0) {
+                    beside = givenBack;
+                    return 0;
+                }
+                if (err == EWOULDBLOCK) {
+                    seen = markedKind(e) != 0 ? InTheWay::Writing : InTheWay::OtherProgram;
+                    gateSince = 0;
+                }
+            }
         } else if (err == EWOULDBLOCK) {
             // A writer of another program holds the turn: it writes (the
             // folder is held exclusively) or waits for reads under way.
             err = tryOnce(e.fd, LOCK_SH);
             if (err == 0) {
-                seen = InTheWay::WriterWaits;
-                const qint64 t = monotonicMs();
-                if (gateSince == 0) gateSince = t;
-                // Nothing is written: the read waits no longer than a writer
-                // keeps its turn for reads that keep the folder.
-                if (t - gateSince >= kGateMs || t >= deadline) {
+                if (goesInBeside()) {
                     beside = true;
                     return 0;
                 }
@@ -380,12 +397,16 @@ bool ReadHold::take(int timeoutMs) {
         --since_;
         return true;
     }
-    if (e.unsupported || e.lock == Entry::Lock::Shared) return true;
+    if (e.unsupported || e.lock == Entry::Lock::Shared) {
+        markedAtStart_ = !e.unsupported && markedKind(e) != 0;
+        return true;
+    }
     openTurn(e, false);
     InTheWay seen = InTheWay::Nothing;
-    const int r = takeShared(e, monotonicMs() + timeoutMs, betweenTries_, seen, besideWriter_);
+    const int r = takeShared(e, monotonicMs() + timeoutMs, betweenTries_, yielded_, seen, besideWriter_);
     if (r == 0) {
         e.lock = Entry::Lock::Shared;
+        markedAtStart_ = markedKind(e) != 0;
         return true;
     }
     if (unsupportedError(r)) {
@@ -425,12 +446,16 @@ bool ReadHold::writerWaits() const {
         return false;
     if (tryOnce(e.turnFd, LOCK_SH) != 0) return true;
     ::flock(e.turnFd, LOCK_UN);
-    return false;
+    // A writer that gave its turn back for reads that keep the folder still
+    // waits: a read that began before it lets go too (one that began
+    // beside its wait, once it holds the turn again).
+    return !markedAtStart_ && markedKind(e) != 0;
 }
 
 void ReadHold::letGoForWriter() {
     if (!entry_) return;
     Entry& e = *entry_;
+    yielded_ = true;
     ++e.changes;
     if (e.writers == 0 && e.lock == Entry::Lock::Shared) {
         ::flock(e.fd, LOCK_UN);
@@ -443,6 +468,7 @@ bool ReadHold::retake(int timeoutMs) {
     error_.clear();
     stopped_ = besideWriter_ = false;
     held_ = take(timeoutMs);
+    yielded_ = false;
     return held_;
 }
 

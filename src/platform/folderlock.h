@@ -112,6 +112,8 @@ private:
     bool held_ = false;
     bool stopped_ = false;
     bool besideWriter_ = false;  // went in beside a writer's wait: never lets go for it
+    bool markedAtStart_ = false;  // a writer of another program waited when the hold began
+    bool yielded_ = false;        // the hold let the folder go for a writer
     QString error_;
 };
 
