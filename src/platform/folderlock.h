@@ -19,7 +19,10 @@
 //  - a writer that has waited kTurnBackMs for reads that keep the folder
 //    (a read past its turns, a painting, a stopped program) gives the turn
 //    back until those reads have ended, then takes it again: meanwhile new
-//    reads start beside them;
+//    reads start beside them. It still waits, marked on the turn file: a
+//    read that began before its wait lets go for it at its next pause (a
+//    stopped one once it goes on), and waits for its write before it reads
+//    again;
 //  - a new read that finds the turn taken but no write under way (a writer
 //    stopped in its wait) waits kGateMs at most, then reads beside the
 //    writer's wait, never letting go for it.
