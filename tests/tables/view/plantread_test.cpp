@@ -261,7 +261,9 @@ public:
     }
     // The last flush asked for has written.
     void finish() {
-        if (asked_) EXPECT_EQ(program_.hear(60000), 'd');
+        if (asked_) {
+            EXPECT_EQ(program_.hear(60000), 'd');
+        }
         asked_ = false;
     }
     int flushes = 0;
