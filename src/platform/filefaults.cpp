@@ -75,6 +75,11 @@ const Known kKnown[] = {
     {Reason::OthersSaveLock, 0,
      "it belongs to /*owner*/: remove it (the next save makes a new one), or have its owner let every user of the "
      "file read it"},
+    {Reason::DeletionHolds, 0, "its data being deleted by another program: the wait for its end ran out"},
+    {Reason::TurnFileUnusable, 0,
+     "so a download no longer goes before new reads of this plant. Remove it, or let a user who may write the plant "
+     "folder download once: the download makes it again"},
+    {Reason::SymbolicLink, 0, "a link, not a file"},
 };
 
 const Known* find(Reason r) {

@@ -73,9 +73,15 @@ enum class Reason {
     // What to do about a settings file's lock file another user owns
     // (/*owner*/) and this user can't open.
     OthersSaveLock = 47,
+    // ... by a data deletion of another program (a read waited).
+    DeletionHolds = 48,
+    // A plant's turn file that can't be used, and what to do.
+    TurnFileUnusable = 49,
+    // A symbolic link where a file of the program's own belongs.
+    SymbolicLink = 50,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::OthersSaveLock;
+inline constexpr Reason kLastReason = Reason::SymbolicLink;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);

@@ -9,15 +9,30 @@
 // itself: a reader makes nothing in the folder, and a killed holder's lock
 // goes with its process. Beside it the folder holds a turn file
 // (kTurnFile), which the first writer makes: a writer holds the turn
-// exclusively from the start of its wait to the end of its write, and a
-// reader takes the turn for a moment before it takes the folder, so no new
-// read starts while a writer waits. A read under way asks at each of its
-// pauses whether a writer of another program waits (flushWaits) and, when
-// one does, lets the folder go (letGoForWriter) and starts over after the
-// write: a writer waits at most one slice of each read, never a whole read,
-// and never for reads that began after it. A folder whose turn file can't
-// be opened is locked as before, without the turn.
-//
+// exclusively while it waits for the reads under way and while it writes,
+// and a reader takes the turn for a moment before it takes the folder, so
+// no new read starts while a writer waits for reads that let go. A read
+// under way asks at each of its pauses whether a writer of another program
+// waits (writerWaits) and, when one does, lets the folder go
+// (letGoForWriter) and starts over after the write.
+// No read is kept out for a write that is not under way:
+//  - a writer that has waited kTurnBackMs for reads that keep the folder
+//    (a read past its turns, a painting, a stopped program) gives the turn
+//    back until those reads have ended, then takes it again: meanwhile new
+//    reads start beside them. It still waits, marked on the turn file: a
+//    read that began before its wait lets go for it at its next pause (a
+//    stopped one once it goes on), and waits for its write before it reads
+//    again;
+//  - a new read that finds the turn taken but no write under way (a writer
+//    stopped in its wait) waits kGateMs at most, then reads beside the
+//    writer's wait, never letting go for it.
+// A reader refused at its deadline is told truly what holds the folder:
+// the write of a flush or of a data deletion of another program of ours
+// (each writer marks its kind on the turn file), or another program.
+// A turn file that can't be used (no regular file at its name, a link, a
+// file with other hard links, one this user may not open) is made again by
+// a writer that may write the folder; otherwise it is reported once
+// (setTurnFaultSink) and the folder is locked without the turn.
 // Within this process (one thread, cooperative waits) every hold of one
 // folder shares one descriptor and one lock:
 //  - readers are counted: the first one takes the shared lock, the last one
@@ -46,6 +61,19 @@ inline constexpr const char* kTurnFile = "flushturn.lock";
 // run). False: stop waiting (the window that waits went away, Stop was
 // pressed); the hold is then not had, and stopped() says so.
 using BetweenTries = std::function<bool()>;
+
+// How long a writer keeps the turn while reads keep the folder, and how
+// long a new read waits for a writer that waits without writing.
+inline constexpr int kTurnBackMs = 2000;
+inline constexpr int kGateMs = 5000;
+
+// What a writer writes, as a reader refused for it is told.
+enum class WriterKind { Flush = 1, Deletion = 2 };
+
+// Where the fault of a turn file that can't be used is told, once per
+// folder and run (none: not told). The text names the file, what is wrong
+// and what to do, in the user's language.
+void setTurnFaultSink(std::function<void(const QString&)> sink);
 
 class ReadHold {
 public:
@@ -86,6 +114,9 @@ private:
     unsigned long long since_ = 0;
     bool held_ = false;
     bool stopped_ = false;
+    bool besideWriter_ = false;  // went in beside a writer's wait: never lets go for it
+    bool markedAtStart_ = false;  // a writer of another program waited when the hold began
+    bool yielded_ = false;        // the hold let the folder go for a writer
     QString error_;
 };
 
@@ -95,8 +126,9 @@ public:
     // `timeoutMs` for readers of other processes; `betweenTries` (may be
     // empty) runs between two tries, a cooperative wait of the caller that
     // may stop the wait. The timeout is not scaled by the test clock: it
-    // bounds the longest read.
-    WriteHold(const QString& folder, int timeoutMs, const BetweenTries& betweenTries = {});
+    // bounds the longest read. `kind` is what a refused reader is told.
+    WriteHold(const QString& folder, int timeoutMs, const BetweenTries& betweenTries = {},
+              WriterKind kind = WriterKind::Flush);
     ~WriteHold();
     WriteHold(const WriteHold&) = delete;
     WriteHold& operator=(const WriteHold&) = delete;
@@ -106,11 +138,19 @@ public:
     const QString& error() const { return error_; }
 
 private:
+    // The named steps of a hold of another process's folder: the turn,
+    // then the folder (giving the turn back while reads keep it).
+    bool joinsThisProcess(struct Entry& e);
+    int takeTurn(struct Entry& e, qint64 deadline, const BetweenTries& between);
+    int waitForReads(struct Entry& e, qint64 deadline, const BetweenTries& between);
+    void letTurnGo(struct Entry& e);
     QString folder_;
     struct Entry* entry_ = nullptr;
     bool held_ = false;
     bool stopped_ = false;
     bool turn_ = false;  // this hold took the turn
+    bool marked_ = false;  // this hold marked its kind on the turn file
+    WriterKind kind_;
     QString error_;
 };
 

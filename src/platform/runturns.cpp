@@ -11,6 +11,7 @@ struct Turns {
     int commands = 0;
     qint64 lastEnd = 0;   // when the last command inside a run ended
     qint64 lastTook = 0;  // how long it took
+    int keptViews = 0;
 };
 
 Turns& turns() {
@@ -32,6 +33,12 @@ bool commandMayRun() {
     if (t.runs == 0 || t.commands > 0) return true;
     return monotonicMs() - t.lastEnd >= t.lastTook;
 }
+
+KeptView::KeptView() { ++turns().keptViews; }
+
+KeptView::~KeptView() { --turns().keptViews; }
+
+bool runMayStart() { return turns().keptViews == 0; }
 
 Command::Command() : start_(monotonicMs()) { ++turns().commands; }
 

@@ -24,6 +24,21 @@ public:
 // Whether a window command may run now: always outside a run.
 bool commandMayRun();
 
+// Marks a view's read of the window that keeps its plant to its end (past
+// its yielding time, plantfiles::kYieldForMs): the program's own next run
+// (the automatic cycle's download, whose timer runs in the read's waits)
+// waits until it has ended instead of overtaking it once more.
+class KeptView {
+public:
+    KeptView();
+    ~KeptView();
+    KeptView(const KeptView&) = delete;
+    KeptView& operator=(const KeptView&) = delete;
+};
+
+// Whether a run of the program may start now: not while a kept view reads.
+bool runMayStart();
+
 // A window command, timed for the turns.
 class Command {
 public:

@@ -103,7 +103,7 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
     // A deletion is a writer: the views of every program read the plant as
     // it stands before it or after it, never between two of its files. It
     // waits for their reads as a block's flush does.
-    const plantfiles::FlushWrite hold(folder, keepWaiting);
+    const plantfiles::FlushWrite hold(folder, keepWaiting, folderlock::WriterKind::Deletion);
     if (hold.stopped()) return refused(DeleteOutcome::Stopped, QString(), QString());
     if (!hold.held()) return refused(DeleteOutcome::Failed, QString(), hold.error());
 

@@ -113,6 +113,11 @@ ReadPacer::~ReadPacer() {
         QMetaObject::invokeMethod(app, [] { shared().readEnd = 0; }, Qt::QueuedConnection);
 }
 
+void ReadPacer::watch(PlantRead& plant) {
+    plant_ = &plant;
+    plant.countFrom(pacing_.firstTry);
+}
+
 bool ReadPacer::begin() {
     if (!active() || stopped_) return !stopped_;
     if (pacing_.sliceRows > 0) return true;

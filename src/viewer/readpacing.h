@@ -38,6 +38,11 @@ struct ReadPacing {
     // the first slice is counted from it, so the work before the first row
     // (frames, opening the files) is part of it.
     qint64 since = 0;
+    // When the view first tried to read (sliceClockMs; 0: when this read
+    // began): a view that starts over with a new read (the graph's
+    // painting) counts its time of letting the plant go for flushes from
+    // its first try (plantread.h).
+    qint64 firstTry = 0;
 };
 
 // The slice clock (monotonic milliseconds), the one `since` is taken from.
@@ -71,7 +76,7 @@ public:
     // The plant the read holds (plantread.h): a wait after which it was
     // overtaken stops the read as a stop of the window does, and
     // overtaken() says the read is to start over.
-    void watch(PlantRead& plant) { plant_ = &plant; }
+    void watch(PlantRead& plant);
     bool overtaken() const { return overtaken_; }
     // Before the read starts over: slices go on, waits are allowed again.
     void startOver() { stopped_ = overtaken_ = false; }

@@ -1,5 +1,7 @@
 #include "support/folderholder.h"
 
+#include "platform/folderlock.h"
+
 #include <QFile>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,6 +10,14 @@
 #include <unistd.h>
 
 namespace tarsel::test {
+
+bool turnHeld(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder + "/" + folderlock::kTurnFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
 
 OtherFolderLock::OtherFolderLock(const QString& folder, int op) {
     int ready[2], go[2];

@@ -21,4 +21,8 @@ private:
     int release_ = -1;
 };
 
+// Whether a writer of another process (or of this one) holds the turn of
+// `folder`: a flush waits for its reads or writes.
+bool turnHeld(const QString& folder);
+
 }  // namespace tarsel::test

@@ -1,6 +1,7 @@
 // tarselctl: the program's library code as subcommands, for shells and
 // tests without a screen. It adds no behaviour of its own.
 #include "command.h"
+#include "platform/folderlock.h"
 
 #include "platform/ui/application.h"
 #include "platform/ini.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
     // Boxes print to the console and answer at once; nothing waits on a
     // window nobody can see.
     tarsel::messagePresenter();
+    // A plant's turn file that can't be used is told once on the standard
+    // error.
+    tarsel::folderlock::setTurnFaultSink([](const QString& text) { tarselctl::err() << text << Qt::endl; });
     QStringList args = app.arguments().mid(1);
     auto& reg = tarselctl::registry();
     if (args.isEmpty() || args[0] == "help" || args[0] == "--help") {

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+#include "platform/runturns.h"
 #include "shell/context.h"
 #include "shell/language.h"
 
@@ -117,6 +118,9 @@ void AutoCycle::lblFalta_Click() {
 
 void AutoCycle::Timer1_Timer() {
     if (inTick_) return;  // never a tick inside another
+    // The tick that would start the cycle inside the wait of a view's read
+    // that keeps its plant waits for that read's end: the timer ticks on.
+    if (countdown_ <= 1 && !runturns::runMayStart()) return;
     QPointer<AutoCycle> self(this);
     inTick_ = true;
     timer1_.stop();

@@ -7,6 +7,7 @@
 #include "platform/plantfiles.h"
 #include "shell/language.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace tarsel::decoder {
@@ -25,10 +26,23 @@ constexpr float kLowestWritten = -35.0f;
 void bindText(SQLite::Statement& st, int index, const std::string& text) { st.bindNoCopy(index, text); }
 void bindText(SQLite::Statement& st, int index, const QString& text) { st.bind(index, text.toStdString()); }
 
+template <typename Rows, typename Take>
+bool anyTaken(const Rows& rows, Take take) {
+    for (const auto& r : rows)
+        if (take(r)) return true;
+    return false;
+}
+
 class Flusher {
 public:
     Flusher(const QString& dataRoot, const QString& key, FlushFailure& failure)
         : dataRoot_(dataRoot), key_(key), failure_(failure) {}
+
+    // A look before the flush (no hold, nothing written): write() only
+    // tells whether a file or a row is missing (needed()); a file that
+    // can't be read counts as needing the write.
+    void lookOnly(bool on) { lookOnly_ = on; }
+    bool needed() const { return needed_; }
 
     // Ensures one file and writes `rows` into it in one transaction. For
     // each row `bindKey` binds the lookup, `bindRow` the insert; `take`
@@ -37,18 +51,16 @@ public:
     bool write(const FileRef& ref, const QString& step, int stepIndex, const Rows& rows,
                const char* lookupSql, const char* insertSql, Take take, BindKey bindKey,
                BindRow bindRow, int& counter) {
+        if (lookOnly_) {
+            if (!needed_) needed_ = anyMissing(ref, rows, lookupSql, take, bindKey);
+            return true;
+        }
         step_ = step;
         stepIndex_ = stepIndex;
         const plantdb::Result ensured = plantdb::ensureFile(dataRoot_, key_, ref);
         if (!ensured) return fail(kErrFileNotFound, ensured.error);
         paints_.turnIfDue();  // a template copied
-        bool any = false;
-        for (const auto& r : rows)
-            if (take(r)) {
-                any = true;
-                break;
-            }
-        if (!any) return true;
+        if (!anyTaken(rows, take)) return true;
 
         db::Database db(ensured.path);
         if (!db.ok()) return fail(kErrCannotOpen, db.error());
@@ -85,6 +97,30 @@ public:
         return true;
     }
 
+    // Whether a row `take` takes is not in the file yet (read only).
+    template <typename Rows, typename Take, typename BindKey>
+    bool anyMissing(const FileRef& ref, const Rows& rows, const char* lookupSql, Take take, BindKey bindKey) {
+        // A file the flush would make from its template is a write too.
+        const plantdb::Result path = plantdb::filePath(dataRoot_, key_, ref);
+        if (!path || !QFileInfo(path.path).isFile()) return true;
+        if (!anyTaken(rows, take)) return false;
+        try {
+            db::Database db(path.path, db::Database::ReadOnly);
+            SQLite::Statement* lookup = db.ok() ? db.prepare(lookupSql) : nullptr;
+            if (!lookup) return true;
+            for (const auto& r : rows) {
+                if (!take(r)) continue;
+                lookup->reset();
+                bindKey(*lookup, r);
+                if (!lookup->executeStep()) return true;
+            }
+            lookup->reset();
+        } catch (const std::exception&) {
+            return true;
+        }
+        return false;
+    }
+
     // Checks a file the flush will write before any is written.
     bool check(const FileRef& ref, const char* table, const QString& step, int stepIndex) {
         step_ = step;
@@ -110,6 +146,8 @@ private:
     // The window repaints between the flush's files and between its rows
     // (paints only: nothing else runs inside the flush).
     PaintTurns paints_;
+    bool lookOnly_ = false;
+    bool needed_ = false;
     QString step_ = QStringLiteral("Adding config");
     int stepIndex_ = 0;
 };
@@ -147,30 +185,10 @@ bool checkFiles(Flusher& f, const PendingRows& rows) {
     return true;
 }
 
-}  // namespace
-
-bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& rows,
-               RowCounts& added, FlushFailure& failure, const std::function<bool()>& keepWaiting) {
-    Flusher f(dataRoot, key, failure);
+// Every file's rows, in the order of the files; false at the first
+// failure (the files before it are committed).
+bool writeRows(Flusher& f, const PendingRows& rows, RowCounts& added) {
     const QString configStep = QStringLiteral("Adding config");
-
-    // The block's rows reach the views as one: the plant is held from the
-    // first write to the last commit (plantfiles.h), and no events but
-    // paints run meanwhile, so no view of this program starts inside the
-    // flush.
-    // A failure before the first write names its own step, not the first
-    // file's.
-    const plantdb::Result folder = plantdb::ensurePlantFolder(dataRoot, key);
-    if (!folder) return f.failAt(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("319")), kErrFileNotFound, folder.error);
-    const plantfiles::FlushWrite hold(folder.path, keepWaiting);
-    if (hold.stopped()) {
-        failure.stopped = true;
-        return false;
-    }
-    if (!hold.held())
-        return f.failAt(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("320")), kErrCannotOpen, hold.error());
-    if (!checkFiles(f, rows)) return false;
-
     // Configuration periods, in the order the records produced them.
     if (!f.write(FileRef::config(), configStep, 0, rows.configProbes,
                  "SELECT 1 FROM config_net0_A WHERE fecha = ? AND NumSonda = ? LIMIT 1",
@@ -348,6 +366,40 @@ bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& r
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& rows,
+               RowCounts& added, FlushFailure& failure, const std::function<bool()>& keepWaiting) {
+    Flusher f(dataRoot, key, failure);
+    // A failure before the first write names its own step, not the first
+    // file's.
+    const plantdb::Result folder = plantdb::ensurePlantFolder(dataRoot, key);
+    if (!folder) return f.failAt(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("319")), kErrFileNotFound, folder.error);
+    // A block whose rows are all stored already (the block being written
+    // is read again by every download) writes nothing: it holds nothing and
+    // overtakes no read.
+    {
+        Flusher look(dataRoot, key, failure);
+        look.lookOnly(true);
+        RowCounts none;
+        writeRows(look, rows, none);
+        if (!look.needed()) return true;
+    }
+    // The block's rows reach the views as one: the plant is held from the
+    // first write to the last commit (plantfiles.h), and no events but
+    // paints run meanwhile, so no view of this program starts inside the
+    // flush. Every file it will write is checked before the first write.
+    const plantfiles::FlushWrite hold(folder.path, keepWaiting);
+    if (hold.stopped()) {
+        failure.stopped = true;
+        return false;
+    }
+    if (!hold.held())
+        return f.failAt(Translate(QStringLiteral("DOWNLOAD"), QStringLiteral("320")), kErrCannotOpen, hold.error());
+    if (!checkFiles(f, rows)) return false;
+    return writeRows(f, rows, added);
 }
 
 }  // namespace tarsel::decoder

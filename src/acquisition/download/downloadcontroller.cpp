@@ -6,11 +6,15 @@
 #include "devicelink/services/console.h"
 #include "platform/clock.h"
 #include "platform/filefaults.h"
+#include "platform/folderlock.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
 #include "shell/language.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace tarsel::download {
 namespace {
@@ -48,6 +52,13 @@ bool DownloadController::enterRun(const QString& what) {
     }
     runDepth_ = 1;
     if (!ctx().gWorkPath.isEmpty()) setAcquisitionLogFolder(ctx().gWorkPath);
+    // A plant's turn file that can't be used is told once, after the flush
+    // that met it (a box, or the automatic log).
+    folderlock::setTurnFaultSink([weak = weak_from_this()](const QString& text) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [weak, text] {
+            if (const auto self = weak.lock()) self->notify(text, 48, kTarsel1000, Quiet::WhenAuto, true);
+        });
+    });
     return true;
 }
 

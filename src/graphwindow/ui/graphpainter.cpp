@@ -119,6 +119,8 @@ void GraphPainter::paintNow() {
         int pauses = 0;
         in.series.pacing = pacing;
         in.series.pacing.since = viewer::sliceClockMs();
+        if (firstTry_ == 0) firstTry_ = in.series.pacing.since;
+        in.series.pacing.firstTry = firstTry_;
         // A window closed meanwhile (deleted later) ends the read, and so
         // does its wait for the plant held by another program.
         const bool shown = area_->window()->isVisible();
@@ -133,6 +135,7 @@ void GraphPainter::paintNow() {
         controller.applyPaintResult(painted.result);
         if (!self) return;
         lastPauses_ = pauses;
+        if (!painted.result.series.overtaken) firstTry_ = 0;
         if (noticeShown && notice) notice(false);
         if (painted.result.series.abandoned || !area_ || !area2_) {
             // A flush of this program changed the plant during a wait of

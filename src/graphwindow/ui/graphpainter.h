@@ -99,6 +99,10 @@ private:
     std::vector<std::function<void()>> followUps_;
     int repaints_ = 0;
     int lastPauses_ = 0;
+    // The first try of the painting that flushes keep starting over (slice
+    // clock; 0: none under way): its time of letting the plant go for them
+    // counts from there.
+    qint64 firstTry_ = 0;
 };
 
 }  // namespace tarsel::viewer::ui

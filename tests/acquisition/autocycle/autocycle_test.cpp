@@ -2,6 +2,7 @@
 // walk over the device rows, and its guards, against the simulated Tarsel
 // NT where a download runs.
 #include "acquisition/autocycle/autocycle.h"
+#include "platform/runturns.h"
 #include "support/ntfixture.h"
 
 #include "platform/clock.h"
@@ -150,6 +151,30 @@ TEST_F(AutoCycleTest, CountdownRunsTheCycleOnItsLastTick) {
     cycle->lblFalta_Click();
     EXPECT_EQ(visits.size(), 2u);
     EXPECT_EQ(panel->countdown, "3");
+}
+
+// A view's read of the window that keeps its plant (past its thirty
+// seconds) holds the cycle's next download back: the tick that would start
+// it inside the read's wait does nothing, and the next tick after the read
+// starts it.
+TEST_F(AutoCycleTest, TheCycleWaitsForAViewThatKeepsItsPlant) {
+    setDevices(1);
+    panel->addRow(13, 2);
+    cycle->configure(2, 60000);
+    ctx().gAutoDownloadActive = true;
+    cycle->ActivarDesactivarLecturas(true);
+    cycle->Timer1_Timer();
+    EXPECT_EQ(panel->countdown, "1");
+    {
+        const runturns::KeptView reading;
+        cycle->Timer1_Timer();
+        cycle->Timer1_Timer();
+        EXPECT_TRUE(visits.empty());
+        EXPECT_EQ(panel->countdown, "1");
+        EXPECT_TRUE(cycle->timerActive());
+    }
+    cycle->Timer1_Timer();
+    EXPECT_EQ(visits.size(), 1u);
 }
 
 TEST_F(AutoCycleTest, ClickOnTheCountdownDuringACycleDoesNothing) {

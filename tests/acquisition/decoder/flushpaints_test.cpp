@@ -3,6 +3,7 @@
 // window repaints while it writes: the paints queued meanwhile are
 // delivered, and nothing else.
 #include "acquisition/decoder/pendingrows.h"
+#include "platform/crashpoint.h"
 #include "platform/folderlock.h"
 #include "support/guiapp.h"
 #include "support/sampleplant.h"
@@ -76,6 +77,38 @@ TEST(FlushPaints, TheWindowRepaintsDuringAFlushAndNothingElseRuns) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(ranInFlush);
+}
+
+// Nothing of the program runs between two files of a flush, which the
+// views must see change together: a call queued at the flush's first
+// commit runs after its last.
+TEST(FlushPaints, ACallQueuedAtTheFirstCommitRunsAfterTheLast) {
+    test::ensureGuiApp();
+    test::SamplePlant plant;
+    decoder::PendingRows rows;
+    decoder::SampleRow r;
+    r.date = "2024-03-01 10:00:00";
+    for (int p = 0; p < decoder::kProbeFiles; ++p) {
+        r.value[size_t(p)] = float(p);
+        r.pf[size_t(p)] = 1000 + p;
+    }
+    r.analogStored = 0xFF;
+    rows.samples.push_back(r);
+    int commits = 0, seenByTheCall = -1;
+    QObject context;
+    setPointObserver([&](const char* point) {
+        if (std::string(point) != "commit") return;
+        if (++commits == 1)
+            QMetaObject::invokeMethod(&context, [&] { seenByTheCall = commits; }, Qt::QueuedConnection);
+    });
+    decoder::RowCounts added;
+    decoder::FlushFailure failure;
+    const bool flushed = decoder::flushRows(plant.dataRoot(), plant.plant(), rows, added, failure);
+    setPointObserver({});
+    ASSERT_TRUE(flushed) << failure.description.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(commits, decoder::kProbeFiles);
+    EXPECT_EQ(seenByTheCall, decoder::kProbeFiles);
 }
 
 }  // namespace

@@ -20,13 +20,7 @@ using namespace tarsel;
 namespace {
 
 // Whether a flush of this process waits for the plant: it holds the turn.
-bool flushWaits(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder + "/" + folderlock::kTurnFile).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
-}
+bool flushWaits(const QString& folder) { return test::turnHeld(folder); }
 
 class StopInFlush : public dltest::DownloadTest {};
 

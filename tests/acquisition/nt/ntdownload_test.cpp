@@ -15,11 +15,14 @@
 #include "shell/context.h"
 #include "shell/plantlist.h"
 #include "sim/sim_ntstore.h"
+#include "support/folderholder.h"
 #include "support/zoneguard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTimer>
+#include <sys/file.h>
 #include <array>
 #include <unistd.h>
 
@@ -633,6 +636,48 @@ TEST_F(NtTest, ABatchHoldsThePlantAcrossItsProbeFiles) {
     ASSERT_GE(heldAtCommits.size(), 2);
     EXPECT_FALSE(heldAtCommits.contains(false)) << "the plant was let go between two probe files of a batch";
     EXPECT_FALSE(folderlock::writerIn(folder));
+}
+
+// Stop pressed while a batch waits for a read of another program that
+// keeps the plant ends the download at once: nothing of the batch is
+// stored, and the run says it was stopped.
+TEST_F(NtTest, StopEndsTheWaitOfABatchForAnotherProgramsRead) {
+    registerPlant();
+    addRecords(0, 30);
+    const QString folder = dataRoot + QStringLiteral("/data/1234");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    test::OtherFolderLock reader(folder, LOCK_SH);
+    // Stop, pressed once the batch waits (it holds the turn).
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (test::turnHeld(folder)) window.stop = true;
+    });
+    stop.start(10);
+    manualDownload();
+    stop.stop();
+    EXPECT_TRUE(window.stop);
+    EXPECT_TRUE(nt->lastRun().stopped);
+    EXPECT_EQ(probeRows(0).size(), 0);
+    reader.letGo();
+}
+
+// Nothing of the program runs between two probe files of a batch: a call
+// queued at the batch's first commit runs after its last.
+TEST_F(NtTest, ACallQueuedAtABatchsFirstCommitRunsAfterItsLast) {
+    registerPlant();
+    addRecords(0, 30);
+    int commits = 0, seenByTheCall = -1;
+    QObject context;
+    setPointObserver([&](const char* point) {
+        if (std::string(point) != "cardcommit") return;
+        if (++commits == 1)
+            QMetaObject::invokeMethod(&context, [&] { seenByTheCall = commits; }, Qt::QueuedConnection);
+    });
+    manualDownload();
+    setPointObserver({});
+    EXPECT_EQ(probeRows(0).size(), 31);
+    EXPECT_GE(seenByTheCall, 2);
+    EXPECT_EQ(seenByTheCall, commits);
 }
 
 }  // namespace

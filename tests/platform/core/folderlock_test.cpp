@@ -4,9 +4,11 @@
 // caller's wait between tries can end a wait; within the process readers
 // share one lock, and a writer that runs inside a paused read (or a read
 // inside a writer, or inside a writer's wait) never waits for itself.
+#include "platform/clock.h"
 #include "platform/filefaults.h"
 #include "platform/folderlock.h"
 #include "support/folderholder.h"
+#include "support/otherprogram.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,49 +33,7 @@ namespace {
 
 using OtherHolder = test::OtherFolderLock;
 
-// Another process that runs `body` (this program's lock code, as another
-// program of ours would run it); the two sides speak in single characters.
-class Child {
-public:
-    explicit Child(const std::function<void(Child&)>& body) {
-        int up[2], down[2];
-        EXPECT_EQ(::pipe(up), 0);
-        EXPECT_EQ(::pipe(down), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(up[0]);
-            ::close(down[1]);
-            out_ = up[1];
-            in_ = down[0];
-            folderlock::forgetInheritedHolds();
-            body(*this);
-            ::_exit(0);
-        }
-        ::close(up[1]);
-        ::close(down[0]);
-        in_ = up[0];
-        out_ = down[1];
-    }
-    ~Child() {
-        ::close(out_);
-        ::close(in_);
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    }
-    // Either side: sends one character; waits for the other side's next
-    // one (0 when none came in 30 s or the other side ended).
-    void say(char c) { (void)!::write(out_, &c, 1); }
-    char hear() {
-        pollfd p{in_, POLLIN, 0};
-        if (::poll(&p, 1, 30000) != 1) return 0;
-        char c = 0;
-        return ::read(in_, &c, 1) == 1 ? c : 0;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-};
+using Child = test::OtherProgram;
 
 // A reader of another program of ours: holds the folder until told.
 void readerChild(Child& me, const QString& folder) {
@@ -230,29 +191,102 @@ TEST(FolderLock, AFolderThatIsNotThereNeedsNoReadLockButNoWriterWritesIt) {
     EXPECT_TRUE(w.error().startsWith("no such plant: ")) << w.error().toStdString();
 }
 
+// A reader of another program that says 'y' once it holds the folder
+// (waiting up to a minute), then holds it until told.
+void patientReader(Child& me, const QString& folder) {
+    const ReadHold r(folder, 60000);
+    me.say(r.held() ? 'y' : 'n');
+    me.hear();
+}
+
 // A writer that waits for a read of another program comes first: no read
 // of a third program starts while it waits, and it writes as soon as the
-// read under way lets go.
+// read under way lets go; the third reads after the write.
 TEST(FolderLock, AWaitingWriterKeepsNewReadsOut) {
     Folder f;
     Child underWay([&f](Child& me) { readerChild(me, f.path()); });
     ASSERT_EQ(underWay.hear(), 'y');
-    char late = 0;
+    std::unique_ptr<Child> newcomer;
+    char early = 'x';
     int tries = 0;
-    const WriteHold w(f.path(), 30000, [&] {
-        if (++tries == 1) {
-            Child newcomer([&f](Child& me) {
-                const ReadHold r(f.path(), 200);
-                me.say(r.held() ? 'y' : r.error() == filefault::named(f.path(), filefault::Reason::WriterHolds) ? 'w' : 'n');
-            });
-            late = newcomer.hear();
-            underWay.say('.');
-        }
-        return true;
-    });
-    EXPECT_TRUE(w.held()) << w.error().toStdString();
-    EXPECT_EQ(late, 'w');
+    {
+        const WriteHold w(f.path(), 30000, [&] {
+            if (++tries == 1) {
+                newcomer = std::make_unique<Child>([&f](Child& me) { patientReader(me, f.path()); });
+                early = newcomer->hear(300);
+                underWay.say('.');
+            }
+            return true;
+        });
+        EXPECT_TRUE(w.held()) << w.error().toStdString();
+        EXPECT_EQ(newcomer->hear(100), 0);
+    }
+    EXPECT_EQ(early, 0);
+    EXPECT_EQ(newcomer->hear(), 'y');
+    newcomer->say('.');
     EXPECT_TRUE(QFileInfo(f.path() + "/" + folderlock::kTurnFile).isFile());
+}
+
+// A read that keeps the folder (a painting, a read past its turns, a
+// program stopped with SIGSTOP) holds a waiting writer back, but no new
+// read: once the writer has waited its turn it lets new reads start beside
+// that read, and it writes once that read has ended. A read that is
+// refused is told truly what holds the folder: only a write under way.
+TEST(FolderLock, AReadThatKeepsTheFolderHoldsNoNewReadBackBehindAWaitingWriter) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "a stopped reader" : "a reader that keeps the folder");
+        Folder f;
+        Child keeper([&f](Child& me) { readerChild(me, f.path()); });
+        ASSERT_EQ(keeper.hear(), 'y');
+        if (stopped) ::kill(keeper.pid(), SIGSTOP);
+        std::unique_ptr<Child> newcomer;
+        char late = 0;
+        int tries = 0;
+        const qint64 start = monotonicMs();
+        const WriteHold w(f.path(), 60000, [&] {
+            ++tries;
+            // Past the writer's turn: a new read of a minute's patience
+            // comes, and reads; then the keeper ends.
+            if (!newcomer && monotonicMs() - start > folderlock::kTurnBackMs + 300) {
+                newcomer = std::make_unique<Child>([&f](Child& me) {
+                    ReadHold r(f.path(), 60000);
+                    me.say(r.held() ? 'y' : r.error() == filefault::named(f.path(), filefault::Reason::WriterHolds) ? 'w' : 'n');
+                });
+                late = newcomer->hear();
+                if (stopped) ::kill(keeper.pid(), SIGCONT);
+                keeper.say('.');
+            }
+            return true;
+        });
+        EXPECT_TRUE(w.held()) << w.error().toStdString();
+        EXPECT_EQ(late, 'y');
+    }
+}
+
+// What holds the folder, as a reader refused at its deadline is told: a
+// flush's or a deletion's write under way of another program of ours.
+TEST(FolderLock, AReaderRefusedForAWriteUnderWayIsToldWhatWrites) {
+    const struct {
+        folderlock::WriterKind kind;
+        filefault::Reason told;
+    } cases[] = {
+        {folderlock::WriterKind::Flush, filefault::Reason::WriterHolds},
+        {folderlock::WriterKind::Deletion, filefault::Reason::DeletionHolds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Folder f;
+        Child writer([&](Child& me) {
+            const WriteHold w(f.path(), 50, {}, c.kind);
+            me.say(w.held() ? 'y' : 'n');
+            me.hear();
+        });
+        ASSERT_EQ(writer.hear(), 'y');
+        const ReadHold r(f.path(), 100);
+        EXPECT_FALSE(r.held());
+        EXPECT_EQ(r.error(), filefault::named(f.path(), c.told));
+        writer.say('.');
+    }
 }
 
 // A read of another program under way, asked at its pause, sees the waiting
@@ -317,24 +351,27 @@ TEST(FolderLock, AReadInsideTheWaitOfAWriterOfThisProcessReadsBeforeIt) {
     Folder f;
     OtherHolder reader(f.path(), LOCK_SH);
     bool readHeld = false, readYields = true;
-    char late = 0;
-    const WriteHold w(f.path(), 60000, [&] {
-        {
-            const ReadHold r(f.path(), 50);
-            readHeld = r.held();
-            readYields = r.writerWaits();
-        }
-        Child newcomer([&f](Child& me) {
-            const ReadHold r(f.path(), 100);
-            me.say(r.held() ? 'y' : 'w');
+    std::unique_ptr<Child> newcomer;
+    char early = 'x';
+    {
+        const WriteHold w(f.path(), 60000, [&] {
+            {
+                const ReadHold r(f.path(), 50);
+                readHeld = r.held();
+                readYields = r.writerWaits();
+            }
+            newcomer = std::make_unique<Child>([&f](Child& me) { patientReader(me, f.path()); });
+            early = newcomer->hear(300);
+            return false;
         });
-        late = newcomer.hear();
-        return false;
-    });
-    EXPECT_TRUE(w.stopped());
+        EXPECT_TRUE(w.stopped());
+    }
     EXPECT_TRUE(readHeld);
     EXPECT_FALSE(readYields);
-    EXPECT_EQ(late, 'w');
+    EXPECT_EQ(early, 0);
+    EXPECT_EQ(newcomer->hear(), 'y');
+    newcomer->say('.');
+    newcomer.reset();
     reader.letGo();
     EXPECT_TRUE(otherCouldTake(f.path(), LOCK_EX));
 }
@@ -349,6 +386,140 @@ TEST(FolderLock, TheTurnFileIsReadableWhateverTheUmask) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(f.path() + "/" + folderlock::kTurnFile).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// A turn file that can't be used is made again by the writer, which may
+// write the folder, never following a link and never opening a pipe
+// blocking, also when it goes or is replaced while the writer waits; the
+// writer then keeps new reads out as ever. What it can't remove (a folder
+// with a file in it) is told once, naming the file and what to do.
+TEST(FolderLock, AWriterMakesAnUnusableTurnFileAgainOrTellsIt) {
+    enum class Then { MadeAgain, Told };
+    const struct {
+        const char* name;
+        std::function<void(const QString& turn, const QString& folder)> make;
+        std::function<void(const QString& turn)> whileWaiting;
+        Then then;
+    } cases[] = {
+        {"a named pipe", [](const QString& t, const QString&) { ::mkfifo(QFile::encodeName(t).constData(), 0644); }, {},
+         Then::MadeAgain},
+        {"an empty folder", [](const QString& t, const QString&) { QDir().mkdir(t); }, {}, Then::MadeAgain},
+        {"a link", [](const QString& t, const QString& folder) {
+             QFile::link(folder + "/other", t);
+         }, {}, Then::MadeAgain},
+        {"a hard link", [](const QString& t, const QString& folder) {
+             ::link(QFile::encodeName(folder + "/other").constData(), QFile::encodeName(t).constData());
+         }, {}, Then::MadeAgain},
+        {"removed while the writer waits", {}, [](const QString& t) { QFile::remove(t); }, Then::MadeAgain},
+        {"replaced while the writer waits", {},
+         [](const QString& t) {
+             QFile n(t + ".new");
+             n.open(QIODevice::WriteOnly);
+             n.close();
+             ::rename(QFile::encodeName(t + ".new").constData(), QFile::encodeName(t).constData());
+         },
+         Then::MadeAgain},
+        {"a folder with a file in it", [](const QString& t, const QString&) {
+             QDir().mkdir(t);
+             QFile in(t + "/x");
+             in.open(QIODevice::WriteOnly);
+         }, {}, Then::Told},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        const QString turn = f.path() + "/" + folderlock::kTurnFile;
+        {
+            QFile other(f.path() + "/other");
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("kept");
+        }
+        if (c.make) c.make(turn, f.path());
+        if (c.whileWaiting) { const WriteHold first(f.path(), 50); }
+        QStringList told;
+        folderlock::setTurnFaultSink([&told](const QString& text) { told << text; });
+        Child underWay([&f](Child& me) { readerChild(me, f.path()); });
+        ASSERT_EQ(underWay.hear(), 'y');
+        std::unique_ptr<Child> newcomer;
+        char early = 'x';
+        int tries = 0;
+        {
+            const WriteHold w(f.path(), 30000, [&] {
+                ++tries;
+                if (tries == 1 && c.whileWaiting) c.whileWaiting(turn);
+                if (tries == 3) {
+                    newcomer = std::make_unique<Child>([&f](Child& me) { patientReader(me, f.path()); });
+                    early = newcomer->hear(300);
+                    if (early == 'y') newcomer->say('.');  // not kept out: it reads and ends
+                    underWay.say('.');
+                }
+                return true;
+            });
+            EXPECT_TRUE(w.held()) << w.error().toStdString();
+        }
+        ASSERT_TRUE(newcomer);
+        if (early == 0) {
+            EXPECT_EQ(newcomer->hear(), 'y');
+            newcomer->say('.');
+        }
+        folderlock::setTurnFaultSink({});
+        QFile other(f.path() + "/other");
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(other.readAll(), "kept");
+        struct stat st {};
+        if (c.then == Then::MadeAgain) {
+            EXPECT_EQ(early, 0);
+            ASSERT_EQ(::lstat(QFile::encodeName(turn).constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u);
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(early, 'y');
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].contains(folderlock::kTurnFile)) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(filefault::text(filefault::Reason::TurnFileUnusable))) << told[0].toStdString();
+            // Told once a run.
+            { const WriteHold again(f.path(), 50); }
+            EXPECT_EQ(told.size(), 1);
+        }
+    }
+}
+
+// Another user's turn file that this user may not open (mode 0000, 0400,
+// 0600, as an older run of another member left it): a writer that may
+// write the folder makes it again, its own; one that may not says so once.
+TEST(FolderLock, AnotherUsersTurnFileThisUserMayNotOpenIsMadeAgainOrTold) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    constexpr uid_t kOther = 4242;
+    const struct {
+        mode_t fileMode;
+        mode_t folderMode;
+        char then;  // 'm': made again, 't': told
+    } cases[] = {
+        {0000, 0777, 'm'}, {0400, 0777, 'm'}, {0600, 0777, 'm'}, {0600, 0755, 't'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::asprintf("file %o, folder %o", c.fileMode, c.folderMode).toStdString());
+        Folder f;
+        const QString turn = f.path() + "/" + folderlock::kTurnFile;
+        { const WriteHold root(f.path(), 50); }
+        ASSERT_EQ(::chmod(QFile::encodeName(turn).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(f.path()).constData(), c.folderMode), 0);
+        Child other([&](Child& me) {
+            if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) return me.say('u');
+            bool told = false;
+            folderlock::setTurnFaultSink([&told](const QString& text) {
+                told = text.contains(folderlock::kTurnFile) &&
+                       text.contains(filefault::text(filefault::Reason::TurnFileUnusable));
+            });
+            const WriteHold w(f.path(), 50);
+            struct stat st {};
+            const bool made = ::lstat(QFile::encodeName(turn).constData(), &st) == 0 && st.st_uid == kOther &&
+                              S_ISREG(st.st_mode);
+            me.say(!w.held() ? 'n' : made ? 'm' : told ? 't' : '?');
+        });
+        EXPECT_EQ(other.hear(), c.then);
+    }
 }
 
 }  // namespace

@@ -253,6 +253,30 @@ TEST(DemoPlantDeletion, TarselctlRemovesExactlyTheSpanFromTheDemoPlant) {
     EXPECT_EQ(count("device018-0", ""), before["device018-0"]);
 }
 
+// A one-day read of two probes by another program, stopped at its first
+// batch of rows (as with Ctrl-Z) while it holds the plant, and a deletion
+// of half an hour of that day started beside it, which waits for it.
+struct DeletionBesideAStoppedRead {
+    test::DemoPlant plant;
+    test::ChildProgram read;
+    test::ChildProgram deletion;
+    QString said;
+    // `painting`: the stopped program paints the day's graph (a picture),
+    // which keeps the plant to its end; else it exports the table.
+    bool start(bool painting = false) {
+        if (!plant.ok()) return false;
+        const QStringList day{plant.plant(), "--data", plant.dataRoot(), "--from", "2026/03/09 00:00",
+                              "--to", "2026/03/09 23:59", "--select", "probe0,probe1"};
+        const QStringList args = painting ? QStringList{"graph"} + day + QStringList{"--png", plant.app().path() + "/day.png"}
+                                          : QStringList{"table-csv"} + day + QStringList{"--out", plant.app().path() + "/read.csv"};
+        if (!test::startPausedTarselctl(read, plant.app().path(), args, "samplerows", 1, &said)) return false;
+        test::startTarselctlAs(deletion, nullptr, plant.app().path(), plant.app().path(),
+                               {"delete-data", plant.plant(), "--data", plant.dataRoot(), "--from", "2026/03/09 10:00",
+                                "--to", "2026/03/09 10:30", "--yes"});
+        return deletion.waitForStarted(10000);
+    }
+};
+
 // A deletion is a writer of the plant: beside a read of another program
 // that keeps its query open (the export paused after a batch of rows) past
 // the database's busy timeout (5 s), `tarselctl delete-data` waits for it,
@@ -260,22 +284,11 @@ TEST(DemoPlantDeletion, TarselctlRemovesExactlyTheSpanFromTheDemoPlant) {
 // slice, the span is deleted, and the read starts over: it shows the plant
 // as the deletion left it, whole.
 TEST(DemoPlantDeletion, WaitsForAReadOfAnotherProgramThenDeletes) {
-    test::DemoPlant plant;
-    ASSERT_TRUE(plant.ok()) << plant.output().toStdString();
-    const QString csv = plant.app().path() + "/read.csv";
-    test::ChildProgram read;
-    QString said;
-    ASSERT_TRUE(test::startPausedTarselctl(read, plant.app().path(),
-                                           {"table-csv", plant.plant(), "--data", plant.dataRoot(), "--from",
-                                            "2026/03/09 00:00", "--to", "2026/03/09 23:59", "--select",
-                                            "probe0,probe1", "--out", csv},
-                                           "samplerows", 1, &said))
-        << said.toStdString();
-    test::ChildProgram deletion;
-    test::startTarselctlAs(deletion, nullptr, plant.app().path(), plant.app().path(),
-                           {"delete-data", plant.plant(), "--data", plant.dataRoot(), "--from", "2026/03/09 10:00",
-                            "--to", "2026/03/09 10:30", "--yes"});
-    ASSERT_TRUE(deletion.waitForStarted(10000));
+    DeletionBesideAStoppedRead run;
+    ASSERT_TRUE(run.start()) << run.plant.output().toStdString() << run.said.toStdString();
+    test::DemoPlant& plant = run.plant;
+    test::ChildProgram& read = run.read;
+    test::ChildProgram& deletion = run.deletion;
     // Past the busy timeout on the deletion's own clock: still waiting.
     EXPECT_FALSE(deletion.waitForFinished(6000)) << deletion.readAllStandardError().toStdString();
     test::letGo(read);
@@ -288,6 +301,43 @@ TEST(DemoPlantDeletion, WaitsForAReadOfAnotherProgramThenDeletes) {
     db::Database d(plant.file("probe0"), db::Database::ReadOnly);
     EXPECT_EQ(d.texts("SELECT COUNT(*) FROM data WHERE date >= '2026-03-09 10:00:00' AND date <= '2026-03-09 10:30:00'"),
               QStringList{"0"});
+}
+
+// A deletion that waits for a read that keeps the plant (one stopped at a
+// pause, as with Ctrl-Z, or a painting, which never lets go) holds no new
+// read back for long: a one-day read of a third program reads the plant as
+// it stands and ends while the stopped one still holds the plant, never
+// refused as written; the deletion goes once the stopped one has let go
+// (the table's read at its next pause, showing the deletion whole; the
+// painting at its end, whole, from before it).
+TEST(DemoPlantDeletion, AReadBesideADeletionWaitingForAStoppedReadEnds) {
+    const struct {
+        bool painting;
+        const char* shown;
+    } cases[] = {{false, "rows 1409 columns 3"}, {true, "probe probe0 rows=1440"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.painting ? "a stopped painting" : "a stopped table export");
+        DeletionBesideAStoppedRead run;
+        ASSERT_TRUE(run.start(c.painting)) << run.plant.output().toStdString() << run.said.toStdString();
+        test::DemoPlant& plant = run.plant;
+        EXPECT_FALSE(run.deletion.waitForFinished(3000)) << run.deletion.readAllStandardError().toStdString();
+        QString output;
+        const int code = test::runTarselctl(plant.app().path(),
+                                            {"table-csv", plant.plant(), "--data", plant.dataRoot(), "--from",
+                                             "2026/03/09 00:00", "--to", "2026/03/09 23:59", "--select", "probe0",
+                                             "--out", plant.app().path() + "/third.csv"},
+                                            &output);
+        EXPECT_EQ(code, 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("rows 1440 columns 2")) << output.toStdString();
+        // The stopped one still holds the plant: the deletion still waits.
+        EXPECT_EQ(run.deletion.state(), QProcess::Running);
+        test::letGo(run.read);
+        const test::CtlRun shown = test::finishedRun(run.read);
+        EXPECT_EQ(shown.code, 0) << shown.err.toStdString();
+        EXPECT_TRUE(shown.out.contains(c.shown)) << shown.out.toStdString();
+        const test::CtlRun deleted = test::finishedRun(run.deletion);
+        EXPECT_EQ(deleted.code, 0) << deleted.err.toStdString();
+    }
 }
 
 }  // namespace
