@@ -45,7 +45,10 @@ void StatsView::Statistics() {
     c_.frameRegenerando->repaint();
     // The notice paints; a click waits for the run to end.
     QPointer<QWidget> alive(window_);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const std::function<void()> events = waitEvents ? waitEvents : [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    events();
     if (!alive) {
         QApplication::restoreOverrideCursor();
         return;
@@ -54,9 +57,11 @@ void StatsView::Statistics() {
     // the end); a window closed meanwhile ends the run.
     viewer::ReadPacing slices = pacing;
     slices.since = viewer::sliceClockMs();
-    slices.wait = [alive] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return bool(alive);
+    // A window put away (Back, the window system's close) ends it too.
+    const bool shown = window_->isVisible();
+    slices.wait = [alive, events, shown] {
+        events();
+        return alive && (!shown || alive->isVisible());
     };
     const tables::StatsRun run = controller_.openStats(c_.Area->width() * tarsel::ui::kTwipsPerPixel,
                                                        c_.Area->height() * tarsel::ui::kTwipsPerPixel, slices);
