@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegion>
+#include <QSocketNotifier>
 #include <QWindow>
 #include <QExposeEvent>
 #include <QtGui/qtguiglobal.h>
@@ -21,29 +22,51 @@ namespace tarsel {
 namespace {
 
 // The program's own connection to the X server (the one Qt reads keeps its
-// events for the event loop): made at the first watch, kept for the
-// process. Null when the program shows no X11 windows or can't connect.
-xcb_connection_t* ownConnection() {
-    static xcb_connection_t* c = nullptr;
+// events for the event loop), made at the first watch and kept for the
+// process, with the exposures of the windows shown at each watch's start
+// selected from then on: an exposure that comes while the program is busy
+// just before a write (its event still in the queue) is seen too. Between
+// watches the event loop reads them and lets them go, as Qt paints them.
+struct Connection {
+    xcb_connection_t* c = nullptr;
+    int watching = 0;
+    // Read while a watch was on (in a wait of the write, before its hold).
+    std::vector<xcb_expose_event_t> kept;
+
+    // Reads what came: kept while a watch is on, else let go.
+    void read() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if (watching > 0 && (e->response_type & 0x7f) == XCB_EXPOSE)
+                kept.push_back(*reinterpret_cast<const xcb_expose_event_t*>(e));
+            std::free(e);
+        }
+    }
+    // Waits until the server has handled every request sent so far.
+    void roundTrip() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+};
+
+// Null when the program shows no X11 windows or can't connect.
+Connection* connection() {
+    static Connection* shared = nullptr;
     static bool tried = false;
-    if (tried) return c;
+    if (tried) return shared;
     tried = true;
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    c = xcb_connect(nullptr, nullptr);
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !QCoreApplication::instance()) return nullptr;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
-        c = nullptr;
+        return nullptr;
     }
-    return c;
+    shared = new Connection{c};
+    auto* notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { shared->read(); });
+    return shared;
 }
-
-// Waits until the server has handled every request sent so far.
-void roundTrip(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
 }  // namespace
 
 struct Exposures::Watch {
-    xcb_connection_t* c = nullptr;
+    Connection* connection = nullptr;
     struct Window {
         xcb_window_t id;
         QPointer<QWindow> window;
@@ -51,45 +74,41 @@ struct Exposures::Watch {
     };
     std::vector<Window> windows;
 
-    void select(uint32_t mask) {
-        for (const Window& w : windows) xcb_change_window_attributes(c, w.id, XCB_CW_EVENT_MASK, &mask);
-    }
     // Reads the exposures that came; true when any did.
     bool read() {
+        connection->read();
         bool any = false;
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            if ((e->response_type & 0x7f) == XCB_EXPOSE) {
-                const auto* x = reinterpret_cast<const xcb_expose_event_t*>(e);
-                for (Window& w : windows)
-                    if (w.id == x->window) {
-                        w.exposed += QRect(x->x, x->y, x->width, x->height);
-                        any = true;
-                    }
-            }
-            std::free(e);
-        }
+        for (const xcb_expose_event_t& x : connection->kept)
+            for (Window& w : windows)
+                if (w.id == x.window) {
+                    w.exposed += QRect(x.x, x.y, x.width, x.height);
+                    any = true;
+                }
+        connection->kept.clear();
         return any;
     }
 };
 
 Exposures::Exposures() {
-    xcb_connection_t* c = ownConnection();
+    Connection* c = connection();
     if (!c) return;
     watch_ = std::make_unique<Watch>();
-    watch_->c = c;
-    for (QWindow* w : QGuiApplication::topLevelWindows())
-        if (w->isVisible() && w->handle()) watch_->windows.push_back({xcb_window_t(w->winId()), w, {}});
-    watch_->select(XCB_EVENT_MASK_EXPOSURE);
+    watch_->connection = c;
+    ++c->watching;
+    const uint32_t mask = XCB_EVENT_MASK_EXPOSURE;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (!w->isVisible() || !w->handle()) continue;
+        watch_->windows.push_back({xcb_window_t(w->winId()), w, {}});
+        xcb_change_window_attributes(c->c, xcb_window_t(w->winId()), XCB_CW_EVENT_MASK, &mask);
+    }
     // From here on an uncovered part is told to this connection too.
-    roundTrip(c);
+    c->roundTrip();
 }
 
 Exposures::~Exposures() {
     if (!watch_) return;
-    watch_->select(XCB_EVENT_MASK_NO_EVENT);
-    roundTrip(watch_->c);
-    // The window's own expose comes through the event queue, after the write.
-    watch_->read();
+    // What is left is the event loop's, as Qt's own exposes are.
+    if (--watch_->connection->watching == 0) watch_->connection->kept.clear();
 }
 
 void Exposures::deliver() {
