@@ -12,6 +12,38 @@ namespace tarsel::ui {
 
 namespace {
 
+// A copy of `e`, which came to `window`, to deliver later. A pointer
+// event's points are shared with the device's record of them, which the
+// next events change: the copy of a press, a release, a move, a wheel turn
+// or an entry is made anew from where it happened in the window.
+QEvent* copyOf(const QEvent* e, const QWindow* window) {
+    const auto global = [window](const QPointF& at) { return window->mapToGlobal(at); };
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const auto* m = static_cast<const QMouseEvent*>(e);
+        auto* out = new QMouseEvent(m->type(), m->position(), m->position(), global(m->position()), m->button(),
+                                    m->buttons(), m->modifiers(), m->pointingDevice());
+        out->setTimestamp(m->timestamp());
+        return out;
+    }
+    case QEvent::Wheel: {
+        const auto* w = static_cast<const QWheelEvent*>(e);
+        auto* out = new QWheelEvent(w->position(), global(w->position()), w->pixelDelta(), w->angleDelta(), w->buttons(),
+                                    w->modifiers(), w->phase(), w->inverted(), w->source(), w->pointingDevice());
+        out->setTimestamp(w->timestamp());
+        return out;
+    }
+    case QEvent::Enter: {
+        const auto* n = static_cast<const QEnterEvent*>(e);
+        return new QEnterEvent(n->position(), n->position(), global(n->position()), n->pointingDevice());
+    }
+    default: return e->clone();
+    }
+}
+
 // The application's filter for one wait: input reaches the program at its
 // windows (the window system's events go to a QWindow first), where it is
 // taken aside, but for the ways out of the waiting window.
@@ -30,7 +62,8 @@ protected:
     bool eventFilter(QObject* to, QEvent* e) override {
         // A box that a way out opened runs its own loop: all of it goes.
         if (QThread::currentThread()->loopLevel() != level_ || !holds(to, e)) return false;
-        held.push_back({to, std::unique_ptr<QEvent>(e->clone())});
+        auto* window = qobject_cast<QWindow*>(to);
+        held.push_back({to, std::unique_ptr<QEvent>(window ? copyOf(e, window) : e->clone())});
         return true;
     }
 
