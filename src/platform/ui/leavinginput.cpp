@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QWindow>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,36 +13,57 @@ namespace tarsel::ui {
 
 namespace {
 
-// A copy of `e`, which came to `window`, to deliver later. A pointer
-// event's points are shared with the device's record of them, which the
-// next events change: the copy of a press, a release, a move, a wheel turn
-// or an entry is made anew from where it happened in the window.
-QEvent* copyOf(const QEvent* e, const QWindow* window) {
-    const auto global = [window](const QPointF& at) { return window->mapToGlobal(at); };
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
-        const auto* m = static_cast<const QMouseEvent*>(e);
-        auto* out = new QMouseEvent(m->type(), m->position(), m->position(), global(m->position()), m->button(),
-                                    m->buttons(), m->modifiers(), m->pointingDevice());
-        out->setTimestamp(m->timestamp());
-        return out;
-    }
-    case QEvent::Wheel: {
-        const auto* w = static_cast<const QWheelEvent*>(e);
-        auto* out = new QWheelEvent(w->position(), global(w->position()), w->pixelDelta(), w->angleDelta(), w->buttons(),
-                                    w->modifiers(), w->phase(), w->inverted(), w->source(), w->pointingDevice());
-        out->setTimestamp(w->timestamp());
-        return out;
-    }
-    case QEvent::Enter: {
-        const auto* n = static_cast<const QEnterEvent*>(e);
-        return new QEnterEvent(n->position(), n->position(), global(n->position()), n->pointingDevice());
-    }
-    default: return e->clone();
-    }
+// The delivery, later, of `e`, which came to `to`. A pointer event shares
+// its point with the device's record of it, which the next pointer event
+// made overwrites (where it happened in the window, on the screen): a
+// press, a release, a move, a wheel turn or an entry is made anew from its
+// place in the window when it is delivered. Any other event is copied.
+std::function<void()> laterDelivery(QObject* to, const QEvent* e) {
+    QPointer<QObject> target(to);
+    auto* window = qobject_cast<QWindow*>(to);
+    const auto send = [target](QEvent& ev) {
+        if (target) QCoreApplication::sendEvent(target, &ev);
+    };
+    if (window) switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto* m = static_cast<const QMouseEvent*>(e);
+            return [=, type = m->type(), at = m->position(), button = m->button(), buttons = m->buttons(),
+                    mods = m->modifiers(), device = m->pointingDevice(), time = m->timestamp()] {
+                if (!target) return;
+                QMouseEvent ev(type, at, at, window->mapToGlobal(at), button, buttons, mods, device);
+                ev.setTimestamp(time);
+                send(ev);
+            };
+        }
+        case QEvent::Wheel: {
+            const auto* w = static_cast<const QWheelEvent*>(e);
+            return [=, at = w->position(), pixels = w->pixelDelta(), angle = w->angleDelta(), buttons = w->buttons(),
+                    mods = w->modifiers(), phase = w->phase(), inverted = w->inverted(), source = w->source(),
+                    device = w->pointingDevice(), time = w->timestamp()] {
+                if (!target) return;
+                QWheelEvent ev(at, window->mapToGlobal(at), pixels, angle, buttons, mods, phase, inverted, source, device);
+                ev.setTimestamp(time);
+                send(ev);
+            };
+        }
+        case QEvent::Enter: {
+            const auto* n = static_cast<const QEnterEvent*>(e);
+            return [=, at = n->position(), device = n->pointingDevice()] {
+                if (!target) return;
+                QEnterEvent ev(at, at, window->mapToGlobal(at), device);
+                send(ev);
+            };
+        }
+        default: break;
+        }
+    std::shared_ptr<QEvent> copy(e->clone());
+    return [send, copy] {
+        const std::unique_ptr<QEvent> ev(copy->clone());
+        send(*ev);
+    };
 }
 
 // The application's filter for one wait: input reaches the program at its
@@ -52,18 +74,14 @@ public:
     WaitGate(QWidget* window, QWidget* back)
         : window_(window), back_(back), level_(QThread::currentThread()->loopLevel()) {}
 
-    struct Held {
-        QPointer<QObject> to;
-        std::unique_ptr<QEvent> event;
-    };
-    std::vector<Held> held;
+    // What was taken aside, each to be delivered later, in the order it came.
+    std::vector<std::function<void()>> held;
 
 protected:
     bool eventFilter(QObject* to, QEvent* e) override {
         // A box that a way out opened runs its own loop: all of it goes.
         if (QThread::currentThread()->loopLevel() != level_ || !holds(to, e)) return false;
-        auto* window = qobject_cast<QWindow*>(to);
-        held.push_back({to, std::unique_ptr<QEvent>(window ? copyOf(e, window) : e->clone())});
+        held.push_back(laterDelivery(to, e));
         return true;
     }
 
@@ -112,8 +130,8 @@ void runWaitEvents(QWidget* window, QWidget* back) {
     QCoreApplication::instance()->removeEventFilter(&gate);
     // Back in the queue, in the order it came: delivered after the read (a
     // next wait takes it aside again).
-    for (WaitGate::Held& h : gate.held)
-        if (h.to) QCoreApplication::postEvent(h.to, h.event.release());
+    for (std::function<void()>& deliver : gate.held)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(deliver), Qt::QueuedConnection);
 }
 
 }  // namespace tarsel::ui

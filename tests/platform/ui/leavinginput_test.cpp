@@ -21,12 +21,13 @@ TEST(WaitEvents, InputWaitsForTheEndOfTheWaitButBackGoesAtOnce) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* other = new QPushButton(QStringLiteral("Other"));
+    auto* second = new QPushButton(QStringLiteral("Second"));
     auto* back = new QPushButton(QStringLiteral("Back"));
-    for (QPushButton* b : {other, back}) layout->addWidget(b);
+    for (QPushButton* b : {other, second, back}) layout->addWidget(b);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QStringList clicked;
-    for (QPushButton* b : {other, back})
+    for (QPushButton* b : {other, second, back})
         QObject::connect(b, &QPushButton::clicked, [&clicked, b] { clicked << b->text(); });
 
     // The user clicks while the window waits: a timer of the window runs in
@@ -37,6 +38,7 @@ TEST(WaitEvents, InputWaitsForTheEndOfTheWaitButBackGoesAtOnce) {
         QStringList inTheWait, after;
     } cases[] = {
         {"another button", {other}, {}, {"Other"}},
+        {"two buttons, in the order pressed", {second, other}, {}, {"Second", "Other"}},
         {"Back", {back}, {"Back"}, {"Back"}},
         {"another button, then Back", {other, back}, {"Back"}, {"Back", "Other"}},
     };
