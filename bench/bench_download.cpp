@@ -25,6 +25,7 @@
 #include "sim/sim_ring.h"
 #include "sim/simulator.h"
 #include "support/blockbuilder.h"
+#include "support/xscreen.h"
 #include "yearplant.h"
 
 #include <QApplication>
@@ -35,12 +36,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -348,11 +353,16 @@ BENCHMARK(BM_DownloadTenBlocksBesideYearReads)
 // every paint measures the time between two paints. A block's flush runs
 // no event but paints (nothing may start inside it), every
 // PaintTurns::kPaintEveryMs, so the longest stretch is that plus one
-// file's commit. Goal: at most 100 ms on a quiet machine. Counters:
-// max_gap_ms (the longest stretch of all runs), paints.
+// file's commit. Goal: at most 100 ms on a quiet machine. Under X11 (run
+// it with DISPLAY set and QT_QPA_PLATFORM=xcb) a part of the window that
+// another window uncovers is painted as soon: the turns paint what the
+// window system asks for too. Goal: at most 100 ms on a quiet machine.
+// Counters: max_gap_ms (the longest stretch of all runs), paints, and
+// under X11 max_uncovered_ms (the longest time a part uncovered showed
+// another window's picture) and uncovered_samples.
 class PaintWatch : public QWidget {
 public:
-    PaintWatch() { resize(200, 100); }
+    PaintWatch() { resize(400, 200); }
     void restart() {
         last_ = 0;
         paints = 0;
@@ -362,16 +372,73 @@ public:
     int paints = 0;
 
 protected:
+    // Paints again and again, asking each time for a corner of the left
+    // half only: the right half is painted when the window system uncovers
+    // it (UncoverProbe).
     void paintEvent(QPaintEvent*) override {
         const qint64 t = monotonicMs();
         if (last_ > 0) maxGapMs = std::max(maxGapMs, t - last_);
         last_ = t;
         ++paints;
-        update();
+        update(QRect(0, 0, 8, 8));
     }
 
 private:
     qint64 last_ = 0;
+};
+
+// Under X11, beside the download: a window of another client laid over the
+// right half of `watch` and taken away again, every 100 ms, and the time
+// until the part uncovered shows the window's own picture again (the
+// window system asks the program to paint it; the program's own flushes
+// run no events but their paint turns). Nothing elsewhere.
+class UncoverProbe {
+public:
+    explicit UncoverProbe(QWidget& watch) {
+#ifdef TARSEL_TEST_XCB
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        window_ = quint32(watch.winId());
+        at_ = QPoint(watch.width() * 3 / 4, watch.height() / 2);
+        area_ = QRect(watch.mapToGlobal(QPoint(watch.width() / 2, 0)), QSize(watch.width() / 2, watch.height()));
+        running_ = true;
+        thread_ = std::thread([this] { run(); });
+#else
+        Q_UNUSED(watch);
+#endif
+    }
+    ~UncoverProbe() { stop(); }
+    void stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool active() const { return window_ != 0; }
+    std::atomic<qint64> worstMs{0};
+    std::atomic<int> samples{0};
+
+private:
+#ifdef TARSEL_TEST_XCB
+    void run() {
+        constexpr quint32 kCover = 0xFF0000;
+        test::XScreen screen;
+        if (!screen.ok()) return;
+        while (running_) {
+            screen.coverAndUncover(area_, kCover);
+            QElapsedTimer t;
+            t.start();
+            while (running_ && screen.pixel(window_, at_.x(), at_.y()) == kCover && t.elapsed() < 10000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!running_) break;
+            worstMs = std::max<qint64>(worstMs, t.elapsed());
+            ++samples;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+#endif
+    quint32 window_ = 0;
+    QPoint at_;
+    QRect area_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
 };
 
 DownloadBench& fullBlocksBench() {
@@ -388,9 +455,13 @@ void BM_WindowPaintsDuringOwnDownload(benchmark::State& state) {
     setWaitScale(0.001);
     PaintWatch watch;
     watch.show();
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
     qint64 worst = 0;
     int paints = 0;
+    UncoverProbe uncovered(watch);
     for (auto _ : state) {
         QDir(ctx().gDataPath + "/data/" + kSerial).removeRecursively();
         watch.restart();
@@ -405,8 +476,14 @@ void BM_WindowPaintsDuringOwnDownload(benchmark::State& state) {
         worst = std::max(worst, watch.maxGapMs);
         paints += watch.paints;
     }
+    uncovered.stop();
     setWaitScale(1.0);
     state.counters["max_gap_ms"] = double(worst);
+    // Under X11 only: the longest time a part uncovered took to be painted.
+    if (uncovered.active()) {
+        state.counters["max_uncovered_ms"] = double(uncovered.worstMs);
+        state.counters["uncovered_samples"] = double(uncovered.samples);
+    }
     state.counters["paints"] = double(paints) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_WindowPaintsDuringOwnDownload)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

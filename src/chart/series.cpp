@@ -492,6 +492,7 @@ SeriesReport PintaTemperaturas(const DrawPass& pass, const PaintInput& st, const
         return rep;
     }
     if (plant && !plant->held()) {
+        rep.plantRefused = true;
         rep.failed << plant->error();
         rep.error = plant->error();
         return rep;

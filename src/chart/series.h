@@ -106,6 +106,8 @@ struct SeriesReport {
     bool overtaken = false;       // abandoned because a flush changed the plant in a
                                   // wait, or one of another program waited for it:
                                   // the painting is to start over
+    bool plantRefused = false;    // the plant could not be held (another program's write
+                                  // held it past the wait): nothing was read
     QString error;                // the failures of `failed`, one a line ("" when none)
     QStringList failed;           // probes left out because they could not be read, each
                                   // named with what is wrong ("probe3.mdb: database disk image is malformed")

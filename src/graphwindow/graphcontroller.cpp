@@ -160,7 +160,7 @@ void GraphController::chooseNetwork(const QString& entry) {
     buildProbeList();
 }
 
-bool GraphController::reloadAll() {
+bool GraphController::reloadAll(std::function<void()> then) {
     GraphState& s = state_;
     if (!reloadAllowed(s)) return false;
     // The reload runs until its drawing was checked: one asked for meanwhile
@@ -170,7 +170,10 @@ bool GraphController::reloadAll() {
     beginReload(s, countEnergy() > 0);
     // The continuity check reads what this reload's drawing read: a repaint
     // that had to wait for a running one is followed, not overtaken.
-    repaint([this, guard] { finishReload(); });
+    repaint([this, guard, then = std::move(then)] {
+        finishReload();
+        if (then) then();
+    });
     return true;
 }
 
@@ -187,14 +190,15 @@ void GraphController::runPresses() {
         return;
     }
     if (pressed.range) selectRange(state_, *pressed.range);
-    // A redraw joined with a reload: its axes are fitted to the graph drawn
-    // last (the one the presses came during) and the reload paints them, so
-    // the presses cost one build, not a reload's and a redraw's.
-    if (pressed.redraw) {
-        state_.view.autoScale = true;
-        AutoAjuste(state_);
+    // A redraw joined with a reload fits the axes to what the reload drew,
+    // as a redraw after a range does: the graph drawn before (the one the
+    // presses came during) may hold other rows.
+    if (!pressed.redraw) {
+        reloadAll();
+        return;
     }
-    reloadAll();
+    state_.view.autoScale = true;
+    reloadAll([this] { fitAxes(); });
 }
 
 void GraphController::finishReload() {
@@ -202,7 +206,14 @@ void GraphController::finishReload() {
     // The table is built from the samples only when it is shown, exported
     // or printed.
     s.probes.setTableStale(true);
-    if (s.viewMode == ViewMode::Table) ensureTable();
+    // The reload's painting could not hold the plant (another program's
+    // write held it past the wait) and said so: the table shown says its
+    // rows could not be read, without a second wait and box. A painting
+    // stopped in its wait (the window went) reads nothing more. Either way
+    // the table is built at its next showing or click.
+    const PaintEnd painted = view_ ? paintEnd_ : PaintEnd::Drawn;
+    if (s.viewMode == ViewMode::Table && painted == PaintEnd::Refused) table_.readRefused();
+    else if (s.viewMode == ViewMode::Table && painted == PaintEnd::Drawn) ensureTable();
     s.period.setRefreshPending(false);
     if (s.period.continuityPending()) checkContinuity();
 }
@@ -436,7 +447,13 @@ void GraphController::repaint(std::function<void()> then) {
     else if (then) then();
 }
 
-void GraphController::applyPaintResult(const chart::PaintResult& result) { chart::applyPaintResult(state_, result); }
+void GraphController::applyPaintResult(const chart::PaintResult& result) {
+    const chart::SeriesReport& r = result.series;
+    paintEnd_ = r.plantRefused                   ? PaintEnd::Refused
+                : r.abandoned && !r.overtaken ? PaintEnd::Stopped
+                                              : PaintEnd::Drawn;
+    chart::applyPaintResult(state_, result);
+}
 
 std::shared_ptr<void> GraphController::readingRows() { return std::make_shared<ReadingScope>(state_.readsRunning); }
 

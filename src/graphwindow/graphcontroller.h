@@ -134,8 +134,10 @@ public:
     // The configuration period box: the entry chosen, the probe list rebuilt
     // for it.
     void chooseNetwork(const QString& entry);
-    // btnRefreshAll_Click: the full reload. False when skipped (one runs).
-    bool reloadAll();
+    // btnRefreshAll_Click: the full reload; `then` runs once it has painted
+    // and finished (the table, the continuity check). False when skipped
+    // (one runs).
+    bool reloadAll(std::function<void()> then = {});
     // A press of ▶: the full reload at the next turn of the event loop, or
     // once the reload or read running has ended. Presses of ▶, of the
     // redraw and of the range buttons that come while it waits are one run
@@ -336,6 +338,10 @@ private:
     bool rowsChanged_ = false;
     CommandPresses presses_;
     PressedCommands pressed_;
+    // How the last painting ended: drawn, refused the plant (another
+    // program's write held it past the wait; told in its box), or stopped
+    // in a wait (the window went).
+    enum class PaintEnd { Drawn, Refused, Stopped } paintEnd_ = PaintEnd::Drawn;
 };
 
 }  // namespace tarsel::viewer

@@ -22,6 +22,7 @@ void PaintTurns::paintsOnly() {
     // queues the request); the request paints the window's changed parts
     // and nothing more.
     if (!QCoreApplication::instance()) return;
+    exposures_.deliver();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }

@@ -55,6 +55,7 @@ TableTexts TableTexts::fromLanguage(const QString& decimal) {
     t.off = tr_("GRAPHIC", "61");
     t.dateHeader = tr_("GRAPHIC", "35");
     t.noData = tr_("GRAPHIC", "36");
+    t.readFailed = tr_("GRAPHIC", "922");
     t.decimal = decimal.isEmpty() ? QStringLiteral(".") : decimal.left(1);
     return t;
 }

@@ -54,6 +54,7 @@ struct TableTexts {
     QString on, off;         // GRAPHIC/60, GRAPHIC/61
     QString dateHeader;      // GRAPHIC/35
     QString noData;          // GRAPHIC/36
+    QString readFailed;      // GRAPHIC/922: the rows could not be read
     QString decimal = QStringLiteral(".");  // the decimal separator of numbers
     static TableTexts fromLanguage(const QString& decimal);
 };

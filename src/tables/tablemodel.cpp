@@ -33,7 +33,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 QString TableModel::header(int column) const {
     if (!view_.hasTable()) return column == 0 ? view_.texts().dateHeader : QString();
     const CrossTab& t = view_.table();
-    if (column == 0) return t.rowCount() == 0 ? view_.texts().noData : t.headers().value(0);
+    if (column == 0 && t.rowCount() == 0) return view_.readFailed() ? view_.texts().readFailed : view_.texts().noData;
+    if (column == 0) return t.headers().value(0);
     return t.headers().value(column);
 }
 

@@ -31,7 +31,7 @@ QString buildFailureMessage(const TableBuild& build) {
     // The error number of probe files that exist but can't be read; a
     // missing file (53) or a refused name (5) keeps its plain description.
     constexpr int kCannotRead = 3051;
-    if (build.problems.isEmpty() || build.errorNumber != kCannotRead) return buildFailureText(build);
+    if (build.errorNumber != kCannotRead) return buildFailureText(build);
     return QString::number(build.errorNumber) + QLatin1Char(' ') + chart::unreadableFilesText(build.error);
 }
 
@@ -40,7 +40,8 @@ QString problemsMessage(const TableBuild& build) { return chart::unreadableFiles
 TableView::TableView(viewer::GraphState& state) : state_(state) {
     settings = [](const viewer::GraphState& s) { return TableSettings::fromContext(s); };
     resetWorkDb = [this] { viewer::CopyDataMdb(state_); };
-    message = [](const QString& text) { platformMessage(text); };
+    // The box of a failure carries its icon, as the graph's does.
+    message = [](const QString& text) { platformMessage(text, QString(), 64); };
 }
 
 bool TableView::PintaTabla() {
@@ -51,6 +52,7 @@ bool TableView::PintaTabla() {
     s.pacing.since = viewer::sliceClockMs();
     if (busy) busy(true);
     TableBuild b;
+    bool firstEnded = false;
     {
         viewer::ReadingScope reading(state_.readsRunning);
         // In the window the first screen is shown at once, from a quick
@@ -63,15 +65,21 @@ bool TableView::PintaTabla() {
             TableSettings quick = s;
             quick.pacing.sliceRows = 0;
             TableBuild first = buildTable(state_, quick, kFirstScreenRows);
-            // The window went away during one of its waits.
-            if (first.abandoned) b = std::move(first);
-            else if (first.status == TableBuild::Status::Built) {
+            if (first.status == TableBuild::Status::Built) {
                 firstRows_ = std::move(first.table);
                 texts_ = s.texts;
+                readFailed_ = false;
                 if (changed) changed();
+            } else {
+                // The window went away during one of its waits, or the
+                // first screen failed (the plant held past the wait, no
+                // probe file read): the whole build would meet the same,
+                // after another wait.
+                b = std::move(first);
+                firstEnded = true;
             }
         }
-        if (!b.abandoned) b = buildTable(state_, s);
+        if (!firstEnded) b = buildTable(state_, s);
     }
     if (busy) busy(false);
     firstRows_.reset();
@@ -84,15 +92,13 @@ bool TableView::PintaTabla() {
         // table; and the table stays due, so a print or export meets the
         // failure again and writes nothing. A missing Minaro database says
         // nothing.
-        table_ = CrossTab{};
-        texts_ = s.texts;
-        state_.probes.setTableStale(true);
-        if (changed) changed();
+        emptyAfterFailure(s.texts, b.status == TableBuild::Status::Failed);
         if (b.status == TableBuild::Status::Failed && message) message(buildFailureMessage(b));
         return false;
     }
     table_ = std::move(b.table);
     texts_ = s.texts;
+    readFailed_ = false;
     state_.probes.setTableStale(false);
     if (changed) changed();
     // The other probes are on the grid while the ones that could not be
@@ -100,6 +106,16 @@ bool TableView::PintaTabla() {
     if (!b.problems.isEmpty() && message) message(problemsMessage(b));
     return true;
 }
+
+void TableView::emptyAfterFailure(const TableTexts& texts, bool readFailed) {
+    table_ = CrossTab{};
+    texts_ = texts;
+    readFailed_ = readFailed;
+    state_.probes.setTableStale(true);
+    if (changed) changed();
+}
+
+void TableView::readRefused() { emptyAfterFailure(settings(state_).texts, true); }
 
 bool TableView::ensureTable() {
     if (!state_.probes.tableStale()) return true;

@@ -55,8 +55,19 @@ public:
 
     // PintaTabla: rebuilds the table. False when it failed (the message was
     // shown) or when a Minaro plant has no data.mdb (no message); either
-    // way the table is emptied and stays due.
+    // way the table is emptied and stays due. In the window the quick read
+    // of the first screen and the whole build are one read for the user:
+    // a first screen that could not be read (the plant held past the wait
+    // by another program's write) is the build's failure, told once.
     bool PintaTabla();
+    // The plant could not be held for the rows of this period (the graph's
+    // read of the same reload was refused, and told): the table is emptied
+    // and says its rows could not be read, without another wait or box,
+    // and stays due.
+    void readRefused();
+    // Whether the last build failed (the grid says the rows could not be
+    // read, not that the period has none).
+    bool readFailed() const { return readFailed_; }
     // Rebuilds only when the state says the table is stale (set at every
     // load and reload, cleared by a build).
     bool ensureTable();
@@ -81,6 +92,9 @@ private:
     std::optional<CrossTab> table_;
     std::optional<CrossTab> firstRows_;
     TableTexts texts_;
+    bool readFailed_ = false;
+    // The table emptied after a failure, due again.
+    void emptyAfterFailure(const TableTexts& texts, bool readFailed);
 };
 
 }  // namespace tarsel::tables

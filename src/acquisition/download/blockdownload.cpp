@@ -220,8 +220,16 @@ bool DownloadController::ProcessBlock(qint64 k) {
     auto& decoder = decoder::BlockDecoder::instance();
     decoder::DecodeOptions options = decoder::optionsFromContext(k, isAuto);
     // Stop ends the flush's wait for another program's read; the block
-    // comes again with the next download.
-    options.keepWaiting = [this] { return !stopDownload; };
+    // comes again with the next download. While it waits, the window says
+    // so: the block is read, and its rows wait for that program.
+    options.keepWaiting = [this, told = false]() mutable {
+        if (!told) {
+            told = true;
+            d_.lblStatus = dl("24");
+            refresh();
+        }
+        return !stopDownload;
+    };
     const decoder::DecodeResult decoded = decoder.ReadBlocks(run_.plantKey, image, options);
     if (!decoded.ok) return false;
     // The rows of the block are stored: only now does the resume point move,

@@ -1,5 +1,6 @@
 #include "graphwindow/ui/areamouse.h"
 
+#include <QApplication>
 #include <utility>
 
 #include "graphwindow/ui/buttoncommands.h"
@@ -246,11 +247,22 @@ void AreaMouse::Area_MouseUp(int, int shift, double x, double) {
             // The plant the window shows, whatever the context names now. A
             // window closed meanwhile (deleted later) ends the deletion's
             // wait for the reads of other programs: nothing is deleted.
+            // The wait shows the working notice and the wait pointer, as the
+            // views' waits do.
             const QPointer<QWidget> window(window_);
             const bool shown = window_->isVisible();
-            const DeleteResult r =
-                DeleteData(ctx().gDataPath, st.plantData.plantId, out.span.from, out.span.to, kDeleteBusyTimeoutMs,
-                           [window, shown] { return window && (!shown || window->isVisible()); });
+            bool waited = false;
+            const auto showWait = [&](bool on) {
+                if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+                else QApplication::restoreOverrideCursor();
+                if (self && window && notice) notice(on);
+            };
+            const DeleteResult r = DeleteData(ctx().gDataPath, st.plantData.plantId, out.span.from, out.span.to,
+                                              kDeleteBusyTimeoutMs, [&, window, shown] {
+                                                  if (!waited) showWait(waited = true);
+                                                  return window && (!shown || window->isVisible());
+                                              });
+            if (waited) showWait(false);
             if (!self) return;
             if (r.outcome == DeleteOutcome::Done) {
                 deleted = true;

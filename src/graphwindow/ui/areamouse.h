@@ -75,6 +75,9 @@ public:
     // laboratory tooltip; white outside the picture or when unset.
     // By default the picture Area shows.
     std::function<quint32(double x, double y)> pictureColour;
+    // The window's working notice, shown (true) while a deletion waits for
+    // another program's read, taken away (false) after.
+    std::function<void(bool)> notice;
 
     // The readout frames of the coordinate legend: Leyenda (COORDX,
     // COORDY), frameIniPoint (INICOORDX, INICOORDY) and frameMeter

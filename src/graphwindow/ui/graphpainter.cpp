@@ -98,8 +98,10 @@ bool GraphPainter::betweenSlices(bool& noticeShown) {
         noticeShown = true;
         if (notice) notice(true);
     }
-    // The window repaints; clicks and keys wait for the end of the read.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The window repaints; clicks and keys wait for the end of the read
+    // (but the ways out of the window).
+    if (waitEvents) waitEvents();
+    else QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return self && self->area_ && self->area2_;
 }
 

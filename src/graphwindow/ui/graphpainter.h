@@ -67,6 +67,10 @@ public:
     std::function<void(const QString&)> tell;
     // Shows (true: painted at once) or hides the regenerating notice.
     std::function<void(bool)> notice;
+    // The events a wait of the read runs (the window's: its paints and
+    // timers, and the ways out of it; the user's other input waits for the
+    // end of the read). By default all but the user's input.
+    std::function<void()> waitEvents;
     // The slices of a read; the wait is the painter's own. Tests shorten them.
     viewer::ReadPacing pacing;
     // Waits between slices of the last repaint.

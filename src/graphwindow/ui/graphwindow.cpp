@@ -13,6 +13,7 @@
 
 #include "platform/embedding.h"
 #include "platform/messages.h"
+#include "platform/ui/leavinginput.h"
 #include "platform/trace.h"
 #include "shell/commandline.h"
 #include "shell/context.h"
@@ -84,6 +85,8 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     selector_->search = [this](const QString& text) { controller_.search(text); };
     painter_ = new ui::GraphPainter(controller_, c_.Area, c_.Area2, this);
     painter_->notice = [this](bool on) { showRegenerating(on); };
+    painter_->waitEvents = [this] { waitEvents(); };
+    stats_->waitEvents = [this] { waitEvents(); };
     // The table's rebuild (shown, exported or printed) under the wait
     // pointer and the notice, the window repainting between slices of rows.
     {
@@ -91,7 +94,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
         QPointer<GraphWindow> self(this);
         table.pacing.wait = [self] {
             const bool shown = self && self->isVisible();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (self) self->waitEvents();
             // Closed meanwhile (deleted later): the read ends.
             return self && (!shown || self->isVisible());
         };
@@ -114,6 +117,7 @@ GraphWindow::GraphWindow(std::shared_ptr<GraphController> controller, PlantOpene
     connect(painter_, &ui::GraphPainter::painted, energy_, [this] { energy_->update(); });
     connect(painter_, &ui::GraphPainter::painted, panels_, &ui::GraphPanels::showPaintResult);
     mouse_ = new ui::AreaMouse(this, c_, controller_, *commands_, *period_, panels_->coordLegend(), *bar_);
+    mouse_->notice = [this](bool on) { showRegenerating(on); };
     setWindowTitle(tr_("MAIN", "3"));
     resize(800, 600);
     ScreenAdjust();
@@ -128,6 +132,8 @@ GraphWindow::~GraphWindow() {
     if (tableBusy_) QApplication::restoreOverrideCursor();
     controller_.detach(this);
 }
+
+void GraphWindow::waitEvents() { tarsel::ui::runWaitEvents(this, bar_->button(0)); }
 
 void GraphWindow::showRegenerating(bool on) {
     // Centred over the graph's place (the table's too).

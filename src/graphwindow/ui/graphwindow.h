@@ -109,6 +109,9 @@ private:
     void tell(const QStringList& messages);
     // The regenerating notice, centred over the graph, painted at once.
     void showRegenerating(bool on);
+    // The events of a wait of its reads: paints and timers, Back and the
+    // window system's close; the user's other input waits for the read.
+    void waitEvents();
 
     std::shared_ptr<GraphController> owner_;  // kept while the window lives
     GraphController& controller_;

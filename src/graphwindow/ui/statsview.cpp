@@ -43,25 +43,34 @@ void StatsView::Statistics() {
     c_.frameRegenerando->show();
     c_.frameRegenerando->raise();
     c_.frameRegenerando->repaint();
-    // The notice paints; a click waits for the run to end.
+    // The notice paints; a click waits for the run to end. A window closed
+    // meanwhile (deleted later) or put away (Back, the window system's
+    // close) ends the run.
     QPointer<QWidget> alive(window_);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!alive) {
+    const bool shown = window_->isVisible();
+    const auto goes = [alive, shown] { return !alive || (shown && !alive->isVisible()); };
+    const std::function<void()> events = waitEvents ? waitEvents : [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    events();
+    if (goes()) {
         QApplication::restoreOverrideCursor();
+        if (alive) c_.frameRegenerando->hide();
         return;
     }
     // Between slices of rows the window repaints (clicks and keys wait for
-    // the end); a window closed meanwhile ends the run.
+    // the end).
     viewer::ReadPacing slices = pacing;
     slices.since = viewer::sliceClockMs();
-    slices.wait = [alive] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return bool(alive);
+    slices.wait = [events, goes] {
+        events();
+        return !goes();
     };
     const tables::StatsRun run = controller_.openStats(c_.Area->width() * tarsel::ui::kTwipsPerPixel,
                                                        c_.Area->height() * tarsel::ui::kTwipsPerPixel, slices);
     if (!alive || run.abandoned) {
         QApplication::restoreOverrideCursor();
+        if (alive) c_.frameRegenerando->hide();
         return;
     }
     panel_->refresh();

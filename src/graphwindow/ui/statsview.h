@@ -34,6 +34,9 @@ public:
     // The slices of the run's reads (the wait is the view's own: the window
     // repaints between them). Tests shorten them.
     viewer::ReadPacing pacing;
+    // The events its waits run (see GraphPainter::waitEvents); by default
+    // all but the user's input.
+    std::function<void()> waitEvents;
 
 protected:
     // Whoever hides the frame (the reload, a zoom drag) closes the panel in

@@ -1,6 +1,7 @@
 // Stop pressed while a block's flush waits for a read of another program
 // (a program that never lets the plant go: one that locked the folder, or
-// a read past its turns) ends the download at once: the blocks stored
+// a read past its turns), which the window says it waits for, ends the
+// download at once: the blocks stored
 // stay, the block not flushed is not stored and not reported, and the next
 // download, once the plant is free, stores it exactly.
 #include "downloadfixture.h"
@@ -31,13 +32,17 @@ TEST_F(StopInFlush, StopEndsTheFlushsWaitForAnotherProgramsRead) {
     makeRing(2, 200, 3, 0, {{2, blockImage(5, 6, true)}, {3, blockImage(6, 6)}});
 
     test::OtherFolderLock reader(plantFolder(), LOCK_SH);
-    // Stop, pressed once a flush waits; the wait goes on meanwhile, and
-    // the program's events (this timer) run in it.
+    // Stop, pressed once a flush has waited a few turns; the wait goes on
+    // meanwhile, and the program's events (this timer) run in it. The
+    // window says what the run waits for.
     bool pressed = false;
+    int turnsInWait = 0;
+    QString statusInWait;
     QTimer stop;
     QObject::connect(&stop, &QTimer::timeout, [&] {
-        if (pressed || !flushWaits(plantFolder())) return;
+        if (pressed || !flushWaits(plantFolder()) || ++turnsInWait < 3) return;
         pressed = true;
+        statusInWait = dl_->display().lblStatus;
         dl_->btnDetenerDescarga_Click();
     });
     stop.start(10);
@@ -45,6 +50,7 @@ TEST_F(StopInFlush, StopEndsTheFlushsWaitForAnotherProgramsRead) {
     dl_->DescargaIncremental(isAuto);
     stop.stop();
     ASSERT_TRUE(pressed);
+    EXPECT_EQ(statusInWait, dl("24"));
     EXPECT_FALSE(dl_->lastRunOk());
     // The plant is still read by the other program: the run did not wait
     // for it.

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <fcntl.h>
@@ -326,22 +327,43 @@ TEST_F(AreaDeleteTest, YesDeletesFromThePlantTheWindowShows) {
 }
 
 // Another program reads the plant (its shared lock on the folder held):
-// the deletion waits for it with the window's events running, and closing
-// the window ends that wait. Nothing is deleted and no box is shown.
+// the deletion waits for it with the window's events running and its
+// working notice shown, and closing the window ends that wait. Nothing is
+// deleted and no box is shown.
 TEST_F(AreaDeleteTest, ClosingTheWindowEndsTheDeletionsWaitForAnotherProgramsRead) {
-    const int reader = ::open(QFile::encodeName(ctx().gDataPath + "/data/123").constData(), O_RDONLY | O_DIRECTORY);
+    const QString folder = ctx().gDataPath + "/data/123";
+    const int reader = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(reader, 0);
     ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), 0);
-    bool closedInTheWait = false;
-    QTimer::singleShot(100, g, [&] {
+    // The deletion waits once it holds the plant's turn (a try of it from
+    // another descriptor is refused); a few turns of the window's events
+    // later the notice shows, and the window is closed.
+    const auto deletionWaits = [&] {
+        const int fd = ::open(QFile::encodeName(folder + "/flushturn.lock").constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+        ::close(fd);
+        return held;
+    };
+    bool closedInTheWait = false, noticeShown = false;
+    int turnsInWait = 0;
+    const QPointer<GraphWindow> alive(g);
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, g, [&] {
+        if (closedInTheWait || !deletionWaits() || ++turnsInWait < 3) return;
+        noticeShown = g->controls().frameRegenerando->isVisible();
         closedInTheWait = true;
         g->close();
     });
+    turns.start(10);
     // A deletion that ignores the close waits on: the read ends long after.
     QTimer::singleShot(30000, [&] { ::flock(reader, LOCK_UN); });
     dragAndAnswer(160, 190.5, kAnswerYes);
+    turns.stop();
     ::close(reader);
     EXPECT_TRUE(closedInTheWait);
+    EXPECT_TRUE(noticeShown);
+    if (alive) EXPECT_FALSE(alive->controls().frameRegenerando->isVisible());
     EXPECT_EQ(presenter->shown, QStringList{question});
     EXPECT_EQ(dates("probe0.mdb"), all());
     EXPECT_EQ(dates("probe1.mdb"), all());

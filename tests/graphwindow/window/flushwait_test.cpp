@@ -8,7 +8,10 @@
 #include "graphwindow/ui/profilepanel.h"
 #include "support/demowindow.h"
 #include "support/folderholder.h"
+#include "shell/language.h"
 
+#include <QTableView>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -47,6 +50,55 @@ TEST_F(FlushWaitWindowTest, TheWaitRunsTheWindowsEventsAndEndsWhenTheWindowClose
     if (g) {
         EXPECT_EQ(g->painter().repaints(), paintedBefore);
     }
+}
+
+// One ▶ in the table view while another program holds the plant past the
+// wait: the graph's read waits and is refused, and that is the press's one
+// wait and one box, whole (the sentence before the folder's fault, the
+// icon); the table reads nothing more and says its rows could not be read.
+TEST_F(FlushWaitWindowTest, OnePressInTheTableViewBehindAHeldPlantWaitsOnceAndTellsOnce) {
+    QPointer<GraphWindow> g = test::openGraphFromMenu();
+    ASSERT_NE(g, nullptr);
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+    g->VerTabla();
+    const auto idle = [&] {
+        return g->state().readsRunning == 0 && !g->state().reloading && !g->controller().reloadPressWaiting() &&
+               !g->state().probes.tableStale();
+    };
+    ASSERT_TRUE(test::pumpUntil(idle, 30000));
+    presenter->shown.clear();
+
+    const test::OtherFolderLock other(plant->folder(), LOCK_EX);
+    // The reads the press makes, seen from the window's timers (they run in
+    // the reads' waits).
+    int reads = 0;
+    bool reading = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool now = g && g->state().readsRunning > 0;
+        if (now && !reading) ++reads;
+        reading = now;
+    });
+    watch.start(0);
+    g->controls().btnRefreshAll->click();
+    // Each wait lasts a minute; the deadline leaves room for three.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return g && g->state().readsRunning == 0 && !g->state().reloading && !g->controller().reloadPressWaiting() &&
+                     !presenter->shown.isEmpty(); },
+        240000));
+    test::pump(200);
+    watch.stop();
+    EXPECT_EQ(reads, 1);
+    ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
+    const QString box = presenter->shown[0];
+    EXPECT_TRUE(box.startsWith("64|")) << box.toStdString();
+    EXPECT_TRUE(box.contains(tr_("GRAPHIC", "921"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(plant->plant())) << box.toStdString();
+    QTableView* grid = g->controls().flxData;
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), tr_("GRAPHIC", "922"));
+    // Still due: the next showing or click builds it.
+    EXPECT_TRUE(g->state().probes.tableStale());
 }
 
 }  // namespace

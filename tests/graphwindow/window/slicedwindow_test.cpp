@@ -12,6 +12,7 @@
 // join them in that one run). A flush of this program inside the graph's
 // read is painted after it without another press.
 #include "acquisition/decoder/pendingrows.h"
+#include "platform/db.h"
 #include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/graphwindow.h"
 #include "graphwindow/ui/profilepanel.h"
@@ -293,9 +294,10 @@ TEST_F(SlicedWindowTest, AFlushInsideTheGraphsReadIsShownWithoutAnotherPress) {
 }
 
 // Presses of every kind while the graph is built (▶, the redraw, a range)
-// join in one run that does the most they asked: the graph is painted once
-// more, not once for each kind; the range is taken and the redraw's axes
-// are fitted (a redraw after it finds nothing to change).
+// join in one run that does the most they asked: one reload, not one for
+// each kind; the range is taken and the redraw's axes are fitted to what
+// that reload drew (a redraw after it finds nothing to change), not to the
+// stretch drawn before.
 TEST_F(SlicedWindowTest, PressesOfEveryKindDuringABuildPaintOnceMore) {
     GraphWindow* g = openGraph();
     ASSERT_NE(g, nullptr);
@@ -320,19 +322,33 @@ TEST_F(SlicedWindowTest, PressesOfEveryKindDuringABuildPaintOnceMore) {
         {"a range then the redraw, held back to its end", {g->controls().btnRange[0], g->controls().btnRefresh},
          true},
     };
+    // A stretch of the rows of the period drawn (the keys of its first
+    // probe's rows from 40% to 55% of them) holds other extremes than the
+    // whole period: axes fitted to it don't fit the whole period.
+    const PfRange whole = s.period.drawnPf();
+    QStringList keys;
+    {
+        db::Database d(plant->file("probe1"), db::Database::ReadOnly);
+        keys = d.texts("SELECT PF FROM data WHERE PF BETWEEN ? AND ? ORDER BY PF", {whole.lowest, whole.highest});
+    }
+    ASSERT_GT(keys.size(), 100);
+    const qint64 stretchFrom = keys[keys.size() * 40 / 100].toLongLong(), stretchTo = keys[keys.size() * 55 / 100].toLongLong();
+    // The stretch's build has waits too.
+    painter.pacing.sliceRows = 100;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         s.view.autoScale = false;
-        // A stretch of nearly the whole period, which the range of the whole
-        // period ends.
+        // A stretch, which the range of the whole period ends.
         const bool range = std::count(c.buttons.begin(), c.buttons.end(), g->controls().btnRange[0]) > 0;
-        if (range) s.period.setPf(1, 999999998);
+        if (range) s.period.setPf(stretchFrom, stretchTo);
         const int before = painter.repaints();
         ASSERT_TRUE(pressDuringABuild(g, c.heldBack, [&] {
             for (int k = 0; k < 2; ++k)
                 for (QAbstractButton* b : c.buttons) b->click();
         }));
-        EXPECT_EQ(painter.repaints() - before, 2);
+        // The build, then the joined run: the reload and the redraw's fit
+        // to what the reload drew.
+        EXPECT_EQ(painter.repaints() - before, 3);
         EXPECT_EQ(s.period.pfFrom(), 0);
         EXPECT_EQ(s.period.pfTo(), 999999999);
         EXPECT_TRUE(s.view.autoScale);

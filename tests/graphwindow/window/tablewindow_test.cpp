@@ -250,7 +250,8 @@ TEST_F(TableWindowTest, AnotherPlantsTableIsNeitherShownNorPrintedNorExported) {
     EXPECT_TRUE(presenter->shown[0].contains("|3051 ")) << presenter->shown[0].toStdString();
     QTableView* grid = g->controls().flxData;
     EXPECT_TRUE(rows(grid).isEmpty()) << rows(grid).join("\n").toStdString();
-    EXPECT_EQ(headers(grid), QStringList{tr_("GRAPHIC", "36")});
+    // The grid says the rows could not be read, not that the period has none.
+    EXPECT_EQ(headers(grid), QStringList{tr_("GRAPHIC", "922")});
     EXPECT_TRUE(g->state().probes.tableStale());
 
     // Print: the build fails again and says so; no printer or file is asked
@@ -328,7 +329,7 @@ TEST_F(TableWindowTest, TheFailuresBoxStandsOverAnEmptiedGrid) {
             g->MiBtn_Click(2);
             watching->whileShown = {};
             ASSERT_EQ(presenter->shown.size(), 1) << what << presenter->shown.join("\n").toStdString();
-            EXPECT_EQ(underTheBox, QStringList{tr_("GRAPHIC", "36")}) << what << underTheBox.join("\n").toStdString();
+            EXPECT_EQ(underTheBox, QStringList{tr_("GRAPHIC", "922")}) << what << underTheBox.join("\n").toStdString();
             g->MiBtn_Click(0);
             test::pump();
         }

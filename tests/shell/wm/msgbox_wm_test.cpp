@@ -11,6 +11,7 @@
 #include "shell/context.h"
 #include "shell/language.h"
 #include "support/childreport.h"
+#include "support/windowmanager.h"
 #include "support/screenfit.h"
 #include "support/testenv.h"
 #include "support/uitest.h"
@@ -35,19 +36,9 @@
 namespace tarsel::ui {
 namespace {
 
-const char* const kChildVariable = "TARSEL_WM_TEST_CHILD";
-
-QString run(const QString& program, const QStringList& args) {
-    test::ChildProgram p;
-    p.start(program, args);
-    // A loaded machine may take seconds to start a small program.
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return QString();
-    }
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
+using test::kChildVariable;
+using test::run;
+using test::runUnderWindowManager;
 
 // The window manager's stacking order of the client windows, bottom first.
 QList<WId> stacking() {
@@ -183,79 +174,6 @@ void childScenario() {
     MsgBoxWindow::setShownHook({});
     EXPECT_TRUE(checked);
     delete owner.data();
-}
-
-class Process {
-public:
-    ~Process() {
-        if (p.state() != QProcess::NotRunning) {
-            p.terminate();
-            if (!p.waitForFinished(3000)) p.kill();
-            p.waitForFinished(1000);
-        }
-    }
-    test::ChildProgram p;
-};
-
-// Starts an X server of `screen` with Openbox and runs the test `name` of
-// this program on it (its child scenario); skipped without the tools.
-void runUnderWindowManager(const char* name, QSize screen) {
-    test::guiApp();  // the program's own path, for the child
-    for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-
-    // The X server picks a free display and writes its number.
-    Process xvfb;
-    xvfb.p.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0",
-                                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                                          "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.p.waitForStarted(5000));
-    // A busy machine may take a while to start either.
-    QElapsedTimer started;
-    started.start();
-    QByteArray number;
-    while (started.elapsed() < 30000 && !number.contains('\n')) {
-        xvfb.p.waitForReadyRead(100);
-        number += xvfb.p.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.trimmed().toInt() > 0 || number.trimmed() == "0") << "Xvfb gave no display";
-    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    // The display is the test's own and has no session bus: without this,
-    // the system's bus library tries to start one for it (and keeps the
-    // memory of that failed try).
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    Process wm;
-    wm.p.setProcessEnvironment(env);
-    wm.p.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(wm.p.waitForStarted(5000));
-    // The window manager is ready once it names itself on the root window.
-    bool ready = false;
-    started.restart();
-    while (started.elapsed() < 45000 && !ready) {
-        test::ChildProgram probe;
-        probe.setProcessEnvironment(env);
-        probe.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        // A loaded machine may take seconds to start a small program.
-        probe.waitForFinished(10000);
-        ready = probe.readAllStandardOutput().contains("window id");
-        if (!ready) QThread::msleep(100);
-    }
-    ASSERT_TRUE(ready) << "openbox did not start";
-
-    Process child;
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    child.p.setProcessEnvironment(env);
-    child.p.setProcessChannelMode(QProcess::MergedChannels);
-    child.p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(name)});
-    ASSERT_TRUE(child.p.waitForFinished(90000)) << "the scenario did not end";
-    const QString out = QString::fromLocal8Bit(child.p.readAll());
-    EXPECT_EQ(child.p.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
 }
 
 // Runs `check` once, on the platform's box, when it is shown (the box's

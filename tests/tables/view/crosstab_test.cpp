@@ -33,6 +33,7 @@ TableTexts texts() {
     t.off = "Off";
     t.dateHeader = "Date";
     t.noData = "No data";
+    t.readFailed = "Not read";
     t.decimal = ",";
     return t;
 }
@@ -567,7 +568,9 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
     };
     view.changed = [&] { ++changes; };
     view.workDbPath = f.plant.app().path() + "/none.mdb";
-    const auto expectEmptiedAndDue = [&] {
+    // The empty table's row: no data (a missing Minaro database), or the
+    // rows could not be read (a failure).
+    const auto expectEmptiedAndDue = [&](const char* header) {
         EXPECT_EQ(changes, 1);  // the grid shows the emptied table
         EXPECT_TRUE(f.st.probes.tableStale());
         EXPECT_EQ(view.table().rowCount(), 0);
@@ -575,7 +578,7 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
         model.reload();
         EXPECT_EQ(model.rowCount(), 0);
         EXPECT_EQ(model.columnCount(), 1);
-        EXPECT_EQ(model.header(0), "No data");
+        EXPECT_EQ(model.header(0), header);
     };
     ASSERT_TRUE(view.PintaTabla());
     ASSERT_EQ(view.table().rowCount(), 1);
@@ -586,7 +589,7 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
     changes = 0;
     EXPECT_FALSE(view.ensureTable());
     EXPECT_TRUE(messages.isEmpty());
-    expectEmptiedAndDue();
+    expectEmptiedAndDue("No data");
 
     // A table the database does not hold: the message, the table is
     // emptied, and the next use tries again.
@@ -594,7 +597,7 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
     changes = 0;
     EXPECT_FALSE(view.ensureTable());
     ASSERT_EQ(messages.size(), 1);
-    expectEmptiedAndDue();
+    expectEmptiedAndDue("Not read");
     EXPECT_FALSE(view.ensureTable());
     EXPECT_EQ(messages.size(), 2);
 
@@ -615,7 +618,7 @@ TEST(TableView, AMissingMinaroDatabaseOrAFailureEmptiesTheTableAndLeavesItDue) {
     EXPECT_FALSE(view.ensureTable());
     EXPECT_EQ(rowsUnderMessage, QList<int>{0});
     EXPECT_EQ(changesBeforeMessage, QList<int>{1});
-    expectEmptiedAndDue();
+    expectEmptiedAndDue("Not read");
 }
 
 // Whether the table is current is the state's flag alone: a view over a

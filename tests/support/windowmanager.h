@@ -1,0 +1,23 @@
+#pragma once
+// Tests under a real window manager: an X server (Xvfb) with Openbox, on
+// which a test of the running test program runs again as a child (the rest
+// of the suite runs offscreen).
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace tarsel::test {
+
+// Set in the child's environment: the test runs its scenario there.
+inline constexpr const char* kChildVariable = "TARSEL_WM_TEST_CHILD";
+
+// Runs `program` with `args` to its end (20 s at most) and returns what it
+// wrote on its standard output ("" when it did not end).
+QString run(const QString& program, const QStringList& args);
+
+// Starts an X server of `screen` with Openbox and runs the test `name` of
+// this program on it (its child scenario, which sees kChildVariable);
+// skipped when Xvfb, openbox, xprop or xdotool is not installed.
+void runUnderWindowManager(const char* name, QSize screen);
+
+}  // namespace tarsel::test
