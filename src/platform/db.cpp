@@ -196,7 +196,7 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
     // rolled back by a connection that only reads: it is rolled back
     // first where this user may write the file, else the read fails and
     // says why.
-    if (mode == ReadOnly && leftjournal::present(path)) leftjournal::rollBack(path);
+    if (mode == ReadOnly && leftjournal::present(path)) leftjournal::rollBack(path, kBusyTimeoutMs);
     try {
         // Never OPEN_CREATE: a missing file is an error, not a new database.
         // No per-connection mutex: the program has one thread, so the lock

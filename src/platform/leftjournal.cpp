@@ -1,6 +1,5 @@
 #include "platform/leftjournal.h"
 
-#include "platform/db.h"
 #include "platform/folderlock.h"
 
 #include <QDir>
@@ -38,7 +37,7 @@ bool present(const QString& database) {
            st.st_size > 0;
 }
 
-bool rollBack(const QString& database) {
+bool rollBack(const QString& database, int waitMs) {
     if (!present(database)) return true;
     if (!mayWrite(database)) return false;
     // A plant's files are rolled back as a writer changes them: with the
@@ -48,13 +47,13 @@ bool rollBack(const QString& database) {
     const QString folder = QFileInfo(database).absolutePath();
     std::optional<folderlock::WriteHold> hold;
     if (inPlantFolder(database) && folderlock::readersIn(folder) == 0 && !folderlock::writerIn(folder))
-        hold.emplace(folder, db::kBusyTimeoutMs);
+        hold.emplace(folder, waitMs);
     sqlite3* handle = nullptr;
     // Opening for writing and reading the schema rolls a hot journal back;
     // the library leaves the journal of a writer that holds the file.
     if (sqlite3_open_v2(native(database).constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(handle, db::kBusyTimeoutMs);
+        sqlite3_busy_timeout(handle, waitMs);
         sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     }
     sqlite3_close(handle);

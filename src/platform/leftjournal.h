@@ -19,7 +19,8 @@ bool present(const QString& database);
 
 // Rolls back the journal a writer that ended left beside `database`, when
 // there is one and this user may write the file and its folder. True when
-// no such journal is left afterwards.
-bool rollBack(const QString& database);
+// no such journal is left afterwards. `waitMs` bounds the waits for the
+// plant's hold and for the file's lock.
+bool rollBack(const QString& database, int waitMs);
 
 }  // namespace tarsel::leftjournal
