@@ -57,7 +57,8 @@ Connection* connection() {
         xcb_disconnect(c);
         return nullptr;
     }
-    shared = new Connection{c};
+    shared = new Connection;
+    shared->c = c;
     auto* notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] { shared->read(); });
     return shared;

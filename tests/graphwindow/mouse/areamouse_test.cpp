@@ -363,7 +363,9 @@ TEST_F(AreaDeleteTest, ClosingTheWindowEndsTheDeletionsWaitForAnotherProgramsRea
     ::close(reader);
     EXPECT_TRUE(closedInTheWait);
     EXPECT_TRUE(noticeShown);
-    if (alive) EXPECT_FALSE(alive->controls().frameRegenerando->isVisible());
+    if (alive) {
+        EXPECT_FALSE(alive->controls().frameRegenerando->isVisible());
+    }
     EXPECT_EQ(presenter->shown, QStringList{question});
     EXPECT_EQ(dates("probe0.mdb"), all());
     EXPECT_EQ(dates("probe1.mdb"), all());
