@@ -4,6 +4,7 @@
 #include "platform/crashpoint.h"
 #include "platform/leftjournal.h"
 #include "platform/rootowner.h"
+#include "platform/tempcleanup.h"
 #include "platform/filefaults.h"
 
 #include <QDir>
@@ -85,10 +86,12 @@ QString copyFault(filefault::Reason leadIn, const QString& path, const QString& 
 }
 
 // Writes a copy of `from` to a new temporary file beside `to`; its path
-// goes to `tmp`. The caller renames or removes it. A failed write names
-// `to` and keeps the system's reason (a full disk says so); it leaves no
-// temporary file.
-bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString* error) {
+// goes to `tmp`. The caller renames or removes it, then forgets `slot`: till
+// then a run stopped by SIGTERM or SIGINT removes it (tempcleanup.h), also
+// in the moment before its owner is given. A failed write names `to` and
+// keeps the system's reason (a full disk says so); it leaves no temporary
+// file.
+bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString* error, int* slot) {
     const QString dir = QFileInfo(to).absolutePath();
     QFile in(from);
     // The reason is the system's (a missing template says so), never the
@@ -108,12 +111,16 @@ bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString
     }
     removeCopyLeftovers(dir);
     QFile out;
+    *slot = -1;
     for (int attempt = 0; attempt < 20 && !out.isOpen(); ++attempt) {
         out.setFileName(QStringLiteral("%1/.copy-%2-%3.tmp")
                             .arg(dir)
                             .arg(::getpid())
                             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        *slot = tempcleanup::add(out.fileName());
         if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+        tempcleanup::forget(*slot);
+        *slot = -1;
     }
     if (out.isOpen()) rootowner::giveToFolderOwner(out.handle(), to);
     if (!out.isOpen()) {
@@ -143,6 +150,7 @@ bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString
         setError(error, failed);
         out.close();
         QFile::remove(out.fileName());
+        tempcleanup::forget(*slot);
         return false;
     }
     out.close();
@@ -441,11 +449,15 @@ bool copyReplace(const QString& from, const QString& to, QString* error) {
         return false;
     }
     QString tmp;
-    if (!writeTempCopy(from, to, &tmp, error)) return false;
+    int slot = -1;
+    if (!writeTempCopy(from, to, &tmp, error, &slot)) return false;
     if (QFileInfo(to).isFile()) QFile::setPermissions(tmp, QFileInfo(to).permissions());
-    if (std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) != 0) {
-        setError(error, copyFault(filefault::Reason::CannotReplace, to, filefault::systemText(errno)));
-        QFile::remove(tmp);
+    const bool renamed = std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) == 0;
+    const int err = errno;
+    if (!renamed) QFile::remove(tmp);
+    tempcleanup::forget(slot);
+    if (!renamed) {
+        setError(error, copyFault(filefault::Reason::CannotReplace, to, filefault::systemText(err)));
         return false;
     }
     return true;
@@ -456,7 +468,8 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error, bool*
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink()) return true;
     QString tmp;
-    if (!writeTempCopy(from, to, &tmp, error)) return false;
+    int slot = -1;
+    if (!writeTempCopy(from, to, &tmp, error, &slot)) return false;
     // link() never replaces an existing name, so a file that appeared while
     // we copied is kept.
     bool ok = ::link(nativeName(tmp).c_str(), nativeName(to).c_str()) == 0;
@@ -467,6 +480,7 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error, bool*
         err = ok ? 0 : errno;
     }
     QFile::remove(tmp);
+    tempcleanup::forget(slot);
     if (ok) {
         if (copied) *copied = true;
         return true;
