@@ -20,12 +20,18 @@ QString unreadableFilesText(const QString& faults) {
     return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("921")) + QLatin1Char('\n') + faults;
 }
 
+QString lockedPlantText(const QString& fault) {
+    return Translate(QStringLiteral("GRAPHIC"), QStringLiteral("307")) + QLatin1Char('\n') + fault;
+}
+
 QStringList seriesMessages(const SeriesReport& report) {
     QStringList out;
     if (!report.missingFiles.isEmpty()) out << missingFilesText(report.missingFiles);
     // The files that could not be read, each with its fault, under a
-    // sentence that says what happened.
-    if (!report.error.isEmpty()) out << unreadableFilesText(report.error);
+    // sentence that says what happened: a plant that could not be locked
+    // was not read at all.
+    if (report.plantRefused) out << lockedPlantText(report.error);
+    else if (!report.error.isEmpty()) out << unreadableFilesText(report.error);
     return out;
 }
 

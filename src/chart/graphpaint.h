@@ -79,6 +79,11 @@ QStringList seriesMessages(const SeriesReport& report);
 // "The data files of these probes could not be read:" (in the user's
 // language) and, under it, `faults`: one "<file>: <fault>" a line.
 QString unreadableFilesText(const QString& faults);
+// A read that could not lock its plant (another program's write held it
+// past the wait, or the folder could not be locked): "The plant could not
+// be locked for reading ..." (in the user's language) and, under it,
+// `fault`: "<plant folder>: <why>".
+QString lockedPlantText(const QString& fault);
 QString missingFilesText(const QStringList& names);
 
 // One job at a time: run() carries out a job at once, or, while another

@@ -207,13 +207,12 @@ void GraphController::finishReload() {
     // or printed.
     s.probes.setTableStale(true);
     // The reload's painting could not hold the plant (another program's
-    // write held it past the wait) and said so: the table shown says its
-    // rows could not be read, without a second wait and box. A painting
-    // stopped in its wait (the window went) reads nothing more. Either way
-    // the table is built at its next showing or click.
+    // write held it past the wait): the table shown was emptied when the
+    // painting ended (applyPaintResult), without a second wait and box. A
+    // painting stopped in its wait (the window went) reads nothing more.
+    // Either way the table is built at its next showing or click.
     const PaintEnd painted = view_ ? paintEnd_ : PaintEnd::Drawn;
-    if (s.viewMode == ViewMode::Table && painted == PaintEnd::Refused) table_.readRefused();
-    else if (s.viewMode == ViewMode::Table && painted == PaintEnd::Drawn) ensureTable();
+    if (s.viewMode == ViewMode::Table && painted == PaintEnd::Drawn) ensureTable();
     s.period.setRefreshPending(false);
     if (s.period.continuityPending()) checkContinuity();
 }
@@ -453,6 +452,11 @@ void GraphController::applyPaintResult(const chart::PaintResult& result) {
                 : r.abandoned && !r.overtaken ? PaintEnd::Stopped
                                               : PaintEnd::Drawn;
     chart::applyPaintResult(state_, result);
+    // A reload in the table view whose painting could not hold the plant:
+    // the table of the earlier period is emptied (its grid says the rows
+    // could not be read) now, before the painting's box is told, so the
+    // box never stands over rows the reload did not read.
+    if (paintEnd_ == PaintEnd::Refused && state_.reloading && state_.viewMode == ViewMode::Table) table_.readRefused();
 }
 
 std::shared_ptr<void> GraphController::readingRows() { return std::make_shared<ReadingScope>(state_.readsRunning); }

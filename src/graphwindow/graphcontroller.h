@@ -258,7 +258,9 @@ public:
     void repaint(std::function<void()> then = {});
     // What a drawing of the screen found, written back into the state: the
     // one write of a repaint (the period and axes drawn, the units, the
-    // repairs, the geometry, the PF range and extremes read).
+    // repairs, the geometry, the PF range and extremes read). When a
+    // reload's painting in the table view could not lock its plant, the
+    // table is emptied here.
     void applyPaintResult(const chart::PaintResult& result);
     // A read of rows (graph, table, statistics) that waits between slices
     // runs while the scope lives: meanwhile a reload or timer tick is

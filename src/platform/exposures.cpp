@@ -1,5 +1,7 @@
 #include "platform/exposures.h"
 
+#include "platform/x11display.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegion>
@@ -45,14 +47,19 @@ struct Connection {
     void roundTrip() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 };
 
-// Null when the program shows no X11 windows or can't connect.
+// Null when the program shows no X11 windows, its display's name is not
+// known or it can't connect.
 Connection* connection() {
     static Connection* shared = nullptr;
     static bool tried = false;
     if (tried) return shared;
     tried = true;
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !QCoreApplication::instance()) return nullptr;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    // The server the windows are on (a -display start included), not
+    // whatever DISPLAY names.
+    const QByteArray display = x11DisplayName();
+    if (display.isEmpty()) return nullptr;
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return nullptr;

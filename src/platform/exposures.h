@@ -5,8 +5,8 @@
 // to paint the part uncovered again; that request waits in the event queue
 // with the user's input and the timers, which a write can't run. Under X11
 // the program also asks for its shown windows' exposures on a connection
-// of its own (a window's exposures go to every client that asked for
-// them), from the first write on: during a write, and in the stretch just
+// of its own to their display (x11display.h; a window's exposures go to
+// every client that asked for them), from the first write on: during a write, and in the stretch just
 // before it when the event loop did not run, each region uncovered is
 // handed to its window as the window system's expose would: the window
 // puts its picture back there, and nothing else runs. Between writes the

@@ -492,6 +492,7 @@ TableBuild TableBuilder::build(const viewer::GraphState& state, const TableSetti
             TableBuild out;
             out.error = plant.error();
             out.errorNumber = kErrCannotRead;
+            out.plantRefused = true;
             return out;
         }
         TableBuilder b(state, settings, sink);

@@ -157,6 +157,7 @@ struct TableBuild {
     CrossTab table;
     int skippedRows = 0;   // source rows whose date could not be read
     bool abandoned = false;  // a wait between slices said stop (status Failed, no message)
+    bool plantRefused = false;  // Failed: the plant could not be locked; nothing was read
 };
 
 // The crosstab of the selected probes of `state` for its period (the

@@ -200,6 +200,7 @@ StatsRun computeStatistics(viewer::GraphState& s, const StatsOptions& o) {
         if (!plant.held()) {
             run = StatsRun{};
             run.errors << plant.error();
+            run.plantRefused = true;
             return run;
         }
         if (pacer.overtaken()) {
@@ -231,7 +232,9 @@ QString statsRunMessage(const StatsRun& run) {
     QStringList lines;
     // The files that could not be read under the sentence the graph and
     // the table give them.
-    if (!run.errors.isEmpty()) {
+    if (run.plantRefused) {
+        lines << chart::lockedPlantText(run.errors.join(QLatin1Char('\n')));
+    } else if (!run.errors.isEmpty()) {
         QStringList files = run.errors;
         files.removeDuplicates();  // the probes of one Minaro file
         lines << chart::unreadableFilesText(files.join(QLatin1Char('\n')));

@@ -48,6 +48,7 @@ struct StatsRun {
     QStringList errors;         // probes and the ratio's file that could not be read
     bool ratioRefused = false;  // sondaintDb holds no probe file name: the line is hidden
     bool abandoned = false;     // a wait between slices said stop: the run ended there
+    bool plantRefused = false;  // the plant could not be locked: `errors` says why, nothing was read
 };
 
 // The opening run of Statistics: reads what it needs of `s` first (the

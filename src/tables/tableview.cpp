@@ -31,6 +31,9 @@ QString buildFailureMessage(const TableBuild& build) {
     // The error number of probe files that exist but can't be read; a
     // missing file (53) or a refused name (5) keeps its plain description.
     constexpr int kCannotRead = 3051;
+    // A plant that could not be locked was not read at all: the lock is
+    // the cause, not its files.
+    if (build.plantRefused) return QString::number(build.errorNumber) + QLatin1Char(' ') + chart::lockedPlantText(build.error);
     if (build.errorNumber != kCannotRead) return buildFailureText(build);
     return QString::number(build.errorNumber) + QLatin1Char(' ') + chart::unreadableFilesText(build.error);
 }
@@ -40,8 +43,8 @@ QString problemsMessage(const TableBuild& build) { return chart::unreadableFiles
 TableView::TableView(viewer::GraphState& state) : state_(state) {
     settings = [](const viewer::GraphState& s) { return TableSettings::fromContext(s); };
     resetWorkDb = [this] { viewer::CopyDataMdb(state_); };
-    // The box of a failure carries its icon, as the graph's does.
-    message = [](const QString& text) { platformMessage(text, QString(), 64); };
+    // The platform's box: OK alone, no icon, the program's title.
+    message = [](const QString& text) { platformMessage(text); };
 }
 
 bool TableView::PintaTabla() {

@@ -30,8 +30,10 @@ QString buildFailureText(const TableBuild& build);
 // The window's boxes of a build: a failure that comes from probe files
 // that can't be read (3051) reads the error number, a blank, "The data
 // files of these probes could not be read:" (in the user's language) and
-// the files with their faults, one a line; the probes left out of a table
-// that was built read the same without the number.
+// the files with their faults, one a line; one of a plant that could not
+// be locked reads the number and the locked plant's sentence and fault
+// instead; the probes left out of a table that was built read the same
+// without the number.
 QString buildFailureMessage(const TableBuild& build);
 QString problemsMessage(const TableBuild& build);
 

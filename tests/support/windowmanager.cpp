@@ -38,18 +38,9 @@ public:
     ChildProgram p;
 };
 
-}  // namespace
-
-// Starts an X server of `screen` with Openbox and runs the test `name` of
-// this program on it (its child scenario); skipped without the tools.
-void runUnderWindowManager(const char* name, QSize screen) {
-    guiApp();  // the program's own path, for the child
-    for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-
+// Starts an X server of `screen` in `xvfb` and sets `display` to its name.
+void startXServer(Process& xvfb, QSize screen, QString& display) {
     // The X server picks a free display and writes its number.
-    Process xvfb;
     xvfb.p.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0",
                                           QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                                           "-nolisten", "tcp"});
@@ -63,7 +54,22 @@ void runUnderWindowManager(const char* name, QSize screen) {
         number += xvfb.p.readAllStandardOutput();
     }
     ASSERT_TRUE(number.trimmed().toInt() > 0 || number.trimmed() == "0") << "Xvfb gave no display";
-    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
+}  // namespace
+
+// Starts an X server of `screen` with Openbox and runs the test `name` of
+// this program on it (its child scenario); skipped without the tools.
+void runUnderWindowManager(const char* name, QSize screen, ChildDisplay how) {
+    guiApp();  // the program's own path, for the child
+    for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+
+    Process xvfb;
+    QString display;
+    ASSERT_NO_FATAL_FAILURE(startXServer(xvfb, screen, display));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
@@ -77,7 +83,8 @@ void runUnderWindowManager(const char* name, QSize screen) {
     ASSERT_TRUE(wm.p.waitForStarted(5000));
     // The window manager is ready once it names itself on the root window.
     bool ready = false;
-    started.restart();
+    QElapsedTimer started;
+    started.start();
     while (started.elapsed() < 45000 && !ready) {
         ChildProgram probe;
         probe.setProcessEnvironment(env);
@@ -88,6 +95,15 @@ void runUnderWindowManager(const char* name, QSize screen) {
         if (!ready) QThread::msleep(100);
     }
     ASSERT_TRUE(ready) << "openbox did not start";
+
+    // A second server for DISPLAY, where nothing of the child's is shown.
+    Process other;
+    if (how == ChildDisplay::Argument) {
+        QString otherDisplay;
+        ASSERT_NO_FATAL_FAILURE(startXServer(other, screen, otherDisplay));
+        env.insert(QString::fromLatin1(kDisplayVariable), display);
+        env.insert(QStringLiteral("DISPLAY"), otherDisplay);
+    }
 
     Process child;
     env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));

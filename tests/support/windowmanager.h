@@ -15,9 +15,15 @@ inline constexpr const char* kChildVariable = "TARSEL_WM_TEST_CHILD";
 // wrote on its standard output ("" when it did not end).
 QString run(const QString& program, const QStringList& args);
 
+// How the child is told its display: by DISPLAY, or (Argument) by the
+// display named in kDisplayVariable, which it gives its QApplication as
+// "-display", while DISPLAY names a second X server of its own.
+enum class ChildDisplay { Environment, Argument };
+inline constexpr const char* kDisplayVariable = "TARSEL_WM_TEST_DISPLAY";
+
 // Starts an X server of `screen` with Openbox and runs the test `name` of
 // this program on it (its child scenario, which sees kChildVariable);
 // skipped when Xvfb, openbox, xprop or xdotool is not installed.
-void runUnderWindowManager(const char* name, QSize screen);
+void runUnderWindowManager(const char* name, QSize screen, ChildDisplay how = ChildDisplay::Environment);
 
 }  // namespace tarsel::test

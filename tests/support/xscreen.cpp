@@ -6,7 +6,7 @@
 
 namespace tarsel::test {
 
-XScreen::XScreen() : c_(xcb_connect(nullptr, nullptr)) {}
+XScreen::XScreen(const char* display) : c_(xcb_connect(display, nullptr)) {}
 
 XScreen::~XScreen() { xcb_disconnect(c_); }
 
@@ -22,6 +22,21 @@ quint32 XScreen::pixel(quint32 window, int x, int y) {
         const uint8_t* d = xcb_get_image_data(r);
         out = (quint32(d[2]) << 16) | (quint32(d[1]) << 8) | d[0];
     }
+    std::free(r);
+    return out;
+}
+
+QImage XScreen::shown(const QRect& area) {
+    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    xcb_get_image_reply_t* r =
+        xcb_get_image_reply(c_,
+                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, int16_t(area.x()), int16_t(area.y()),
+                                          uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                            nullptr);
+    QImage out;
+    // Four bytes a pixel (blue, green, red, unused) at the depth of 24.
+    if (r && xcb_get_image_data_length(r) >= area.width() * area.height() * 4)
+        out = QImage(xcb_get_image_data(r), area.width(), area.height(), QImage::Format_RGB32).copy();
     std::free(r);
     return out;
 }

@@ -6,6 +6,7 @@
 // the build has xcb (TARSEL_TEST_XCB); ok() is false without an X server.
 #if __has_include(<xcb/xcb.h>)
 #define TARSEL_TEST_XCB 1
+#include <QImage>
 #include <QRect>
 #include <QtGlobal>
 
@@ -15,7 +16,8 @@ namespace tarsel::test {
 
 class XScreen {
 public:
-    XScreen();
+    // On DISPLAY, or on the display named `display`.
+    explicit XScreen(const char* display = nullptr);
     ~XScreen();
     XScreen(const XScreen&) = delete;
     XScreen& operator=(const XScreen&) = delete;
@@ -24,6 +26,9 @@ public:
     // The colour (0xRRGGBB) at `x`, `y` of the window `window` as the server
     // shows it.
     quint32 pixel(quint32 window, int x, int y);
+    // What the screen shows in `area` (screen coordinates), whatever window
+    // shows it.
+    QImage shown(const QRect& area);
     // Lays a window of `colour` over `area` (screen coordinates), out of the
     // window manager's hands, and takes it away again; returns the colour
     // the covering window showed.

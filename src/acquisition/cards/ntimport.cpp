@@ -9,6 +9,7 @@
 #include "platform/crashpoint.h"
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "platform/paintturns.h"
 #include "platform/plantfiles.h"
 #include "shell/context.h"
 #include "shell/language.h"
@@ -45,10 +46,12 @@ void takeProbeNames(const QString& line, NtProbeNames& names) {
 
 // The samples of lines [from, to) that have a value for probe index `i`,
 // added to its file `w`; false when the file failed (the rows added before
-// the failure are committed with the chunk).
+// the failure are committed with the chunk). The window repaints at the
+// paint turns between the rows.
 bool addProbeRows(ProbeWriter& w, int i, const std::vector<Sample>& samples, size_t from, size_t to,
-                  NtImportResult& r) {
+                  NtImportResult& r, PaintTurns& paints) {
     for (size_t n = from; n < to; ++n) {
+        paints.step();
         const Sample& s = samples[n];
         if (i >= s.values.size()) continue;
         const std::optional<double> number = wholeNumber(s.values[i]);
@@ -67,8 +70,9 @@ bool addProbeRows(ProbeWriter& w, int i, const std::vector<Sample>& samples, siz
 // Stores the samples in chunks of lines. A chunk's rows reach the views
 // whole: the plant is held from its first row to its last file's commit
 // (the files in probe order inside the hold), and the window's events run
-// only between two chunks. False (after telling why) when a file failed;
-// the chunks before it stay stored.
+// only between two chunks; inside the hold it only repaints, each probe's
+// step in the details box included. False (after telling why) when a file
+// failed; the chunks before it stay stored.
 bool storeSamples(const QString& dataRoot, const QString& plantKey, const std::vector<Sample>& samples,
                   NtImportResult& r, CardView* view) {
     std::vector<std::unique_ptr<ProbeWriter>> files;
@@ -98,12 +102,15 @@ bool storeSamples(const QString& dataRoot, const QString& plantKey, const std::v
                 failure = hold.error();
                 break;
             }
+            PaintTurns paints;
             for (int i = 0; i < kNtProbes && failure.isEmpty(); ++i) {
-                // The details box names the probe being stored (1 to 8).
+                // The details box names the probe being stored (1 to 8),
+                // painted at once: no event runs in the hold.
                 showDetails(view, QStringLiteral(" Download step... %1").arg(i + 1));
+                paints.paintsOnly();
                 ProbeWriter& w = *files[i];
                 const int before = w.committed();
-                const bool added = addProbeRows(w, i, samples, from, to, r);
+                const bool added = addProbeRows(w, i, samples, from, to, r, paints);
                 // The rows added before a failed one are committed too.
                 const bool committed = w.flush();
                 if (!added || !committed) failure = w.error();

@@ -1,6 +1,7 @@
 #include "platform/ui/savedialog.h"
 
 #include "platform/rootowner.h"
+#include "platform/ui/clearstrips.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -73,6 +74,8 @@ QString runSaveDialog(QWidget* parent, const QString& title, const QString& init
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
     makeFoldersByTheRule(dialog);
+    // The parent window's button bar stays in view.
+    placeClearOfStrips(dialog, parent);
     if (dialog.exec() != QDialog::Accepted) return QString();
     return dialog.selectedFiles().value(0);
 }

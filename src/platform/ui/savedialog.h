@@ -4,7 +4,8 @@
 // through the one rule for what the program makes (rootowner.h): its
 // "Create New Folder" button and menu entry make the folder by the rule, so
 // the program started with sudo leaves in a user's folders no folder of
-// root's, and an export saved into it is that user's too.
+// root's, and an export saved into it is that user's too. It stands clear
+// of its parent window's button bar (clearstrips.h).
 #include <QString>
 
 class QFileDialog;

@@ -1,5 +1,6 @@
 #include "shell/ui/fullwindow.h"
 
+#include "platform/ui/clearstrips.h"
 #include "shell/context.h"
 
 #include <QGuiApplication>
@@ -43,6 +44,8 @@ QFont arialFont(double points, bool bold) {
 
 TopBar::TopBar(QWidget* parent, bool wordmark) : QWidget(parent), wordmark_(wordmark) {
     setObjectName(QStringLiteral("barraTop"));
+    // Its buttons' captions stay in view while a file dialog is open.
+    platform::markClearStrip(this);
 }
 
 void TopBar::paintEvent(QPaintEvent*) {

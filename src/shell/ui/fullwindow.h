@@ -19,7 +19,7 @@ QWidget* makeFrame(QWidget* parent, const QString& name);
 
 // The top bar: a gradient with the product name at its right.
 // The product's name at the right is left out where the bar's buttons need
-// the whole width (`wordmark` false).
+// the whole width (`wordmark` false). File dialogs stand clear of it.
 class TopBar : public QWidget {
     Q_OBJECT
 public:

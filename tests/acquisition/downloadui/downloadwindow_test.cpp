@@ -23,10 +23,15 @@
 #include "support/msgrecorder.h"
 #include "support/windowhost.h"
 #include "support/testenv.h"
+#include "acquisition/cards/sddownload.h"
+#include "platform/folderlock.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTime>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -291,6 +296,67 @@ TEST_F(DownloadWindowTest, WindowClosedDuringADownloadLeavesTheRunSafe) {
     EXPECT_EQ(WindowModel::instance().loaded(window::kDownload), nullptr);
     EXPECT_EQ(PlantList(dataRoot).lastDownloadedBlock("0012 3456"), 1);
     EXPECT_FALSE(controller->isDownloading);
+}
+
+// Paints of a label: its text at each paint, and whether a write held the
+// plant folder `folder` then.
+class PaintedTexts : public QObject {
+public:
+    PaintedTexts(QLabel* label, QString folder) : label_(label), folder_(std::move(folder)) {
+        label->installEventFilter(this);
+    }
+    QStringList inHold;  // the texts painted while the plant was held, one a paint
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == label_ && e->type() == QEvent::Paint && folderlock::writerIn(folder_)) inHold << label_->text();
+        return false;
+    }
+
+private:
+    QLabel* label_;
+    QString folder_;
+};
+
+// An NT card imported in the window: each chunk of lines is stored probe by
+// probe inside one hold of the plant, where no event runs, and the details
+// box is painted with each probe's step as it comes (" Download step... 1"
+// to 8), not only with the last one once the hold is let go.
+TEST_F(DownloadWindowTest, AnNtCardImportPaintsEachProbesStep) {
+    presenter->inputs << QStringLiteral("Cold room");
+    DownloadWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->lblDetallesAvanzado->isVisible());
+    // Eight probes and three chunks of lines (a chunk is 1,000 lines).
+    const QByteArray dashes(40, '-');
+    QByteArray file = dashes + "\r\nTarsel NT  S/N: 42\r\n" + dashes + "\r\n";
+    for (int p = 1; p <= 8; ++p) file += "T" + QByteArray::number(p) + ": Probe " + QByteArray::number(p) + "\r\n";
+    file += dashes + "\r\n01/03/2024\r\n";
+    constexpr int kLines = 2500;
+    for (int n = 0; n < kLines; ++n) {
+        file += QByteArray::number(n + 1) + " " + QTime(0, 0).addSecs(n * 10).toString("HH:mm:ss").toLatin1();
+        for (int p = 0; p < 8; ++p) file += " " + QByteArray::number(p + n % 7);
+        file += "\r\n";
+    }
+    QTemporaryDir card;
+    QFile f(card.path() + "/0042_A.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(file), file.size());
+    f.close();
+    ctx().gSDPath = card.path() + "/";
+    const QString folder = dataRoot + "/data/42";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    PaintedTexts painted(w->lblDetallesAvanzado, folder);
+
+    const cards::SdImportResult r = cards::btnSDCardDownload_Click(w->controller());
+    ASSERT_EQ(r.plants.size(), 1);
+    EXPECT_FALSE(r.plants[0].storeFailed);
+    // Each chunk's steps in order, each painted inside its hold.
+    QStringList steps;
+    for (const QString& t : painted.inHold)
+        if (steps.isEmpty() || steps.last() != t) steps << t;
+    QStringList expected;
+    for (int chunk = 0; chunk < 3; ++chunk)
+        for (int p = 1; p <= 8; ++p) expected << QStringLiteral(" Download step... %1").arg(p);
+    EXPECT_EQ(steps.join(", ").toStdString(), expected.join(", ").toStdString());
 }
 
 }  // namespace

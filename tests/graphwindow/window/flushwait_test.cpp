@@ -10,6 +10,8 @@
 #include "support/folderholder.h"
 #include "shell/language.h"
 
+#include <QImage>
+#include <QSet>
 #include <QTableView>
 #include <QHeaderView>
 #include <QPointer>
@@ -52,10 +54,36 @@ TEST_F(FlushWaitWindowTest, TheWaitRunsTheWindowsEventsAndEndsWhenTheWindowClose
     }
 }
 
+// A presenter that also notes what the table grid shows and paints when
+// each box comes.
+struct GridAtTheBox : test::RecordingPresenter {
+    QPointer<QTableView> grid;
+    QStringList gridRows;    // "<rows>|<first header>" at each box
+    QList<QImage> pictures;  // the grid as painted then
+    int message(const QString& text, int style, const QString& title) override {
+        if (grid) {
+            const QAbstractItemModel* m = grid->model();
+            gridRows << QStringLiteral("%1|%2").arg(m->rowCount()).arg(m->headerData(0, Qt::Horizontal).toString());
+            pictures << grid->grab().toImage();
+        }
+        return RecordingPresenter::message(text, style, title);
+    }
+};
+
+// The colours of a picture's stretch `area`.
+QSet<QRgb> coloursIn(const QImage& picture, const QRect& area) {
+    QSet<QRgb> out;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) out.insert(picture.pixel(x, y));
+    return out;
+}
+
 // One ▶ in the table view while another program holds the plant past the
 // wait: the graph's read waits and is refused, and that is the press's one
-// wait and one box, whole (the sentence before the folder's fault, the
-// icon); the table reads nothing more and says its rows could not be read.
+// wait and one box, whole (the sentence that the plant could not be
+// locked before the folder's fault, the icon); the table reads nothing
+// more and says its rows could not be read, already while the box stands
+// over it: the grid is emptied before the box comes.
 TEST_F(FlushWaitWindowTest, OnePressInTheTableViewBehindAHeldPlantWaitsOnceAndTellsOnce) {
     QPointer<GraphWindow> g = test::openGraphFromMenu();
     ASSERT_NE(g, nullptr);
@@ -66,7 +94,11 @@ TEST_F(FlushWaitWindowTest, OnePressInTheTableViewBehindAHeldPlantWaitsOnceAndTe
                !g->state().probes.tableStale();
     };
     ASSERT_TRUE(test::pumpUntil(idle, 30000));
-    presenter->shown.clear();
+    const auto atTheBox = std::make_shared<GridAtTheBox>();
+    atTheBox->grid = g->controls().flxData;
+    setMessagePresenter(atTheBox);
+    presenter = atTheBox;
+    ASSERT_GT(g->controls().flxData->model()->rowCount(), 0);
 
     const test::OtherFolderLock other(plant->folder(), LOCK_EX);
     // The reads the press makes, seen from the window's timers (they run in
@@ -92,11 +124,18 @@ TEST_F(FlushWaitWindowTest, OnePressInTheTableViewBehindAHeldPlantWaitsOnceAndTe
     ASSERT_EQ(presenter->shown.size(), 1) << presenter->shown.join("\n").toStdString();
     const QString box = presenter->shown[0];
     EXPECT_TRUE(box.startsWith("64|")) << box.toStdString();
-    EXPECT_TRUE(box.contains(tr_("GRAPHIC", "921"))) << box.toStdString();
-    EXPECT_TRUE(box.contains(plant->plant())) << box.toStdString();
+    EXPECT_TRUE(box.contains(tr_("GRAPHIC", "307") + "\n" + plant->plant() + ": ")) << box.toStdString();
+    EXPECT_FALSE(box.contains(tr_("GRAPHIC", "921"))) << box.toStdString();
     QTableView* grid = g->controls().flxData;
     EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), tr_("GRAPHIC", "922"));
+    // Under the box: the emptied grid, its rows area one colour (no text of
+    // the earlier period's rows).
+    ASSERT_EQ(atTheBox->gridRows.size(), 1);
+    EXPECT_EQ(atTheBox->gridRows[0].toStdString(), ("0|" + tr_("GRAPHIC", "922")).toStdString());
+    const QImage& painted = atTheBox->pictures[0];
+    const QRect rowsArea(grid->viewport()->geometry());
+    EXPECT_EQ(coloursIn(painted, rowsArea).size(), 1);
     // Still due: the next showing or click builds it.
     EXPECT_TRUE(g->state().probes.tableStale());
 }

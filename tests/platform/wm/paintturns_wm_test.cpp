@@ -2,12 +2,14 @@
 // window manager: while the program runs no events but its paint turns (a
 // block's flush), a part of its window that another window uncovers is
 // painted again at the next turn, though nothing of the program asked for
-// it; and nothing else of the event queue runs there.
+// it; and nothing else of the event queue runs there. So also when the
+// program was started with -display on another X server than DISPLAY's.
 #include "platform/paintturns.h"
 #include "support/uitest.h"
 #include "support/windowmanager.h"
 #include "support/xscreen.h"
 
+#include <QApplication>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -19,9 +21,11 @@ namespace {
 
 #ifdef TARSEL_TEST_XCB
 
-void uncoveredScenario() {
+// `display`: the display the program was started with (-display), or
+// null for DISPLAY's.
+void uncoveredScenario(const char* display) {
     test::guiApp();
-    test::XScreen screen;
+    test::XScreen screen(display);
     ASSERT_TRUE(screen.ok());
     constexpr quint32 kGreen = 0x00C000, kRed = 0xFF0000;
     QWidget window;
@@ -58,6 +62,17 @@ void uncoveredScenario() {
     EXPECT_TRUE(timerRan);
 }
 
+// The program's application made as `tarsel -display <display>` makes it.
+QByteArray startWithDisplayArgument() {
+    static QByteArray display = qgetenv(test::kDisplayVariable);
+    static char name[] = "platform_wm_tests";
+    static char flag[] = "-display";
+    static int argc = 3;
+    static char* argv[] = {name, flag, display.data(), nullptr};
+    new QApplication(argc, argv);
+    return display;
+}
+
 #endif
 
 TEST(PaintTurnsUnderWindowManager, APartUncoveredDuringAWriteIsPaintedAtTheNextTurn) {
@@ -69,7 +84,24 @@ TEST(PaintTurnsUnderWindowManager, APartUncoveredDuringAWriteIsPaintedAtTheNextT
                                     QSize(800, 600));
         return;
     }
-    uncoveredScenario();
+    uncoveredScenario(nullptr);
+#endif
+}
+
+// DISPLAY names a second X server: the program's own connection for the
+// uncovered parts goes to the server its windows are on.
+TEST(PaintTurnsUnderWindowManager, AProgramStartedWithDisplayPaintsItsUncoveredParts) {
+#ifndef TARSEL_TEST_XCB
+    GTEST_SKIP() << "built without xcb";
+#else
+    if (!qEnvironmentVariableIsSet(test::kChildVariable)) {
+        test::runUnderWindowManager("PaintTurnsUnderWindowManager.AProgramStartedWithDisplayPaintsItsUncoveredParts",
+                                    QSize(800, 600), test::ChildDisplay::Argument);
+        return;
+    }
+    const QByteArray display = startWithDisplayArgument();
+    ASSERT_NE(qgetenv("DISPLAY"), display);
+    uncoveredScenario(display.constData());
 #endif
 }
 
