@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include "chart/graphpaint.h"
 #include "chart/selection.h"
 #include "graphwindow/graphcontroller.h"
 #include "chart/seriessource.h"
@@ -225,7 +226,10 @@ tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st, QStringL
     std::function<void(const tarsel::chart::SeriesReport&)> report;
     if (leftOut)
         report = [leftOut](const tarsel::chart::SeriesReport& r) {
-            for (const QString& m : r.failed)
+            // A missing file as the window's print and picture name it.
+            QStringList told = r.failed;
+            if (!r.missingFiles.isEmpty()) told.prepend(tarsel::chart::missingFilesText(r.missingFiles));
+            for (const QString& m : told)
                 if (!leftOut->contains(m)) *leftOut << m;
         };
     return tarsel::chart::seriesCurves(

@@ -89,8 +89,9 @@ bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
                   const std::function<quint32(const tarsel::viewer::ProbeRow& row, int k)>& colour);
 
 // The curves of the state's selected probes, read through the sample reader.
-// `leftOut`, when given, collects the probes a pass left out because their
-// files could not be read, each named with its fault.
+// `leftOut`, when given, collects the probes a pass left out: those whose
+// file is missing (named as the window's print and picture name them) and
+// those whose files could not be read, each named with its fault.
 tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st, QStringList* leftOut = nullptr);
 
 }  // namespace tarselctl
