@@ -113,6 +113,9 @@ TEST_F(GraphCommand, RefusesBadArguments) {
     EXPECT_EQ(run({"--from", "2026/13/09 12:00", "--to", "2026/03/10 12:00", "--png", png()}, &out), 2);
     EXPECT_EQ(run(period + QStringList{"--size", "12x", "--png", png()}, &out), 2);
     EXPECT_EQ(run(period + QStringList{"--select", "probe99", "--png", png()}, &out), 2);  // not listed
+    // A profile the plant has not, or a probe not listed beside a profile.
+    EXPECT_EQ(run(period + QStringList{"--profile", "Weekly", "--png", png()}, &out), 2);
+    EXPECT_EQ(run(period + QStringList{"--profile", "Demo", "--select", "probe0,probe99", "--png", png()}, &out), 2);
 }
 
 }  // namespace

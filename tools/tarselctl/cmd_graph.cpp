@@ -22,8 +22,9 @@ namespace {
 
 const char* kGraphUse =
     "graph <plant> --from \"yyyy/mm/dd HH:MM\" --to ... [--data <root>] [--period \"yyyy/mm/dd HH:MM:SS\"] "
-    "[--select TAG,...] [--pf FROM:TO] [--energy-period 0|1|24] [--size WxH] --png FILE"
-    " - paints what the graph window of WxH pixels (default 800x600) paints on Area and Area2 into one picture;"
+    "[--profile NAME] [--select TAG,...] [--pf FROM:TO] [--energy-period 0|1|24] [--size WxH] --png FILE"
+    " - paints what the graph window of WxH pixels (default 800x600) paints on Area and Area2 into one picture"
+    " (with the view profile NAME chosen first; --select then keeps the named probes in the profile's colours);"
     " prints the frame, one line per axis and per selected probe, and the PF range";
 
 bool windowSize(const QString& text, int& w, int& h) {
@@ -39,7 +40,7 @@ bool windowSize(const QString& text, int& w, int& h) {
 static Registrar graph("graph", kGraphUse, [](const QStringList& a) {
     if (a.isEmpty() || a[0].startsWith("--")) return usage(kGraphUse);
     QHash<QString, QString> opt;
-    static const QStringList allowed = kViewerOptions + QStringList{"--size", "--png"};
+    static const QStringList allowed = kViewerOptions + QStringList{"--profile", "--size", "--png"};
     if (!namedOptions(a, 1, allowed, opt)) return usage(kGraphUse);
     for (const char* limit : {"--from", "--to"})
         if (!tarsel::records::tagDate(opt.value(limit))) return usage(kGraphUse);

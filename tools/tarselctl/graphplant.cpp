@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include "chart/graphpaint.h"
 #include "chart/selection.h"
 #include "graphwindow/graphcontroller.h"
 #include "chart/seriessource.h"
@@ -11,11 +12,14 @@
 #include "shell/periodtext.h"
 #include "viewer/configperiods.h"
 #include "viewer/probeselector.h"
+#include "viewer/profiles.h"
 #include "viewer/supervisionprobes.h"
 #include "viewer/viewerload.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
 namespace tarselctl {
 
@@ -98,13 +102,19 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState& s
     const tarsel::viewer::LoadReport r = graph.load(contextPlant());
     for (const QString& m : r.messages) err() << "message: " << m << Qt::endl;
     if (r.plantRefused) return fail(1);
+    const bool profile = opt.contains("--profile");
+    if (profile && !chooseViewProfile(graph, opt["--profile"])) return fail(2);
     // The tool's own copy of what the load left (a copy tells nobody).
     st = graph.state();
     applyViewerOptions(st, opt);
     // The list of the period, as the window rebuilds it when a date is
-    // picked (the load lists a Minaro site's probes only then).
+    // picked (the load lists a Minaro site's probes only then); the
+    // window's rebuild takes the profile's selection and colours back.
     if (!listProbes(st, opt)) return fail(2);
-    if (opt.contains("--select")) {
+    if (profile) tarsel::chart::GetSelectionFromMemory(st);
+    if (profile && opt.contains("--select")) {
+        if (!keepSelected(st, opt["--select"])) return fail(2);
+    } else if (opt.contains("--select")) {
         // Each named probe takes the colour a click on its swatch gives it,
         // in the order named, as in the window.
         const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromState(st);
@@ -156,10 +166,11 @@ int findProbe(const tarsel::viewer::GraphState& st, const QString& item) {
     return -1;
 }
 
-bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
-                  const std::function<quint32(const tarsel::viewer::ProbeRow& row, int k)>& colour) {
-    for (int i = 0; i < int(st.probes.size()); ++i) st.probes.setColour(i, tarsel::viewer::kWhite);
-    int k = 0;
+namespace {
+
+// The listed rows the comma-separated `items` name, in the order named;
+// false after a "no such probe" message when an item names no listed row.
+bool namedRows(const tarsel::viewer::GraphState& st, const QString& items, std::vector<int>& rows) {
     for (const QString& item : items.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int i = findProbe(st, item);
         if (i < 0) {
@@ -168,8 +179,45 @@ bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
                   << ")" << Qt::endl;
             return false;
         }
-        st.probes.setColour(i, colour(st.probes[size_t(i)], k++));
+        rows.push_back(i);
     }
+    return true;
+}
+
+}  // namespace
+
+bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
+                  const std::function<quint32(const tarsel::viewer::ProbeRow& row, int k)>& colour) {
+    std::vector<int> rows;
+    if (!namedRows(st, items, rows)) return false;
+    for (int i = 0; i < int(st.probes.size()); ++i) st.probes.setColour(i, tarsel::viewer::kWhite);
+    int k = 0;
+    for (const int i : rows) st.probes.setColour(i, colour(st.probes[size_t(i)], k++));
+    return true;
+}
+
+bool chooseViewProfile(tarsel::viewer::GraphController& graph, const QString& name) {
+    const QString file = tarsel::viewer::currentProfileFile(std::as_const(graph).state());
+    const QStringList entries = tarsel::viewer::profileEntries(file);
+    if (!entries.contains(name))
+        return refuse(QStringLiteral("profile \"%1\": the plant's profiles are %2").arg(name, entries.join(", ")));
+    graph.applyProfile(file, name);
+    return true;
+}
+
+bool keepSelected(tarsel::viewer::GraphState& st, const QString& items) {
+    std::vector<int> rows;
+    if (!namedRows(st, items, rows)) return false;
+    // The rows not named are clicked off; the named ones keep their colour,
+    // and one the profile left white takes the first free colour, as a
+    // click on its swatch gives it.
+    for (int i = 0; i < int(st.probes.size()); ++i)
+        if (std::find(rows.begin(), rows.end(), i) == rows.end()) st.probes.setColour(i, tarsel::viewer::kWhite);
+    const tarsel::chart::SelectionEnv env = tarsel::chart::SelectionEnv::fromState(st);
+    for (const int i : rows)
+        if (!st.probes[size_t(i)].selected())
+            st.probes.setColour(i, tarsel::chart::CalculaColor(st, st.probes[size_t(i)].caption, env));
+    tarsel::chart::SaveSelectionToMemory(st);
     return true;
 }
 
@@ -178,7 +226,10 @@ tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st, QStringL
     std::function<void(const tarsel::chart::SeriesReport&)> report;
     if (leftOut)
         report = [leftOut](const tarsel::chart::SeriesReport& r) {
-            for (const QString& m : r.failed)
+            // A missing file as the window's print and picture name it.
+            QStringList told = r.failed;
+            if (!r.missingFiles.isEmpty()) told.prepend(tarsel::chart::missingFilesText(r.missingFiles));
+            for (const QString& m : told)
                 if (!leftOut->contains(m)) *leftOut << m;
         };
     return tarsel::chart::seriesCurves(

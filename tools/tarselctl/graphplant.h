@@ -49,7 +49,22 @@ void applyViewerOptions(tarsel::viewer::GraphState& st, const QHash<QString, QSt
 // the colour a click gives it); false after a message, with the exit code
 // in `code` (2: a refused option or probe). The axis units of the
 // selection are set.
+//
+// With --profile NAME (graph) the view profile is chosen first, as in the
+// window's profile box: its selection, colours, axes and view settings,
+// then the period of --from/--to. --select then keeps only the named
+// probes, each in the colour the profile gave it.
 bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState& st, int* code = nullptr);
+
+// Chooses the plant's view profile `name` (or the default entry) as the
+// window's profile box does; false after a "refused:" message naming the
+// plant's profiles when it has none of that name.
+bool chooseViewProfile(tarsel::viewer::GraphController& graph, const QString& name);
+
+// A selection narrowed to the rows `items` names: every other row white,
+// the named ones keep their colour (a white one takes the colour a click
+// gives it). False after a "no such probe" message.
+bool keepSelected(tarsel::viewer::GraphState& st, const QString& items);
 
 // The probe list the graph window builds for the period in the state's
 // tags, in the data-source mode of the context, as a date picked in the
@@ -74,8 +89,9 @@ bool selectProbes(tarsel::viewer::GraphState& st, const QString& items,
                   const std::function<quint32(const tarsel::viewer::ProbeRow& row, int k)>& colour);
 
 // The curves of the state's selected probes, read through the sample reader.
-// `leftOut`, when given, collects the probes a pass left out because their
-// files could not be read, each named with its fault.
+// `leftOut`, when given, collects the probes a pass left out: those whose
+// file is missing (named as the window's print and picture name them) and
+// those whose files could not be read, each named with its fault.
 tarsel::chart::Curves stateCurves(const tarsel::viewer::GraphState& st, QStringList* leftOut = nullptr);
 
 }  // namespace tarselctl

@@ -12,6 +12,7 @@
 #include "chart/surface_recording.h"
 #include "support/demowindow.h"
 #include "support/otheruser.h"
+#include "support/tarselctl.h"
 #include "graphwindow/ui/graphpainter.h"
 #include "graphwindow/ui/coordlegend.h"
 #include "graphwindow/ui/graphpanels.h"
@@ -62,10 +63,25 @@ protected:
             if (s.probes[size_t(i)].selected()) names << s.probes[size_t(i)].caption.trimmed();
         return names;
     }
+    // The graph window opened from the menu with the profile "Demo" chosen
+    // (its ten probes selected); nullptr when it did not open.
+    static GraphWindow* openWithDemoProfile();
 };
 
 const QStringList kAllTen = {"COLD ROOM1", "COLD ROOM2", "FREEZER", "DISPATCH", "PRODUCT",
                              "HUMIDITY",   "OUTSIDE",    "MACHINE RM", "DOOR", "ENERGY"};
+
+GraphWindow* DemoPlantWindowTest::openWithDemoProfile() {
+    GraphWindow* g = test::openGraphFromMenu();
+    if (!g) {
+        ADD_FAILURE() << "the graph window did not open";
+        return nullptr;
+    }
+    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
+    test::pump();
+    EXPECT_EQ(selected(test::stateOf(g->controller())), kAllTen);
+    return g;
+}
 
 // The layout sizes the list 30 mm shorter than the window onto it: at every
 // opening, before any repaint, the list is sized to its ten rows again
@@ -149,11 +165,9 @@ TEST_F(DemoPlantWindowTest, AFileAKilledWriterLeftHalfWrittenIsShownAsCommitted)
 }
 
 TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
-    GraphWindow* g = test::openGraphFromMenu();
+    GraphWindow* g = openWithDemoProfile();
     ASSERT_NE(g, nullptr);
     GraphState& s = test::stateOf(g->controller());
-    g->findChild<ui::ProfilePanel*>()->txtProfile_Click(test::kDemoProfile);
-    test::pump();
     ASSERT_EQ(selected(s), kAllTen);
     // The screen's axes after the profile: temperature, humidity, energy.
     ASSERT_EQ(s.numAxes(), 3);
@@ -219,6 +233,50 @@ TEST_F(DemoPlantWindowTest, ThePictureOfTheDemoProfileShowsWhatTheScreenShows) {
     const QString dir = QString::fromUtf8(TARSEL_BUILD_APPDIR) + "/../screenshots";
     QDir().mkpath(dir);
     picture.save(dir + "/demo-picture-800x600.png");
+}
+
+// `tarselctl graph` with the profile "Demo" and the probes kept by
+// --select draws what the window shows after the profile and two clicks
+// taking HUMIDITY and ENERGY off: the same colours, the same pixels (the
+// README's picture is drawn so).
+TEST_F(DemoPlantWindowTest, TheGraphCommandWithTheProfileDrawsWhatTheWindowShows) {
+    GraphWindow* g = openWithDemoProfile();
+    ASSERT_NE(g, nullptr);
+    GraphState& s = test::stateOf(g->controller());
+    ASSERT_EQ(selected(s), kAllTen);
+    g->controller().swatchClick(5);  // HUMIDITY
+    g->controller().swatchClick(9);  // ENERGY
+    g->painter().repaint();
+    test::pump();
+    ASSERT_EQ(selected(s).size(), 8);
+    const QImage area = g->painter().areaImage().convertToFormat(QImage::Format_RGB32);
+    const QImage area2 = g->painter().area2Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(area.isNull());
+
+    const QString png = plant->app().path() + "/profile.png";
+    QString out;
+    ASSERT_EQ(test::runTarselctl(plant->app().path(),
+                                 {"graph", plant->plant(), "--data", plant->dataRoot(), "--from", s.period.from().tag,
+                                  "--to", s.period.to().tag, "--profile", test::kDemoProfile, "--select",
+                                  "probe0,probe1,probe2,probe3,probe4,probe6,probe7,digit0", "--size",
+                                  QStringLiteral("%1x%2").arg(g->width()).arg(g->height()), "--png", png},
+                                 &out),
+              0)
+        << out.toStdString();
+    const QImage picture = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(std::max(area.width(), area2.width()), area.height() + area2.height()))
+        << out.toStdString();
+    // Each kept probe's curve in the window's colour, as many pixels of it
+    // as on the screen.
+    for (int row : {0, 1, 2, 3, 4, 6, 7, 8}) {
+        SCOPED_TRACE(s.probes[size_t(row)].caption.toStdString());
+        const quint32 bgr = s.probes[size_t(row)].colour;
+        const int onScreen = pixelsOf(area, bgr) + pixelsOf(area2, bgr);
+        EXPECT_GT(onScreen, 0);
+        EXPECT_EQ(pixelsOf(picture, bgr), onScreen);
+    }
+    EXPECT_EQ(picture.copy(0, 0, area.width(), area.height()), area);
+    EXPECT_EQ(picture.copy(0, area.height(), area2.width(), area2.height()), area2);
 }
 
 TEST_F(DemoPlantWindowTest, ASelectionSurvivesTheRebuildsOfTheProbeList) {

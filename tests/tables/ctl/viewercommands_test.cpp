@@ -146,9 +146,11 @@ TEST_F(ViewerCommands, StatisticsLeaveOutCodesTheTableShowsAsNumbers) {
     EXPECT_TRUE(out.startsWith("AIR|5.5|4.5|5.0|5.5|1.0|")) << out.toStdString();
 }
 
-// A probe file that can't be read (not a database): every viewer command
-// names it and ends non-zero, also where it still writes the others.
-TEST_F(ViewerCommands, AnUnreadableProbeFileEndsEveryCommandNonZero) {
+// A probe file that can't be read (not a database) or is missing: every
+// viewer command names it (the file, or for a missing file in the graph,
+// its print and picture the probe) and ends non-zero, also where it still
+// writes the others.
+TEST_F(ViewerCommands, AnUnreadableOrMissingProbeFileEndsEveryCommandNonZero) {
     const QString probe1 = plant.dataRoot() + "/data/" + plant.plant() + "/probe1.mdb";
     ASSERT_TRUE(QFile::remove(probe1));
     {
@@ -166,15 +168,27 @@ TEST_F(ViewerCommands, AnUnreadableProbeFileEndsEveryCommandNonZero) {
         {"print", "table", "--pdf", file("t.pdf")},
         {"export-bmp", "--work-area", "15360x11520", "--out", file("g.bmp")},
     };
-    for (QStringList c : commands) {
-        SCOPED_TRACE(c.join(' ').toStdString());
-        QStringList all{c.takeFirst()};
-        if (all[0] == "print") all << c.takeFirst();
-        all << plant.plant() << "--data" << plant.dataRoot() << "--from" << "2024/05/01 00:00" << "--to"
-            << "2024/05/03 00:00" << "--select" << "probe0,OLD" << "--period" << "2024/05/01 00:00:00";
-        QString errors;
-        EXPECT_EQ(runTarselctlCapturing(plant.app().path(), all + c, &out, &errors), 1) << out.toStdString();
-        EXPECT_TRUE(errors.contains("probe1.mdb")) << errors.toStdString();
+    // OLD's file (probe1) is no database; SPARE's (probe3) is missing.
+    const struct {
+        QStringList probes;
+        QString named, namedAsProbe;
+    } faults[] = {
+        {{"--select", "probe0,OLD", "--period", "2024/05/01 00:00:00"}, "probe1.mdb", "probe1.mdb"},
+        {{"--select", "probe0,SPARE"}, "probe3.mdb", "not drawn because their data file does not exist: SPARE"},
+    };
+    for (const auto& fault : faults) {
+        for (QStringList c : commands) {
+            SCOPED_TRACE((c.join(' ') + " " + fault.probes.join(' ')).toStdString());
+            QStringList all{c.takeFirst()};
+            if (all[0] == "print") all << c.takeFirst();
+            const bool picture = all[0] == "graph" || all[0] == "export-bmp" || all.value(1) == "graph";
+            all << plant.plant() << "--data" << plant.dataRoot() << "--from" << "2024/05/01 00:00" << "--to"
+                << "2024/05/03 00:00" << fault.probes;
+            QString errors;
+            const int code = runTarselctlCapturing(plant.app().path(), all + c, &out, &errors);
+            EXPECT_EQ(code, 1) << out.toStdString();
+            EXPECT_TRUE(errors.contains(picture ? fault.namedAsProbe : fault.named)) << errors.toStdString();
+        }
     }
 }
 
