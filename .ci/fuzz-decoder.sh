@@ -12,9 +12,13 @@ seconds=${FUZZ_SECONDS:-60}
 
 compiler=g++
 if command -v clang++ >/dev/null 2>&1; then compiler=clang++; fi
+# As the main build (scripts/build.sh): CI's build fails on a compiler
+# warning, a user's only shows it.
+werror=OFF
+if [ "${CI:-}" = true ]; then werror=ON; fi
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_COMPILER="$compiler" -DTARSEL_FUZZ=ON \
+      -DCMAKE_CXX_COMPILER="$compiler" -DTARSEL_FUZZ=ON -DTARSEL_WERROR="$werror" \
       -DTARSEL_BUILD_TESTS=OFF -DTARSEL_BUILD_BENCH=OFF
 cmake --build "$build" --target decoder_fuzz tarsel_data -j4
 

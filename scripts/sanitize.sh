@@ -25,7 +25,10 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 # the process with exit code 1 (abort_on_error and exitcode are ignored too):
 # every program a test starts runs as a ChildProgram (tests/support/childreport.*),
 # which keeps all the child writes and fails the test on a report, whatever
-# exit code the test expects, and the reports are looked for in the tests' log. The leaks of
+# exit code the test expects, and the reports are looked for in the tests' log.
+# A child a test runs as another user, who may not write here, writes its
+# report to a folder of that user's; the test copies it here once the child
+# has ended. The leaks of
 # the system's font libraries are left out (scripts/sanitize-leaks.supp).
 rm -rf "$logs"
 mkdir -p "$logs"

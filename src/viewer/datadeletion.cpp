@@ -82,6 +82,10 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
     DeleteResult r;
     const QString folder = plantFolder(dataRoot, plant);
     if (folder.isEmpty()) return refused(DeleteOutcome::Refused, QString(), tr_("DATAFAULTS", "1").arg(plant));
+    // A folder on the way that can't be entered hides the plant: the run
+    // failed for that folder's reason, no argument was wrong.
+    if (const QString closed = plantFolderFault(plant, folder); !closed.isEmpty())
+        return refused(DeleteOutcome::Failed, QString(), closed);
     if (!QFileInfo(folder).isDir()) return refused(DeleteOutcome::Refused, QString(), tr_("DATAFAULTS", "10").arg(plant));
     QDateTime lo = wholeMinute(from), hi = wholeMinute(to);
     if (!lo.isValid() || !hi.isValid()) return refused(DeleteOutcome::Refused, QString(), tr_("DATAFAULTS", "9"));

@@ -37,14 +37,24 @@ QString recorderTableFault(db::Database& d, std::initializer_list<const char*> c
     return {};
 }
 
+QString closedFolder(const QString& path) {
+    if (path.isEmpty()) return QString();
+    const QString whole = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // From the top down: the first refusal is the folder's own.
+    for (qsizetype at = whole.indexOf(QLatin1Char('/'), 1); ; at = whole.indexOf(QLatin1Char('/'), at + 1)) {
+        const QString folder = at < 0 ? whole : whole.left(at);
+        if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), X_OK, AT_EACCESS) != 0) {
+            const int err = errno;
+            if (err == ENOENT) return QString();
+            return QDir::toNativeSeparators(folder) + QStringLiteral(": ") + filefault::systemText(err);
+        }
+        if (at < 0) return QString();
+    }
+}
+
 QString plantFolderFault(const QString& plant, const QString& folder) {
-    if (folder.isEmpty()) return QString();
-    const QByteArray name = QFile::encodeName(folder);
-    if (::faccessat(AT_FDCWD, name.constData(), X_OK, AT_EACCESS) == 0) return QString();
-    const int err = errno;
-    if (err == ENOENT) return QString();
-    const QString why = QDir::toNativeSeparators(folder) + QStringLiteral(": ") + filefault::systemText(err);
-    return tr_("DATAFAULTS", "15").arg(plant, why);
+    const QString why = closedFolder(folder);
+    return why.isEmpty() ? QString() : tr_("DATAFAULTS", "15").arg(plant, why);
 }
 
 }  // namespace tarsel::viewer

@@ -27,10 +27,18 @@ QString lastFault(db::Database& d);
 // be read; "" when they are all there.
 QString recorderTableFault(db::Database& d, std::initializer_list<const char*> columns);
 
+// The first folder on the way to the folder `path` (itself included) that
+// this process may not enter, with the system's reason: "<folder>:
+// <reason>" in the user's language; "" when it may enter every one, or
+// when one of them is missing.
+QString closedFolder(const QString& path);
+
 // Why the folder `folder` of plant `plant` can't be entered (its files then
 // can't be opened, whatever their own rights): "The folder of plant <plant>
-// can't be opened: <folder>: <reason>" in the user's language; "" when it
-// can be entered, or when it is missing (its files are then missing).
+// can't be opened: <folder>: <reason>" in the user's language, the folder
+// named being the first on the way that can't be entered (the data folder
+// of a member's umask 077, or the plant's own); "" when it can be entered,
+// or when it is missing (its files are then missing).
 QString plantFolderFault(const QString& plant, const QString& folder);
 
 }  // namespace tarsel::viewer

@@ -2,7 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/plantfiles.h"
-#include "viewer/readpacing.h"
+#include "viewer/sliceclock.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "viewer/readpacing.h"
 
-#include "platform/clock.h"
 #include "viewer/plantread.h"
 
 #include <QCoreApplication>
@@ -22,8 +21,6 @@ qint64 sourceWorkDone = 0;
 // ended (or the last read's first slice began), and when the last read
 // ended if the event loop has not turned since (0: it has, or none yet).
 struct SharedSlices {
-    std::function<qint64()> clock;
-    std::function<qint64()> cpuClock;
     bool starved = false;  // the last slice weighed had too little of the processor
     long rowsPerReading = kRowsPerClockCheck;
     qint64 stretchStart = 0;
@@ -42,15 +39,9 @@ void chargeSourceWork(long units) { sourceWorkDone += units; }
 
 qint64 sourceWork() { return sourceWorkDone; }
 
-qint64 sliceClockMs() {
-    const SharedSlices& s = shared();
-    return s.clock ? s.clock() : monotonicMs();
-}
-
 void setSliceClock(std::function<qint64()> clock, long rowsPerReading, std::function<qint64()> cpuClock) {
+    setSliceClocks(std::move(clock), std::move(cpuClock));
     SharedSlices& s = shared();
-    s.clock = std::move(clock);
-    s.cpuClock = std::move(cpuClock);
     s.starved = false;
     s.rowsPerReading = rowsPerReading > 0 ? rowsPerReading : kRowsPerClockCheck;
     s.stretchStart = 0;
@@ -60,13 +51,7 @@ void setSliceClock(std::function<qint64()> clock, long rowsPerReading, std::func
 
 qint64 ReadPacer::clockMs() { return sliceClockMs(); }
 
-// The thread's processor time on the slice clock; 0 when a test's clock
-// has none.
-qint64 ReadPacer::cpuMs() {
-    const SharedSlices& s = shared();
-    if (s.cpuClock) return s.cpuClock();
-    return s.clock ? 0 : threadCpuMs();
-}
+qint64 ReadPacer::cpuMs() { return sliceCpuMs(); }
 
 int ReadPacer::sliceMs() const { return shared().starved ? pacing_.sliceMs / 2 : pacing_.sliceMs; }
 
@@ -78,7 +63,7 @@ int ReadPacer::sliceMs() const { return shared().starved ? pacing_.sliceMs / 2 :
 // ones (a wait right after an opening) tell nothing.
 void ReadPacer::weighSlice() {
     SharedSlices& s = shared();
-    if (!sliceFromWait_ || (s.clock && !s.cpuClock)) return;
+    if (!sliceFromWait_ || !sliceCpuKnown()) return;
     const qint64 wall = clockMs() - sliceStart_;
     if (wall < pacing_.sliceMs / 2) return;
     s.starved = double(cpuMs() - cpuStart_) < kStarvedShare * double(wall);

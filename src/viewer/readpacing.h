@@ -13,6 +13,8 @@
 // graph's reload), counts its first slice from the other's last wait, and
 // waits before it opens anything (begin()), so no two slices of different
 // readers run back to back.
+#include "viewer/sliceclock.h"
+
 #include <QtGlobal>
 #include <functional>
 
@@ -45,8 +47,6 @@ struct ReadPacing {
     qint64 firstTry = 0;
 };
 
-// The slice clock (monotonic milliseconds), the one `since` is taken from.
-qint64 sliceClockMs();
 // Tests: a clock of their own for the slices (none: the monotonic clock)
 // and how many rows pass between two readings of it, and the thread's
 // processor time on that clock (none with a clock of their own: slices

@@ -1,8 +1,12 @@
 #include "support/childreport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarsel::test {
 
@@ -19,16 +23,34 @@ void failOnSanitizerReport(const QString& program, const QByteArray& written) {
 
 namespace {
 
+const QLatin1String kLogPath("log_path=");
+
+// The log_path of AddressSanitizer's options in `environment`; "" when none.
+QString logPathOf(const QProcessEnvironment& environment) {
+    for (const QString& option : environment.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':')))
+        if (option.startsWith(kLogPath)) return option.mid(kLogPath.size());
+    return {};
+}
+
 // The report AddressSanitizer wrote for the process `pid` to the file of
 // the log_path its options `environment` gave it; "" when none.
 QByteArray addressReport(const QProcessEnvironment& environment, qint64 pid) {
-    if (pid <= 0) return {};
-    for (const QString& option : environment.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':'))) {
-        if (!option.startsWith(QLatin1String("log_path="))) continue;
-        QFile report(option.mid(9) + QLatin1Char('.') + QString::number(pid));
-        return report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
+    const QString logPath = logPathOf(environment);
+    if (pid <= 0 || logPath.isEmpty()) return {};
+    QFile report(logPath + QLatin1Char('.') + QString::number(pid));
+    return report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
+}
+
+// A folder every user can reach, for the folders of other users' reports:
+// the temporary folder when every folder above it lets others through,
+// else /tmp.
+QString reachableTemp() {
+    const QString temp = QDir::tempPath();
+    for (QString p = temp; p != QLatin1String("/") && !p.isEmpty(); p = QFileInfo(p).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) != 0 || !(st.st_mode & S_IXOTH)) return QStringLiteral("/tmp");
     }
-    return {};
+    return temp;
 }
 
 }  // namespace
@@ -50,8 +72,35 @@ ChildProgram::~ChildProgram() {
     readAllStandardError();
     const QProcessEnvironment environment =
         processEnvironment().isEmpty() ? QProcessEnvironment::systemEnvironment() : processEnvironment();
-    written_ += addressReport(environment, pid_);
+    const QByteArray report = addressReport(environment, pid_);
+    // A report in the user's folder goes beside the test's own.
+    if (!report.isEmpty() && !testLogPath_.isEmpty()) {
+        QFile copy(testLogPath_ + QLatin1Char('.') + QString::number(pid_));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(report) != report.size())
+            ADD_FAILURE() << "the sanitizer report of " << program().toStdString() << " could not be copied to "
+                          << copy.fileName().toStdString();
+    }
+    written_ += report;
     failOnSanitizerReport(program(), written_);
+}
+
+void ChildProgram::reportAs(uid_t uid, gid_t gid) {
+    QProcessEnvironment environment =
+        processEnvironment().isEmpty() ? QProcessEnvironment::systemEnvironment() : processEnvironment();
+    const QString logPath = logPathOf(environment);
+    if (logPath.isEmpty()) return;
+    reportFolder_ = std::make_unique<QTemporaryDir>(reachableTemp() + QStringLiteral("/tarsel-report-XXXXXX"));
+    const QByteArray folder = QFile::encodeName(reportFolder_->path());
+    if (!reportFolder_->isValid() || ::chown(folder.constData(), uid, gid) != 0 || ::chmod(folder.constData(), 0700) != 0) {
+        ADD_FAILURE() << "no folder for the sanitizer report of a child run as user " << uid;
+        return;
+    }
+    QStringList options = environment.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':'));
+    for (QString& option : options)
+        if (option.startsWith(kLogPath)) option = kLogPath + reportFolder_->filePath(QStringLiteral("asan"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), options.join(QLatin1Char(':')));
+    setProcessEnvironment(environment);
+    testLogPath_ = logPath;
 }
 
 QByteArray ChildProgram::readAllStandardError() {

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <sys/types.h>
 
 namespace tarsel::test {
 
@@ -34,6 +37,16 @@ public:
     QByteArray readAllStandardOutput();
     QByteArray readAll();
 
+    // For a program that runs as the user `uid` of the group `gid` (the
+    // test, as root, changes its user): AddressSanitizer's report of it
+    // goes to a folder of that user's, which it may write (the log_path
+    // folder of the test's own reports is root's), and is copied beside
+    // the test's own reports, as "<log_path>.<process>", once the program
+    // has ended: the test and scripts/sanitize.sh see it as any other.
+    // Nothing changes without a log_path in ASAN_OPTIONS. Call it after
+    // setProcessEnvironment, before start.
+    void reportAs(uid_t uid, gid_t gid);
+
     // For a program started with TARSEL_PAUSE_AT: waits (30 s at most)
     // until it says on its standard error that it paused at `point`; what it
     // wrote there is added to `said`. resume() lets it go on.
@@ -43,6 +56,9 @@ public:
 private:
     QByteArray written_;
     qint64 pid_ = 0;  // the child's process, once it started
+    // reportAs: the user's folder for the report, and the test's own log_path.
+    std::unique_ptr<QTemporaryDir> reportFolder_;
+    QString testLogPath_;
 };
 
 // The process number of a child that has ended: no process has it now (a

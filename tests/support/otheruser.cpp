@@ -43,6 +43,7 @@ void startTarselctlAs(ChildProgram& p, const Identity* who, const QString& appDi
     p.setProcessEnvironment(programEnvironment(appDir, QStringList{"HOME=" + home, "XDG_RUNTIME_DIR=" + home} + env));
     const bool other = who && ::geteuid() == 0;
     const Identity id = who ? *who : Identity{0, 0, {}};
+    if (other) p.reportAs(id.uid, id.gid);
     p.setChildProcessModifier([other, id, inChild] {
         if (inChild) inChild();
         if (other) {

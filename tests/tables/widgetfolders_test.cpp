@@ -1,8 +1,8 @@
 // The libraries below the windows run without widgets: no file of a folder
 // of src/ outside its ui folders reaches a widget header or a header of a
 // ui folder, directly or through the program's own headers, and no file
-// includes a header of a folder above its own; no file of the platform
-// folder includes its own header through others. The build's list of
+// includes a header of a folder above its own; no folder of src/ gains a
+// circle of includes among its own files. The build's list of
 // libraries keeps the same rule for what they link.
 #include "support/testenv.h"
 
@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -123,10 +124,11 @@ TEST(WidgetFolders, NoUiFolderIncludesAFolderAbove) {
 // A header and its source are one unit: the path without its ending.
 QString unitOf(const QString& file) { return file.section(QLatin1Char('.'), 0, -2); }
 
-// A circle of includes among the units of `folder` below `src`, as the
-// units that close it (the first again at the end); empty when there is
-// none.
-QStringList includeCircle(const QString& src, const QString& folder) {
+// The circles of includes among the units of `folder` below `src`: each
+// as the units that reach one another through their includes, sorted
+// (the strongly connected parts of the include graph with more than one
+// unit), the circles in the order of their first unit.
+QList<QStringList> includeCircles(const QString& src, const QString& folder) {
     Includes includes(src);
     QHash<QString, QSet<QString>> uses;
     QDirIterator it(src + "/" + folder, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
@@ -138,34 +140,65 @@ QStringList includeCircle(const QString& src, const QString& folder) {
             if (QFile::exists(src + "/" + inc) && unitOf(inc) != unit) used.insert(unitOf(inc));
         }
     }
-    enum Seen { New, OnPath, Done };
-    QHash<QString, Seen> seen;
-    QStringList path;
-    std::function<QStringList(const QString&)> visit = [&](const QString& unit) -> QStringList {
-        seen[unit] = OnPath;
-        path << unit;
+    // Tarjan's walk: a unit whose lowest reachable index on the stack is
+    // its own closes the part above it on the stack.
+    QHash<QString, int> index, low;
+    QStringList stack;
+    QList<QStringList> circles;
+    int visited = 0;
+    std::function<void(const QString&)> visit = [&](const QString& unit) {
+        index[unit] = low[unit] = visited++;
+        stack << unit;
         for (const QString& next : uses.value(unit)) {
-            if (seen.value(next, New) == OnPath) return path.mid(path.indexOf(next)) << next;
-            if (seen.value(next, New) == New) {
-                if (const QStringList circle = visit(next); !circle.isEmpty()) return circle;
+            if (!uses.contains(next)) continue;  // another folder's
+            if (!index.contains(next)) {
+                visit(next);
+                low[unit] = std::min(low[unit], low[next]);
+            } else if (stack.contains(next)) {
+                low[unit] = std::min(low[unit], index[next]);
             }
         }
-        seen[unit] = Done;
-        path.removeLast();
-        return {};
+        if (low[unit] != index[unit]) return;
+        const QStringList part = stack.mid(stack.indexOf(unit));
+        stack.resize(stack.indexOf(unit));
+        if (part.size() > 1) circles << part;
     };
     QStringList units = uses.keys();
     units.sort();
-    for (const QString& unit : units) {
-        if (seen.value(unit, New) != New) continue;
-        if (const QStringList circle = visit(unit); !circle.isEmpty()) return circle;
-    }
-    return {};
+    for (const QString& unit : units)
+        if (!index.contains(unit)) visit(unit);
+    for (QStringList& circle : circles) circle.sort();
+    std::sort(circles.begin(), circles.end(), [](const QStringList& a, const QStringList& b) { return a[0] < b[0]; });
+    return circles;
 }
 
-TEST(WidgetFolders, NoPlatformUnitIncludesItselfThroughOthers) {
-    const QStringList circle = includeCircle(test::sourceDir() + "/src", "platform");
-    EXPECT_TRUE(circle.isEmpty()) << circle.join(" -> ").toStdString();
+// The include circles left in the folders of src/, as docs/architecture.md
+// lists them. Every other folder has none.
+const QHash<QString, QList<QStringList>> kCirclesLeft{
+    {"acquisition",
+     {{"acquisition/autocycle/controllerhost", "acquisition/cards/sddownload", "acquisition/download/downloadcontroller"},
+      {"acquisition/decoder/blockdecoder", "acquisition/decoder/blockwalk"}}},
+    {"chart", {{"chart/frame", "chart/paintinput"}}},
+    {"shell", {{"shell/context", "shell/general", "shell/language", "shell/plantlist", "shell/separatorcheck"}}},
+    {"viewer", {{"viewer/axissettings", "viewer/defaultperiod", "viewer/period"}, {"viewer/pfstretch", "viewer/samples"}}},
+};
+
+// No folder of src/ gains an include circle: a folder without one keeps
+// none, and in a folder with circles left each circle found lies within
+// one of them (one may shrink or go, none grows or comes anew).
+TEST(WidgetFolders, NoFolderGainsAnIncludeCircle) {
+    const QString src = test::sourceDir() + "/src";
+    const QStringList folders = QDir(src).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_TRUE(folders.contains("platform")) << src.toStdString();
+    for (const QString& folder : folders) {
+        const QList<QStringList> left = kCirclesLeft.value(folder);
+        for (const QStringList& circle : includeCircles(src, folder)) {
+            const bool known = std::any_of(left.begin(), left.end(), [&circle](const QStringList& l) {
+                return std::all_of(circle.begin(), circle.end(), [&l](const QString& u) { return l.contains(u); });
+            });
+            EXPECT_TRUE(known) << "a new include circle: " << circle.join(" <-> ").toStdString();
+        }
+    }
 }
 
 TEST(WidgetFolders, AnIncludeCircleIsFound) {
@@ -179,9 +212,16 @@ TEST(WidgetFolders, AnIncludeCircleIsFound) {
     ASSERT_TRUE(write("low/a.cpp", "#include \"low/a.h\"\n#include \"low/b.h\"\n"));
     ASSERT_TRUE(write("low/b.h", ""));
     ASSERT_TRUE(write("low/c.h", "#include \"low/a.h\"\n"));
-    EXPECT_TRUE(includeCircle(dir.path(), "low").isEmpty());
+    // Another folder's units close no circle of this one.
+    ASSERT_TRUE(write("other/d.h", "#include \"low/c.h\"\n"));
+    ASSERT_TRUE(write("low/e.h", "#include \"other/d.h\"\n"));
+    EXPECT_TRUE(includeCircles(dir.path(), "low").isEmpty());
     ASSERT_TRUE(write("low/b.cpp", "#include \"low/c.h\"\n"));
-    EXPECT_EQ(includeCircle(dir.path(), "low"), (QStringList{"low/a", "low/b", "low/c", "low/a"}));
+    ASSERT_TRUE(write("low/sub/f.h", "#include \"low/g.h\"\n"));
+    ASSERT_TRUE(write("low/g.h", ""));
+    ASSERT_TRUE(write("low/g.cpp", "#include \"low/sub/f.h\"\n"));
+    EXPECT_EQ(includeCircles(dir.path(), "low"),
+              (QList<QStringList>{{"low/a", "low/b", "low/c"}, {"low/g", "low/sub/f"}}));
 }
 
 // The build's list of libraries (one line each: name, "ui" or "lib",

@@ -2,6 +2,7 @@
 // memory fault fails the test, whatever exit code the test expects of it,
 // whether it is run to its end by a runner or started, read and killed by
 // the test itself; and no test starts one past that check.
+#include "support/otheruser.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
 
@@ -9,8 +10,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <grp.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarsel;
 
@@ -132,6 +136,53 @@ TEST(ChildReport, AReportWrittenToTheSanitizersLogFileFailsTheTest) {
         p.waitForFinished(5000);
     }
     EXPECT_EQ(failures.size(), 1);
+    if (had) qputenv("ASAN_OPTIONS", before);
+    else qunsetenv("ASAN_OPTIONS");
+}
+
+// A child run as another user may not write into the folder of the test's
+// own reports (root's, as scripts/sanitize.sh makes it): its report goes
+// to a folder of that user's, fails the test as any other and is copied
+// beside the test's own reports, where the script looks. tarselctl run as
+// another user gets such a folder too.
+TEST(ChildReport, AReportOfAChildRunAsAnotherUserIsSeen) {
+    if (::geteuid() != 0) GTEST_SKIP() << "other users need root";
+    const test::Identity user{4291, 4291, {}};
+    QTemporaryDir logs, home;
+    ASSERT_EQ(::chmod(QFile::encodeName(logs.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 01777), 0);
+    const QByteArray before = qgetenv("ASAN_OPTIONS");
+    const bool had = qEnvironmentVariableIsSet("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", ("log_path=" + logs.path() + "/asan").toUtf8());
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter spy(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        test::ChildProgram p;
+        p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p.reportAs(user.uid, user.gid);
+        p.setChildProcessModifier([user] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) ::_exit(99);
+        });
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("echo \"==$$==ERROR: AddressSanitizer: heap-buffer-overflow\" "
+                                                      "> \"${ASAN_OPTIONS#log_path=}.$$\"; exit 1")});
+        p.waitForFinished(20000);
+    }
+    EXPECT_EQ(failures.size(), 1);
+    const QStringList copied = QDir(logs.path()).entryList({QStringLiteral("asan.*")}, QDir::Files);
+    EXPECT_EQ(copied.size(), 1) << copied.join(' ').toStdString();
+    QFile copy(logs.filePath(copied.value(0)));
+    EXPECT_TRUE(copy.open(QIODevice::ReadOnly) && copy.readAll().contains("ERROR: AddressSanitizer"));
+
+    test::ChildProgram ctl;
+    test::startTarselctlAs(ctl, &user, home.path(), home.path(), {QStringLiteral("help")});
+    EXPECT_EQ(test::finishedRun(ctl).code, 0);
+    QString logPath = ctl.processEnvironment().value(QStringLiteral("ASAN_OPTIONS"));
+    logPath = logPath.mid(logPath.indexOf(QStringLiteral("log_path=")) + 9).section(QLatin1Char(':'), 0, 0);
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(QFileInfo(logPath).path()).constData(), &st), 0) << logPath.toStdString();
+    EXPECT_EQ(st.st_uid, user.uid) << logPath.toStdString();
     if (had) qputenv("ASAN_OPTIONS", before);
     else qunsetenv("ASAN_OPTIONS");
 }

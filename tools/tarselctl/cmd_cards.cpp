@@ -33,6 +33,7 @@ public:
     explicit ScriptedPresenter(QStringList answers) : answers_(std::move(answers)) {}
     int message(const QString& text, int style, const QString& title) override {
         out() << "message " << style << "|" << title << "|" << oneLine(text) << "\n";
+        toldInBox(text);
         return (style == 20 || style == 36) ? tarsel::kAnswerYes : tarsel::kAnswerOk;
     }
     QString input(const QString& text, const QString& title) override {
@@ -138,7 +139,9 @@ static Registrar sd("sd", kSdUsage, [](const QStringList& a) {
     const bool read = r.kind == SdImportResult::Tarsel1000 || r.kind == SdImportResult::TarselNT;
     // So is an import that stored only part of the card, as a download
     // that could not store every row.
-    return read && r.notRegistered.isEmpty() && !unstored ? 0 : 1;
+    if (read && r.notRegistered.isEmpty() && !unstored) return 0;
+    tellUnusableLock();
+    return 1;
 });
 
 static Registrar ntimport("ntimport", kNtUsage, [](const QStringList& a) {
@@ -202,7 +205,10 @@ static Registrar krvt("krvt", kKrvtUsage, [](const QStringList& a) {
     if (!prepare(args.names)) return 1;
     StatusView view;
     const auto r = tarsel::cards::KrvtImport(&view).ExtractData(root.absoluteFilePath(), QStringLiteral("*.REC"));
-    if (r.refused) return 1;
+    if (r.refused) {
+        tellUnusableLock();
+        return 1;
+    }
     int failed = 0;
     for (const auto& f : r.files) {
         out() << "file " << f.file << " plant " << f.plantKey << " rows " << f.rows << " added " << f.added

@@ -129,6 +129,8 @@ static Registrar demoPlant("demo-plant", kUsage, [](const QStringList& a) {
     if (pos.size() != 1) return usage(QString::fromUtf8(kUsage));
     // Wall-clock fields only: the recorder knows no time zone.
     span.end = QDateTime(span.end.date(), QTime(span.end.time().hour(), span.end.time().minute()), Qt::UTC);
+    // A config.ini that can't be read is said before anything is made.
+    if (!loadSettings()) return 1;
     if (!tarsel::rootowner::makePath(pos[0])) return refused(QStringLiteral("data root %1").arg(pos[0]));
     const QString dataRoot = QFileInfo(pos[0]).absoluteFilePath();
     // The card import goes on from the position it stored: a second demo
@@ -136,7 +138,6 @@ static Registrar demoPlant("demo-plant", kUsage, [](const QStringList& a) {
     if (QFileInfo::exists(tarsel::joinPath(dataRoot, QStringList{QStringLiteral("data"), tarsel::demo::kDemoPlantKey})))
         return refused(QStringLiteral("%1 already holds plant %2").arg(dataRoot, tarsel::demo::kDemoPlantKey));
 
-    tarsel::loadProcessContext();
     tarsel::ctx().gDataPath = dataRoot;
     tarsel::ctx().gPlantId = tarsel::demo::kDemoPlantKey;
     tarsel::PlantList::current().createIfMissing(tarsel::ctx().gMode);

@@ -34,18 +34,21 @@ std::optional<int> number(const QString& text, int min, int max) {
     return v;
 }
 
-// Loads the context and sets the link to <port> [address]; false (after a
-// message) when the address is not one or two hexadecimal digits.
-bool useLink(const QStringList& a, int addressIndex) {
-    tarsel::loadProcessContext();
+// Loads the context and sets the link to <port> [address]; the exit code
+// after a message when it can't: 1 when config.ini can't be read (its
+// defaults would send the requests over another link: nothing is sent),
+// 2 when the address is not one or two hexadecimal digits; 0 when set.
+int useLink(const QStringList& a, int addressIndex) {
+    const QString address = a.size() > addressIndex ? a[addressIndex].toUpper() : QStringLiteral("D2");
+    if (!tarsel::addressByte(address) || address.size() > 2) {
+        err() << "refused: address " << address << " (one or two hexadecimal digits, e.g. D2)" << Qt::endl;
+        return 2;
+    }
+    if (!loadSettings()) return 1;
     tarsel::AppContext& c = tarsel::ctx();
     c.gPort = a[0];
-    c.gAddr = a.size() > addressIndex ? a[addressIndex].toUpper() : QStringLiteral("D2");
-    if (!tarsel::addressByte(c.gAddr) || c.gAddr.size() > 2) {
-        err() << "refused: address " << c.gAddr << " (one or two hexadecimal digits, e.g. D2)" << Qt::endl;
-        return false;
-    }
-    return true;
+    c.gAddr = address;
+    return 0;
 }
 
 QString clockText(const QDateTime& dt) {
@@ -58,7 +61,7 @@ static Registrar devinfo(
     "devinfo", "devinfo <port> [address] - serial, clock, versions, ring and font variables, write position",
     [](const QStringList& a) {
         if (a.isEmpty() || a.size() > 2) return usage("devinfo <port> [address]");
-        if (!useLink(a, 1)) return 2;
+        if (const int code = useLink(a, 1)) return code;
         QString v1, v2, serial;
         tarsel::GetSerialNumber(v1, v2, serial);
         const QDateTime clock = tarsel::GetTarselTime();
@@ -79,7 +82,7 @@ static Registrar devinfo(
 static Registrar readvar("readvar", "readvar <port> <address> <name> - one named variable (999999: no answer)",
                          [](const QStringList& a) {
                              if (a.size() != 3) return usage("readvar <port> <address> <name>");
-                             if (!useLink(a, 1)) return 2;
+                             if (const int code = useLink(a, 1)) return code;
                              const float v = tarsel::ReadTXTParam(a[2]);
                              out() << tarsel::singleText(v, kC) << "\n";
                              return v == tarsel::kNoTextVariable ? 1 : 0;
@@ -91,7 +94,7 @@ static Registrar getparam(
         if (a.size() != 4) return usage("getparam <port> <address> <table> <parameter>");
         const auto table = number(a[2], 0, 255), parameter = number(a[3], 0, 255);
         if (!table || !parameter) return refused("table and parameter are numbers 0 to 255");
-        if (!useLink(a, 1)) return 2;
+        if (const int code = useLink(a, 1)) return code;
         QString name;
         int word1 = 0, word2 = 0;
         const float v = tarsel::GetParameter(a[1], *table, *parameter, &name, &word1, &word2);
@@ -108,7 +111,7 @@ static Registrar setparam(
         const auto table = number(a[2], 0, 255), parameter = number(a[3], 0, 255), raw = number(a[4], 0, 65535);
         if (!table || !parameter) return refused("table and parameter are numbers 0 to 255");
         if (!raw) return refused("raw value " + a[4] + " (0 to 65535)");
-        if (!useLink(a, 1)) return 2;
+        if (const int code = useLink(a, 1)) return code;
         switch (tarsel::writeParameter(*table, *parameter, *raw)) {
         case tarsel::ParameterWrite::Accepted: out() << "accepted\n"; return 0;
         case tarsel::ParameterWrite::Refused: out() << "refused by the recorder\n"; return 1;
@@ -121,7 +124,7 @@ static Registrar setparam(
 static Registrar calread("calread", "calread <port> [address] - the eight probe calibration offsets",
                          [](const QStringList& a) {
                              if (a.isEmpty() || a.size() > 2) return usage("calread <port> [address]");
-                             if (!useLink(a, 1)) return 2;
+                             if (const int code = useLink(a, 1)) return code;
                              const tarsel::CalibrationRead r = tarsel::readCalibration();
                              for (int i = 0; i < tarsel::kCalibrationProbes; ++i)
                                  out() << tarsel::calibrationCaption(i) << "=" << tarsel::singleText(r.values[i], kC)
@@ -133,7 +136,7 @@ static Registrar calwrite(
     "calwrite", "calwrite <port> <address> <offset1> ... <offset8> - writes the calibration offsets",
     [](const QStringList& a) {
         if (a.size() != 2 + tarsel::kCalibrationProbes) return usage("calwrite <port> <address> <offset1> ... <offset8>");
-        if (!useLink(a, 1)) return 2;
+        if (const int code = useLink(a, 1)) return code;
         std::array<QString, tarsel::kCalibrationProbes> boxes;
         for (int i = 0; i < tarsel::kCalibrationProbes; ++i) boxes[i] = a[2 + i];
         const tarsel::CalibrationWriteReport report = tarsel::writeCalibration(boxes, kC);
@@ -144,7 +147,7 @@ static Registrar calwrite(
 static Registrar blockmap("blockmap", "blockmap <port> [address] - ring summary and one line per block",
                           [](const QStringList& a) {
                               if (a.isEmpty() || a.size() > 2) return usage("blockmap <port> [address]");
-                              if (!useLink(a, 1)) return 2;
+                              if (const int code = useLink(a, 1)) return code;
                               QStringList missing;
                               const auto ring = tarsel::readRingVariables(&missing);
                               if (!ring) {
@@ -200,7 +203,7 @@ static Registrar upgrade(
     [](QStringList a) {
         const bool yes = a.removeAll(QStringLiteral("--yes")) > 0;
         if (a.isEmpty() || a.size() > 2) return usage("upgrade <port> [address] [--yes]");
-        if (!useLink(a, 1)) return 2;
+        if (const int code = useLink(a, 1)) return code;
         if (!tarsel::upgradeAllowed()) return refused("the firmware upgrade is off (config.ini [CONFIG] allowupgrade)");
         const auto previous = tarsel::messagePresenter();
         tarsel::setMessagePresenter(std::make_shared<UpgradePresenter>(yes));

@@ -35,6 +35,7 @@ public:
     int message(const QString& text, int style, const QString& title) override {
         out() << "message " << style << "|" << title << "|" << oneLine(text) << "\n";
         out().flush();
+        toldInBox(text);
         return tarsel::kAnswerOk;
     }
     QString input(const QString& text, const QString& title) override {
@@ -106,6 +107,7 @@ static Registrar download("download", kUsage, [](const QStringList& a) {
     if (!result.isEmpty()) out() << "result " << result << "\n";
     if (!c.gLastDownloadError.isEmpty()) out() << "lastError " << oneLine(c.gLastDownloadError) << "\n";
     out() << (window->lastRunOk() ? "downloaded" : "failed") << "\n";
+    if (!window->lastRunOk()) tellUnusableLock();
     return window->lastRunOk() ? 0 : 1;
 });
 

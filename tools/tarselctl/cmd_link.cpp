@@ -15,7 +15,9 @@ constexpr const char* kUsage =
     "send one request (e.g. D2,22 12 127.0.0.1:45678) and print the reply text or Timeout";
 
 int request(const QStringList& args) {
-    tarsel::loadProcessContext();
+    // A config.ini that can't be read is said first, and nothing is sent:
+    // its defaults would give another link.
+    if (!loadSettings()) return 1;
     tarsel::AppContext& c = tarsel::ctx();
     // The link settings the download window loads from config.ini.
     c.gBaud = static_cast<int>(tarsel::configNumber(QStringLiteral("baud"), 19200, 1, 0x7FFFFFFF));

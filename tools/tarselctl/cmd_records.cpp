@@ -31,13 +31,19 @@ bool parse(const QStringList& a, const QStringList& allowed, RecordArgs& out) {
 }
 
 // The plant folder under the data root (--data, else the configured one)
-// of the loaded settings; "" after a message when the key is refused.
-QString plantFolderOf(const RecordArgs& r) {
+// of the loaded settings; "" after a message when the key is refused
+// (`code` 2) or the folder can't be entered (`code` 1).
+QString plantFolderOf(const RecordArgs& r, int* code) {
     if (r.options.contains("--data"))
         tarsel::ctx().gDataPath = tarsel::normalizeSeparators(r.options["--data"]);
     const QString folder = tarsel::plantFolder(tarsel::ctx().gDataPath, r.plant);
-    if (folder.isEmpty()) err() << "refused plant key: " << r.plant << Qt::endl;
-    return folder;
+    if (folder.isEmpty()) {
+        err() << "refused plant key: " << r.plant << Qt::endl;
+        *code = 2;
+        return folder;
+    }
+    *code = 1;
+    return plantFolderOpen(r.plant, folder) ? folder : QString();
 }
 
 void print(const QStringList& cells) { out() << cells.join('|') << "\n"; }
@@ -62,8 +68,9 @@ static Registrar alarms("alarms", "alarms <plant> [--data <root>] [--from \"yyyy
                             if (!parse(a, {"--data", "--from", "--to", "--resource", "--csv"}, r))
                                 return usage(kAlarmsUse);
                             if (!loadSettings()) return 1;
-                            const QString folder = plantFolderOf(r);
-                            if (folder.isEmpty()) return 2;
+                            int code = 1;
+                            const QString folder = plantFolderOf(r, &code);
+                            if (folder.isEmpty()) return code;
                             using namespace tarsel::records;
                             const AlarmFilter filter{r.options.value("--from"), r.options.value("--to"),
                                                      r.options.value("--resource")};
@@ -95,8 +102,9 @@ static Registrar audit("audit", "audit <plant> [--data <root>] [--from \"yyyy/mm
                            if (!type.isEmpty() && type != "001" && type != "002" && type != "003")
                                return usage(kAuditUse);
                            if (!loadSettings()) return 1;
-                           const QString folder = plantFolderOf(r);
-                           if (folder.isEmpty()) return 2;
+                           int code = 1;
+                           const QString folder = plantFolderOf(r, &code);
+                           if (folder.isEmpty()) return code;
                            using namespace tarsel::records;
                            const AuditFilter filter{r.options.value("--from"), r.options.value("--to"), type};
                            const AuditTrail trail = readAuditTrail(

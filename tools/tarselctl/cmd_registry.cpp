@@ -75,7 +75,7 @@ static Registrar printGrid(
         bool ok = false;
         const int rows = a[0].toInt(&ok);
         if (!ok || rows < 0 || rows > 1000000) return usage(use);
-        tarsel::loadProcessContext();
+        if (!loadSettings()) return 1;
         tarsel::ctx().gPlantId = tarsel::ini::read(tarsel::defaultIniPath(), "DEFAULT", "PLANT");
 
         tarsel::Grid grid;

@@ -9,8 +9,10 @@
 #include "shell/language.h"
 #include "shell/plantlist.h"
 #include "shell/summertime.h"
+#include "viewer/datafault.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <optional>
 
 using namespace tarselctl;
@@ -56,7 +58,7 @@ static Registrar iniSet("ini-set", "ini-set <file> <section> <key> <value> - wri
 static Registrar translate("translate", "translate <section> <key> [language] - prints the text",
                            [](const QStringList& a) {
                                if (a.size() < 2 || a.size() > 3) return usage("translate <section> <key> [language]");
-                               tarsel::loadProcessContext();
+                               if (!loadSettings()) return 1;
                                int language = tarsel::ctx().gLanguage;
                                if (a.size() == 3) {
                                    const auto l = parseInt(a[2], 0, 32767);
@@ -70,7 +72,7 @@ static Registrar translate("translate", "translate <section> <key> [language] - 
 static Registrar context("context", "context - prints the application context (no password)",
                          [](const QStringList& a) {
                              if (!a.isEmpty()) return usage("context");
-                             tarsel::loadProcessContext();
+                             if (!loadSettings()) return 1;
                              const tarsel::AppContext& c = tarsel::ctx();
                              const std::pair<const char*, QString> fields[] = {
                                  {"gWorkPath", c.gWorkPath},
@@ -134,6 +136,18 @@ static Registrar plants(
         if (a.isEmpty() || a.size() > 2) return usage(use);
         const QString key = a[0];
         if (!tarsel::isValidPlantKey(key)) return refused("plant key " + key);
+        // A save that failed: named with the folder on the list's way that
+        // can't be entered (a data folder of a member's umask 077), else
+        // with the reason `why` or the save's own.
+        auto writeFailed = [&](const QString& why) {
+            const QString closed = tarsel::viewer::closedFolder(QFileInfo(list.file()).path());
+            err() << "write failed: "
+                  << (!closed.isEmpty() ? list.file() + ": " + tarsel::tr_("FILES", "75").arg(closed)
+                      : !why.isEmpty()  ? list.file() + ": " + why
+                                        : tarsel::ini::lastErrorOr(list.file()))
+                  << Qt::endl;
+            return 1;
+        };
         using R = tarsel::PlantListResult;
         auto report = [&](R r) {
             switch (r) {
@@ -144,11 +158,11 @@ static Registrar plants(
             case R::Full: err() << "refused: " << list.additionFault(r) << Qt::endl; return 1;
             case R::Failed: break;
             }
-            err() << "write failed: " << tarsel::ini::lastErrorOr(list.file()) << Qt::endl;
-            return 1;
+            return writeFailed(QString());
         };
         if (verb == "add" && a.size() == 2) {
-            if (!list.createIfMissing("TS1000")) return report(R::Failed);
+            QString why;
+            if (!list.createIfMissing("TS1000", &why)) return writeFailed(why);
             return report(list.addPlant(key, a[1]));
         }
         if (verb == "remove" && a.size() == 1) return report(list.removePlant(key));

@@ -15,7 +15,6 @@
 #include "tables/statsexport.h"
 #include "tables/statslayout.h"
 #include "tables/statsource.h"
-#include "viewer/datafault.h"
 #include "viewer/probesources.h"
 #include "viewer/refrigerant.h"
 
@@ -56,6 +55,7 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
         err() << "refused plant key: " << plant << Qt::endl;
         return 2;
     }
+    if (!plantFolderOpen(plant, tarsel::plantFolder(c.gDataPath, plant))) return 1;
     c.gPlantId = plant;
 
     tarsel::viewer::GraphState s;
@@ -67,11 +67,8 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
     // does not hold is refused.
     if (const tarsel::viewer::ProbeSources src = tarsel::viewer::ProbeSources::fromState(s);
         !src.interactive() && !src.minaro() && !QFileInfo(src.configPath()).isFile()) {
-        // Without it no probe is listed: said before the probes are refused,
-        // with the folder's own fault when the folder can't be entered.
-        const QString denied = tarsel::viewer::plantFolderFault(plant, tarsel::plantFolder(c.gDataPath, plant));
-        if (!denied.isEmpty()) err() << denied << Qt::endl;
-        else err() << "config.mdb: no such file in the folder of plant " << plant << Qt::endl;
+        // Without it no probe is listed: said before the probes are refused.
+        err() << "config.mdb: no such file in the folder of plant " << plant << Qt::endl;
     }
     if (!listProbes(s, opts)) return 2;
     if (!selectProbes(s, opts["--select"], [](const tarsel::viewer::ProbeRow&, int) { return quint32(0xFF); }))

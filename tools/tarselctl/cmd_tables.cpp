@@ -64,6 +64,7 @@ static Registrar tableCsv("table-csv", "table-csv <plant> [--data <root>] --from
     if (tarsel::plantFolder(c.gDataPath, plant).isEmpty() && tarsel::viewer::isRecorderSource(source))
         return refused(QStringLiteral("plant key \"%1\"").arg(plant));
     if (!tarsel::isValidPlantKey(plant)) return refused(QStringLiteral("plant key \"%1\"").arg(plant));
+    if (!plantFolderOpen(plant, tarsel::plantFolder(c.gDataPath, plant))) return 1;
     c.gPlantId = plant;
     if (o.contains("--seplist")) c.gSepList = o["--seplist"];
     if (o.contains("--sepdec")) c.gSepDec = o["--sepdec"];

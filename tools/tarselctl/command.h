@@ -30,6 +30,18 @@ bool namedOptions(const QStringList& args, int first, const QStringList& allowed
 // read: its defaults would send the work to another data root, so the
 // command does nothing and exits 1.
 bool loadSettings();
+// Whether the folder `folder` of plant `plant` can be entered, and every
+// folder on its way; false after naming on stderr the first that can't be
+// and why (the plant's files are there, this user can't reach them: the
+// command fails with exit 1, its arguments were right).
+bool plantFolderOpen(const QString& plant, const QString& folder);
+// A box a command printed (its presenter calls it): what it told is not
+// told again.
+void toldInBox(const QString& text);
+// After a download or card import: when the acquisition lock file could not
+// be used, its refusal (the file, its owner, what to do) on stderr, unless a
+// printed box told it (under TARSEL_AUTOANSWER no box is printed).
+void tellUnusableLock();
 // Prints `text` on stderr; `fault`, an unreadable settings file's "<file>:
 // <reason>" that it tells, is not told again at the command's end.
 int failedOn(const QString& text, const QString& fault);

@@ -32,9 +32,10 @@ QString openPlant(const QString& plant, const QHash<QString, QString>& opt, int*
     if (folder.isEmpty()) {
         err() << "refused plant key: " << plant << Qt::endl;
         *code = 2;
-    } else {
-        c.gPlantId = plant;
+        return folder;
     }
+    if (!plantFolderOpen(plant, folder)) return {};
+    c.gPlantId = plant;
     return folder;
 }
 

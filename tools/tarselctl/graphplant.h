@@ -20,7 +20,8 @@ namespace tarselctl {
 
 // The plant's folder with the context set for it (--data sets the data
 // root); "" after a message when config.ini can't be read (`code` 1, see
-// loadSettings) or the key is refused (`code` 2).
+// loadSettings), the key is refused (`code` 2) or the folder can't be
+// entered (`code` 1, see plantFolderOpen).
 QString openPlant(const QString& plant, const QHash<QString, QString>& opt, int* code);
 // The plant and data source the graph window's load opens: the context's,
 // as the program's shell hands them to the window.

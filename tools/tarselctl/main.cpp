@@ -2,11 +2,13 @@
 // tests without a screen. It adds no behaviour of its own.
 #include "command.h"
 #include "platform/folderlock.h"
+#include "shell/acquisition_lock.h"
 
 #include "platform/ui/application.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "shell/context.h"
+#include "viewer/datafault.h"
 
 #include <QCoreApplication>
 #include <QApplication>
@@ -55,7 +57,21 @@ QStringList& toldFaults() {
     static QStringList told;
     return told;
 }
+QStringList& boxTexts() {
+    static QStringList told;
+    return told;
+}
 }  // namespace
+
+void toldInBox(const QString& text) { boxTexts() << text; }
+
+void tellUnusableLock() {
+    const QString refusal = tarsel::acquisition::unusableLockText();
+    if (refusal.isEmpty()) return;
+    for (const QString& box : boxTexts())
+        if (box.contains(refusal)) return;
+    err() << refusal << Qt::endl;
+}
 
 bool loadSettings() {
     tarsel::loadProcessContext();
@@ -64,6 +80,12 @@ bool loadSettings() {
     err() << "nothing done: " << why << Qt::endl;
     toldFaults() << why;
     return false;
+}
+
+bool plantFolderOpen(const QString& plant, const QString& folder) {
+    const QString closed = tarsel::viewer::plantFolderFault(plant, folder);
+    if (!closed.isEmpty()) err() << closed << Qt::endl;
+    return closed.isEmpty();
 }
 
 int failedOn(const QString& text, const QString& fault) {

@@ -26,7 +26,6 @@ const QByteArray kThree("\x30\x00\x00\x00\x00\x81", 6);
 constexpr float kInProgrammingMode = 2.0f;
 constexpr int kModeWaitMs = 15000;
 constexpr int kEraseWaitMs = 2000;
-constexpr quint8 kValidityByte = 0x32;
 constexpr int kBlockZeroSectors[] = {0x00, 0x20, 0x40, 0x60, 0x80, 0xA0, 0xC0, 0xE0};
 
 bool g_running = false;
