@@ -133,7 +133,8 @@ bool removeTurnName(const Entry& e, const struct stat& st) {
 // read access is needed to lock it. Nothing at its name is followed or
 // opened blocking. A writer that finds something else at the name (a
 // pipe, a folder, a link, a file with other hard links, one it may not
-// open) makes the file again where it may write the folder, and tells the
+// open, one of another user than this run's, inplace.h) makes the file
+// again where it may write the folder, and tells the
 // fault once where it may not; the folder is then locked without the turn.
 void openTurn(Entry& e, bool writer) {
     if (e.turnFd >= 0) return;
@@ -152,8 +153,12 @@ void openTurn(Entry& e, bool writer) {
                     ::close(fd);
                     continue;  // replaced meanwhile: looked at again
                 }
-                // What was opened: a file, one name, of this run's users.
-                fault = fd < 0 ? filefault::systemText(err) : inplace::fault(fd, path);
+                // What was opened: a file of one name; for a writer, which
+                // makes it again otherwise, also one of this run's users. A
+                // reader only locks it as it stands (one that may only read
+                // the folder still keeps its turn).
+                fault = fd < 0 ? filefault::systemText(err)
+                               : writer ? inplace::fault(fd, path) : inplace::shapeFault(fd, path);
                 if (fault.isEmpty()) {
                     e.turnFd = fd;
                     return;
