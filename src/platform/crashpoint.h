@@ -17,7 +17,8 @@
 // Test hook TARSEL_PAUSE_AT, same form: the n-th time the process reaches
 // the point it writes "paused at <point>" on its standard error and waits
 // there (at most 60 s, or until it gets SIGUSR1), so a test can look at
-// what it holds, signal it at that moment or let it go on.
+// what it holds, signal it at that moment or let it go on (also at
+// "lockheld": the acquisition lock just taken, before its holder's note).
 //
 // Test hook TARSEL_READ_FAULT="<stage>:<file name>:<error>[,...]": the
 // stage ("open" or "read" of a settings file, "lock" of a lock file) of

@@ -80,6 +80,12 @@ const Known kKnown[] = {
      "so a download no longer goes before new reads of this plant. Remove it, or let a user who may write the plant "
      "folder download once: the download makes it again"},
     {Reason::SymbolicLink, 0, "a link, not a file"},
+    {Reason::OwnerUnexpected, 0,
+     "it belongs to /*owner*/, not to the user this program writes for here, so it is left as it is: remove it, "
+     "and the program makes its own"},
+    {Reason::OwnerAndGroupUnexpected, 0,
+     "it belongs to /*owner*/ and the group /*group*/, not to the user or the group this program writes for here, "
+     "so it is left as it is: remove it, and the program makes its own"},
 };
 
 const Known* find(Reason r) {

@@ -79,6 +79,11 @@ enum class Reason {
     TurnFileUnusable = 49,
     // A symbolic link where a file of the program's own belongs.
     SymbolicLink = 50,
+    // A file changed in place that belongs to another user than expected
+    // (/*owner*/), and in a folder its group may write, to another group
+    // too (/*group*/): see platform/inplace.h.
+    OwnerUnexpected = 56,
+    OwnerAndGroupUnexpected = 57,
 };
 // The last reason: every reason from 1 to this one has a text.
 inline constexpr Reason kLastReason = Reason::SymbolicLink;

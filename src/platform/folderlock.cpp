@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/crashpoint.h"
 #include "platform/filefaults.h"
+#include "platform/inplace.h"
 #include "platform/rootowner.h"
 
 #include <QDir>
@@ -132,11 +133,13 @@ bool removeTurnName(const Entry& e, const struct stat& st) {
 // read access is needed to lock it. Nothing at its name is followed or
 // opened blocking. A writer that finds something else at the name (a
 // pipe, a folder, a link, a file with other hard links, one it may not
-// open) makes the file again where it may write the folder, and tells the
+// open, one of another user than this run's, inplace.h) makes the file
+// again where it may write the folder, and tells the
 // fault once where it may not; the folder is then locked without the turn.
 void openTurn(Entry& e, bool writer) {
     if (e.turnFd >= 0) return;
     const int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const QString path = e.folder + QLatin1Char('/') + QLatin1String(kTurnFile);
     for (int attempt = 0; attempt < 2; ++attempt) {
         struct stat st {};
         QString fault;
@@ -145,15 +148,22 @@ void openTurn(Entry& e, bool writer) {
             if (fault.isEmpty()) {
                 const int fd = ::openat(e.fd, kTurnFile, flags);
                 struct stat opened {};
-                if (fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
-                    S_ISREG(opened.st_mode) && opened.st_nlink == 1) {
+                const int err = fd < 0 ? errno : 0;
+                if (fd >= 0 && (::fstat(fd, &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)) {
+                    ::close(fd);
+                    continue;  // replaced meanwhile: looked at again
+                }
+                // What was opened: a file of one name; for a writer, which
+                // makes it again otherwise, also one of this run's users. A
+                // reader only locks it as it stands (one that may only read
+                // the folder still keeps its turn).
+                fault = fd < 0 ? filefault::systemText(err)
+                               : writer ? inplace::fault(fd, path) : inplace::shapeFault(fd, path);
+                if (fault.isEmpty()) {
                     e.turnFd = fd;
                     return;
                 }
-                const int err = fd < 0 ? errno : 0;
                 if (fd >= 0) ::close(fd);
-                if (err == 0) continue;  // replaced meanwhile: looked at again
-                fault = filefault::systemText(err);
             }
             if (!writer) return;
             if (!removeTurnName(e, st)) {
@@ -164,8 +174,7 @@ void openTurn(Entry& e, bool writer) {
             if (writer) tellTurnFault(e, filefault::systemText(errno));
             return;
         }
-        const int fd =
-            rootowner::openOrCreate(e.folder + QLatin1Char('/') + QLatin1String(kTurnFile), flags | O_EXCL, 0444);
+        const int fd = rootowner::openOrCreate(path, flags | O_EXCL, 0444);
         if (fd >= 0) {
             e.turnFd = fd;
             return;

@@ -4,6 +4,7 @@
 #include "platform/crashpoint.h"
 #include "platform/filefaults.h"
 #include "platform/inireader.h"
+#include "platform/inplace.h"
 #include "platform/rootowner.h"
 
 #include <QDir>
@@ -92,6 +93,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
     }
     int fd = rootowner::openOrCreate(QFile::decodeName(path_), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                                      readableAsGuarded(target_));
+    bool writable = fd >= 0;
     // The system's lock needs no write access: a lock file that another
     // user left (or one on a file this user may only read) is locked as it
     // stands.
@@ -99,6 +101,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
         const int first = errno;
         crashPoint("inilockreopen");
         fd = ::open(path_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        writable = false;
         if (fd < 0 && errno == ENOENT) {
             // The lock file another user left went away since the first
             // open (its holder let go): try again, making it.
@@ -125,11 +128,15 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
         *why = withPath(lockName, filefault::text(filefault::Reason::NoLockFile));
         return Try::Failed;
     }
-    // One with other hard links is some other file too: refused, never
-    // taken over (its holder removes the name when it lets go).
-    if (rootowner::otherLinks(fd, QFile::decodeName(path_))) {
+    // One with other hard links is some other file too, and one opened to
+    // write that is not a file of this run's users is not ours to hold:
+    // refused, never taken over (its holder removes the name when it lets
+    // go). One opened only to read is locked as it stands.
+    const QString lockFile = QFile::decodeName(path_);
+    if (const QString unfit = writable ? inplace::fault(fd, lockFile) : inplace::shapeFault(fd, lockFile);
+        !unfit.isEmpty()) {
         ::close(fd);
-        *why = withPath(lockName, filefault::text(filefault::Reason::LockHardLinked));
+        *why = withPath(lockName, unfit);
         return Try::Failed;
     }
     int e = injectedFault("lock", lockName);

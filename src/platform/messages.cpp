@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/filefaults.h"
+#include "platform/inplace.h"
 #include "platform/messagestyle.h"
 #include "platform/rootowner.h"
 #include "platform/trace.h"
@@ -13,7 +14,6 @@
 #include <QTextStream>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarsel {
@@ -162,11 +162,11 @@ QString appendToLog(const QString& file, const QByteArray& line) {
     if (filefault::notAFile(file, &kind)) return fault(filefault::text(kind));
     const int fd = rootowner::openOrCreate(file, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fault(filefault::systemText(errno));
-    struct stat st {};
-    QString why;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = fault(filefault::text(filefault::Reason::NotRegular));
-    // One with other hard links is some other file too (a settings file).
-    else if (rootowner::otherLinks(fd, file)) why = fault(filefault::text(filefault::Reason::LockHardLinked));
+    // Written where it stands: what was opened is checked first (one with
+    // other hard links is some other file too, a settings file; one of
+    // another user is not this run's to write).
+    const QString unfit = inplace::fault(fd, file);
+    QString why = unfit.isEmpty() ? QString() : fault(unfit);
     for (qsizetype done = 0; why.isEmpty() && done < line.size();) {
         const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
         if (n < 0 && errno == EINTR) continue;

@@ -2,7 +2,9 @@
 
 #include "platform/crashpoint.h"
 #include "platform/filefaults.h"
+#include "platform/inplace.h"
 #include "platform/paths.h"
+#include "platform/proclocks.h"
 #include "platform/rootowner.h"
 #include "shell/context.h"
 #include "shell/language.h"
@@ -16,7 +18,6 @@
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -30,10 +31,13 @@ struct State {
     QString plantKey;
     QString what;
     int lockFd = -1;  // the data root's lock file, held while running
+    QString lockPath;
     // The lock file could only be opened for reading (another member's
     // without the group's write): the note goes to a file of its own
-    // beside it, named after this process.
+    // beside it, named after this process, made new by this run and
+    // written through its own descriptor.
     QString asideNote;
+    int noteFd = -1;
     // Why the last run refused could not use the lock file ("" when the
     // lock was held by another run).
     QString unusable;
@@ -69,7 +73,8 @@ std::optional<filefault::Reason> oddLockFile(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
     filefault::Reason kind = filefault::Reason::NotRegular;
-    if (!S_ISLNK(st.st_mode)) filefault::notAFile(path, &kind);
+    if (S_ISLNK(st.st_mode)) kind = filefault::Reason::SymbolicLink;
+    else filefault::notAFile(path, &kind);
     return kind;
 }
 
@@ -144,17 +149,15 @@ FileLock lockDataRoot(int& fd, Unusable* why, bool* readOnly) {
         if (const auto odd = oddLockFile(name)) return unusable(filefault::text(*odd), false);
         return unusable(filefault::systemText(err != 0 ? err : EINVAL), false);
     }
-    // One with other hard links is some other file too (a plant's
-    // database): the note would overwrite it.
-    struct stat st {};
-    if (rootowner::otherLinks(fd, name)) {
+    // The note is written into it: one with other hard links is some other
+    // file too (a plant's database), and one that is no file of this run's
+    // users is not ours to write. One opened only to read is locked as it
+    // stands (still one name: never some other file's).
+    if (const QString unfit = *readOnly ? inplace::shapeFault(fd, name) : inplace::fault(fd, name); !unfit.isEmpty()) {
         ::close(fd);
         fd = -1;
-        return unusable(filefault::text(filefault::Reason::LockHardLinked), false);
+        return unusable(unfit, false);
     }
-    // One that root made in an earlier run is the data root's.
-    if (::geteuid() == 0 && ::fstat(fd, &st) == 0 && st.st_uid == 0)
-        rootowner::giveAsNew(fd, name, shared ? S_IRGRP | S_IWGRP : 0);
     for (;;) {
         int err = injectedFault("lock", name);
         if (err == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) err = errno;
@@ -167,23 +170,31 @@ FileLock lockDataRoot(int& fd, Unusable* why, bool* readOnly) {
     }
 }
 
+// The note of this process beside the lock file, made new: what stands at
+// its name (a leftover of an ended run that had this process's number, or
+// anything put there) is removed by its name, never opened, and the note
+// is made exclusively, never through a link. -1 when it can't be made
+// (the run goes on without a note).
+int makeAsideNote(const QString& note) {
+    const QByteArray name = QFile::encodeName(note);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) return -1;
+    return rootowner::openOrCreate(note, O_WRONLY | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRGRP | S_IROTH);
+}
+
 // Notes in the held lock file what holds it, for the refusals of others:
 // the run, its plant and the process, one per line. A holder that may only
 // read the lock file notes it in its own file beside it, readable by all.
+// Written through the descriptor held, once it is still fit to be written.
 void noteHolder(const State& s) {
-    if (s.lockFd < 0) return;
+    const bool aside = !s.asideNote.isEmpty();
+    const int fd = aside ? s.noteFd : s.lockFd;
+    if (fd < 0 || !inplace::fault(fd, aside ? s.asideNote : s.lockPath).isEmpty()) return;
     const QByteArray text = (s.what + QLatin1Char('\n') + s.plantKey + QLatin1Char('\n') +
                              QString::number(::getpid()) + QLatin1Char('\n'))
                                 .toUtf8();
-    int fd = s.lockFd;
-    if (!s.asideNote.isEmpty()) {
-        fd = rootowner::openOrCreate(s.asideNote, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRGRP | S_IROTH);
-        if (regularOnly(fd) < 0) return;
-    }
     if (::ftruncate(fd, 0) == 0) {
         [[maybe_unused]] const ssize_t n = ::pwrite(fd, text.constData(), size_t(text.size()), 0);
     }
-    if (fd != s.lockFd) ::close(fd);
 }
 
 // Removes the notes beside the lock file `lock` that holders which have
@@ -236,32 +247,6 @@ QString processName(qint64 pid) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(256)).trimmed() : QString();
 }
 
-// The process that holds the exclusive lock on `path`, as the system
-// lists it in /proc/locks (0 when none is listed, nullopt when the file or
-// the list can't be read): the line of a held (not a waiting) lock whose
-// inode is the file's, on its device when that matches.
-std::optional<qint64> lockHolder(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    qint64 onInode = 0;
-    const QString device = QStringLiteral("%1:%2").arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
-                               .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'));
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        // "1: FLOCK  ADVISORY  WRITE 4711 fd:01:1234567 0 EOF"; a waiter's line has "->".
-        const QStringList w = QString::fromLatin1(raw).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (w.size() < 6 || w.contains(QStringLiteral("->"))) continue;
-        const QStringList id = w[5].split(QLatin1Char(':'));
-        if (id.size() != 3 || id[2].toULongLong() != quint64(st.st_ino)) continue;
-        const qint64 pid = w[4].toLongLong();
-        if (pid <= 0) continue;
-        if ((id[0] + QLatin1Char(':') + id[1]).compare(device, Qt::CaseInsensitive) == 0) return pid;
-        onInode = pid;
-    }
-    return onInode;
-}
-
 // What another process noted in the lock file at `path`: the run, its
 // plant and the process, one a line (a released lock's file is empty).
 struct Note {
@@ -310,18 +295,29 @@ bool tryAcquire(const QString& plantKey, const QString& what) {
     s.plantKey = plantKey;
     s.what = what;
     s.lockFd = fd;
-    const QString lock = lockFilePath();
+    s.lockPath = lockFilePath();
+    crashPoint("lockheld");
+    const QString& lock = s.lockPath;
     removeEndedNotes(lock);
-    if (readOnly) s.asideNote = asideNoteOf(lock, ::getpid());
+    if (readOnly) {
+        s.asideNote = asideNoteOf(lock, ::getpid());
+        s.noteFd = makeAsideNote(s.asideNote);
+    }
     noteHolder(s);
     return true;
 }
 
 void release() {
     State& s = state();
-    if (!s.asideNote.isEmpty()) QFile::remove(s.asideNote);
+    if (s.noteFd >= 0) {
+        // Its name goes only while it is still this note.
+        if (inplace::stillAt(s.noteFd, s.asideNote)) ::unlink(QFile::encodeName(s.asideNote).constData());
+        ::close(s.noteFd);
+    }
     if (s.lockFd >= 0) {
-        [[maybe_unused]] const int cleared = ::ftruncate(s.lockFd, 0);
+        if (s.asideNote.isEmpty() && inplace::fault(s.lockFd, s.lockPath).isEmpty()) {
+            [[maybe_unused]] const int cleared = ::ftruncate(s.lockFd, 0);
+        }
         ::flock(s.lockFd, LOCK_UN);
         ::close(s.lockFd);
     }
@@ -352,7 +348,7 @@ QString heldBy() {
     const QString path = lockFilePath();
     // Another process: its note names the run and its plant.
     const Note note = readNote(path);
-    const qint64 holder = lockHolder(path).value_or(0);
+    const qint64 holder = proclocks::holder(path).value_or(0);
     if (believed(note, holder)) return describe(note.what, note.plantKey, note.pid);
     // A holder that could only read the lock file noted itself beside it.
     if (holder > 0) {

@@ -19,11 +19,7 @@
 #include "shell/windowapis.h"
 #include "shell/ui/windowmodel.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
-#include <memory>
 
 namespace tarsel {
 namespace {
@@ -34,16 +30,6 @@ struct LoadError {
     int number;
     QString description;
 };
-
-struct InstanceLock {
-    QString appFolder;
-    std::unique_ptr<QLockFile> file;
-};
-
-InstanceLock& instanceLock() {
-    static InstanceLock l;
-    return l;
-}
 
 // Creates `folder` (one level) when missing; a failure is a load error.
 void makeFolder(const QString& folder) {
@@ -121,41 +107,6 @@ void splashLookForMode(const QString& mode, StartupResult* r) {
 
 QString loadErrorText(int number, const QString& description, int loadStep) {
     return QStringLiteral("Error on Load\n%1-%2\nStep:%3").arg(number).arg(description).arg(loadStep);
-}
-
-QString instanceLockPath(const QString& appFolder) {
-    // The user's runtime folder, else the user's private folder under the
-    // temporary folder (never a name others could take first).
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QFileInfo(dir).isDir()) dir = privateWorkFolder();
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    const QByteArray key =
-        QCryptographicHash::hash(QDir(appFolder).absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return dir + QStringLiteral("/tarsel-") + QString::fromLatin1(key) + QStringLiteral(".lock");
-}
-
-bool acquireInstanceLock(const QString& appFolder) {
-    InstanceLock& l = instanceLock();
-    if (l.file && l.appFolder == appFolder) return true;
-    releaseInstanceLock();
-    auto file = std::make_unique<QLockFile>(instanceLockPath(appFolder));
-    // A lock is stale only when its process is gone, never by its age.
-    file->setStaleLockTime(0);
-    if (!file->tryLock(0)) {
-        // Only a lock held by another running instance refuses the start; a
-        // lock that cannot be written at all does not stop the program.
-        return file->error() != QLockFile::LockFailedError;
-    }
-    l.file = std::move(file);
-    l.appFolder = appFolder;
-    return true;
-}
-
-void releaseInstanceLock() {
-    InstanceLock& l = instanceLock();
-    if (l.file) l.file->unlock();
-    l.file.reset();
-    l.appFolder.clear();
 }
 
 StartupResult runStartup(const QString& cmdLine, const StartupHooks& hooks) {

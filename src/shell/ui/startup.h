@@ -8,6 +8,8 @@
 //
 // The steps are numbered 0 to 12 in order (loadStep); a failure names the
 // step it met.
+#include "shell/instancelock.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -66,16 +68,5 @@ QString loadErrorText(int number, const QString& description, int loadStep);
 // Runs the sequence. `commandLine` is the program's command line as one
 // text (see commandline.h); it becomes the process's command line.
 StartupResult runStartup(const QString& commandLine, const StartupHooks& hooks);
-
-// ---- single instance -------------------------------------------------
-// One lock per user and application folder, held until the process ends.
-// False only when another running instance holds it; true when this
-// process holds it now (also when it already did) or when no lock file can
-// be made at all.
-bool acquireInstanceLock(const QString& appFolder);
-// Drops the lock (tests).
-void releaseInstanceLock();
-// The lock file's path for an application folder.
-QString instanceLockPath(const QString& appFolder);
 
 }  // namespace tarsel

@@ -14,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace tarsel {
 namespace {
@@ -153,9 +156,10 @@ TEST_F(StartupTest, NoLanguageAsksFirstAndKeepsTheChoice) {
 
 TEST_F(StartupTest, SecondInstanceEndsUnlessMultiIsOne) {
     // Another instance holds the lock of this application folder.
-    QLockFile other(instanceLockPath(app->path()));
-    other.setStaleLockTime(0);
-    ASSERT_TRUE(other.tryLock(0));
+    const int other = ::open(QFile::encodeName(instanceLockPath(app->path())).constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     StartupResult r = runStartup("", hooks);
     EXPECT_EQ(r.outcome, StartupResult::Outcome::SecondInstance);
     EXPECT_FALSE(QFileInfo::exists(path("data/plants.lst")));  // nothing after step 0
@@ -163,6 +167,7 @@ TEST_F(StartupTest, SecondInstanceEndsUnlessMultiIsOne) {
     config("language=44\r\nmulti=1\r\n");
     r = runStartup("", hooks);
     EXPECT_EQ(r.outcome, StartupResult::Outcome::ShowSplash);
+    ::close(other);
 }
 
 TEST_F(StartupTest, GxWithoutItsGeometryFailsAtStepTwelve) {
