@@ -29,6 +29,8 @@ const struct {
     const char* why;
 } kOutside[] = {
     {"src/platform/rootowner.cpp", "the rule itself"},
+    {"src/platform/ownerrule.cpp", "the rule's owner and mode of a new file"},
+    {"src/platform/newfile.cpp", "the one maker of files"},
     {"src/platform/paths.cpp", "the user's private work folder in the temporary folder (0700, nobody else's)"},
     {"src/platform/trace.cpp", "the trace file a test names (TARSEL_TRACE)"},
     {"src/devicelink/serialexchange.cpp", "opens a serial port"},
