@@ -41,7 +41,7 @@ const struct {
     {"tools/mkdb/", "the build's maker of the database templates"},
 };
 
-// Single places let through, each with why: the file and a piece of the
+// Single places let through, each with why: the file and a fragment of the
 // line's code.
 const struct {
     const char* path;
