@@ -21,10 +21,12 @@
 // "lockheld": the acquisition lock just taken, before its holder's note).
 //
 // Test hook TARSEL_READ_FAULT="<stage>:<file name>:<error>[,...]": the
-// stage ("open" or "read" of a settings file, "lock" of a lock file) of
+// stage ("open" or "read" of a settings file, "lock" of a lock file,
+// "tmpfile": the making of a new file without a name for that name) of
 // every file of that name fails with that system error ("EIO", "EACCES",
-// "ENOLCK" or a number), as a failing disk, a network share or a mount
-// without a lock service would. Off when the variable is not set.
+// "ENOLCK" or a number), as a failing disk, a network share, a mount
+// without a lock service or a file system that can't make a file without a
+// name would. Off when the variable is not set.
 #include <QString>
 #include <functional>
 

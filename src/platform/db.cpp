@@ -3,14 +3,12 @@
 #include "platform/commitcrash.h"
 #include "platform/crashpoint.h"
 #include "platform/leftjournal.h"
-#include "platform/rootowner.h"
-#include "platform/tempcleanup.h"
+#include "platform/newfile.h"
 #include "platform/filefaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
 #include <charconv>
@@ -85,13 +83,11 @@ QString copyFault(filefault::Reason leadIn, const QString& path, const QString& 
     return filefault::naming(leadIn, path) + QStringLiteral(": ") + why;
 }
 
-// Writes a copy of `from` to a new temporary file beside `to`; its path
-// goes to `tmp`. The caller renames or removes it, then forgets `slot`: till
-// then a run stopped by SIGTERM or SIGINT removes it (tempcleanup.h), also
-// in the moment before its owner is given. A failed write names `to` and
-// keeps the system's reason (a full disk says so); it leaves no temporary
-// file.
-bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString* error, int* slot) {
+// Writes a copy of `from` into `out`, a new file made for `to` by the one
+// maker (nothing of it is left when it is not put in place: a run stopped
+// by SIGTERM or SIGINT leaves nothing either). A failed write names `to`
+// and keeps the system's reason (a full disk says so).
+bool writeTempCopy(const QString& from, const QString& to, newfile::NewFile& out, QString* error) {
     const QString dir = QFileInfo(to).absolutePath();
     QFile in(from);
     // The reason is the system's (a missing template says so), never the
@@ -109,27 +105,12 @@ bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString
         setError(error, filefault::naming(filefault::Reason::FolderNotFound, dir));
         return false;
     }
+    // Copies an earlier version left under names of their own.
     removeCopyLeftovers(dir);
-    QFile out;
-    *slot = -1;
-    for (int attempt = 0; attempt < 20 && !out.isOpen(); ++attempt) {
-        out.setFileName(QStringLiteral("%1/.copy-%2-%3.tmp")
-                            .arg(dir)
-                            .arg(::getpid())
-                            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-        *slot = tempcleanup::add(out.fileName());
-        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
-        tempcleanup::forget(*slot);
-        *slot = -1;
-    }
-    if (out.isOpen()) rootowner::giveToFolderOwner(out.handle(), to);
-    if (!out.isOpen()) {
-        setError(error, copyFault(filefault::Reason::CannotWrite, to, filefault::systemText(out.errorString())));
+    if (!out.make(to)) {
+        setError(error, copyFault(filefault::Reason::CannotWrite, to, out.error()));
         return false;
     }
-    // Written by the system's calls, so a write that fails part-way keeps
-    // the system's error (Qt's file device would report a write that got
-    // part of its bytes in before the disk filled as an "Unknown error").
     QString failed;  // the message, naming the file that failed
     while (failed.isEmpty() && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
@@ -137,24 +118,15 @@ bool writeTempCopy(const QString& from, const QString& to, QString* tmp, QString
             failed = copyFault(filefault::Reason::CannotRead, from, filefault::systemText(in.errorString()));
             break;
         }
-        for (qsizetype done = 0; done < chunk.size() && failed.isEmpty();) {
-            const ssize_t n = ::write(out.handle(), chunk.constData() + done, size_t(chunk.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) failed = copyFault(filefault::Reason::CannotWrite, to, filefault::systemText(n < 0 ? errno : EIO));
-            else done += n;
-        }
+        if (out.device()->write(chunk) != chunk.size())
+            failed = copyFault(filefault::Reason::CannotWrite, to, filefault::systemText(out.writeFailure()));
     }
-    if (failed.isEmpty() && ::fsync(out.handle()) != 0)
-        failed = copyFault(filefault::Reason::CannotWrite, to, filefault::systemText(errno));
+    if (failed.isEmpty() && !out.sync()) failed = copyFault(filefault::Reason::CannotWrite, to, out.error());
     if (!failed.isEmpty()) {
         setError(error, failed);
-        out.close();
-        QFile::remove(out.fileName());
-        tempcleanup::forget(*slot);
+        out.discard();
         return false;
     }
-    out.close();
-    *tmp = out.fileName();
     crashPoint("templatecopy");
     return true;
 }
@@ -448,16 +420,11 @@ bool copyReplace(const QString& from, const QString& to, QString* error) {
         setError(error, QStringLiteral("Database in use: %1").arg(to));
         return false;
     }
-    QString tmp;
-    int slot = -1;
-    if (!writeTempCopy(from, to, &tmp, error, &slot)) return false;
-    if (QFileInfo(to).isFile()) QFile::setPermissions(tmp, QFileInfo(to).permissions());
-    const bool renamed = std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) == 0;
-    const int err = errno;
-    if (!renamed) QFile::remove(tmp);
-    tempcleanup::forget(slot);
-    if (!renamed) {
-        setError(error, copyFault(filefault::Reason::CannotReplace, to, filefault::systemText(err)));
+    // The copy keeps the mode of the file it replaces (newfile.h).
+    newfile::NewFile out;
+    if (!writeTempCopy(from, to, out, error)) return false;
+    if (!out.putInPlace()) {
+        setError(error, copyFault(filefault::Reason::CannotReplace, to, out.error()));
         return false;
     }
     return true;
@@ -467,26 +434,17 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error, bool*
     if (copied) *copied = false;
     const QFileInfo target(to);
     if (target.exists() || target.isSymLink()) return true;
-    QString tmp;
-    int slot = -1;
-    if (!writeTempCopy(from, to, &tmp, error, &slot)) return false;
-    // link() never replaces an existing name, so a file that appeared while
-    // we copied is kept.
-    bool ok = ::link(nativeName(tmp).c_str(), nativeName(to).c_str()) == 0;
-    int err = ok ? 0 : errno;
-    if (!ok && err != EEXIST && !QFileInfo::exists(to)) {
-        // File systems without hard links (FAT): a plain rename.
-        ok = std::rename(nativeName(tmp).c_str(), nativeName(to).c_str()) == 0;
-        err = ok ? 0 : errno;
-    }
-    QFile::remove(tmp);
-    tempcleanup::forget(slot);
-    if (ok) {
+    newfile::NewFile out;
+    if (!writeTempCopy(from, to, out, error)) return false;
+    // Never over a file that appeared while it was copied: that one is kept.
+    switch (out.putIfMissing()) {
+    case newfile::NewFile::Put::Made:
         if (copied) *copied = true;
         return true;
+    case newfile::NewFile::Put::WasThere: return true;
+    case newfile::NewFile::Put::Failed: break;
     }
-    if (err == EEXIST || QFileInfo::exists(to)) return true;
-    setError(error, copyFault(filefault::Reason::CannotCreate, to, filefault::systemText(err)));
+    setError(error, copyFault(filefault::Reason::CannotCreate, to, out.error()));
     return false;
 }
 

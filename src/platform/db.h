@@ -148,7 +148,7 @@ bool anyOpenUnder(const QString& folder);
 int openCount();
 int openCount(const QString& file);
 
-// Copies `from` to `to` through a temporary file and a rename, so an
+// Copies `from` to `to` through a new file put in its place, so an
 // existing `to` is replaced whole or not at all. Refused while `to` is an
 // open database (its connection would keep writing the replaced file).
 bool copyReplace(const QString& from, const QString& to, QString* error = nullptr);
@@ -158,8 +158,9 @@ bool copyReplace(const QString& from, const QString& to, QString* error = nullpt
 bool copyIfMissing(const QString& from, const QString& to, QString* error = nullptr,
                    bool* copied = nullptr);
 // Removes the temporary copies (".copy-<process>-<16 hex digits>.tmp") that
-// a copy into `dir` left when its process was killed; every copy calls it
-// for its folder first. Returns how many.
+// a copy of an earlier version left in `dir` when its process was killed
+// (a copy now leaves none); every copy calls it for its folder first.
+// Returns how many.
 int removeCopyLeftovers(const QString& dir);
 
 }  // namespace tarsel::db

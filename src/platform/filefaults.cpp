@@ -80,6 +80,9 @@ const Known kKnown[] = {
      "so a download no longer goes before new reads of this plant. Remove it, or let a user who may write the plant "
      "folder download once: the download makes it again"},
     {Reason::SymbolicLink, 0, "a link, not a file"},
+    {Reason::ForeignLink, 0, "a write never goes through the link /*file*/: it belongs to /*owner*/, and what it leads to does not"},
+    {Reason::NameTakenAway, 0, "another program took the new file's name away again and again: the file was not put in place"},
+    {Reason::OwnerChanged, 0, "its owner changed while it was saved"},
     {Reason::OwnerUnexpected, 0,
      "it belongs to /*owner*/, not to the user this program writes for here, so it is left as it is: remove it, "
      "and the program makes its own"},

@@ -79,14 +79,22 @@ enum class Reason {
     TurnFileUnusable = 49,
     // A symbolic link where a file of the program's own belongs.
     SymbolicLink = 50,
+    // A link (/*file*/) of another user's (/*owner*/) onto what isn't
+    // theirs, which a write never follows.
+    ForeignLink = 51,
+    // A new file's private name taken away again and again while the file
+    // was being put at its name.
+    NameTakenAway = 52,
+    // A file saved in place whose owner is no longer the one it had.
+    OwnerChanged = 53,
     // A file changed in place that belongs to another user than expected
     // (/*owner*/), and in a folder its group may write, to another group
     // too (/*group*/): see platform/inplace.h.
-    OwnerUnexpected = 56,
-    OwnerAndGroupUnexpected = 57,
+    OwnerUnexpected = 54,
+    OwnerAndGroupUnexpected = 55,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::SymbolicLink;
+inline constexpr Reason kLastReason = Reason::OwnerAndGroupUnexpected;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);

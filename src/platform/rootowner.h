@@ -13,7 +13,10 @@
 //    group read; otherwise it gets the mode the umask gives. A file that
 //    replaces another keeps that file's mode.
 // Nothing that makes a folder or a file under the application folder or a
-// data root goes around it: a new one added must come through here.
+// data root goes around it: a folder is made here, a file by the one maker
+// (platform/newfile.h), which gives it its owner and mode (ownerrule.h).
+#include "platform/ownerrule.h"
+
 #include <QString>
 #include <sys/types.h>
 
@@ -26,18 +29,15 @@ bool makePath(const QString& folder);
 // there). False when it is not there afterwards.
 bool makeFolder(const QString& folder);
 
-// The mode of a new file at `target`: what the umask leaves of 0666, with
-// the group's write added where its folder lets the group write and the
-// umask lets the group read.
-mode_t newFileMode(const QString& target);
-
 // Opens the file at `path` with `flags` (O_RDWR, O_WRONLY | O_APPEND ...;
-// O_NOFOLLOW, O_NONBLOCK and O_CLOEXEC are kept), making it when it is
-// missing (with O_EXCL only making it: -1 and EEXIST when it is there). A
-// file made so has its owner and its mode (with `alsoMode` added) before
-// it appears under its name, so no other user ever finds it closed to
-// them; its descriptor may also read. -1 with errno set as by open() when
-// it can't be opened or made.
+// O_NONBLOCK and O_CLOEXEC are kept), making it when it is missing (with
+// O_EXCL only making it: -1 and EEXIST when it is there). A file made so
+// is made by the one maker with its owner and its mode (with `alsoMode`
+// added) and then linked to its name, never over a file there, so no other
+// user ever finds it closed to them; its descriptor may also read. A file
+// that is there is opened as it stands, never through a link: the caller
+// checks what it opened. -1 with errno set as by open() when it can't be
+// opened or made.
 int openOrCreate(const QString& path, int flags, mode_t alsoMode = 0);
 
 // Whether the open file `fd` at `path` has other hard links than its name
@@ -45,17 +45,5 @@ int openOrCreate(const QString& path, int flags, mode_t alsoMode = 0);
 // from a private one that goes right after: a file met in that moment, or
 // beside a private file its killed maker left, has no other link.
 bool otherLinks(int fd, const QString& path);
-
-// A file made to be put at `target` (open as `fd`: a temporary file renamed
-// over it, a copy) by the rule: replacing a file there, it takes that
-// file's mode (and, made by root, its owner and group); a new one takes
-// newFileMode(target) (and, made by root, the owner and group of target's
-// folder).
-void giveToFolderOwner(int fd, const QString& target);
-
-// The rule for a new file given to the file `target` itself (open as
-// `fd`), with `alsoMode` added to its mode: for a lock file that root made
-// in an earlier run, which stays in place.
-void giveAsNew(int fd, const QString& target, mode_t alsoMode = 0);
 
 }  // namespace tarsel::rootowner

@@ -3,14 +3,12 @@
 #include "platform/crashpoint.h"
 #include "platform/filefaults.h"
 #include "platform/paths.h"
-#include "platform/privatefiles.h"
-#include "platform/rootowner.h"
-#include "platform/tempcleanup.h"
+#include "platform/linkrule.h"
+#include "platform/newfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,79 +71,6 @@ QString finalTarget(const QString& path) {
     return {};
 }
 
-// The temporary file's device: its own writes, so that the system's error
-// of a write is never lost. (Qt's file device reports a write that got part
-// of its bytes in before the disk filled as an "Unknown error": the
-// system's error number of the failing second attempt is dropped.) Writes
-// gather in a buffer of 64 KiB and go to the file in whole calls.
-class TempSink : public QIODevice {
-public:
-    explicit TempSink(const QString& path) : path_(path) {}
-    ~TempSink() override { close(); }
-
-    bool openFile(bool truncate) {
-        fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC | (truncate ? O_TRUNC : 0));
-        if (fd_ < 0) {
-            failure_ = errno;
-            setErrorString(filefault::systemText(failure_));
-            return false;
-        }
-        return QIODevice::open(QIODevice::WriteOnly);
-    }
-    int handle() const { return fd_; }
-    // The system error of the first write that failed (0: none).
-    int failure() const { return failure_; }
-
-    bool flushBuffer() {
-        qsizetype done = 0;
-        while (done < buffer_.size() && failure_ == 0) {
-            const ssize_t n = ::write(fd_, buffer_.constData() + done, size_t(buffer_.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                failure_ = n < 0 ? errno : EIO;
-                setErrorString(filefault::systemText(failure_));
-                break;
-            }
-            done += n;
-        }
-        buffer_.clear();
-        return failure_ == 0;
-    }
-    void close() override {
-        if (fd_ >= 0) {
-            flushBuffer();
-            ::close(fd_);
-            fd_ = -1;
-        }
-        if (isOpen()) QIODevice::close();
-    }
-    bool isSequential() const override { return false; }
-    bool seek(qint64 pos) override {
-        if (!flushBuffer() || ::lseek(fd_, off_t(pos), SEEK_SET) < 0) return false;
-        return QIODevice::seek(pos);
-    }
-    qint64 size() const override {
-        struct stat st {};
-        return (fd_ >= 0 && ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : 0) + buffer_.size();
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 len) override {
-        if (failure_ != 0 || fd_ < 0) return -1;
-        buffer_.append(data, qsizetype(len));
-        if (buffer_.size() >= kChunk && !flushBuffer()) return -1;
-        return len;
-    }
-
-private:
-    static constexpr qsizetype kChunk = 64 * 1024;
-    QString path_;
-    int fd_ = -1;
-    int failure_ = 0;
-    QByteArray buffer_;
-};
-
 QString refusal(const QString& path, Writer writer) {
     using filefault::Reason;
     const bool settings = writer == Writer::Settings;
@@ -154,6 +79,7 @@ QString refusal(const QString& path, Writer writer) {
     if (path.isEmpty()) return filefault::text(Reason::NoName);
     if (databaseName(path)) return filefault::named(path, database);
     if (isCompanion(path)) return filefault::named(path, companion);
+    if (const QString why = linkrule::refusal(path); !why.isEmpty()) return filefault::named(path, why);
     const QString target = finalTarget(path);
     if (target.isEmpty()) return filefault::named(path, Reason::LinkLoop);
     if (Reason kind{}; filefault::notAFile(target, &kind)) return filefault::named(path, kind);
@@ -171,36 +97,28 @@ bool UserFile::begin() {
     error_ = refusal(path_);
     if (!error_.isEmpty()) return false;
     finalPath_ = finalTarget(path_);
-    privatefiles::removeLeftovers(finalPath_);
-    QTemporaryFile t(privatefiles::tempPattern(finalPath_));
-    t.setAutoRemove(false);
-    if (!t.open()) {
-        error_ = filefault::named(path_, filefault::systemText(t.errorString()));
-        return false;
-    }
     // The new file gets the old one's mode (and owner, made by root), else
     // those of a new file there.
-    rootowner::giveToFolderOwner(int(t.handle()), finalPath_);
-    tempPath_ = t.fileName();
-    cleanupSlot_ = tempcleanup::add(tempPath_);  // a run stopped by SIGTERM or SIGINT removes it
-    t.close();
-    temp_ = std::make_unique<TempSink>(tempPath_);
-    if (!temp_->openFile(true)) {
-        error_ = filefault::named(path_, temp_->errorString());
-        discard();
+    file_ = std::make_unique<newfile::NewFile>();
+    if (!file_->make(finalPath_)) {
+        error_ = filefault::named(path_, file_->error());
+        file_.reset();
         return false;
     }
     return true;
 }
 
-QIODevice* UserFile::device() { return temp_.get(); }
+QIODevice* UserFile::device() { return file_ ? file_->device() : nullptr; }
+
+QString UserFile::descriptorPath() const { return file_ ? file_->descriptorPath() : QString(); }
 
 QString UserFile::writeError() const {
-    return temp_ && temp_->failure() != 0 ? filefault::named(path_, temp_->errorString()) : QString();
+    return file_ && file_->writeFailure() != 0 ? filefault::named(path_, filefault::systemText(file_->writeFailure()))
+                                               : QString();
 }
 
-bool UserFile::commit(const std::function<QString(const QString& tempPath)>& verify) {
-    if (tempPath_.isEmpty()) {
+bool UserFile::commit(const std::function<QString(const QString& written)>& verify) {
+    if (!file_) {
         if (error_.isEmpty()) error_ = filefault::named(path_, filefault::Reason::NothingWritten);
         return false;
     }
@@ -211,46 +129,29 @@ bool UserFile::commit(const std::function<QString(const QString& tempPath)>& ver
         return false;
     };
     // Written whole: no write failed on the way, the rest reaches the file,
-    // and the system has it on the disk. A writer that wrote the file
-    // itself (the printer) closed the device: it is opened again to sync.
-    if (!temp_) temp_ = std::make_unique<TempSink>(tempPath_);
-    if (temp_->isOpen()) {
-        if (!temp_->flushBuffer()) return fail(temp_->errorString());
-    } else if (!temp_->openFile(false)) {
-        return fail(temp_->errorString());
-    }
-    if (::fsync(temp_->handle()) != 0) return fail(filefault::systemText(errno));
-    temp_->close();
-    if (temp_->failure() != 0) return fail(temp_->errorString());
+    // and the system has it on the disk (a writer that wrote the file
+    // itself, the printer, wrote through its descriptor's name).
+    if (file_->device()->isOpen()) file_->device()->close();
+    if (const int err = file_->writeFailure()) return fail(filefault::systemText(err));
     if (verify) {
-        const QString why = verify(tempPath_);
+        const QString why = verify(file_->descriptorPath());
         if (!why.isEmpty()) return fail(why);
     }
-    // Checked once more right before the rename: the target may have become
-    // a database (or a link onto one) while the file was written.
+    // Checked once more right before it is put in place: the target may
+    // have become a database (or a link onto one) while the file was
+    // written.
     const QString why = refusal(path_);
     if (!why.isEmpty() || finalTarget(path_) != finalPath_) {
         error_ = why.isEmpty() ? filefault::named(path_, filefault::Reason::Changed) : why;
         discard();
         return false;
     }
-    if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(finalPath_).constData()) != 0)
-        return fail(filefault::systemText(errno));
-    tempcleanup::forget(cleanupSlot_);
-    cleanupSlot_ = -1;
-    tempPath_.clear();
-    temp_.reset();
+    if (!file_->putInPlace()) return fail(file_->error());
+    file_.reset();
     return true;
 }
 
-void UserFile::discard() {
-    if (temp_) temp_->close();
-    temp_.reset();
-    if (!tempPath_.isEmpty()) QFile::remove(tempPath_);
-    tempcleanup::forget(cleanupSlot_);
-    cleanupSlot_ = -1;
-    tempPath_.clear();
-}
+void UserFile::discard() { file_.reset(); }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
     UserFile f(path);

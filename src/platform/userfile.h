@@ -9,15 +9,14 @@
 //  - the target is looked at without being opened: a named pipe, a socket
 //    or a device is refused, so nothing hangs on a pipe and no device is
 //    replaced by a file;
-//  - the contents go to a temporary file beside the target, which is
-//    renamed into place only when whole (written, flushed and synced); an
-//    old file is replaced whole or not at all, and a failed or cancelled
-//    write leaves no temporary file. A temporary file that a killed run
-//    left beside the same target is removed by the next write of it; a run
-//    stopped by SIGTERM or SIGINT removes its own (tempcleanup.h). The
-//    temporary name (privatefiles.h) stays within the file system's 255
-//    bytes.
-// A symbolic link to an ordinary file is kept: its target is replaced.
+//  - the contents go to a new file made by the one maker (newfile.h) in
+//    the target's folder, put in place only when whole (written, flushed
+//    and synced); an old file is replaced whole or not at all, and a failed
+//    or cancelled write leaves nothing;
+//  - a symbolic link to an ordinary file is kept (its target is replaced)
+//    where the link rule lets the write follow it (linkrule.h): run as
+//    root, or through a link of another user's, only a link that belongs
+//    to the owner of what it leads to.
 // Every failure reads "<file>: <reason>", the reason in the user's
 // language (platform/filefaults.h); a write the system refused keeps the
 // system's own error (a full disk says so, also when part of the bytes
@@ -27,9 +26,11 @@
 #include <functional>
 #include <memory>
 
-namespace tarsel::userfile {
+namespace tarsel::newfile {
+class NewFile;
+}
 
-class TempSink;
+namespace tarsel::userfile {
 
 // What would replace a refused file; it names the refusal of a database or
 // its companion ("never replaced by an export" / "by a settings file").
@@ -51,20 +52,21 @@ public:
     UserFile(const UserFile&) = delete;
     UserFile& operator=(const UserFile&) = delete;
 
-    // Checks the target and creates the temporary file; false and error()
-    // when the target is refused or nothing can be created there.
+    // Checks the target and makes the new file; false and error() when the
+    // target is refused or nothing can be made there.
     bool begin();
-    // The open temporary file (after begin()). It keeps the first error a
+    // The new file's writes (after begin()). It keeps the first error a
     // write met: writeError() tells it.
     QIODevice* device();
-    // Its name, for writers that open the file themselves (the PDF printer).
-    QString tempPath() const { return tempPath_; }
-    // Puts the temporary file in place of the target. A write of the device
-    // that failed on the way (a full disk) makes it fail; so does `verify`,
-    // when given, returning a reason why the written file is not whole
-    // (for writers that wrote the file themselves).
-    bool commit(const std::function<QString(const QString& tempPath)>& verify = {});
-    // Drops the temporary file; the target stays as it was.
+    // A name that opens the new file itself, for writers that open the
+    // file themselves (the PDF printer); "" before begin().
+    QString descriptorPath() const;
+    // Puts the new file in place of the target. A write of the device that
+    // failed on the way (a full disk) makes it fail; so does `verify`, when
+    // given, returning a reason why the written file (given by a name that
+    // opens it) is not whole (for writers that wrote the file themselves).
+    bool commit(const std::function<QString(const QString& written)>& verify = {});
+    // Drops the new file; the target stays as it was.
     void discard();
 
     QString path() const { return path_; }
@@ -75,9 +77,7 @@ public:
 private:
     QString path_;
     QString finalPath_;
-    QString tempPath_;
-    int cleanupSlot_ = -1;  // tempcleanup's slot of tempPath_
-    std::unique_ptr<TempSink> temp_;
+    std::unique_ptr<newfile::NewFile> file_;
     QString error_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/crashpoint.h"
 #include "platform/filefaults.h"
 #include "platform/ini.h"
+#include "platform/newfile.h"
 #include "platform/privatefiles.h"
 #include "platform/paths.h"
 #include "platform/rootowner.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -33,44 +33,20 @@ bool hasLineBreak(const QString& text) {
 }
 
 // Creates `target` with `content` unless it exists; never replaces a file.
-// The content goes to a temporary file first, which is then linked to its
-// final name, so no reader ever sees half a file.
+// The content goes to a new file first (its folder's owner's when root
+// makes it, with the mode of a new file there), which is then linked to its
+// name, so no reader ever sees half a file.
 bool createNewFile(const QString& target, const QByteArray& content, QString* why) {
-    QString temp;
-    {
-        QTemporaryFile f(privatefiles::tempPattern(target));
-        f.setAutoRemove(false);
-        if (!f.open()) {
-            if (why) *why = filefault::systemText(f.errorString());
-            return false;
-        }
-        // Its folder's owner's when root makes it, with the mode of a new
-        // file there.
-        rootowner::giveAsNew(f.handle(), target);
-        temp = f.fileName();
-        if (f.write(content) != content.size() || !f.flush() || ::fsync(f.handle()) != 0) {
-            if (why) *why = filefault::systemText(f.errorString());
-            f.close();
-            QFile::remove(temp);
-            return false;
-        }
-        f.close();
+    newfile::NewFile f;
+    bool ok = f.make(target, newfile::Owner::AsNew);
+    if (ok) {
+        f.device()->write(content);
+        ok = f.sync();
     }
     crashPoint("plantlistcreate");
-    bool ok;
-    const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(target);
-    if (::link(from.constData(), to.constData()) == 0) {
-        ok = true;
-    } else if (errno == EEXIST) {
-        ok = true;  // someone else created it: keep theirs
-    } else {
-        const int linkError = errno;
-        ok = QFile::rename(temp, target);  // file systems without links; refuses to replace
-        if (ok) return true;
-        ok = QFileInfo::exists(target);
-        if (!ok && why) *why = filefault::systemText(linkError);
-    }
-    QFile::remove(temp);
+    // Someone else created it meanwhile: theirs is kept.
+    if (ok) ok = f.putIfMissing() != newfile::NewFile::Put::Failed;
+    if (!ok && why) *why = f.error();
     return ok;
 }
 

@@ -1,10 +1,9 @@
 #include "viewer/labsignal.h"
 
 #include "platform/paths.h"
-#include "platform/rootowner.h"
+#include "platform/newfile.h"
 
 #include <QFile>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,20 +16,20 @@ long long changeTime(const struct stat& st) { return st.st_ctim.tv_sec * 1000000
 
 bool LabSignal::create(const QString& dataRoot) {
     const QString path = joinPath(dataRoot, QStringLiteral("maximiza.txt"));
-    const int fd = rootowner::openOrCreate(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;  // present already (or not writable): left as it is
+    // Written whole before it appears under its name.
+    newfile::NewFile file;
+    if (!file.make(path, newfile::Owner::AsNew)) return false;
     static const char kLine[] = "hola\r\n";
-    const bool written = ::write(fd, kLine, sizeof kLine - 1) == ssize_t(sizeof kLine - 1);
+    file.device()->write(kLine, qint64(sizeof kLine - 1));
+    if (file.putIfMissing() != newfile::NewFile::Put::Made) return false;  // present already (or not writable): left as it is
     struct stat st;
-    const bool known = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (!known) return written;
+    if (::fstat(file.handle(), &st) != 0) return true;
     path_ = path;
     dev_ = st.st_dev;
     ino_ = st.st_ino;
     changed_ = changeTime(st);
     ours_ = true;
-    return written;
+    return true;
 }
 
 bool LabSignal::remove() {

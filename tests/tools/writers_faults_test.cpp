@@ -1,6 +1,6 @@
 // The view commands' files under faults, from a shell on the demo plant: a
-// writer killed half-way (its leftover goes with the next write of the
-// file), a named pipe at the target (refused at once, within a deadline),
+// writer killed half-way (nothing left, or its private name, which goes
+// with the next write of the file), a named pipe at the target (refused at once, within a deadline),
 // a full disk under a print (the old PDF stays and the command says why),
 // a database as the extra page's file, a probe file that is a folder or a
 // pipe (named, exit non-zero), and the answers of delete-data, stats and
@@ -100,13 +100,19 @@ protected:
 };
 std::unique_ptr<test::DemoPlant> WriterFaults::plant_;
 
+// Killed while its file has no name yet, a write leaves nothing; killed
+// once the file has its private name beside the target, it leaves that
+// name, which the next write of the file removes.
 TEST_F(WriterFaults, AKilledWriteLeavesWhatTheNextWriteOfTheFileRemoves) {
     for (const auto& [name, args] : writers("DIR", "out")) {
         SCOPED_TRACE(name.toStdString());
         QTemporaryDir dir;
         QStringList a = args;
         for (QString& s : a) s.replace("DIR/", dir.path() + "/");
-        const CtlRun killed = run(a, "userfile:1");
+        const CtlRun unnamed = run(a, "userfile:1");
+        ASSERT_TRUE(unnamed.killed) << "not killed: " << unnamed.code << unnamed.err.toStdString();
+        EXPECT_EQ(names(dir.path()), QStringList{});
+        const CtlRun killed = run(a, "newfilenamed:1");
         ASSERT_TRUE(killed.killed) << "not killed: " << killed.code << killed.err.toStdString();
         const QStringList left = names(dir.path());
         ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
@@ -347,9 +353,10 @@ TEST_F(WriterFaults, ASettingsFileThatIsAPipeIsNamedByTheViewCommands) {
     }
 }
 
-// A settings save or a plant-list save killed half-way leaves a temporary
-// file beside the file; the next save of the same file removes it, and the
-// file itself holds the old contents or the new, never half of them.
+// A settings save or a plant-list save killed half-way leaves nothing but,
+// killed once its new file has its private name, that name beside the
+// file; the next save of the same file removes it, and the file itself
+// holds the old contents or the new, never half of them.
 TEST_F(WriterFaults, AKilledSettingsOrPlantListSaveIsCleanedByTheNextSave) {
     QTemporaryDir dir;
     const QString config = dir.filePath("config.ini");
@@ -358,7 +365,10 @@ TEST_F(WriterFaults, AKilledSettingsOrPlantListSaveIsCleanedByTheNextSave) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[CONFIG]\r\nlanguage=44\r\n");
     }
-    const CtlRun killed = run({"ini-set", config, "CONFIG", "port", "3"}, "inisave:1");
+    const CtlRun unnamed = run({"ini-set", config, "CONFIG", "port", "3"}, "inisave:1");
+    ASSERT_TRUE(unnamed.killed) << "not killed: " << unnamed.err.toStdString();
+    EXPECT_EQ(names(dir.path()).filter(QRegularExpression("^\\.")), QStringList{});
+    const CtlRun killed = run({"ini-set", config, "CONFIG", "port", "3"}, "newfilenamed:1");
     ASSERT_TRUE(killed.killed) << "not killed: " << killed.err.toStdString();
     EXPECT_EQ(names(dir.path()).filter(QRegularExpression("^\\.")).size(), 1) << names(dir.path()).join(' ').toStdString();
     EXPECT_EQ(readAll(config), QByteArray("[CONFIG]\r\nlanguage=44\r\n"));
@@ -373,7 +383,7 @@ TEST_F(WriterFaults, AKilledSettingsOrPlantListSaveIsCleanedByTheNextSave) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[GENERAL]\r\nnumPlants=0\r\n");
     }
-    const CtlRun killedAdd = run({"plants", "--data", root, "add", "1234", "North"}, "inisave:1");
+    const CtlRun killedAdd = run({"plants", "--data", root, "add", "1234", "North"}, "newfilenamed:1");
     ASSERT_TRUE(killedAdd.killed) << "not killed: " << killedAdd.err.toStdString();
     const QStringList left = names(root + "/data").filter(QRegularExpression("^\\.|new"));
     EXPECT_EQ(left.size(), 1) << left.join(' ').toStdString();

@@ -2,7 +2,9 @@
 
 #include "platform/db.h"
 #include "platform/paths.h"
-#include "platform/rootowner.h"
+#include "platform/filefaults.h"
+#include "platform/newfile.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <map>
 
 namespace tarsel::decoder {
@@ -211,16 +212,20 @@ bool saveBlockStates(const QString& plantFolder, qint64 block, const PlantState&
     while (all.size() > size_t(kKeptBlockStates)) all.erase(all.begin());
     QJsonObject blocks;
     for (const auto& [k, o] : all) blocks[QString::number(k)] = o;
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    const bool opened = f.open(QIODevice::WriteOnly);
-    if (opened) rootowner::giveToFolderOwner(f.handle(), path);
-    if (!opened ||
-        f.write(QJsonDocument(QJsonObject{{"format", kFormat}, {"blocks", blocks}}).toJson(QJsonDocument::Compact)) < 0 ||
-        !f.commit()) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+    // Replaced whole by a new file; a link at its name (or on the way) is
+    // followed only where the link rule lets a write follow it, and never
+    // onto a database.
+    const auto failed = [&](const QString& why) {
+        if (error) *error = filefault::naming(filefault::Reason::CannotWrite, path) + QStringLiteral(": ") + why;
         return false;
-    }
+    };
+    if (const QString why = userfile::refusal(path, userfile::Writer::Settings); !why.isEmpty())
+        return failed(why.mid(QFileInfo(path).fileName().size() + 2));  // the reason, after the file's name
+    const QString target = userfile::finalTarget(path);
+    newfile::NewFile f;
+    if (!f.make(target.isEmpty() ? path : target)) return failed(f.error());
+    f.device()->write(QJsonDocument(QJsonObject{{"format", kFormat}, {"blocks", blocks}}).toJson(QJsonDocument::Compact));
+    if (!f.putInPlace()) return failed(f.error());
     return true;
 }
 

@@ -35,9 +35,11 @@ bool saveBlockStates(const QString& plantFolder, qint64 block, const PlantState&
 
 // The file's path in a plant folder.
 QString blockStatesPath(const QString& plantFolder);
-// Removes what a run killed at the wrong moment left in the plant folder:
-// the temporary files of the block states ("blockstates.json.<6 letters>")
-// and of template copies (".copy-[<process>-]<16 hex digits>.tmp"). Called by a run that
+// Removes what a run of an earlier version killed at the wrong moment left
+// in the plant folder: the temporary files of the block states
+// ("blockstates.json.<6 letters>") and of template copies
+// (".copy-[<process>-]<16 hex digits>.tmp"); the files made now leave
+// nothing, or private names the next write removes. Called by a run that
 // holds the acquisition lock, so no other writer owns them.
 void removeLeftoverTempFiles(const QString& plantFolder);
 

@@ -14,6 +14,7 @@
 #include "platform/crashpoint.h"
 #include "platform/db.h"
 #include "platform/ini.h"
+#include "platform/newfile.h"
 #include "platform/paths.h"
 #include "platform/rootowner.h"
 #include "shell/acquisition_lock.h"
@@ -44,16 +45,15 @@ QString dl(const char* key) { return Translate(kDownload, QString::fromLatin1(ke
 
 QString binFolder() { return joinPath(appDir(), QStringLiteral("bin")); }
 
-// The name an image is written under until its download has ended: the
-// block's name, the process and ".part".
-QString privateImagePath(const QString& target) {
-    return target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
-}
-
-// Gives the written image the block's name, replacing an older image of
-// that name in one step.
-bool publishImage(const QString& written, const QString& target) {
-    return ::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0;
+// Removes the parts an earlier version wrote under the block's name, the
+// process and ".part", once their process is gone (by their names: they
+// are never opened).
+void removeOldParts(const QString& name) {
+    for (const QString& left : QDir(binFolder()).entryList({name + QStringLiteral(".*.part")}, QDir::Files)) {
+        const qint64 pid = left.section(QLatin1Char('.'), -2, -2).toLongLong();
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(joinPath(binFolder(), left));
+    }
 }
 
 // Why a download found no recorder: the port and how it was reached, and
@@ -258,34 +258,29 @@ QString DownloadController::DownloadBlock(qint64 physical) {
         return QString();
     }
 
-    // The image is written under a name of this process's own and given
-    // the block's name only when the download of the block has ended, so
-    // no other writer can ever truncate or mix into an image being read.
+    // The image is written into a new file of this process's own (no name
+    // anyone else can open, no link followed) and given the block's name
+    // only when the download of the block has ended, so no other writer
+    // can ever truncate or mix into an image being read. A link where
+    // bin/ should be is followed only where the link rule lets a write
+    // follow it.
     const QString name = imageFileName(run_.plantKey, physical);
     rootowner::makePath(binFolder());
     const QString target = joinPath(binFolder(), name);
-    // Parts left by a process that was killed.
-    for (const QString& left : QDir(binFolder()).entryList({name + QStringLiteral(".*.part")}, QDir::Files)) {
-        const qint64 pid = left.section(QLatin1Char('.'), -2, -2).toLongLong();
-        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            QFile::remove(joinPath(binFolder(), left));
-    }
-    QFile file(privateImagePath(target));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        notify(QStringLiteral("Rutine Download Block\r\n") + file.fileName() + QStringLiteral(": ") + file.errorString(),
-               16, kTarsel1000, Quiet::Never, true);
+    removeOldParts(name);
+    const auto cantWrite = [&](const QString& why) {
+        notify(QStringLiteral("Rutine Download Block\r\n") + target + QStringLiteral(": ") + why, 16, kTarsel1000,
+               Quiet::Never, true);
         return QString();
-    }
-    rootowner::giveToFolderOwner(file.handle(), target);
+    };
+    newfile::NewFile file;
+    if (!file.make(target)) return cantWrite(file.error());
+    QIODevice* image = file.device();
     // A block that could not be read whole keeps its part under the
     // block's name as before; it is never decoded (it is short).
     const auto give = [&](bool complete) {
-        file.close();
-        if (!publishImage(file.fileName(), target)) {
-            QFile::remove(file.fileName());
-            if (complete)
-                notify(QStringLiteral("Rutine Download Block\r\n") + target + QStringLiteral(": cannot be written"), 16,
-                       kTarsel1000, Quiet::Never, true);
+        if (!file.putInPlace()) {
+            if (complete) cantWrite(file.error());
             return false;
         }
         return true;
@@ -309,14 +304,7 @@ QString DownloadController::DownloadBlock(qint64 physical) {
             ShowSystemIsNotConnected();
             return QString();
         }
-        if (file.write(*data) != data->size()) {
-            notify(QStringLiteral("Rutine Download Block\r\n") + file.fileName() + QStringLiteral(": ") +
-                       file.errorString(),
-                   16, kTarsel1000, Quiet::Never, true);
-            file.close();
-            QFile::remove(file.fileName());
-            return QString();
-        }
+        if (image->write(*data) != data->size()) return cantWrite(image->errorString());
         pos += kChunk;
         d_.lblStatus = dl("18") + QStringLiteral(" [") + QString::number(blockStep) + QLatin1Char('/') +
                        QString::number(blockTotal) + QStringLiteral("] ") + locale.toString(pos / 1024.0, 'f', 1) +

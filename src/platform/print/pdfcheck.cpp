@@ -10,17 +10,20 @@
 namespace tarsel::print {
 namespace {
 
-// What a file cut short is put down to: a full disk when its folder has no
+// What a file cut short is put down to: a full disk when `folder` has no
 // room left.
-QString cutShort(const QString& path) {
-    const QStorageInfo disk(QFileInfo(path).absolutePath());
+QString cutShortOn(const QString& folder) {
+    const QStorageInfo disk(folder);
     if (disk.isValid() && disk.bytesAvailable() < 64 * 1024) return filefault::text(filefault::Reason::PdfNotWholeDiskFull);
     return filefault::text(filefault::Reason::PdfNotWhole);
 }
 
 }  // namespace
 
-QString pdfFault(const QString& path) {
+QString pdfFault(const QString& path, const QString& folder) {
+    const auto cutShort = [&](const QString&) {
+        return cutShortOn(folder.isEmpty() ? QFileInfo(path).absolutePath() : folder);
+    };
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return filefault::systemText(f.errorString());
     const qint64 size = f.size();

@@ -9,7 +9,9 @@
 
 namespace tarsel::print {
 
-// "" when the PDF file at `path` is whole, else what is wrong with it.
-QString pdfFault(const QString& path);
+// "" when the PDF file at `path` is whole, else what is wrong with it. A
+// file cut short is put down to a full disk when the disk of `folder`
+// (that of `path` when empty) has no room left.
+QString pdfFault(const QString& path, const QString& folder = QString());
 
 }  // namespace tarsel::print

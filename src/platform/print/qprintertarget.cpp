@@ -32,23 +32,32 @@ PdfJob pdfJob(const QString& file, QPageLayout::Orientation orientation) {
         job.error = job.file->error();
         return job;
     }
-    job.file->device()->close();  // the printer opens the file itself
+    // The printer opens the file itself: by the name of the new file's
+    // descriptor, so it writes into that file and opens no name of the
+    // target's folder.
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     p->setOutputFormat(QPrinter::PdfFormat);
-    p->setOutputFileName(job.file->tempPath());
+    p->setOutputFileName(job.file->descriptorPath());
     p->setPageSize(QPageSize(QPageSize::A4));
     p->setPageOrientation(orientation);
     job.printer = std::move(p);
     return job;
 }
 
+namespace {
+// The target's folder, whose disk tells a file cut short by a full disk.
+QString folderOf(const userfile::UserFile& file) { return QFileInfo(userfile::finalTarget(file.path())).absolutePath(); }
+}  // namespace
+
 QString pdfFailure(const userfile::UserFile& file) {
-    const QString why = file.tempPath().isEmpty() ? QString() : pdfFault(file.tempPath());
+    const QString written = file.descriptorPath();
+    const QString why = written.isEmpty() ? QString() : pdfFault(written, folderOf(file));
     return filefault::named(file.path(), why.isEmpty() ? filefault::text(filefault::Reason::PdfNotWritten) : why);
 }
 
 bool commitPdf(userfile::UserFile& file, QString* error) {
-    if (file.commit(pdfFault)) return true;
+    const QString folder = folderOf(file);
+    if (file.commit([&](const QString& written) { return pdfFault(written, folder); })) return true;
     if (error) *error = file.error();
     return false;
 }

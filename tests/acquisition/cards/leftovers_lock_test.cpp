@@ -60,14 +60,22 @@ protected:
     }
 };
 
+// A template copy killed while it is written leaves nothing (its file has
+// no name yet); what a killed copy of an earlier version left goes with the
+// next import.
 TEST_F(LeftoversAndLock, AKilledTemplateCopyIsRemovedByTheNextImport) {
     const QString file = cardFile("0042_A.txt", ntFile({"T1: Air"}, {"01/03/2024", "12 10:30:00 4 -36 ERR"}));
     int code = 0;
     QString errors;
     ASSERT_TRUE(run({"ntimport", file}, "templatecopy:2", &code, &errors)) << "not killed: " << errors.toStdString();
     const QString folder = dataRoot() + "/data/42";
-    ASSERT_EQ(hidden(folder).size(), 1) << hidden(folder).join(' ').toStdString();
-    EXPECT_TRUE(hidden(folder).first().startsWith(".copy-"));
+    EXPECT_EQ(hidden(folder), QStringList{});
+    const QString dead = QString::number(tarsel::test::endedProcessId());
+    {
+        QFile left(folder + "/.copy-" + dead + "-0123456789abcdef.tmp");
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(hidden(folder).size(), 1);
 
     EXPECT_FALSE(run({"ntimport", file}, QString(), &code, &errors));
     EXPECT_EQ(code, 0) << errors.toStdString();

@@ -189,8 +189,8 @@ TEST_F(PrintCommands, PrintTableOfEightProbesGivesTwoBandsWithTheDateOnEveryPage
     EXPECT_FALSE(QFile::exists(app.path() + "/n.pdf"));
 }
 
-// A print stopped by SIGTERM or SIGINT while its temporary file is there
-// (held at the moment before the rename) removes it; the target is not
+// A print stopped by SIGTERM or SIGINT while its new file has a private
+// name (held at the moment before the rename) removes it; the target is not
 // made, an earlier file stays.
 TEST_F(PrintCommands, AStoppedPrintLeavesNoTemporaryFile) {
     for (const int sig : {SIGTERM, SIGINT}) {
@@ -199,11 +199,11 @@ TEST_F(PrintCommands, AStoppedPrintLeavesNoTemporaryFile) {
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString pdf = folder + "/g.pdf";
         tarsel::test::ChildProgram p;
-        p.setProcessEnvironment(tarsel::test::programEnvironment(app.path(), {"TARSEL_PAUSE_AT=userfile:1"}));
+        p.setProcessEnvironment(tarsel::test::programEnvironment(app.path(), {"TARSEL_PAUSE_AT=newfilenamed:1"}));
         p.start(tarsel::test::tarselctlPath(), {"print", "graph", "P1", "--data", root, "--from", "2024/05/01 00:00",
                                                 "--to", "2024/05/02 00:00", "--pdf", pdf});
         QByteArray said;
-        ASSERT_TRUE(p.waitForPause("userfile", &said)) << said.toStdString();
+        ASSERT_TRUE(p.waitForPause("newfilenamed", &said)) << said.toStdString();
         const QStringList temps = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         ASSERT_EQ(temps.size(), 1) << temps.join(' ').toStdString();
         EXPECT_GT(QFileInfo(folder + "/" + temps[0]).size(), 0);

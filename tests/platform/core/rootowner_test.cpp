@@ -1,12 +1,14 @@
 // Every folder and file the program makes goes through the one rule of
 // platform/rootowner.h (root's work stays its user's, what is made in a
-// group's folder is the group's to write): no source of the programs makes
-// a folder but through it, and every other way of making a file (an open
-// that creates, a temporary file, a file saved whole, a copy) hands the
-// new file to the rule right there. The next place added can't miss it.
-// The rule itself: folders and files made in a group-writable folder get
-// the group's write under a umask that takes it, and a file made through
-// it never shows under its name with a narrower mode.
+// group's folder is the group's to write) and every file through the one
+// maker (platform/newfile.h): no source of the programs makes a folder but
+// through the rule, and nothing outside the maker makes a file aside (a
+// temporary file, a saved file), opens a name to write it but to change a
+// file in place (checked on its descriptor), hands a writer a temporary
+// file's name, or gives an owner or a mode. The next place added can't
+// miss it. The rule itself: folders and files made in a group-writable
+// folder get the group's write under a umask that takes it, and a file made
+// through it never shows under its name with a narrower mode.
 #include "platform/rootowner.h"
 #include "support/testenv.h"
 
@@ -16,19 +18,22 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The sources that make files outside every user's folders, each with why.
+// The sources that make files outside every user's folders, and the maker
+// itself, each with why.
 const struct {
     const char* path;  // a file, or a folder ending in "/"
     const char* why;
 } kOutside[] = {
-    {"src/platform/rootowner.cpp", "the rule itself"},
+    {"src/platform/rootowner.cpp", "the rule itself: folders, and files opened or made in place"},
+    {"src/platform/ownerrule.cpp", "the rule's owner and mode of a new file"},
+    {"src/platform/newfile.cpp", "the one maker"},
     {"src/platform/paths.cpp", "the user's private work folder in the temporary folder (0700, nobody else's)"},
     {"src/platform/trace.cpp", "the trace file a test names (TARSEL_TRACE)"},
     {"src/devicelink/serialexchange.cpp", "opens a serial port"},
@@ -36,10 +41,28 @@ const struct {
     {"tools/mkdb/", "the build's maker of the database templates"},
 };
 
+// Single places let through, each with why: the file and a fragment of the
+// line's code.
+const struct {
+    const char* path;
+    const char* code;
+    const char* why;
+} kLetThrough[] = {
+    {"src/shell/acquisition_lock.cpp", "rootowner::giveAsNew(fd, name,",
+     "a lock file root made in an earlier run, open as it stands, checked on its descriptor (a regular file, one link, "
+     "root's) and given to the data root's owner"},
+};
+
 bool outside(const QString& rel) {
     for (const auto& o : kOutside)
         if (rel == QLatin1String(o.path) || (QString(o.path).endsWith('/') && rel.startsWith(QLatin1String(o.path))))
             return true;
+    return false;
+}
+
+bool letThrough(const QString& rel, const QString& line) {
+    for (const auto& l : kLetThrough)
+        if (rel == QLatin1String(l.path) && line.contains(QLatin1String(l.code))) return true;
     return false;
 }
 
@@ -50,127 +73,103 @@ QString codeOf(const QString& line) {
     return comment < 0 ? line : line.left(comment);
 }
 
-// The first argument of a call's argument text `args` (up to its first
-// comma outside brackets), without blanks.
-QString firstArgument(const QString& args) {
+// The end of the argument list that opens (with "(") just before `from`
+// in `text`: the position of its closing bracket (or the text's end).
+qsizetype argumentsEnd(const QString& text, qsizetype from) {
     int depth = 0;
-    qsizetype end = 0;
-    for (; end < args.size(); ++end) {
-        const QChar c = args[end];
-        if (c == '(' || c == '[' || c == '{') ++depth;
-        else if ((c == ')' || c == ']' || c == '}') && --depth < 0) break;
-        else if (c == ',' && depth == 0) break;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == '(') ++depth;
+        else if (c == ')' && depth-- == 0) return i;
     }
-    return args.left(end).simplified().remove(' ');
+    return text.size();
 }
 
-// The places in one source (its lines, comments dropped) that make a folder
-// or a file around the rule, each "<line>: <why>: <code>". A folder is made
-// only by the rule; so is a file made in place (rootowner::openOrCreate).
-// Any other file is made aside (a temporary file, a private name, a saved
-// file) and handed to the rule by its own descriptor right after, before
-// it is put at its name: a rule given another file, or the file's own name
-// once it was made there, comes too late (the file was someone's already).
+// The places in one source (its lines, comments dropped) that go around
+// the rule or the maker, each "<line>: <why>: <code>".
 QStringList astrayIn(const QStringList& lines) {
+    const QString text = lines.join('\n');
+    QStringList astray;
+    QList<int> flagged;
+    const auto say = [&](qsizetype at, const char* why) {
+        const int line = int(text.left(at).count('\n'));
+        if (flagged.contains(line)) return;
+        flagged << line;
+        astray << QStringLiteral("%1: %2: %3").arg(line + 1).arg(QLatin1String(why), lines[line].trimmed());
+    };
+    // Every match of `pattern`, with the text of the call's arguments when
+    // the match ends at a call's "(".
+    const auto each = [&](const QRegularExpression& pattern, const std::function<void(qsizetype, const QString&)>& seen) {
+        for (auto it = pattern.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype start = m.capturedEnd();
+            const QString args = text.mid(start, argumentsEnd(text, start) - start);
+            seen(m.capturedStart(), args);
+        }
+    };
     static const QRegularExpression folder(QStringLiteral(
         R"(\bmkpath\s*\(|\bmkdir\s*\(|\bmkdirat\s*\(|\bcreate_director(y|ies)\s*\()"));
     static const QRegularExpression noDescriptor(QStringLiteral(
         R"(\b(copy_file|copy_symlink|create_symlink|create_hard_link|create_directory_symlink)\s*\(|)"
         R"(\b(filesystem|fs)::copy\s*\(|\bQFile::(copy|link)\s*\(|\.(copy|link)\s*\(\s*\w|ofstream|\bcreat\s*\(|)"
         R"(\bfopen\s*\([^;]*"[^"]*[wa+][^"]*"|OPEN_CREATE)"));
-    static const QRegularExpression createsInPlace(QStringLiteral(R"(\bO_CREAT\b)"));
+    static const QRegularExpression madeAside(QStringLiteral(R"(\b(QSaveFile|QTemporaryFile)\b|\bmk\w*temp\w*\s*\()"));
+    static const QRegularExpression ownerOrMode(QStringLiteral(
+        R"(\b(f?chown|lchown|f?chmod|fchownat|fchmodat)\s*\(|\bsetPermissions\s*\(|)"
+        R"(\brootowner::(giveAsNew|giveToFolderOwner)\s*\()"));
+    static const QRegularExpression handedName(QStringLiteral(R"(\bsetOutputFileName\s*\()"));
+    static const QRegularExpression objectOpen(QStringLiteral(R"((\w+)\s*(?:\.|->)\s*open\s*\()"));
     static const QRegularExpression writeMode(
         QStringLiteral(R"(\b(QIODevice|QIODeviceBase|QFile)::(WriteOnly|Append|ReadWrite|NewOnly|Truncate)\b)"));
-    static const QRegularExpression openOf(QStringLiteral(R"((\w+)\s*(?:\.|->)\s*open\s*\()"));
-    static const QRegularExpression madeAside(QStringLiteral(R"(\b(QSaveFile|QTemporaryFile)\b(?:\s+(\w+))?)"));
-    static const QRegularExpression tempDescriptor(QStringLiteral(R"((\w+)\s*=\s*[^;]*\bmk\w*temp\w*\s*\()"));
-    static const QRegularExpression ruleCall(QStringLiteral(
-        R"(rootowner::(?:giveToFolderOwner|giveAsNew)\s*\(\s*(?:int\s*\(\s*)?(\w+)\s*(?:(?:\.|->)\s*handle\s*\(\s*\)\s*)?\)?\s*,(.*))"));
-    constexpr int kNear = 8;
-    constexpr int kDeclaredWithin = 40;
-    QStringList astray;
-    const auto say = [&](int i, const char* why) {
-        astray << QStringLiteral("%1: %2: %3").arg(i + 1).arg(QLatin1String(why), lines[i].trimmed());
-    };
-    // The rule given the file `file` within the lines after `i`: the
-    // target it was given, or nothing.
-    const auto ruleFor = [&](int i, const QString& file) -> std::optional<QString> {
-        for (int j = i; j < qMin(int(lines.size()), i + 1 + kNear); ++j) {
-            const QRegularExpressionMatch m = ruleCall.match(lines[j]);
-            if (m.hasMatch() && m.captured(1) == file) return firstArgument(m.captured(2));
-        }
-        return std::nullopt;
-    };
-    // The type (QFile, QSaveFile, QTemporaryFile) and the names given to
-    // the file object `file` in the lines before `i`.
-    const auto declared = [&](int i, const QString& file, QStringList* names) {
-        const QRegularExpression declaration(
-            QStringLiteral(R"(\b(QFile|QSaveFile|QTemporaryFile)\s+%1\b\s*(?:\((.*)\))?)").arg(file));
-        const QRegularExpression named(QStringLiteral(R"(\b%1\s*(?:\.|->)\s*setFileName\s*\((.*)\))").arg(file));
-        QString type;
-        for (int j = i; j >= qMax(0, i - kDeclaredWithin) && type.isEmpty(); --j) {
-            if (const auto m = named.match(lines[j]); m.hasMatch()) *names << firstArgument(m.captured(1));
-            if (const auto m = declaration.match(lines[j]); m.hasMatch()) {
-                type = m.captured(1);
-                if (!m.captured(2).isEmpty()) *names << firstArgument(m.captured(2));
-            }
-        }
-        *names << file + QStringLiteral(".fileName()");
-        return type;
-    };
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (folder.match(line).hasMatch()) {
-            say(i, "a folder made around the rule");
-            continue;
-        }
-        if (noDescriptor.match(line).hasMatch()) {
-            say(i, "a file made where the rule can't be given it");
-            continue;
-        }
-        if (createsInPlace.match(line).hasMatch()) {
-            bool viaRule = false;
-            for (int j = qMax(0, i - 2); j <= i; ++j) viaRule = viaRule || lines[j].contains("rootowner::openOrCreate(");
-            if (!viaRule) say(i, "a file made in place around the rule");
-            continue;
-        }
-        if (const auto m = tempDescriptor.match(line); m.hasMatch()) {
-            if (!ruleFor(i, m.captured(1))) say(i, "a temporary file not given to the rule");
-            continue;
-        }
-        if (const auto m = madeAside.match(line); m.hasMatch()) {
-            if (m.captured(2).isEmpty()) say(i, "a file made aside that can't be told apart");
-            else if (!ruleFor(i, m.captured(2))) say(i, "a file made aside not given to the rule");
-            continue;
-        }
-        if (writeMode.match(line).hasMatch() && !line.contains(QLatin1String("QIODevice::open("))) {
-            const QRegularExpressionMatch opened = openOf.match(line);
-            if (!opened.hasMatch()) {
-                say(i, "a file opened for writing that can't be told apart");
-                continue;
-            }
-            const QString file = opened.captured(1);
-            const std::optional<QString> target = ruleFor(i, file);
-            if (!target) {
-                say(i, "a file opened for writing not given to the rule");
-                continue;
-            }
-            QStringList names;
-            const QString type = declared(i, file, &names);
-            if (type != QLatin1String("QSaveFile") && type != QLatin1String("QTemporaryFile") && names.contains(*target))
-                say(i, "a file made at its name before the rule is applied");
-        }
+    static const QRegularExpression rawOpen(QStringLiteral(R"((?<![\w.>:])(?:::\s*)?open(?:at)?\s*\()"));
+    static const QRegularExpression writeFlags(QStringLiteral(R"(\bO_(WRONLY|RDWR|APPEND|TRUNC|CREAT)\b)"));
+    static const QRegularExpression openOrCreate(QStringLiteral(R"(\brootowner::openOrCreate\s*\()"));
+    static const QRegularExpression created(QStringLiteral(R"(\bO_CREAT\b)"));
+    static const QRegularExpression temporaryName(
+        QStringLiteral(R"(\b(?:[Tt]mp|[Tt]emp(?!late))\w*|\b\w+(?:Tmp|Temp)\w*|\.part\b)"));
+    static const QRegularExpression namedFile(QStringLiteral(R"(\bQFile\s+\w+\s*\(|\bsetFileName\s*\()"));
+
+    each(folder, [&](qsizetype at, const QString&) { say(at, "a folder made around the rule"); });
+    each(noDescriptor, [&](qsizetype at, const QString&) { say(at, "a file made where the rule can't be given it"); });
+    each(madeAside, [&](qsizetype at, const QString&) { say(at, "a file made aside outside the one maker"); });
+    each(ownerOrMode, [&](qsizetype at, const QString&) { say(at, "an owner or a mode given to a file the maker did not make"); });
+    each(handedName, [&](qsizetype at, const QString& args) {
+        if (!args.contains(QLatin1String("descriptorPath()"))) say(at, "a writer handed a file's name, not its descriptor's");
+    });
+    each(objectOpen, [&](qsizetype at, const QString& args) {
+        if (writeMode.match(args).hasMatch()) say(at, "a file opened for writing by its name outside the one maker");
+    });
+    each(rawOpen, [&](qsizetype at, const QString& args) {
+        if (writeFlags.match(args).hasMatch()) say(at, "a file opened for writing by its name outside the one maker");
+        else if (temporaryName.match(args.section(',', 0, 0)).hasMatch()) say(at, "a temporary file opened again by its name");
+    });
+    each(namedFile, [&](qsizetype at, const QString& args) {
+        if (temporaryName.match(args.section(',', 0, 0)).hasMatch()) say(at, "a temporary file opened again by its name");
+    });
+    // O_CREAT only in the flags of the rule's own open: the spans of its
+    // calls' arguments.
+    QList<std::pair<qsizetype, qsizetype>> ruleCalls;
+    each(openOrCreate, [&](qsizetype at, const QString& args) {
+        const qsizetype start = text.indexOf('(', at) + 1;
+        ruleCalls.append({start, start + args.size()});
+    });
+    for (auto it = created.globalMatch(text); it.hasNext();) {
+        const qsizetype at = it.next().capturedStart();
+        bool inRule = false;
+        for (const auto& [from, to] : ruleCalls) inRule = inRule || (at >= from && at < to);
+        if (!inRule) say(at, "a file made in place around the rule");
     }
     return astray;
 }
 
-// The scanner itself: what it takes for a way around the rule and what it
-// lets pass.
-TEST(OneRule, TheSourceScannerTellsTheRuleAppliedToTheFileMadeFromAnyOther) {
+// The scanner itself: what it takes for a way around the rule or the maker
+// and what it lets pass.
+TEST(OneRule, TheSourceScannerTellsEveryWayAroundTheRuleAndTheMaker) {
     const struct {
         const char* code;
         bool astray;
     } cases[] = {
+        // Folders and copies around the rule.
         {"QDir().mkpath(folder);", true},
         {"std::filesystem::create_directories(p);", true},
         {"std::filesystem::create_directory(p); rootowner::makePath(p);", true},
@@ -181,32 +180,40 @@ TEST(OneRule, TheSourceScannerTellsTheRuleAppliedToTheFileMadeFromAnyOther) {
         {"FILE* f = fopen(path, \"wb\");", true},
         {"FILE* f = fopen(path, \"r\");", false},
         {"QFile::copy(a, b);", true},
-        // A file opened for writing with the rule near but not given it.
-        {"QFile f(path);\nf.open(QFile::WriteOnly);\nrootowner::makePath(dir);", true},
-        {"QTemporaryFile t(pattern);\nt.open();\nQFile other;\nrootowner::giveToFolderOwner(other.handle(), target);",
-         true},
-        // Made at its final name, then given the rule: too late.
-        {"QFile f(target);\nf.open(QIODevice::WriteOnly | QIODevice::Truncate);\n"
-         "rootowner::giveToFolderOwner(f.handle(), target);",
-         true},
-        {"QFile f(dir + \"/x\");\nconst bool ok = f.open(QIODevice::WriteOnly);\n"
-         "if (ok) rootowner::giveToFolderOwner(f.handle(), f.fileName());",
-         true},
-        {"const int fd = ::open(name, O_WRONLY | O_CREAT, 0644);\nrootowner::giveAsNew(fd, path);", true},
-        // Made aside and given the rule before it is put at its name.
-        {"QFile f(privatePath(target));\nif (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;\n"
-         "rootowner::giveToFolderOwner(f.handle(), target);",
-         false},
-        {"QFile out;\nout.setFileName(temp);\nif (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;\n"
-         "if (out.isOpen()) rootowner::giveToFolderOwner(out.handle(), to);",
-         false},
-        {"QSaveFile f(path);\nconst bool opened = f.open(QIODevice::WriteOnly);\n"
-         "if (opened) rootowner::giveToFolderOwner(f.handle(), path);",
-         false},
+        // Files made aside outside the maker, given the rule or not.
         {"QTemporaryFile t(pattern);\nif (!t.open()) return;\nrootowner::giveToFolderOwner(int(t.handle()), target);",
-         false},
+         true},
+        {"QSaveFile f(path);\nconst bool opened = f.open(QIODevice::WriteOnly);", true},
+        {"const int fd = ::mkostemp(temp.data(), O_CLOEXEC);", true},
+        // Opened for writing by a name, without exclusive creation or with.
+        {"QFile f(path);\nf.open(QFile::WriteOnly);", true},
+        {"QFile f(target);\nf.open(QIODevice::WriteOnly | QIODevice::Truncate);", true},
+        {"QFile f(privatePath(target));\nif (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;", true},
+        {"const int fd = ::open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);", true},
+        {"fd_ = ::open(QFile::encodeName(path_).constData(),\n    O_WRONLY | O_CLOEXEC);", true},
+        {"const int fd = ::open(name, O_WRONLY | O_CREAT, 0644);\nrootowner::giveAsNew(fd, path);", true},
+        // A temporary file opened again by its name, or handed to a writer
+        // by a name.
+        {"QFile f(tempPath_);\nif (!f.open(QIODevice::ReadOnly)) return;", true},
+        {"const int fd = ::open(QFile::encodeName(tmp).constData(), O_RDONLY);", true},
+        {"p->setOutputFileName(job.file->tempPath());", true},
+        {"p->setOutputFileName(job.file->descriptorPath());", false},
+        // An owner or a mode given outside the maker.
+        {"::fchmod(fd, 0644);", true},
+        {"(void)::fchown(fd, uid, gid);", true},
+        {"QFile::setPermissions(tmp, QFileInfo(to).permissions());", true},
+        {"rootowner::giveAsNew(fd, name, 0);", true},
+        {"if (why.isEmpty()) out.giveMode(owner.mode);", false},
+        // The rule's own open with O_CREAT; a raw open beside it is not.
         {"const int fd = rootowner::openOrCreate(path, O_WRONLY | O_CREAT | O_EXCL);", false},
+        {"fd = rootowner::openOrCreate(name,\n    O_RDWR | O_CREAT | O_NOFOLLOW);", false},
+        {"int a = rootowner::openOrCreate(p, O_RDWR); int b = ::open(q, O_CREAT | O_RDONLY, 0600);", true},
+        {"x = rootowner::openOrCreate(p, O_RDWR) + creat_like(O_CREAT);", true},
+        // What changes nothing, and the maker's in-place open.
         {"if (!f.open(QIODevice::ReadOnly)) return;", false},
+        {"const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);", false},
+        {"const int fd = newfile::openToChange(target, O_RDWR, owner, &why);", false},
+        {"newfile::NewFile out;\nif (!out.make(target)) return;\nout.device()->write(bytes);", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -215,7 +222,7 @@ TEST(OneRule, TheSourceScannerTellsTheRuleAppliedToTheFileMadeFromAnyOther) {
     }
 }
 
-TEST(OneRule, EveryPlaceThatMakesAFolderOrAFileGoesThroughTheRule) {
+TEST(OneRule, EveryPlaceThatMakesAFolderOrAFileGoesThroughTheRuleAndTheMaker) {
     const QString root = tarsel::test::sourceDir();
     QStringList astray;
     int files = 0;
@@ -230,7 +237,8 @@ TEST(OneRule, EveryPlaceThatMakesAFolderOrAFileGoesThroughTheRule) {
             QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
             for (QString& l : lines) l = codeOf(l);
             ++files;
-            for (const QString& a : astrayIn(lines)) astray << rel + ":" + a;
+            for (const QString& a : astrayIn(lines))
+                if (!letThrough(rel, a)) astray << rel + ":" + a;
         }
     }
     EXPECT_GT(files, 100);

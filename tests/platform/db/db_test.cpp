@@ -2,6 +2,7 @@
 #include "support/fulldisk.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -389,8 +390,10 @@ TEST(DbRegistry, FilesOpenedThroughALinkCount) {
 // ---- copies ----------------------------------------------------------
 
 namespace {
+// Whatever a copy made aside and left: any hidden name.
 QStringList leftovers(const QString& dir) {
-    return QDir(dir).entryList(QStringList{".copy-*"}, QDir::Files | QDir::Hidden);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).filter(
+        QRegularExpression(QStringLiteral("^\\.")));
 }
 }  // namespace
 
