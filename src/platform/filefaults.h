@@ -79,6 +79,17 @@ enum class Reason {
     TurnFileUnusable = 49,
     // A symbolic link where a file of the program's own belongs.
     SymbolicLink = 50,
+    // A database file with a second name: a link, or other hard links.
+    DatabaseLink = 60,
+    DatabaseHardLinked = 61,
+    // A database's journal (/*file*/) that is not rolled back, and why
+    // (/*why*/): its name is no regular file with one name; it can't be
+    // read; it is not the file's own (played back, it would damage the
+    // file); the rollback itself failed.
+    JournalNotAFile = 62,
+    JournalUnreadable = 63,
+    JournalNotItsOwn = 64,
+    JournalNotRolledBack = 65,
 };
 // The last reason: every reason from 1 to this one has a text.
 inline constexpr Reason kLastReason = Reason::SymbolicLink;
