@@ -73,7 +73,7 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
         if (!denied.isEmpty()) err() << denied << Qt::endl;
         else err() << "config.mdb: no such file in the folder of plant " << plant << Qt::endl;
     }
-    if (!listProbes(s, opts)) return 2;
+    if (int code = 2; !listProbes(s, opts, &code)) return code;
     if (!selectProbes(s, opts["--select"], [](const tarsel::viewer::ProbeRow&, int) { return quint32(0xFF); }))
         return 2;
     // The plant's refrigerant table for derived "(*)probe<n>" tags.
