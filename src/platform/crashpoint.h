@@ -12,7 +12,9 @@
 // card import's probe file after the commit of its chunk ("cardcommit"), an
 // NT text import between two chunks ("ntchunk"), inside a database file's
 // commit as its journal is about to go ("incommit" or "incommit:<file
-// name>", platform/commitcrash.h).
+// name>", platform/commitcrash.h), a journal found beside a database
+// settled before the database's open goes on ("journalsettled",
+// platform/leftjournal.h).
 //
 // Test hook TARSEL_PAUSE_AT, same form: the n-th time the process reaches
 // the point it writes "paused at <point>" on its standard error and waits

@@ -1,7 +1,7 @@
 #include "platform/db.h"
 
-#include "platform/commitcrash.h"
 #include "platform/crashpoint.h"
+#include "platform/dbfilelayer.h"
 #include "platform/leftjournal.h"
 #include "platform/newfile.h"
 #include "platform/filefaults.h"
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarsel::db {
@@ -60,6 +61,12 @@ void setError(QString* error, const QString& text) {
 std::string nativeName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
+
+QString openName(const QString& path) {
+    const QFileInfo fi(path);
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? fi.absoluteFilePath() : folder + QLatin1Char('/') + fi.fileName();
+}
 
 int removeCopyLeftovers(const QString& dir) {
     static const QRegularExpression kLeft(QStringLiteral("^\\.copy-([0-9]{1,10})-[0-9a-f]{16}\\.tmp$"));
@@ -162,35 +169,56 @@ QString libraryFault(const SQLite::Exception& e) {
 }  // namespace
 
 Database::Database(const QString& path, Mode mode) : path_(path) {
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists()) {
+    // Every database file has one name: the library keys a file's journal
+    // and its recovery to the name it was opened by, so a file reached by a
+    // second name (a link, another hard link) could be read half-written
+    // as whole, or have another file's journal played into it.
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) {
         error_ = QStringLiteral("Database file not found: %1").arg(path);
         return;
     }
-    if (!fi.isFile()) {
+    const auto refuse = [&](const QString& why) { error_ = QStringLiteral("Cannot open %1: %2").arg(path, why); };
+    if (S_ISLNK(st.st_mode)) {
+        refuse(filefault::text(filefault::Reason::DatabaseLink));
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
         error_ = QStringLiteral("Not a database file: %1").arg(path);
         return;
     }
-    installCommitCrashHook();
-    // A journal a writer left when it ended inside a commit can't be
-    // rolled back by a connection that only reads: it is rolled back
-    // first where this user may write the file, else the read fails and
-    // says why.
-    if (mode == ReadOnly && leftjournal::present(path)) leftjournal::rollBack(path, kBusyTimeoutMs);
+    if (st.st_nlink > 1) {
+        refuse(filefault::text(filefault::Reason::DatabaseHardLinked));
+        return;
+    }
+    dbfiles::install();
+    // Opened through its folder's resolved path and never through a link:
+    // a name swapped for a link after the look above is refused by the
+    // library's open.
+    const QString opened = openName(path);
+    // A journal a writer left when it ended inside a commit is settled
+    // before the library can play it into the file (leftjournal.h).
+    if (const leftjournal::Outcome left = leftjournal::settle(opened, mode == ReadWrite, kBusyTimeoutMs); left.refused) {
+        refuse(left.reason);
+        return;
+    }
     try {
         // Never OPEN_CREATE: a missing file is an error, not a new database.
         // No per-connection mutex: the program has one thread, so the lock
         // sqlite would take around every step and every column read only
         // costs time (a tenth of reading a year of samples).
-        const int flags = (mode == ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) | SQLite::OPEN_NOMUTEX;
-        auto db = std::make_unique<SQLite::Database>(nativeName(path), flags, kBusyTimeoutMs);
+        const int flags = (mode == ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) | SQLite::OPEN_NOMUTEX |
+                          SQLite::OPEN_NOFOLLOW;
+        const std::string name = nativeName(opened);
+        auto db = std::make_unique<SQLite::Database>(name.c_str(), flags, kBusyTimeoutMs,
+                                                     mode == ReadOnly ? dbfiles::readOnlyLayer() : nullptr);
         db->execAndGet("PRAGMA schema_version");  // a file that is no database fails here
         db_ = std::move(db);
     } catch (const SQLite::Exception& e) {
-        error_ = QStringLiteral("Cannot open %1: %2").arg(path, libraryFault(e));
+        refuse(libraryFault(e));
         return;
     } catch (const std::exception& e) {
-        error_ = QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(e.what()));
+        refuse(QString::fromUtf8(e.what()));
         return;
     }
     registered_ = canonicalOf(path);

@@ -48,6 +48,13 @@ using Values = std::initializer_list<Value>;
 // An open database file. Closed (and removed from the registry) when the
 // object goes away. `ok()` is false when the file is missing or can't be
 // opened; `error()` says why. Never creates a missing file.
+//
+// Every database file has one name: a file that is a link or has other
+// hard links is refused ("Cannot open <path>: <reason>"), for reading as
+// for writing, whatever folder it lies in (the work database and the
+// supervision products' files too: the hazard is the library's, not the
+// plant's). A journal left beside the file is settled before the library
+// can play it into the file (platform/leftjournal.h).
 class Database {
 public:
     enum Mode { ReadOnly, ReadWrite };
@@ -140,6 +147,10 @@ QDateTime naive(const QDateTime& dt);
 double singleToDouble(float v);
 // Booleans are stored 0/1; readers test <> 0.
 inline int boolValue(bool b) { return b ? 1 : 0; }
+
+// The name a database file is opened by: its folder's resolved path and
+// its own name (a link at the name itself is then refused by the open).
+QString openName(const QString& path);
 
 // ---- open-file registry ----------------------------------------------
 // Whether any database file at or below `folder` is open now.

@@ -89,6 +89,20 @@ const Known kKnown[] = {
     {Reason::OwnerAndGroupUnexpected, 0,
      "it belongs to /*owner*/ and the group /*group*/, not to the user or the group this program writes for here, "
      "so it is left as it is: remove it, and the program makes its own"},
+    {Reason::DatabaseLink, 0,
+     "a link: a database file is read and written only under its own name; put the file itself in the link's place"},
+    {Reason::DatabaseHardLinked, 0,
+     "a file with other hard links: a database file is read and written only under one name; give it a copy of its "
+     "own"},
+    {Reason::JournalNotAFile, 0, "its journal /*file*/ is never opened: /*why*/. Remove it or move it away"},
+    {Reason::JournalUnreadable, 0,
+     "its journal /*file*/ can't be read (/*why*/): the file is not read or written until a user who may read the "
+     "journal opens it, or the journal is removed"},
+    {Reason::JournalNotItsOwn, 0,
+     "its journal /*file*/ is not its own: played back, it would damage the file. The file is left as it is and not "
+     "read; move the journal away to read the file as it stands"},
+    {Reason::JournalNotRolledBack, 0,
+     "its journal /*file*/ could not be rolled back (/*why*/); the file is left as it is and not read"},
 };
 
 const Known* find(Reason r) {

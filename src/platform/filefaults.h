@@ -92,9 +92,20 @@ enum class Reason {
     // too (/*group*/): see platform/inplace.h.
     OwnerUnexpected = 54,
     OwnerAndGroupUnexpected = 55,
+    // A database file with a second name: a link, or other hard links.
+    DatabaseLink = 56,
+    DatabaseHardLinked = 57,
+    // A database's journal (/*file*/) that is not rolled back, and why
+    // (/*why*/): its name is no regular file with one name; it can't be
+    // read; it is not the file's own (played back, it would damage the
+    // file); the rollback itself failed.
+    JournalNotAFile = 58,
+    JournalUnreadable = 59,
+    JournalNotItsOwn = 60,
+    JournalNotRolledBack = 61,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::OwnerAndGroupUnexpected;
+inline constexpr Reason kLastReason = Reason::JournalNotRolledBack;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);

@@ -1,6 +1,7 @@
 #include "viewer/datadeletion.h"
 
 #include "platform/db.h"
+#include "platform/dbfilelayer.h"
 #include "platform/filefaults.h"
 #include "platform/paths.h"
 #include "platform/plantfiles.h"
@@ -9,6 +10,7 @@
 #include "viewer/datafault.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <memory>
@@ -27,9 +29,11 @@ std::vector<QString> probeFiles(const QString& plantFolder) {
                                           QRegularExpression::CaseInsensitiveOption);
     std::vector<QString> out;
     const QDir dir(plantFolder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    // A link at a probe file's name is listed, to be refused by its open.
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& fi : entries) {
-        if (fi.isSymLink() || !fi.isFile() || !kName.match(fi.fileName()).hasMatch()) continue;
+        if (!(fi.isSymLink() || fi.isFile()) || !kName.match(fi.fileName()).hasMatch()) continue;
         out.push_back(fi.absoluteFilePath());
     }
     return out;
@@ -43,6 +47,16 @@ DeleteResult refused(DeleteOutcome o, const QString& file, const QString& why) {
     r.error = why;
     return r;
 }
+// Why `path` can't be a plant's database: it is a link or has other hard
+// links ("" when it is neither, or missing).
+QString secondNameFault(const QString& path) {
+    switch (dbfiles::nameFault(QFile::encodeName(path))) {
+    case dbfiles::NameFault::Link: return filefault::text(filefault::Reason::DatabaseLink);
+    case dbfiles::NameFault::HardLinked: return filefault::text(filefault::Reason::DatabaseHardLinked);
+    default: return QString();
+    }
+}
+
 // The most files one connection holds: the main one and ten attached.
 constexpr size_t kFilesTogether = 11;
 
@@ -57,7 +71,8 @@ DeleteResult deleteTogether(const std::vector<QString>& paths, const QString& a,
     main.sql().setBusyTimeout(busyTimeoutMs);
     const auto schema = [](size_t i) { return i == 0 ? QStringLiteral("main") : QStringLiteral("f%1").arg(i); };
     for (size_t i = 1; i < paths.size(); ++i)
-        if (!main.run(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema(i)).toUtf8().constData(), {paths[i]}))
+        if (!main.run(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema(i)).toUtf8().constData(),
+                      {db::openName(paths[i])}))
             return refused(DeleteOutcome::Failed, name(i), lastFault(main));
     if (!main.exec(QStringLiteral("BEGIN EXCLUSIVE"))) return refused(DeleteOutcome::Failed, name(0), lastFault(main));
     const auto failOn = [&](size_t i) {
@@ -116,6 +131,12 @@ DeleteResult DeleteData(const QString& dataRoot, const QString& plant, const QDa
         std::unique_ptr<db::Database> db;
         bool begun = false;
     };
+    // The plant's configuration has one name, as every file the deletion
+    // opens: a plant whose files are reached by a second name is refused
+    // whole, as its views and flushes refuse it.
+    if (const QString why = secondNameFault(joinPath(folder, QStringLiteral("config.mdb"))); !why.isEmpty())
+        return refused(DeleteOutcome::Failed, QStringLiteral("config.mdb"), why);
+
     std::vector<Open> files;
     // The reason is taken before the rollbacks, which leave faults of
     // their own (a full disk has already rolled its file back).

@@ -6,9 +6,10 @@
 //
 // The span is cut to whole minutes at both ends and deleted bounds
 // included (10:00 to 10:30 removes 10:00:00 through 10:30:00 and keeps
-// 10:30:30). Only regular files named probe<digits>.mdb directly in the
-// plant folder are touched; links, digital, device, alarm, system and
-// configuration files never.
+// 10:30:30). Only the files named probe<digits>.mdb directly in the plant
+// folder are touched; digital, device, alarm, system and configuration
+// files never. A probe file or config.mdb with a second name (a link,
+// other hard links) refuses the deletion, named, before any file changes.
 //
 // All or nothing: every probe file is opened and locked for writing first,
 // then the rows go in one transaction per file, and the files are committed
@@ -47,8 +48,8 @@ struct DeleteResult {
 // A date cut to its minute (seconds and milliseconds dropped).
 QDateTime wholeMinute(const QDateTime& dt);
 
-// The analog sample databases of a plant folder: regular files (not links)
-// named probe<digits>.mdb (any case), sorted by name.
+// The analog sample databases of a plant folder: files and links named
+// probe<digits>.mdb (any case), sorted by name.
 std::vector<QString> probeFiles(const QString& plantFolder);
 
 inline constexpr int kDeleteBusyTimeoutMs = 5000;

@@ -15,11 +15,13 @@
 namespace tarsel::viewer {
 
 QString openFault(const db::Database& d) {
+    // The library's fault, already told by its kind, or the database
+    // layer's refusal (a second name, a journal), after the file.
+    const QString prefix = QStringLiteral("Cannot open ") + d.path() + QStringLiteral(": ");
+    if (d.error().startsWith(prefix)) return d.error().mid(prefix.size());
     if (filefault::Reason kind{}; filefault::notAFile(d.path(), &kind)) return filefault::text(kind);
     if (!QFileInfo::exists(d.path())) return filefault::text(filefault::Reason::NotFound);
-    // The library's fault, already told by its kind, after the file.
-    const QString prefix = QStringLiteral("Cannot open ") + d.path() + QStringLiteral(": ");
-    return d.error().startsWith(prefix) ? d.error().mid(prefix.size()) : d.error();
+    return d.error();
 }
 
 QString lastFault(db::Database& d) {

@@ -70,7 +70,7 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
         // Without it no probe is listed: said before the probes are refused.
         err() << "config.mdb: no such file in the folder of plant " << plant << Qt::endl;
     }
-    if (!listProbes(s, opts)) return 2;
+    if (int code = 2; !listProbes(s, opts, &code)) return code;
     if (!selectProbes(s, opts["--select"], [](const tarsel::viewer::ProbeRow&, int) { return quint32(0xFF); }))
         return 2;
     // The plant's refrigerant table for derived "(*)probe<n>" tags.

@@ -111,7 +111,7 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState& s
     // The list of the period, as the window rebuilds it when a date is
     // picked (the load lists a Minaro site's probes only then); the
     // window's rebuild takes the profile's selection and colours back.
-    if (!listProbes(st, opt)) return fail(2);
+    if (int code = 2; !listProbes(st, opt, &code)) return fail(code);
     if (profile) tarsel::chart::GetSelectionFromMemory(st);
     if (profile && opt.contains("--select")) {
         if (!keepSelected(st, opt["--select"])) return fail(2);
@@ -131,8 +131,9 @@ bool loadGraph(const QHash<QString, QString>& opt, tarsel::viewer::GraphState& s
     return true;
 }
 
-bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt) {
+bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt, int* code) {
     using namespace tarsel::viewer;
+    if (code) *code = 2;
     const ProbeSources src = ProbeSources::fromState(st);
     if (src.interactive()) {
         if (opt.contains("--period"))
@@ -140,8 +141,14 @@ bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& o
         reportSkipped(CalcularSondasInteractive(st, src), st);
         return true;
     }
-    const bool listed = src.minaro() ? CalcNetworksMinaro(st, src)
-                                     : QFileInfo(src.configPath()).isFile() && CalcNetworks(st, src);
+    const bool there = QFileInfo(src.configPath()).isFile();
+    const bool listed = src.minaro() ? CalcNetworksMinaro(st, src) : there && CalcNetworks(st, src);
+    // A configuration that is there but can't be read (a second name, a
+    // journal refused, a damaged file: told by the listing) fails the run.
+    if (!src.minaro() && there && !listed) {
+        if (code) *code = 1;
+        return false;
+    }
     if (opt.contains("--period")) {
         const QString wanted = entryText(parseSlashDate(opt["--period"]).value_or(QDateTime()));
         if (!listed || !st.configPeriods.entries().contains(wanted))

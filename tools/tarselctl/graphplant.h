@@ -73,8 +73,9 @@ bool keepSelected(tarsel::viewer::GraphState& st, const QString& items);
 // of the period, or the recorder's configuration of the period from
 // config.mdb; with --period in `opt` the list of that configuration period.
 // False after a message when --period is not one of the period's
-// configuration periods (or the mode has none).
-bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt = {});
+// configuration periods (or the mode has none), `*code` then 2; or when the
+// plant's config.mdb is there but can't be read (told why), `*code` then 1.
+bool listProbes(tarsel::viewer::GraphState& st, const QHash<QString, QString>& opt = {}, int* code = nullptr);
 
 // The listed row a --select item names: its file tag (probe3, (*)probe3,
 // digit1, device018-0), its caption, or in the supervision modes its source

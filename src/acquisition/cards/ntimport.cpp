@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarsel::cards {
@@ -191,6 +192,18 @@ NtImportResult readNtFile(const QString& path, const QString& dataRoot, const QS
         reportStoreError(folder.error, kTitle);
         r.storeFailed = true;
         return r;
+    }
+    // Every file the import writes is checked before the first is written
+    // (the configuration's names come first): one that can't be used stores
+    // nothing anywhere.
+    std::vector<std::pair<plantdb::FileRef, QString>> written{{plantdb::FileRef::config(), QStringLiteral("config_net0_A")}};
+    for (int i = 0; i < kNtProbes; ++i) written.emplace_back(plantdb::FileRef::probeFile(i), QStringLiteral("data"));
+    for (const auto& [file, table] : written) {
+        if (const plantdb::Result ready = plantdb::readyToWrite(dataRoot, plantKey, file, table); !ready) {
+            reportStoreError(ready.error, kTitle);
+            r.storeFailed = true;
+            return r;
+        }
     }
     saveProbeConfigNT(dataRoot, plantKey, r.names);
     if (!storeSamples(dataRoot, plantKey, samples, r, view)) r.storeFailed = true;

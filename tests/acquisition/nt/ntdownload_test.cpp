@@ -681,3 +681,56 @@ TEST_F(NtTest, ACallQueuedAtABatchsFirstCommitRunsAfterItsLast) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Each plant file has one name: a probe file hard-linked to another (a
+// restore with cp -l) or a link to a file elsewhere stops the batch before
+// its first write, named in the message; no probe file gets a row, the
+// file the name leads to is unchanged, and the resume point stays.
+TEST_F(NtTest, AProbeFileWithASecondNameStopsTheBatchBeforeItsFirstWrite) {
+    const struct {
+        const char* kind;
+        bool symbolic;
+        const char* told;
+    } cases[] = {
+        {"hard-linked to another probe file", false, "probe1.mdb: a file with other hard links"},
+        {"a link to a file elsewhere", true, "probe1.mdb: a link: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TearDown();
+        SetUp();
+        registerPlant();
+        addRecords(0, 30);
+        const QString folder = dataRoot + QStringLiteral("/data/1234");
+        const QString probe1 = folder + QStringLiteral("/probe1.mdb");
+        const QString elsewhere = dataRoot + QStringLiteral("/elsewhere.mdb");
+        if (c.symbolic) {
+            ASSERT_TRUE(QFile::rename(probe1, elsewhere));
+            ASSERT_TRUE(QFile::link(elsewhere, probe1));
+        } else {
+            ASSERT_TRUE(QFile::remove(probe1));
+            ASSERT_EQ(::link(QFile::encodeName(folder + "/probe2.mdb").constData(), QFile::encodeName(probe1).constData()), 0);
+        }
+        QMap<QString, QByteArray> before;
+        for (const QString& f : QDir(folder).entryList({"probe*.mdb"}, QDir::Files | QDir::System))
+            before[f] = bytesOf(folder + "/" + f);
+        const QByteArray elsewhereBefore = bytesOf(elsewhere);
+        const qint64 position = lastDownloadedBlock();
+        manualDownload();
+        EXPECT_TRUE(presenter->texts().join('\n').contains(c.told)) << presenter->texts().join('\n').toStdString();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(bytesOf(folder + "/" + it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(bytesOf(elsewhere), elsewhereBefore);
+        EXPECT_EQ(lastDownloadedBlock(), position);
+        EXPECT_FALSE(nt->lastRun().completed);
+    }
+}
+
+}  // namespace

@@ -96,6 +96,22 @@ TEST_F(DeletionTest, OnlyProbeDigitFilesOfThePlantFolderAreTouched) {
     const QByteArray outsideBefore = out.readAll();
     out.close();
 
+    // A probe file's name that is a link refuses the deletion, named:
+    // nothing is deleted anywhere, the link's end included.
+    const std::map<QString, QByteArray> probesBefore{{"probe0.mdb", bytes("probe0.mdb")},
+                                                     {"probe1.mdb", bytes("probe1.mdb")},
+                                                     {"probe2.mdb", bytes("probe2.mdb")}};
+    const DeleteResult linked =
+        DeleteData(plant.dataRoot(), "P1", at("2026-03-29 10:00:00"), at("2026-03-29 10:30:00"));
+    EXPECT_EQ(linked.outcome, DeleteOutcome::Failed);
+    EXPECT_EQ(linked.file, QStringLiteral("probe5.mdb"));
+    EXPECT_TRUE(deleteMessage(linked).contains("probe5.mdb: a link")) << deleteMessage(linked).toStdString();
+    for (const auto& [f, b] : probesBefore) EXPECT_EQ(bytes(f), b) << f.toStdString();
+    out.open(QIODevice::ReadOnly);
+    EXPECT_EQ(out.readAll(), outsideBefore);
+    out.close();
+
+    ASSERT_TRUE(QFile::remove(plant.file("probe5.mdb")));
     const DeleteResult r = DeleteData(plant.dataRoot(), "P1", at("2026-03-29 10:00:00"), at("2026-03-29 10:30:00"));
     ASSERT_EQ(r.outcome, DeleteOutcome::Done);
     EXPECT_EQ(r.deleted.size(), 3u);
