@@ -80,6 +80,10 @@ const Known kKnown[] = {
      "so a download no longer goes before new reads of this plant. Remove it, or let a user who may write the plant "
      "folder download once: the download makes it again"},
     {Reason::SymbolicLink, 0, "a link, not a file"},
+    {Reason::TurnFileSticky, 0,
+     "so a download no longer goes before new reads of this plant. The plant folder's sticky bit lets only the "
+     "file's owner (/*owner*/), the folder's owner or an administrator remove it: ask one of them to remove it; the "
+     "next download makes it again"},
 };
 
 const Known* find(Reason r) {

@@ -79,6 +79,10 @@ enum class Reason {
     TurnFileUnusable = 49,
     // A symbolic link where a file of the program's own belongs.
     SymbolicLink = 50,
+    // What to do about another user's (/*owner*/) turn file that the plant
+    // folder's sticky bit keeps a user who may write the folder from
+    // replacing.
+    TurnFileSticky = 67,
 };
 // The last reason: every reason from 1 to this one has a text.
 inline constexpr Reason kLastReason = Reason::SymbolicLink;
