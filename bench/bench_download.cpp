@@ -17,6 +17,7 @@
 #include "devicelink/requesttext.h"
 #include "devicelink/transport.h"
 #include "platform/clock.h"
+#include "platform/crashpoint.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -44,7 +45,9 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -233,51 +236,67 @@ void runDownload(benchmark::State& state, DownloadBench& b) {
     state.counters["requests_per_block"] = requests / runs / kBlocks;
 }
 
-void BM_DownloadTenBlocks(benchmark::State& state) { runDownload(state, bench()); }
-BENCHMARK(BM_DownloadTenBlocks)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-
-// The ten-block download into a plant that holds the year of 8 probes
-// (the year plant's files), alone and beside other programs (one, or
-// three) that each read the year's statistics of the same plant over and
-// over (`tarselctl stats`, each read holding the plant for a second or
-// more). A block's flush that waits is first in line: the reads under way
-// let the plant go at their next slice and start over after it, so the
-// flush never waits for a whole read and never fails because of one.
-// Counters: the download's ms alone and beside the reads, their ratio, and
-// the reads that ended during the download.
+// Other programs that read the plant a download writes, over and over,
+// each as soon as its last read ended: `tarselctl stats` of a period (a
+// read that lets the plant go for a flush at its next slice), or `tarselctl
+// graph` of it (a painting, which keeps the plant to its end), the loops a
+// third of one painting apart so that they overlap.
 struct BesideReads {
+    enum class Kind { Statistics, Paintings };
     DownloadBench& b;
+    QString from, to, select;
+    Kind kind = Kind::Statistics;
     std::vector<std::unique_ptr<QProcess>> readers;
     bool reading = false;
     int readsEnded = 0;
+    qint64 paintingMs = 0;  // one painting alone, the last time measured
     QString readFailed;
+    QTemporaryDir pictures;
 
-    explicit BesideReads(DownloadBench& bench) : b(bench) {
-        const QString plant = ctx().gDataPath + "/data/" + kSerial;
-        QDir().mkpath(plant);
-        for (int p = 0; p < bench::kYearProbes; ++p) {
-            const QString target = plant + QStringLiteral("/probe%1.mdb").arg(p);
-            QFile::remove(target);
-            QFile::copy(bench::yearProbeFile(p), target);
-            // The year's keys move past the download's, as a recorder's
-            // keys never meet again.
-            SQLite::Database db(target.toStdString(), SQLite::OPEN_READWRITE);
-            db.exec("UPDATE data SET PF = PF + 100000000");
-        }
+    BesideReads(DownloadBench& bench, QString first, QString last, QString probes)
+        : b(bench), from(std::move(first)), to(std::move(last)), select(std::move(probes)) {}
+    QStringList arguments(int i) const {
+        const QStringList period{kSerial, "--data", ctx().gDataPath, "--from", from, "--to", to, "--select", select};
+        if (kind == Kind::Statistics) return QStringList{"stats"} + period;
+        return QStringList{"graph"} + period + QStringList{"--png", pictures.filePath(QStringLiteral("%1.png").arg(i))};
     }
-    void start(int count) {
+    void launch(QProcess& p, int i) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARSEL_APPDIR", b.appDir.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TARSEL_BUILD_APPDIR) + "/tarselctl", arguments(i));
+    }
+    // One read alone, in ms.
+    qint64 readAlone() const {
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        launch(p, 0);
+        p.waitForFinished(300000);
+        return t.elapsed();
+    }
+    void start(int count, Kind k) {
+        kind = k;
         reading = true;
         readsEnded = 0;
+        readFailed.clear();
         readers.resize(size_t(count));
-        for (int i = 0; i < count; ++i) startRead(i);
+        if (kind == Kind::Paintings) paintingMs = readAlone();
+        const qint64 apart = kind == Kind::Paintings ? paintingMs / 3 : 0;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) waitEvents(apart);
+            startRead(i);
+        }
+    }
+    static void waitEvents(qint64 ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     void startRead(int i) {
         if (!reading) return;
         auto& reader = readers[size_t(i)];
         reader = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TARSEL_APPDIR", b.appDir.path());
-        reader->setProcessEnvironment(env);
         QProcess* p = reader.get();
         QObject::connect(p, &QProcess::finished, [this, p, i](int code) {
             ++readsEnded;
@@ -286,38 +305,47 @@ struct BesideReads {
             if (reading) QMetaObject::invokeMethod(QCoreApplication::instance(), [this, i] { startRead(i); },
                                                    Qt::QueuedConnection);
         });
-        reader->start(QStringLiteral(TARSEL_BUILD_APPDIR) + "/tarselctl",
-                      {"stats", kSerial, "--data", ctx().gDataPath, "--from", "2023/01/01 00:00", "--to",
-                       "2023/12/31 23:59", "--select", "probe0,probe1,probe2,probe3,probe4,probe5,probe6,probe7"});
+        launch(*reader, i);
         reader->waitForStarted();
     }
     void stop() {
         reading = false;
         for (auto& r : readers)
-            if (r) r->waitForFinished(120000);
+            if (r) r->waitForFinished(300000);
         readers.clear();
     }
 };
 
-DownloadBench& besideBench() {
-    static DownloadBench b(kBlocks, besideBlock);
-    return b;
+// Takes out of the plant's probe files the rows the bench's download
+// stores (PF below `below`), so each download writes its blocks again.
+void forgetDownloadedRows(qint64 below) {
+    const QDir plant(ctx().gDataPath + "/data/" + kSerial);
+    for (const QString& name : plant.entryList({QStringLiteral("probe*.mdb")}, QDir::Files)) {
+        SQLite::Database db(plant.filePath(name).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement del(db, "DELETE FROM data WHERE PF < ?");
+        del.bind(1, static_cast<int64_t>(below));
+        del.exec();
+    }
 }
 
-void BM_DownloadTenBlocksBesideYearReads(benchmark::State& state) {
-    DownloadBench& b = besideBench();
-    static BesideReads reads(b);
-    const int readers = int(state.range(0));
+// The download alone and beside `count` reads of `kind`, each time into a
+// plant without the download's rows, so that every block's flush writes
+// (and takes the plant: the counter holds_per_download). Counters: the
+// download's ms alone and beside the reads, their ratio, the reads that
+// ended during the download, and one painting's ms alone.
+void runBeside(benchmark::State& state, DownloadBench& b, BesideReads& reads, int count, BesideReads::Kind kind,
+               qint64 downloadedBelow) {
     setWaitScale(0.001);
     double alone = 0, beside = 0;
-    int readsEnded = 0;
+    int readsEnded = 0, holds = 0;
+    setPointObserver([&holds](const char* point) { holds += std::string(point) == "plantheld"; });
     for (auto _ : state) {
+        forgetDownloadedRows(downloadedBelow);
         const double a = downloadOnce(b);
-        reads.start(readers);
+        forgetDownloadedRows(downloadedBelow);
+        reads.start(count, kind);
         // The first reads hold the plant before the download begins.
-        QElapsedTimer started;
-        started.start();
-        while (started.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        BesideReads::waitEvents(1000);
         const double r = downloadOnce(b);
         readsEnded += reads.readsEnded;
         reads.stop();
@@ -332,17 +360,80 @@ void BM_DownloadTenBlocksBesideYearReads(benchmark::State& state) {
         alone += a;
         beside += r;
     }
+    setPointObserver({});
     setWaitScale(1.0);
-    const double runs = double(state.iterations());
+    const double runs = double(std::max<int64_t>(1, state.iterations()));
     state.counters["ms_alone"] = alone / runs;
     state.counters["ms_beside_reads"] = beside / runs;
     state.counters["ratio"] = alone > 0 ? beside / alone : 0;
     state.counters["reads_ended"] = readsEnded / runs;
+    state.counters["holds_per_download"] = holds / runs / 2;
+    if (kind == BesideReads::Kind::Paintings) state.counters["painting_ms"] = double(reads.paintingMs);
 }
-BENCHMARK(BM_DownloadTenBlocksBesideYearReads)
+
+// The ten-block download alone (its time against the bare exchanges), and
+// beside one or three other programs that read the statistics of its days
+// over and over. Goal: within 1.2 (one reader) and 1.3 (three) of alone.
+void BM_DownloadTenBlocks(benchmark::State& state) {
+    const int readers = int(state.range(0));
+    if (readers == 0) return runDownload(state, bench());
+    static BesideReads reads(bench(), "2024/05/01 00:00", "2024/05/11 23:59", "probe0");
+    runBeside(state, bench(), reads, readers, BesideReads::Kind::Statistics, std::numeric_limits<qint64>::max());
+}
+BENCHMARK(BM_DownloadTenBlocks)
+    ->Arg(0)
     ->Arg(1)
     ->Arg(3)
     ->ArgName("readers")
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The ten-block download into a plant that holds the year of 8 probes
+// (the year plant's files), alone and beside other programs (one, or
+// three) that each read the year's statistics of the same plant over and
+// over (`tarselctl stats`, each read holding the plant for a second or
+// more), or beside three that paint the year over and over (`tarselctl
+// graph`, overlapping). A block's flush that waits is first in line: the
+// statistics let the plant go at their next slice and start over after
+// it, so the flush never waits for a whole read of them; of the paintings
+// it waits for those under way and at most one more. Goal: within 1.5 of
+// alone beside three paintings, which a flush can reach only while the
+// paintings are short beside the time between two blocks: each block's
+// flush waits for the paintings under way (they can't take back what they
+// drew).
+DownloadBench& besideBench() {
+    static DownloadBench b(kBlocks, besideBlock);
+    return b;
+}
+
+// The year's keys, moved past the download's as a recorder's keys never
+// meet again.
+constexpr qint64 kYearKeys = 100000000;
+
+void BM_DownloadTenBlocksBesideYearReads(benchmark::State& state) {
+    DownloadBench& b = besideBench();
+    static BesideReads reads = [&b] {
+        const QString plant = ctx().gDataPath + "/data/" + kSerial;
+        QDir().mkpath(plant);
+        for (int p = 0; p < bench::kYearProbes; ++p) {
+            const QString target = plant + QStringLiteral("/probe%1.mdb").arg(p);
+            QFile::remove(target);
+            QFile::copy(bench::yearProbeFile(p), target);
+            SQLite::Database db(target.toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("UPDATE data SET PF = PF + " + std::to_string(kYearKeys));
+        }
+        return BesideReads(b, "2023/01/01 00:00", "2023/12/31 23:59",
+                           "probe0,probe1,probe2,probe3,probe4,probe5,probe6,probe7");
+    }();
+    const auto kind = state.range(1) != 0 ? BesideReads::Kind::Paintings : BesideReads::Kind::Statistics;
+    runBeside(state, b, reads, int(state.range(0)), kind, kYearKeys);
+}
+BENCHMARK(BM_DownloadTenBlocksBesideYearReads)
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->ArgNames({"readers", "paintings"})
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);

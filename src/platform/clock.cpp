@@ -66,6 +66,12 @@ void setFixedNow(const QDateTime& fixed) { state().fixed = fixed; }
 // "not set" (a read's `since`, a last wait).
 qint64 monotonicMs() { return monotonic().elapsed() + 1; }
 
+qint64 machineMonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 qint64 threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

@@ -13,6 +13,9 @@ namespace tarsel {
 QDateTime now();
 // Monotonic milliseconds, for deadlines.
 qint64 monotonicMs();
+// Monotonic milliseconds since the machine started: the same clock in every
+// process, so programs can tell which of two moments came first.
+qint64 machineMonotonicMs();
 // The processor time the calling thread has had (its own work and the
 // system's for it), in milliseconds: beside monotonicMs it tells how much
 // of a stretch the machine's other work took.

@@ -9,6 +9,7 @@
 // point is written ("resume"), a view's read with its query open after a
 // batch of rows ("samplerows"), a flush that found its plant held by reads
 // of another program and waits for them, first in line ("flushwaits"), a
+// writer that has just taken its plant exclusively ("plantheld"), a
 // card import's probe file after the commit of its chunk ("cardcommit"), an
 // NT text import between two chunks ("ntchunk"), inside a database file's
 // commit as its journal is about to go ("incommit" or "incommit:<file

@@ -103,6 +103,10 @@ const Known kKnown[] = {
      "read; move the journal away to read the file as it stands"},
     {Reason::JournalNotRolledBack, 0,
      "its journal /*file*/ could not be rolled back (/*why*/); the file is left as it is and not read"},
+    {Reason::TurnFileSticky, 0,
+     "so a download no longer goes before new reads of this plant. The plant folder's sticky bit lets only the "
+     "file's owner (/*owner*/), the folder's owner or an administrator remove it: ask one of them to remove it; the "
+     "next download makes it again"},
 };
 
 const Known* find(Reason r) {

@@ -103,9 +103,13 @@ enum class Reason {
     JournalUnreadable = 59,
     JournalNotItsOwn = 60,
     JournalNotRolledBack = 61,
+    // What to do about another user's (/*owner*/) turn file that the plant
+    // folder's sticky bit keeps a user who may write the folder from
+    // replacing.
+    TurnFileSticky = 62,
 };
 // The last reason: every reason from 1 to this one has a text.
-inline constexpr Reason kLastReason = Reason::JournalNotRolledBack;
+inline constexpr Reason kLastReason = Reason::TurnFileSticky;
 
 // The reason's text (the [FILES] key is the reason's number).
 QString text(Reason r);

@@ -11,9 +11,8 @@
 #include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
-#include <algorithm>
 #include <map>
-#include <set>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -32,6 +31,8 @@ struct Entry {
     int readers = 0;
     int writers = 0;
     bool turnHeld = false;             // a writer of this process holds the turn
+    bool readMarked = false;           // this process's read mark is on the folder
+    qint64 readMarkAt = 0;             // its moment
     bool unsupported = false;          // the file system offers no such lock
     unsigned long long changes = 0;    // writer holds begun, lets-go for writers
 };
@@ -111,14 +112,34 @@ QString turnFileFault(const struct stat& st) {
     return filefault::text(kind);
 }
 
-// Tells once per folder and run that its turn file can't be used.
-void tellTurnFault(const Entry& e, const QString& fault) {
+// The owner's name of a file (its number where it has none).
+QString ownerName(uid_t uid) {
+    const struct passwd* pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+}
+
+// Tells once per folder and run that its turn file can't be used, what is
+// wrong and what to do (none: remove it, or let a user who may write the
+// folder download).
+void tellTurnFault(const Entry& e, const QString& fault, const QString& whatToDo = QString()) {
     if (toldTurnFaults().contains(e.folder)) return;
     toldTurnFaults() << e.folder;
     const QString path = e.folder + QLatin1Char('/') + QLatin1String(kTurnFile);
     if (turnFaultSink())
         turnFaultSink()(QDir::toNativeSeparators(path) + QStringLiteral(": ") + fault + QStringLiteral("; ") +
-                        filefault::text(filefault::Reason::TurnFileUnusable));
+                        (whatToDo.isEmpty() ? filefault::text(filefault::Reason::TurnFileUnusable) : whatToDo));
+}
+
+// What to do about another user's turn file that this user may not remove
+// (`err`) though it may write the folder: the folder's sticky bit lets only
+// the file's owner, the folder's owner or an administrator remove it. ""
+// when that is not why.
+QString stickyAdvice(const Entry& e, const struct stat& st, int err) {
+    struct stat folder {};
+    if ((err != EPERM && err != EACCES) || st.st_uid == ::geteuid() || ::fstat(e.fd, &folder) != 0 ||
+        (folder.st_mode & S_ISVTX) == 0 || ::faccessat(e.fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return QString();
+    return filefault::text(filefault::Reason::TurnFileSticky).replace(QStringLiteral("/*owner*/"), ownerName(st.st_uid));
 }
 
 // Removes what stands at the turn file's name so a writer can make the
@@ -167,7 +188,7 @@ void openTurn(Entry& e, bool writer) {
             }
             if (!writer) return;
             if (!removeTurnName(e, st)) {
-                tellTurnFault(e, fault);
+                tellTurnFault(e, fault, stickyAdvice(e, st, errno));
                 return;
             }
         } else if (errno != ENOENT || !writer) {
@@ -223,6 +244,66 @@ int markedKind(const Entry& e) {
     return 0;
 }
 
+// The writer's mark that it keeps the turn to its write, beside its kind's.
+constexpr off_t kKeptByte = 3;
+
+bool markKept(const Entry& e, bool on) {
+    struct flock l {};
+    l.l_type = on ? F_RDLCK : F_UNLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kKeptByte;
+    l.l_len = 1;
+    return e.turnFd >= 0 && ::fcntl(e.turnFd, F_OFD_SETLK, &l) == 0;
+}
+
+// Whether a writer of another process keeps the turn to its write.
+bool keepsTurn(const Entry& e) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kKeptByte;
+    l.l_len = 1;
+    return e.turnFd >= 0 && ::fcntl(e.turnFd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
+
+// The read marks: while this process holds the folder shared, a read lock
+// of the open file (beside its flock) on one byte of the folder's
+// descriptor, at kReadMarks plus the moment the hold began on the machine's
+// clock. A test of a write lock over the bytes up to a moment tells whether
+// a read of another process that began by then still holds the folder (the
+// descriptor's own marks, this process's, are not seen).
+constexpr off_t kReadMarks = 4096;
+
+void markRead(Entry& e, bool on) {
+    if (on == e.readMarked) return;
+    if (on) e.readMarkAt = machineMonotonicMs();
+    struct flock l {};
+    l.l_type = on ? F_RDLCK : F_UNLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kReadMarks + off_t(e.readMarkAt);
+    l.l_len = 1;
+    if (::fcntl(e.fd, F_OFD_SETLK, &l) == 0 || !on) e.readMarked = on;
+}
+
+// 1 when a read of another process that began by `moment` (the machine's
+// clock) holds the folder, 0 when none does, -1 when it can't be told.
+int earlierReads(const Entry& e, qint64 moment) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kReadMarks;
+    l.l_len = off_t(moment) + 1;
+    if (::fcntl(e.fd, F_OFD_GETLK, &l) != 0) return -1;
+    return l.l_type != F_UNLCK ? 1 : 0;
+}
+
+// What this process holds of the folder's system lock; a shared hold
+// carries the read mark.
+void setLock(Entry& e, Entry::Lock lock) {
+    e.lock = lock;
+    markRead(e, lock == Entry::Lock::Shared);
+}
+
 // Whether this process may pass through `folder` to its files.
 bool enterable(const QString& folder) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), X_OK, AT_EACCESS) == 0;
@@ -255,7 +336,7 @@ int tryLock(Entry& e, int fd, int op, qint64 deadline, const BetweenTries& betwe
         const int err = tryOnce(fd, op);
         if (err != EWOULDBLOCK) return err;
         // A failed conversion lets the lock the descriptor had go.
-        if (fd == e.fd) e.lock = Entry::Lock::None;
+        if (fd == e.fd) setLock(e, Entry::Lock::None);
         if (monotonicMs() >= deadline) return EWOULDBLOCK;
         if (!pauseBetween(betweenTries)) return ECANCELED;
     }
@@ -266,20 +347,38 @@ enum class InTheWay { Nothing, WriterWaits, Writing, OtherProgram };
 
 // A reader's way in: the turn for a moment (while a writer of another
 // process holds it the reader waits, kGateMs at most while no write is
-// under way), then the folder shared. A read that let the folder go for a
-// writer (`afterYield`) also waits for a writer that gave its turn back,
-// until it has written (kGateMs at most). `seen` tells what held it back
-// last; `beside` that it went in beside a writer's wait.
+// under way; behind a writer that keeps its turn to its write, first for
+// the reads begun before this one, kKeptTurnWaitMs at most), then the
+// folder shared. A read that let the folder go for a writer (`afterYield`)
+// also waits for a writer that gave its turn back, until it has written
+// (kGateMs at most). `seen` tells what held it back last; `beside` that it
+// went in beside a writer's wait.
 int takeShared(Entry& e, qint64 deadline, const BetweenTries& betweenTries, bool afterYield, InTheWay& seen,
                bool& beside) {
+    const qint64 arrived = machineMonotonicMs();
     qint64 gateSince = 0;  // since when a writer waits while nothing is written
+    qint64 keptSince = 0;  // since when a writer that keeps its turn waits for reads begun before this one
+    bool keptOver = false;  // this read waited for those reads as long as it may
     // Whether a read that meets a writer waiting without writing goes in
     // beside it now.
     const auto goesInBeside = [&] {
         seen = InTheWay::WriterWaits;
         const qint64 t = monotonicMs();
         if (gateSince == 0) gateSince = t;
-        return t - gateSince >= kGateMs || t >= deadline;
+        return keptOver || t - gateSince >= kGateMs || t >= deadline;
+    };
+    // Whether the read waits, without trying the folder, for the reads begun
+    // before it that a writer keeping its turn waits for: that writer writes
+    // once they have ended.
+    const auto waitsForEarlierReads = [&] {
+        if (keptOver || !keepsTurn(e) || earlierReads(e, arrived) != 1) return false;
+        const qint64 t = monotonicMs();
+        if (keptSince == 0) keptSince = t;
+        keptOver = t - keptSince >= kKeptTurnWaitMs || t >= deadline;
+        if (keptOver) return false;
+        seen = InTheWay::WriterWaits;
+        gateSince = 0;
+        return true;
     };
     for (;;) {
         // A writer of this process waits with the turn held: this read runs
@@ -303,6 +402,8 @@ int takeShared(Entry& e, qint64 deadline, const BetweenTries& betweenTries, bool
                     gateSince = 0;
                 }
             }
+        } else if (err == EWOULDBLOCK && waitsForEarlierReads()) {
+            // Nothing is tried meanwhile (a try would hold the writer back).
         } else if (err == EWOULDBLOCK) {
             // A writer of another program holds the turn: it writes (the
             // folder is held exclusively) or waits for reads under way.
@@ -341,37 +442,6 @@ filefault::Reason readerRefusal(const Entry& e, InTheWay seen) {
 QString lockFault(const QString& folder, int err, filefault::Reason busy) {
     if (err == EWOULDBLOCK) return filefault::named(folder, busy);
     return filefault::named(folder, filefault::systemText(err));
-}
-
-// The processes other than this one that hold the folder's system lock,
-// as the system lists them (/proc/locks); empty where it does not.
-std::set<long> otherHolders(const Entry& e) {
-    std::set<long> pids;
-    struct stat st {};
-    if (::fstat(e.fd, &st) != 0) return pids;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text)) return pids;
-    // The inode alone: a layered file system lists another device.
-    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
-    const long self = long(::getpid());
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        // "1: FLOCK  ADVISORY  READ  4711 08:01:1234 0 EOF"; waiters ("->")
-        // hold nothing.
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() < 6 || f[1] != "FLOCK" || !f[5].endsWith(inode)) continue;
-        const long pid = f[4].toLong();
-        if (pid > 0 && pid != self) pids.insert(pid);
-    }
-    return pids;
-}
-
-// Whether the reads a writer gave its turn back for have ended `since`
-// ms after: none of the processes that held the folder then holds it now;
-// where the system lists no holders, once kGateMs have passed.
-bool keepersGone(const Entry& e, const std::set<long>& keepers, qint64 since) {
-    if (keepers.empty()) return since >= kGateMs;
-    const std::set<long> now = otherHolders(e);
-    return std::none_of(keepers.begin(), keepers.end(), [&now](long pid) { return now.count(pid) > 0; });
 }
 
 }  // namespace
@@ -414,7 +484,7 @@ bool ReadHold::take(int timeoutMs) {
     InTheWay seen = InTheWay::Nothing;
     const int r = takeShared(e, monotonicMs() + timeoutMs, betweenTries_, yielded_, seen, besideWriter_);
     if (r == 0) {
-        e.lock = Entry::Lock::Shared;
+        setLock(e, Entry::Lock::Shared);
         markedAtStart_ = markedKind(e) != 0;
         return true;
     }
@@ -436,7 +506,7 @@ void ReadHold::let() {
     --e.readers;
     if (e.readers == 0 && e.writers == 0 && e.lock == Entry::Lock::Shared) {
         ::flock(e.fd, LOCK_UN);
-        e.lock = Entry::Lock::None;
+        setLock(e, Entry::Lock::None);
     }
     forget(entry_);
     entry_ = nullptr;
@@ -468,7 +538,7 @@ void ReadHold::letGoForWriter() {
     ++e.changes;
     if (e.writers == 0 && e.lock == Entry::Lock::Shared) {
         ::flock(e.fd, LOCK_UN);
-        e.lock = Entry::Lock::None;
+        setLock(e, Entry::Lock::None);
     }
 }
 
@@ -507,19 +577,22 @@ WriteHold::WriteHold(const QString& folder, int timeoutMs, const BetweenTries& b
     int r = takeTurn(e, deadline, between);
     if (r == 0) r = waitForReads(e, deadline, between);
     if (r != 0 && marked_) markKind(e, kind_, marked_ = false);
+    if (r != 0 && kept_) markKept(e, kept_ = false);
     if (r == 0 || unsupportedError(r)) {
-        if (r == 0) e.lock = Entry::Lock::Exclusive;
+        if (r == 0) setLock(e, Entry::Lock::Exclusive);
         else e.unsupported = true;
         ++e.writers;
         ++e.changes;
         held_ = true;
+        // Test hook: the plant taken exclusively (a count of them per write).
+        if (r == 0) crashPoint("plantheld");
         return;
     }
     if (r == ECANCELED) stopped_ = true;
     else error_ = lockFault(folder, r, filefault::Reason::ReadersHold);
     letTurnGo(e);
     // A shared lock the tries let go is taken again for the paused reads.
-    if (e.readers > 0 && e.lock == Entry::Lock::None && tryOnce(e.fd, LOCK_SH) == 0) e.lock = Entry::Lock::Shared;
+    if (e.readers > 0 && e.lock == Entry::Lock::None && tryOnce(e.fd, LOCK_SH) == 0) setLock(e, Entry::Lock::Shared);
     forget(entry_);
     entry_ = nullptr;
 }
@@ -557,15 +630,19 @@ int WriteHold::takeTurn(Entry& e, qint64 deadline, const BetweenTries& between) 
     return 0;
 }
 
-// The folder exclusively, once the reads under way have let it go. Reads
-// that keep it past kTurnBackMs (a read past its turns, a painting, a
-// stopped program) get the turn back until they have ended (as the
-// system lists the holders; where it does not, for kGateMs): new reads
-// start beside them meanwhile, and the turn is taken again for the reads
-// that let go. A turn file removed or replaced meanwhile is made again.
+// The folder exclusively, once the reads under way have let it go. While
+// reads that held the folder when this writer began to wait keep it past
+// kTurnBackMs (a read past its turns, a painting, a stopped program), the
+// turn is given back, once, until they have ended (where the reads' marks
+// can't be seen, for kGateMs): new reads start beside them meanwhile. Then
+// the turn is taken again and kept to the write: the reads begun meanwhile
+// let go at their pause or are waited for, and new reads wait for them too
+// (takeShared), so no later read makes this writer wait again. A turn file
+// removed or replaced meanwhile is made again.
 int WriteHold::waitForReads(Entry& e, qint64 deadline, const BetweenTries& between) {
+    const qint64 began = machineMonotonicMs();
+    enum class Turn { First, GivenBack, Kept } phase = Turn::First;
     qint64 turnSince = monotonicMs();
-    std::set<long> keepers;  // while the turn is given back: the reads it waits for
     qint64 givenBack = 0;
     for (;;) {
         const int r = tryOnce(e.fd, LOCK_EX);
@@ -575,33 +652,48 @@ int WriteHold::waitForReads(Entry& e, qint64 deadline, const BetweenTries& betwe
             return 0;
         }
         if (r != EWOULDBLOCK) return r;
-        e.lock = Entry::Lock::None;  // a failed conversion lets the lock go
+        setLock(e, Entry::Lock::None);  // a failed conversion lets the lock go
         const qint64 t = monotonicMs();
         if (t >= deadline) return EWOULDBLOCK;
-        bool replaced = false;
         if (e.turnFd >= 0 && (turn_ || !e.turnHeld) && !turnInPlace(e)) {
             letTurnGo(e);
-            if (marked_) markKind(e, kind_, marked_ = false);
-            ::close(e.turnFd);
+            ::close(e.turnFd);  // its marks go with it
             e.turnFd = -1;
-            replaced = true;
+            marked_ = kept_ = false;
+            openTurn(e, true);
+            marked_ = markKind(e, kind_, true);
+            if (phase == Turn::Kept) keepTurn(e);
         }
-        if (turn_ && t - turnSince >= kTurnBackMs) {
-            keepers = otherHolders(e);
-            letTurnGo(e);
-            givenBack = t;
-        } else if (!turn_ && (replaced || (givenBack != 0 && keepersGone(e, keepers, t - givenBack)))) {
-            if (e.turnFd < 0) {
-                openTurn(e, true);
-                marked_ = markKind(e, kind_, true);
+        const bool mayTake = !turn_ && !e.turnHeld && e.turnFd >= 0;
+        if (phase == Turn::First && turn_ && t - turnSince >= kTurnBackMs) {
+            if (earlierReads(e, began) != 0) {
+                letTurnGo(e);
+                phase = Turn::GivenBack;
+                givenBack = t;
+            } else {
+                phase = Turn::Kept;
+                keepTurn(e);
             }
-            if (e.turnFd >= 0 && tryOnce(e.turnFd, LOCK_EX) == 0) {
+        } else if (phase == Turn::GivenBack) {
+            const int earlier = mayTake ? earlierReads(e, began) : 1;
+            if ((earlier == 0 || (earlier < 0 && t - givenBack >= kGateMs)) && tryOnce(e.turnFd, LOCK_EX) == 0) {
                 e.turnHeld = turn_ = true;
-                turnSince = t;
+                phase = Turn::Kept;
+                keepTurn(e);
             }
+        } else if (mayTake && tryOnce(e.turnFd, LOCK_EX) == 0) {
+            // The turn file made again, or another writer's turn let go.
+            e.turnHeld = turn_ = true;
+            turnSince = t;
         }
         if (!pauseBetween(between)) return ECANCELED;
     }
+}
+
+// From now on this writer keeps the turn to its write, marked so for the
+// readers.
+void WriteHold::keepTurn(Entry& e) {
+    if (!kept_) kept_ = markKept(e, true);
 }
 
 void WriteHold::letTurnGo(Entry& e) {
@@ -617,10 +709,11 @@ WriteHold::~WriteHold() {
     if (e.writers == 0 && e.lock == Entry::Lock::Exclusive) {
         // Paused reads of this process start over and take the lock again.
         ::flock(e.fd, LOCK_UN);
-        e.lock = Entry::Lock::None;
+        setLock(e, Entry::Lock::None);
     }
     letTurnGo(e);
     if (marked_) markKind(e, kind_, false);
+    if (kept_) markKept(e, false);
     forget(entry_);
 }
 

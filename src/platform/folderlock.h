@@ -15,17 +15,27 @@
 // under way asks at each of its pauses whether a writer of another program
 // waits (writerWaits) and, when one does, lets the folder go
 // (letGoForWriter) and starts over after the write.
-// No read is kept out for a write that is not under way:
-//  - a writer that has waited kTurnBackMs for reads that keep the folder
-//    (a read past its turns, a painting, a stopped program) gives the turn
-//    back until those reads have ended, then takes it again: meanwhile new
-//    reads start beside them. It still waits, marked on the turn file: a
-//    read that began before its wait lets go for it at its next pause (a
-//    stopped one once it goes on), and waits for its write before it reads
-//    again;
-//  - a new read that finds the turn taken but no write under way (a writer
-//    stopped in its wait) waits kGateMs at most, then reads beside the
-//    writer's wait, never letting go for it.
+// No read is kept out for a write that is not under way, and a writer
+// waits at most for the reads that held the folder when it began to wait
+// (and one slice of each later read that lets go):
+//  - a writer that has waited kTurnBackMs while reads that held the folder
+//    when it began to wait keep it (a read past its turns, a painting, a
+//    stopped program) gives the turn back, once, until those reads have
+//    ended: meanwhile new reads start beside them. It still waits, marked
+//    on the turn file: a read that began before its wait lets go for it at
+//    its next pause (a stopped one once it goes on), and waits for its
+//    write before it reads again. Then it takes the turn again and keeps it
+//    to its write (marked so on the turn file): the reads begun meanwhile
+//    let go at their pause, or it waits for their end;
+//  - a new read that finds the turn taken but no write under way waits
+//    kGateMs at most, then reads beside the writer's wait, never letting
+//    go for it (a writer stopped in its wait). Behind a writer that keeps
+//    its turn to its write, it first waits for the reads begun before it
+//    (which that writer waits for too), kKeptTurnWaitMs at most, so reads
+//    that come one after another can't keep the writer waiting for ever.
+// Which reads began before a moment the writer and the readers tell by the
+// reads' marks: each process that holds the folder shared marks, on the
+// folder's descriptor, when its hold began (the machine's clock).
 // A reader refused at its deadline is told truly what holds the folder:
 // the write of a flush or of a data deletion of another program of ours
 // (each writer marks its kind on the turn file), or another program.
@@ -62,10 +72,12 @@ inline constexpr const char* kTurnFile = "flushturn.lock";
 // pressed); the hold is then not had, and stopped() says so.
 using BetweenTries = std::function<bool()>;
 
-// How long a writer keeps the turn while reads keep the folder, and how
-// long a new read waits for a writer that waits without writing.
+// How long a writer keeps the turn while reads keep the folder, how long a
+// new read waits for a writer that waits without writing, and how long for
+// the reads a writer that keeps its turn to its write still waits for.
 inline constexpr int kTurnBackMs = 2000;
 inline constexpr int kGateMs = 5000;
+inline constexpr int kKeptTurnWaitMs = 30000;
 
 // What a writer writes, as a reader refused for it is told.
 enum class WriterKind { Flush = 1, Deletion = 2 };
@@ -144,12 +156,14 @@ private:
     int takeTurn(struct Entry& e, qint64 deadline, const BetweenTries& between);
     int waitForReads(struct Entry& e, qint64 deadline, const BetweenTries& between);
     void letTurnGo(struct Entry& e);
+    void keepTurn(struct Entry& e);
     QString folder_;
     struct Entry* entry_ = nullptr;
     bool held_ = false;
     bool stopped_ = false;
     bool turn_ = false;  // this hold took the turn
     bool marked_ = false;  // this hold marked its kind on the turn file
+    bool kept_ = false;    // this hold marked that it keeps the turn to its write
     WriterKind kind_;
     QString error_;
 };

@@ -14,16 +14,16 @@ public:
     ~OtherProgram();
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
-    // Either side: sends one character; waits for the other side's next
-    // one (0 when none came within `withinMs` or the other side ended).
+    // Either side: sends one character (to a side that has ended: nothing,
+    // and the caller goes on); waits for the other side's next one (0 when
+    // none came within `withinMs` or the other side ended).
     void say(char c);
     char hear(int withinMs = 30000);
     pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
+    int link_ = -1;
 };
 
 }  // namespace tarsel::test

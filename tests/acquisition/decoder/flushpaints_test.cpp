@@ -111,4 +111,36 @@ TEST(FlushPaints, ACallQueuedAtTheFirstCommitRunsAfterTheLast) {
     EXPECT_EQ(seenByTheCall, decoder::kProbeFiles);
 }
 
+// A block's flush takes the plant once for all its files: one exclusive
+// hold from the first write to the last commit, not one per file (a flush
+// that let the plant go and took it again before each later file would
+// run no event between them, so only a count sees it).
+TEST(FlushPaints, AFlushTakesThePlantOnceForAllItsFiles) {
+    test::ensureGuiApp();
+    test::SamplePlant plant;
+    decoder::PendingRows rows;
+    for (int i = 0; i < 3; ++i) {
+        decoder::SampleRow r;
+        r.date = QStringLiteral("2024-03-01 10:0%1:00").arg(i).toStdString();
+        for (int p = 0; p < decoder::kProbeFiles; ++p) {
+            r.value[size_t(p)] = float(p + i);
+            r.pf[size_t(p)] = 2000 + 10 * i + p;
+        }
+        r.analogStored = 0xFF;
+        rows.samples.push_back(r);
+    }
+    int holds = 0, commits = 0;
+    setPointObserver([&](const char* point) {
+        holds += std::string(point) == "plantheld";
+        commits += std::string(point) == "commit";
+    });
+    decoder::RowCounts added;
+    decoder::FlushFailure failure;
+    const bool flushed = decoder::flushRows(plant.dataRoot(), plant.plant(), rows, added, failure);
+    setPointObserver({});
+    ASSERT_TRUE(flushed) << failure.description.toStdString();
+    EXPECT_EQ(commits, decoder::kProbeFiles);
+    EXPECT_EQ(holds, 1);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <csignal>
@@ -263,6 +264,126 @@ TEST(FolderLock, AReadThatKeepsTheFolderHoldsNoNewReadBackBehindAWaitingWriter) 
     }
 }
 
+// The writer's turn and the gate, timed: a writer that waits for a read
+// that keeps the folder gives its turn back after kTurnBackMs, and a new
+// read that came meanwhile reads within a second after it (not at once,
+// not only at the gate); behind a writer stopped in its wait (the turn
+// held, nothing written) a new read waits the gate, then reads.
+TEST(FolderLock, TheTurnGivenBackAndTheGateAreTimed) {
+    {
+        SCOPED_TRACE("a writer that waits gives its turn back");
+        Folder f;
+        Child keeper([&f](Child& me) { readerChild(me, f.path()); });
+        ASSERT_EQ(keeper.hear(), 'y');
+        std::unique_ptr<Child> newcomer;
+        qint64 began = 0, read = 0;
+        const WriteHold w(f.path(), 30000, [&] {
+            const qint64 t = monotonicMs();
+            if (began == 0) began = t;
+            if (!newcomer && t - began >= 500)
+                newcomer = std::make_unique<Child>([&f](Child& me) {
+                    const ReadHold r(f.path(), 60000);
+                    me.say(r.held() ? 'y' : 'n');
+                });
+            if (newcomer && read == 0 && newcomer->hear(0) != 0) {
+                read = monotonicMs();
+                keeper.say('.');
+            }
+            return true;
+        });
+        EXPECT_TRUE(w.held()) << w.error().toStdString();
+        ASSERT_GT(read, 0);
+        EXPECT_GE(read - began, folderlock::kTurnBackMs - 100) << "a new read went before the waiting writer";
+        EXPECT_LE(read - began, folderlock::kTurnBackMs + 1000) << "the turn was not given back";
+    }
+    {
+        SCOPED_TRACE("a writer stopped in its wait");
+        Folder f;
+        Child keeper([&f](Child& me) { readerChild(me, f.path()); });
+        ASSERT_EQ(keeper.hear(), 'y');
+        Child writer([&f](Child& me) {
+            const WriteHold w(f.path(), 60000, [&me] {
+                me.say('w');
+                me.hear(60000);
+                return false;
+            });
+        });
+        ASSERT_EQ(writer.hear(), 'w');
+        const qint64 came = monotonicMs();
+        Child newcomer([&f](Child& me) {
+            const ReadHold r(f.path(), 60000);
+            me.say(r.held() ? 'y' : 'n');
+        });
+        EXPECT_EQ(newcomer.hear(12000), 'y');
+        const qint64 waited = monotonicMs() - came;
+        EXPECT_GE(waited, folderlock::kGateMs - 100);
+        EXPECT_LE(waited, 9000);
+        writer.say('.');
+        keeper.say('.');
+    }
+}
+
+// A painting: a read of another program that keeps the folder for `ms`
+// (it can't take back what it drew), then says 'e'.
+void painting(Child& me, const QString& folder, int ms) {
+    {
+        const ReadHold r(folder, 60000);
+        me.say(r.held() ? 'y' : 'n');
+        if (r.held()) ::usleep(useconds_t(ms) * 1000);
+    }
+    me.say('e');
+}
+
+// Three programs paint the plant over and over, each as soon as its last
+// painting ended, a third of a painting apart, each painting longer than
+// the writer's turn and the gate. A writer that comes waits for the
+// paintings under way when it began (less than one painting) and the ones
+// begun while it gave its turn back (one painting), never for paintings
+// begun after: no painting is refused, and the writer writes.
+TEST(FolderLock, AWriterBesideOverlappingPaintingsWaitsForThoseUnderWayAndOneMoreAtMost) {
+    constexpr int kPaintMs = 9000;
+    constexpr int kBoundMs = 2 * kPaintMs + 3000;
+    Folder f;
+    std::vector<std::unique_ptr<Child>> loops(3);
+    int refused = 0;
+    const auto paint = [&](size_t i) {
+        loops[i] = std::make_unique<Child>([&f](Child& me) { painting(me, f.path(), kPaintMs); });
+    };
+    for (size_t i = 0; i < loops.size(); ++i) {
+        if (i > 0) ::usleep(kPaintMs / 3 * 1000);
+        paint(i);
+        ASSERT_EQ(loops[i]->hear(), 'y');
+    }
+    const qint64 began = monotonicMs();
+    {
+        const WriteHold w(f.path(), kBoundMs, [&] {
+            for (size_t i = 0; i < loops.size(); ++i) {
+                const char c = loops[i]->hear(0);
+                if (c == 'n') ++refused;
+                if (c == 'e') paint(i);
+            }
+            return true;
+        });
+        EXPECT_TRUE(w.held()) << w.error().toStdString();
+        EXPECT_LE(monotonicMs() - began, kBoundMs);
+    }
+    for (auto& loop : loops) {
+        ::kill(loop->pid(), SIGKILL);
+        loop.reset();
+    }
+    EXPECT_EQ(refused, 0);
+}
+
+// A test that says something to another program of ours that has ended (a
+// failed expectation ended it early) goes on: no SIGPIPE ends the test
+// program, and the tests after it run.
+TEST(FolderLock, SayingSomethingToAnotherProgramThatEndedEndsNothing) {
+    Child gone([](Child&) {});
+    EXPECT_EQ(gone.hear(), 0);
+    for (int i = 0; i < 3; ++i) gone.say('.');
+    EXPECT_EQ(gone.hear(10), 0);
+}
+
 // What holds the folder, as a reader refused at its deadline is told: a
 // flush's or a deletion's write under way of another program of ours.
 TEST(FolderLock, AReaderRefusedForAWriteUnderWayIsToldWhatWrites) {
@@ -487,17 +608,21 @@ TEST(FolderLock, AWriterMakesAnUnusableTurnFileAgainOrTellsIt) {
 
 // Another user's turn file that this user may not open (mode 0000, 0400,
 // 0600, as an older run of another member left it): a writer that may
-// write the folder makes it again, its own; one that may not says so once.
+// write the folder makes it again, its own; one that may not says so once,
+// and what to do: where the folder's sticky bit keeps it from removing the
+// file, to ask the file's owner (named), the folder's or an administrator.
 TEST(FolderLock, AnotherUsersTurnFileThisUserMayNotOpenIsMadeAgainOrTold) {
     if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
     constexpr uid_t kOther = 4242;
     const struct {
         mode_t fileMode;
         mode_t folderMode;
-        char then;  // 'm': made again, 't': told
+        char then;  // 'm': made again, 't': told, 's': told the sticky bit's way
     } cases[] = {
-        {0000, 0777, 'm'}, {0400, 0777, 'm'}, {0600, 0777, 'm'}, {0600, 0755, 't'},
+        {0000, 0777, 'm'}, {0400, 0777, 'm'}, {0600, 0777, 'm'}, {0600, 0755, 't'}, {0600, 01777, 's'},
     };
+    const QString sticky = filefault::text(filefault::Reason::TurnFileSticky);
+    ASSERT_TRUE(sticky.contains("/*owner*/"));
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::asprintf("file %o, folder %o", c.fileMode, c.folderMode).toStdString());
         Folder f;
@@ -507,16 +632,18 @@ TEST(FolderLock, AnotherUsersTurnFileThisUserMayNotOpenIsMadeAgainOrTold) {
         ASSERT_EQ(::chmod(QFile::encodeName(f.path()).constData(), c.folderMode), 0);
         Child other([&](Child& me) {
             if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) return me.say('u');
-            bool told = false;
-            folderlock::setTurnFaultSink([&told](const QString& text) {
-                told = text.contains(folderlock::kTurnFile) &&
-                       text.contains(filefault::text(filefault::Reason::TurnFileUnusable));
+            char told = 0;
+            folderlock::setTurnFaultSink([&](const QString& text) {
+                if (!text.contains(folderlock::kTurnFile)) told = '?';
+                else if (text.endsWith(QString(sticky).replace("/*owner*/", "root"))) told = 's';
+                else if (text.endsWith(filefault::text(filefault::Reason::TurnFileUnusable))) told = 't';
+                else told = '?';
             });
             const WriteHold w(f.path(), 50);
             struct stat st {};
             const bool made = ::lstat(QFile::encodeName(turn).constData(), &st) == 0 && st.st_uid == kOther &&
                               S_ISREG(st.st_mode);
-            me.say(!w.held() ? 'n' : made ? 'm' : told ? 't' : '?');
+            me.say(!w.held() ? 'n' : made ? 'm' : told != 0 ? told : '?');
         });
         EXPECT_EQ(other.hear(), c.then);
     }
