@@ -215,7 +215,8 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
         db->execAndGet("PRAGMA schema_version");  // a file that is no database fails here
         db_ = std::move(db);
     } catch (const SQLite::Exception& e) {
-        error_ = QStringLiteral("Cannot open %1: %2").arg(path, libraryFault(e));
+        reason_ = libraryFault(e);
+        error_ = QStringLiteral("Cannot open %1: %2").arg(path, reason_);
         return;
     } catch (const std::exception& e) {
         error_ = QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(e.what()));
@@ -233,8 +234,8 @@ Database::~Database() {
 
 bool Database::fail(const char* what, const std::exception& e) {
     const auto* library = dynamic_cast<const SQLite::Exception*>(&e);
-    error_ = QStringLiteral("%1: %2 (%3)")
-                 .arg(QString::fromUtf8(what), library ? libraryFault(*library) : QString::fromUtf8(e.what()), path_);
+    reason_ = library ? libraryFault(*library) : QString::fromUtf8(e.what());
+    error_ = QStringLiteral("%1: %2 (%3)").arg(QString::fromUtf8(what), reason_, path_);
     return false;
 }
 
