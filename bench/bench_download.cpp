@@ -444,13 +444,17 @@ BENCHMARK(BM_DownloadTenBlocksBesideYearReads)
 // every paint measures the time between two paints. A block's flush runs
 // no event but paints (nothing may start inside it), every
 // PaintTurns::kPaintEveryMs, so the longest stretch is that plus one
-// file's commit. Goal: at most 100 ms on a quiet machine. Under X11 (run
+// file's commit. Goal: at most 100 ms on a quiet machine. Each run is
+// followed by the next cycle's download, which reads the block being
+// written again and stores nothing (max_gap_again_ms): the look that finds
+// every row stored costs a few milliseconds. Under X11 (run
 // it with DISPLAY set and QT_QPA_PLATFORM=xcb) a part of the window that
 // another window uncovers is painted as soon: the turns paint what the
 // window system asks for too. Goal: at most 100 ms on a quiet machine.
-// Counters: max_gap_ms (the longest stretch of all runs), paints, and
-// under X11 max_uncovered_ms (the longest time a part uncovered showed
-// another window's picture) and uncovered_samples.
+// Counters: max_gap_ms (the longest stretch of all runs), max_gap_again_ms
+// (of the cycles that store nothing), paints, and under X11
+// max_uncovered_ms and max_uncovered_again_ms (the longest time a part
+// uncovered showed another window's picture) and uncovered_samples.
 class PaintWatch : public QWidget {
 public:
     PaintWatch() { resize(400, 200); }
@@ -503,6 +507,8 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     bool active() const { return window_ != 0; }
+    // The longest time since the last call.
+    qint64 takeWorst() { return worstMs.exchange(0); }
     std::atomic<qint64> worstMs{0};
     std::atomic<int> samples{0};
 
@@ -532,6 +538,16 @@ private:
     std::thread thread_;
 };
 
+// The download of the next cycle: from the block stored last, the block
+// being written, read again whole (every row of it stored already).
+bool downloadAgain() {
+    auto dl = std::make_shared<download::DownloadController>();
+    dl->Form_Load();
+    dl->isAuto = false;
+    dl->DescargaIncremental(dl->isAuto);
+    return dl->lastRunOk() && dl->blockTotal == 1;
+}
+
 DownloadBench& fullBlocksBench() {
     static DownloadBench b(6, yearBlock);
     return b;
@@ -550,7 +566,7 @@ void BM_WindowPaintsDuringOwnDownload(benchmark::State& state) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
-    qint64 worst = 0;
+    qint64 worst = 0, worstAgain = 0, uncoveredWorst = 0, uncoveredAgain = 0;
     int paints = 0;
     UncoverProbe uncovered(watch);
     for (auto _ : state) {
@@ -558,21 +574,38 @@ void BM_WindowPaintsDuringOwnDownload(benchmark::State& state) {
         watch.restart();
         watch.update();
         QCoreApplication::processEvents();
+        uncovered.takeWorst();
         const double ms = downloadOnce(b);
         if (ms < 0) {
             state.SkipWithError("the download did not read every block");
             break;
         }
         state.SetIterationTime(ms / 1e3);
+        // The paint after the run ends the run's last stretch.
+        QCoreApplication::processEvents();
         worst = std::max(worst, watch.maxGapMs);
+        uncoveredWorst = std::max(uncoveredWorst, uncovered.takeWorst());
         paints += watch.paints;
+        // The next cycle reads the current block again and stores nothing.
+        watch.restart();
+        watch.update();
+        QCoreApplication::processEvents();
+        if (!downloadAgain()) {
+            state.SkipWithError("the download of the current block again failed");
+            break;
+        }
+        QCoreApplication::processEvents();
+        worstAgain = std::max(worstAgain, watch.maxGapMs);
+        uncoveredAgain = std::max(uncoveredAgain, uncovered.takeWorst());
     }
     uncovered.stop();
     setWaitScale(1.0);
     state.counters["max_gap_ms"] = double(worst);
+    state.counters["max_gap_again_ms"] = double(worstAgain);
     // Under X11 only: the longest time a part uncovered took to be painted.
     if (uncovered.active()) {
-        state.counters["max_uncovered_ms"] = double(uncovered.worstMs);
+        state.counters["max_uncovered_ms"] = double(uncoveredWorst);
+        state.counters["max_uncovered_again_ms"] = double(uncoveredAgain);
         state.counters["uncovered_samples"] = double(uncovered.samples);
     }
     state.counters["paints"] = double(paints) / double(std::max<int64_t>(1, state.iterations()));

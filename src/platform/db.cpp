@@ -178,7 +178,10 @@ Database::Database(const QString& path, Mode mode) : path_(path) {
         error_ = QStringLiteral("Database file not found: %1").arg(path);
         return;
     }
-    const auto refuse = [&](const QString& why) { error_ = QStringLiteral("Cannot open %1: %2").arg(path, why); };
+    const auto refuse = [&](const QString& why) {
+        reason_ = why;
+        error_ = QStringLiteral("Cannot open %1: %2").arg(path, why);
+    };
     if (S_ISLNK(st.st_mode)) {
         refuse(filefault::text(filefault::Reason::DatabaseLink));
         return;
@@ -233,8 +236,8 @@ Database::~Database() {
 
 bool Database::fail(const char* what, const std::exception& e) {
     const auto* library = dynamic_cast<const SQLite::Exception*>(&e);
-    error_ = QStringLiteral("%1: %2 (%3)")
-                 .arg(QString::fromUtf8(what), library ? libraryFault(*library) : QString::fromUtf8(e.what()), path_);
+    reason_ = library ? libraryFault(*library) : QString::fromUtf8(e.what());
+    error_ = QStringLiteral("%1: %2 (%3)").arg(QString::fromUtf8(what), reason_, path_);
     return false;
 }
 

@@ -65,6 +65,10 @@ public:
 
     bool ok() const { return db_ != nullptr; }
     const QString& error() const { return error_; }
+    // What was wrong when an operation failed last, in the user's language
+    // where the library's fault has a text of its own, without the
+    // statement or the file ("" when none failed).
+    const QString& reason() const { return reason_; }
     const QString& path() const { return path_; }
     SQLite::Database& sql() { return *db_; }
 
@@ -103,6 +107,7 @@ private:
     QString path_;
     QString registered_;
     QString error_;
+    QString reason_;
     std::unique_ptr<SQLite::Database> db_;
     // Declared after db_ so the statements are finalized before it closes.
     std::map<std::string, std::unique_ptr<SQLite::Statement>> cache_;

@@ -7,7 +7,7 @@
 //    the later ones, a deletion whole or not at all. A viewer that may not write the plant names the file
 //    with the true reason and shows the others;
 //  - a probe file of 0 bytes is made again and gets the block; one that
-//    can't be used stops the flush before its first write, named;
+//    can't take the block stops the flush before its first write, named;
 //  - a hard link at the acquisition lock's name is refused and the file it
 //    links to stays as it was;
 //  - each plant database has one name: a probe file or config.mdb that is
@@ -21,6 +21,7 @@
 //  - a deletion killed after its commit point is read as it stands by a
 //    viewer who may not write the plant.
 #include "support/otheruser.h"
+#include "support/spoiledfile.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -33,8 +34,10 @@
 #include <map>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace tarsel;
 
@@ -235,31 +238,29 @@ TEST_F(PlantWrites, AViewerThatMayNotWriteNamesTheHalfWrittenFile) {
 }
 
 // A probe file of 0 bytes (an interrupted template copy) is made again and
-// gets the block like the others; a probe file that can't be used (a
-// folder, a file of garbage) stops the flush before its first write: no
-// file gets the block, and the file is named with its reason.
+// gets the block like the others; a probe file that can't take the block
+// (a folder, a file of garbage, a database of another table, a `data`
+// table without its PF column, a page of zeros where the rows go) stops
+// the flush before its first write: no file gets the block, and the file
+// is named with its reason.
 TEST_F(PlantWrites, AFlushChecksEveryProbeFileBeforeItWritesAny) {
-    const struct {
-        const char* kind;
+    struct Case {
+        std::string kind;
         std::function<void(const QString&)> make;
-        const char* told;  // "" when the block is stored
-    } cases[] = {
+        QString told;  // "" when the block is stored
+    };
+    std::vector<Case> cases{
         {"empty", [](const QString& f) { QFile(f).open(QIODevice::WriteOnly | QIODevice::Truncate); }, ""},
         {"a folder", [](const QString& f) { QFile::remove(f), QDir().mkdir(f); }, "probe2.mdb: a folder"},
-        {"garbage",
-         [](const QString& f) {
-             QFile out(f);
-             out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-             out.write(QByteArray(8192, 'x'));
-         },
-         "probe2.mdb: not a database file"},
     };
+    for (const test::SpoiledFile& spoiled : test::spoiledFiles("probe2.mdb", "PF"))
+        cases.push_back({spoiled.kind, spoiled.spoil, spoiled.told});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         makePlant();
         c.make(folder() + "/probe2.mdb");
         const test::CtlRun r = ctl({"decode", app.path() + "/h1.bin", root(), kPlant, "3", "--quiet"});
-        if (QString(c.told).isEmpty()) {
+        if (c.told.isEmpty()) {
             EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
             const auto v = views();
             EXPECT_TRUE(v[2].second.out.contains("probe probe0 rows=120")) << v[2].second.out.toStdString();
@@ -268,6 +269,9 @@ TEST_F(PlantWrites, AFlushChecksEveryProbeFileBeforeItWritesAny) {
         }
         EXPECT_NE(r.code, 0);
         EXPECT_TRUE(r.out.contains(c.told)) << r.out.toStdString() << r.err.toStdString();
+        // Nor the second hour's configuration period, written first.
+        SQLite::Database config((folder() + "/config.mdb").toStdString());
+        EXPECT_EQ(config.execAndGet("SELECT count(*) FROM config_net0_A").getInt(), 3);
         QDir(folder()).remove("probe2.mdb"), QDir(folder()).rmdir("probe2.mdb");
         const auto v = views();
         EXPECT_TRUE(v[2].second.out.contains("probe probe0 rows=60")) << v[2].second.out.toStdString();

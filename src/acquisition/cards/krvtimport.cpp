@@ -7,6 +7,7 @@
 #include "acquisition/cards/cardview.h"
 #include "acquisition/cards/krvtcard.h"
 #include "acquisition/plant_databases.h"
+#include "acquisition/writecheck.h"
 #include "platform/messages.h"
 #include "shell/acquisition_lock.h"
 #include "shell/context.h"
@@ -68,6 +69,14 @@ bool KrvtImport::OpenFiles() {
     const plantdb::Result files = plantdb::ensureFiles(
         root, key, {plantdb::FileRef::alarms(), plantdb::FileRef::system(), plantdb::FileRef::config()});
     if (!files) return fail(files.error);
+    // Every probe file is checked (an empty one made again) before anything
+    // is written: one that can't take the rows stores nothing in any.
+    std::array<QString, kKrvtProbes> probePaths;
+    for (int n = 0; n < kKrvtProbes; ++n) {
+        const plantdb::Result probe = plantdb::checkWrite(root, key, plantdb::FileRef::probeFile(n), kWriteByDate);
+        if (!probe) return fail(probe.error);
+        probePaths[size_t(n)] = probe.path;
+    }
 
     // The fixed probe configuration: one period from 2008-01-01.
     const plantdb::Result configPath = plantdb::filePath(root, key, plantdb::FileRef::config());
@@ -83,9 +92,7 @@ bool KrvtImport::OpenFiles() {
     }
 
     for (int n = 0; n < kKrvtProbes; ++n) {
-        const plantdb::Result probe = plantdb::ensureFile(root, key, plantdb::FileRef::probeFile(n));
-        if (!probe) return fail(probe.error);
-        probes_[n] = std::make_unique<ProbeWriter>(probe.path);
+        probes_[n] = std::make_unique<ProbeWriter>(probePaths[size_t(n)]);
         if (!probes_[n]->ok()) {
             const QString error = probes_[n]->error();
             closeFiles();

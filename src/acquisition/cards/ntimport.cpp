@@ -6,6 +6,7 @@
 #include "acquisition/cards/cardview.h"
 #include "acquisition/cards/probewriter.h"
 #include "acquisition/plant_databases.h"
+#include "acquisition/writecheck.h"
 #include "platform/crashpoint.h"
 #include "platform/db.h"
 #include "platform/messages.h"
@@ -79,9 +80,9 @@ bool storeSamples(const QString& dataRoot, const QString& plantKey, const std::v
     std::vector<std::unique_ptr<ProbeWriter>> files;
     QString folder;
     for (int i = 0; i < kNtProbes; ++i) {
-        // Checked before any is written (an empty one made again).
-        const plantdb::Result file =
-            plantdb::readyToWrite(dataRoot, plantKey, plantdb::FileRef::probeFile(i), QStringLiteral("data"));
+        // Checked before any is written (an empty one made again): one
+        // that can't take the rows stores nothing in any.
+        const plantdb::Result file = plantdb::checkWrite(dataRoot, plantKey, plantdb::FileRef::probeFile(i), kWriteByPf);
         if (!file) {
             reportStoreError(file.error, kTitle);
             return false;

@@ -7,6 +7,25 @@
 
 namespace tarsel::cards {
 
+const plantdb::TableWrite kWriteByPf{"data",
+                                     {"date", "value", "PF"},
+                                     "SELECT 1 FROM data WHERE PF = ?",
+                                     "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)",
+                                     nullptr,
+                                     plantdb::dataEnds()};
+const plantdb::TableWrite kWriteByPfOrFormer{"data",
+                                             {"date", "value", "PF"},
+                                             "SELECT 1 FROM data WHERE PF = ? OR (PF = ? AND date = ?)",
+                                             "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)",
+                                             nullptr,
+                                             plantdb::dataEnds()};
+const plantdb::TableWrite kWriteByDate{"data",
+                                       {"date", "value"},
+                                       "SELECT 1 FROM data WHERE date = ?",
+                                       "INSERT INTO data (date, value) VALUES (?, ?)",
+                                       nullptr,
+                                       plantdb::dataEnds()};
+
 ProbeWriter::ProbeWriter(const QString& path) : db_(path) {}
 
 ProbeWriter::~ProbeWriter() { flush(); }
@@ -26,7 +45,7 @@ bool ProbeWriter::begin() {
     if (!tx_->ok()) {
         tx_.reset();
         hold_.reset();
-        error_ = db_.error();
+        error_ = plantdb::writeFault(db_);
         return false;
     }
     return true;
@@ -34,29 +53,27 @@ bool ProbeWriter::begin() {
 
 db::Database::Added ProbeWriter::count(db::Database::Added a) {
     if (a == db::Database::Added::Yes) ++pending_;
-    if (a == db::Database::Added::Failed) error_ = db_.error();
+    if (a == db::Database::Added::Failed) error_ = plantdb::writeFault(db_);
     return a;
 }
 
-db::Database::Added ProbeWriter::addByPf(const QDateTime& date, float value, qint64 pf) {
+db::Database::Added ProbeWriter::add(const plantdb::TableWrite& write, db::Values key, db::Values row) {
     if (!begin()) return db::Database::Added::Failed;
-    return count(db_.addIfAbsent("SELECT 1 FROM data WHERE PF = ?", {pf},
-                                 "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)",
-                                 {db::formatDate(date), value, pf}));
+    return count(db_.addIfAbsent(write.lookup, key, write.insert, row));
+}
+
+db::Database::Added ProbeWriter::addByPf(const QDateTime& date, float value, qint64 pf) {
+    return add(kWriteByPf, {pf}, {db::formatDate(date), value, pf});
 }
 
 db::Database::Added ProbeWriter::addByPf(const QDateTime& date, float value, qint64 pf, qint64 formerPf) {
-    if (!begin()) return db::Database::Added::Failed;
     const QString d = db::formatDate(date);
-    return count(db_.addIfAbsent("SELECT 1 FROM data WHERE PF = ? OR (PF = ? AND date = ?)", {pf, formerPf, d},
-                                 "INSERT INTO data (date, value, PF) VALUES (?, ?, ?)", {d, value, pf}));
+    return add(kWriteByPfOrFormer, {pf, formerPf, d}, {d, value, pf});
 }
 
 db::Database::Added ProbeWriter::addByDate(const QDateTime& date, float value) {
-    if (!begin()) return db::Database::Added::Failed;
     const QString d = db::formatDate(date);
-    return count(db_.addIfAbsent("SELECT 1 FROM data WHERE date = ?", {d},
-                                 "INSERT INTO data (date, value) VALUES (?, ?)", {d, value}));
+    return add(kWriteByDate, {d}, {d, value});
 }
 
 bool ProbeWriter::flush() {
@@ -67,7 +84,7 @@ bool ProbeWriter::flush() {
     if (ok) {
         committed_ += pending_;
     } else {
-        error_ = db_.error();
+        error_ = plantdb::writeFault(db_);
     }
     const bool added = ok && pending_ > 0;
     pending_ = 0;

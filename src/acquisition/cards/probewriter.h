@@ -6,6 +6,7 @@
 // chunk's first row to its commit the writer holds the plant folder for
 // the views (platform/plantfiles.h); several writers of one plant share
 // the hold.
+#include "acquisition/writecheck.h"
 #include "platform/db.h"
 
 #include <QDateTime>
@@ -18,6 +19,13 @@ class FlushWrite;
 
 namespace tarsel::cards {
 
+// What the writer runs on a probe file, by the way it looks rows up (the
+// add that a writer uses): the check before an import's first write
+// prepares it on every probe file (writecheck.h).
+extern const plantdb::TableWrite kWriteByPf;        // addByPf(date, value, pf)
+extern const plantdb::TableWrite kWriteByPfOrFormer;  // addByPf(date, value, pf, formerPf)
+extern const plantdb::TableWrite kWriteByDate;      // addByDate
+
 class ProbeWriter {
 public:
     // Opens an existing probe file.
@@ -27,7 +35,9 @@ public:
     ProbeWriter& operator=(const ProbeWriter&) = delete;
 
     bool ok() const { return db_.ok() && error_.isEmpty(); }
-    QString error() const { return error_.isEmpty() ? db_.error() : error_; }
+    // Why the file failed: "<file>: <what is wrong>" where the fault is the
+    // database's.
+    QString error() const { return error_.isEmpty() ? plantdb::writeFault(db_) : error_; }
 
     // Adds (date, value, PF) unless a row with that PF exists.
     db::Database::Added addByPf(const QDateTime& date, float value, qint64 pf);
@@ -49,6 +59,7 @@ public:
 private:
     bool begin();
     db::Database::Added count(db::Database::Added a);
+    db::Database::Added add(const plantdb::TableWrite& write, db::Values key, db::Values row);
 
     db::Database db_;
     std::unique_ptr<plantfiles::FlushWrite> hold_;  // declared before tx_: let go after the commit

@@ -129,9 +129,12 @@ struct FlushFailure {
 // config.mdb, alarms.mdb, system.mdb, the device files, probe0..probe7 and
 // digit0..digit10 (all of them, rows or not). Probe values at or below
 // -35.0 are not written. Stops at the first failure; files written before
-// it keep their rows, the failing file keeps none of this flush.
-// `keepWaiting` (none: always) is asked while the flush waits for reads of
-// another program; false stops the flush before its first write.
+// it keep their rows, the failing file keeps none of this flush; a file
+// that can't take its rows (checked before the first write) stops it with
+// nothing written. `keepWaiting` (none: always) is asked while the flush
+// waits for reads of another program; false stops the flush before its
+// first write. A block whose rows are all stored already writes and holds
+// nothing: one statement a file finds so.
 bool flushRows(const QString& dataRoot, const QString& key, const PendingRows& rows,
                RowCounts& added, FlushFailure& failure, const std::function<bool()>& keepWaiting = {});
 

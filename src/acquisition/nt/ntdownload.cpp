@@ -7,6 +7,7 @@
 #include "acquisition/download/devicelist.h"
 #include "acquisition/nt/ntwindow.h"
 #include "acquisition/plant_databases.h"
+#include "acquisition/writecheck.h"
 #include "platform/plantfiles.h"
 #include "devicelink/operations.h"
 #include "devicelink/services/identity.h"
@@ -391,10 +392,10 @@ bool NtDownload::writeBatch(QDateTime& lastRow, QString* error) {
         if (hold.stopped()) return false;
         if (!hold.held()) return *error = hold.error(), false;
         // Every probe file is checked (an empty one made again) before the
-        // first is written: one that can't be used stores nothing.
+        // first is written: one that can't take the rows stores nothing.
         for (int p = 0; p < kProbes; ++p)
-            if (const plantdb::Result ready = plantdb::readyToWrite(dataPath, plant_, plantdb::FileRef::probeFile(p),
-                                                                    QStringLiteral("data"));
+            if (const plantdb::Result ready =
+                    plantdb::checkWrite(dataPath, plant_, plantdb::FileRef::probeFile(p), cards::kWriteByPfOrFormer);
                 !ready)
                 return *error = ready.error, false;
         for (int p = 0; p < kProbes; ++p) {

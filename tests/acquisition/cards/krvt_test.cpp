@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "platform/ini.h"
 #include "shell/acquisition_lock.h"
+#include "support/spoiledfile.h"
 
 #include <unistd.h>
 #include "shell/context.h"
@@ -225,6 +226,28 @@ TEST_F(Krvt, AStoreErrorIsShownAfterTheRowsReadBeforeItAreCommitted) {
     // Every value read before the refused one is stored.
     EXPECT_EQ(probe(kPlant, 0).size(), 3);
     EXPECT_EQ(probe(kPlant, 1).size(), 2);
+}
+
+// A probe file that opens but can't take the rows (probe1.mdb) stops the
+// import before its first row: no probe file gets one, and the box names
+// the file and what is wrong. (The import writes no PF: its check asks
+// for the value column.)
+TEST_F(Krvt, AProbeFileThatCantTakeTheRowsStoresNoneInAny) {
+    for (const tarsel::test::SpoiledFile& spoiled : tarsel::test::spoiledFiles("probe1.mdb", "value")) {
+        SCOPED_TRACE(spoiled.kind);
+        TearDown();
+        SetUp();
+        cardFile("0042_LOG.REC", kHeader + "15/07/2024;14:05:00;0;1C;2C\r\n");
+        importCard();  // the plant and its probe files, a row in probes 0 and 1
+        ASSERT_EQ(probe(kPlant, 1).size(), 1);
+        spoiled.spoil(plantPath(kPlant, "probe1.mdb"));
+        presenter->boxes.clear();
+        cardFile("0042_LOG.REC", kHeader + "15/07/2024;14:10:00;0;5C;6C\r\n15/07/2024;14:15:00;0;7C;8C\r\n");
+        const KrvtImportResult r = importCard();
+        EXPECT_EQ(r.filesNotMade, QStringList{"0042_LOG.REC"});
+        EXPECT_EQ(shown().filter(spoiled.told).size(), 1) << shown().join("\n").toStdString();
+        EXPECT_EQ(probe(kPlant, 0).size(), 1);
+    }
 }
 
 TEST_F(Krvt, ImportRefusedWhileAnotherRunHoldsTheLock) {

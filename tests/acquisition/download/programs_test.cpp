@@ -620,7 +620,8 @@ TEST_F(ProgramViews, AFlushEndedBetweenItsFilesShowsItsCommittedFilesUntilTheNex
             disk->fill();
             const QString out = resume(*download);
             EXPECT_EQ(download->exitCode(), 1) << out.toStdString();
-            EXPECT_TRUE(out.contains("database or disk is full | Adding probes Mdb counter:1")) << out.toStdString();
+            EXPECT_TRUE(out.contains("13-probe1.mdb: No space left on device | Adding probes Mdb counter:1"))
+                << out.toStdString();
             QFile::remove(path("root/.filler"));
         }
         ASSERT_EQ(rows("probe0.mdb"), 6);

@@ -308,7 +308,7 @@ TEST_F(RunAsRoot, ACardImportThatCouldNotStoreItsSamplesFails) {
     const CtlRun r = f->sd(&user);
     EXPECT_EQ(r.code, 1) << said(r);
     EXPECT_TRUE(r.out.contains("failed 8")) << said(r);
-    const qsizetype failure = r.out.indexOf("readonly database");
+    const qsizetype failure = r.out.indexOf("probe0.mdb: the database file is read-only");
     const qsizetype closing = r.out.lastIndexOf("The download has finished.");
     EXPECT_GE(failure, 0) << said(r);
     EXPECT_GT(closing, failure) << said(r);

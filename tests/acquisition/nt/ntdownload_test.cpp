@@ -16,6 +16,7 @@
 #include "shell/plantlist.h"
 #include "sim/sim_ntstore.h"
 #include "support/folderholder.h"
+#include "support/spoiledfile.h"
 #include "support/zoneguard.h"
 
 #include <QDir>
@@ -538,6 +539,35 @@ TEST_F(NtTest, EveryWayOutClearsTheDownloadingFlag) {
             EXPECT_TRUE(presenter->texts().contains(QStringLiteral("Error on DescargaIncrementalNT\nFase:3c ") +
                                                     nt->lastRun().error));
             EXPECT_EQ(lastDownloadedBlock(), 0);
+        }
+    }
+}
+
+// A probe file that opens but can't take the batch (probe3.mdb) stops the
+// batch before its first write: no probe file gets a row of it, the stored
+// position stays, and the box names the file and what is wrong.
+TEST_F(NtTest, AProbeFileThatCantTakeTheBatchStoresNoneOfItInAny) {
+    for (const test::SpoiledFile& spoiled : test::spoiledFiles("probe3.mdb", "PF")) {
+        SCOPED_TRACE(spoiled.kind);
+        TearDown();
+        SetUp();
+        addRecords(0, 5);
+        manualDownload();  // the plant and its probe files
+        ASSERT_EQ(lastDownloadedBlock(), 5);
+        std::array<QStringList, 8> before;
+        for (int p = 0; p < 8; ++p) before[size_t(p)] = probeRows(p);
+        ASSERT_EQ(before[0].size(), 6);
+        spoiled.spoil(plantdb::filePath(dataRoot, "1234", plantdb::FileRef::probeFile(3)).path);
+        addRecords(6, 60);
+        presenter->boxes.clear();
+        manualDownload();
+        EXPECT_TRUE(presenter->texts().contains("Error on DescargaIncrementalNT\nFase:3c " + spoiled.told))
+            << presenter->texts().join("\n").toStdString();
+        EXPECT_EQ(lastDownloadedBlock(), 5);
+        for (int p = 0; p < 8; ++p) {
+            if (p != 3) {
+                EXPECT_EQ(probeRows(p), before[size_t(p)]) << p;
+            }
         }
     }
 }
