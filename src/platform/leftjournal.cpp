@@ -214,8 +214,8 @@ public:
     explicit PrivateFolder(const QString& folder) {
         removeLeftFolders(folder);
         QByteArray pattern = native(folder + QLatin1Char('/') + kPrivatePrefix + QString::number(::getpid())) + "-XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-        else error_ = errno;
+        path_ = rootowner::makePrivateFolder(QFile::decodeName(pattern));
+        if (path_.isEmpty()) error_ = errno;
     }
     ~PrivateFolder() {
         if (!path_.isEmpty()) removeFolder(path_);

@@ -74,6 +74,21 @@ bool makeFolder(const QString& folder) {
     return QFileInfo(QFileInfo(wanted).path()).isDir() && makePath(wanted);
 }
 
+QByteArray makePrivateFolder(const QString& pattern) {
+    QByteArray name = QFile::encodeName(pattern);
+    if (!::mkdtemp(name.data())) return {};
+    Owner o;
+    if (runAsRoot() && ownerOf(QFileInfo(pattern).absolutePath(), &o) && o.someoneElse()) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::fchown(fd, o.uid, o.gid);
+            (void)::fchmod(fd, 0700);
+            ::close(fd);
+        }
+    }
+    return name;
+}
+
 bool otherLinks(int fd, const QString& path) {
     struct stat st {};
     for (int look = 0; look < 100; ++look) {

@@ -28,6 +28,12 @@ bool makePath(const QString& folder);
 // Makes the one folder `folder` when missing (the folder above it must be
 // there). False when it is not there afterwards.
 bool makeFolder(const QString& folder);
+// Makes a new folder of this run's own from `pattern` (a path whose name
+// ends in "XXXXXX", as mkdtemp takes it): made exclusively, never through
+// a link, mode 0700; made by root below another user's folder, it is that
+// user's, so a leftover of a killed run is hers to remove. Its path, or ""
+// with errno set.
+QByteArray makePrivateFolder(const QString& pattern);
 
 // Opens the file at `path` with `flags` (O_RDWR, O_WRONLY | O_APPEND ...;
 // O_NONBLOCK and O_CLOEXEC are kept), making it when it is missing (with

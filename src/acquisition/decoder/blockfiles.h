@@ -6,7 +6,7 @@
 // file is listed, rows or not (the flush makes each one from its
 // template). The look before the flush (is every row stored already?),
 // the check before its first write and the write walk this one table.
-#include "acquisition/decoder/pendingrows.h"
+#include "acquisition/decoder/blockrows.h"
 #include "acquisition/writecheck.h"
 
 #include <SQLiteCpp/Statement.h>

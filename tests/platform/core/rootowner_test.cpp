@@ -41,28 +41,10 @@ const struct {
     {"tools/mkdb/", "the build's maker of the database templates"},
 };
 
-// Single places let through, each with why: the file and a fragment of the
-// line's code.
-const struct {
-    const char* path;
-    const char* code;
-    const char* why;
-} kLetThrough[] = {
-    {"src/shell/acquisition_lock.cpp", "rootowner::giveAsNew(fd, name,",
-     "a lock file root made in an earlier run, open as it stands, checked on its descriptor (a regular file, one link, "
-     "root's) and given to the data root's owner"},
-};
-
 bool outside(const QString& rel) {
     for (const auto& o : kOutside)
         if (rel == QLatin1String(o.path) || (QString(o.path).endsWith('/') && rel.startsWith(QLatin1String(o.path))))
             return true;
-    return false;
-}
-
-bool letThrough(const QString& rel, const QString& line) {
-    for (const auto& l : kLetThrough)
-        if (rel == QLatin1String(l.path) && line.contains(QLatin1String(l.code))) return true;
     return false;
 }
 
@@ -238,7 +220,7 @@ TEST(OneRule, EveryPlaceThatMakesAFolderOrAFileGoesThroughTheRuleAndTheMaker) {
             for (QString& l : lines) l = codeOf(l);
             ++files;
             for (const QString& a : astrayIn(lines))
-                if (!letThrough(rel, a)) astray << rel + ":" + a;
+                astray << rel + ":" + a;
         }
     }
     EXPECT_GT(files, 100);
