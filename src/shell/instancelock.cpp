@@ -48,16 +48,20 @@ void letGo(InstanceLock& l) {
 
 InstanceLock::~InstanceLock() { letGo(*this); }
 
-enum class Try { Held, Elsewhere, Again, Without };
+// Names tried after a stale file stuck at the lock's own.
+constexpr int kAlternatives = 4;
+
+enum class Try { Held, Elsewhere, Again, Stuck, Without };
 
 // What stands at `path` and can't be used as the lock (can't be opened, or
 // is unfit): held by a running process (as the system lists it), it is
-// that instance's; else it is stale, and its name goes.
+// that instance's; else it is stale, and its name goes. A stale file that
+// can't be removed (another user's in a sticky folder) is stuck there.
 Try heldOrStale(const QString& path) {
     const std::optional<qint64> holder = proclocks::holder(path);
     if (holder.value_or(0) > 0) return Try::Elsewhere;
     if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return Try::Again;
-    return Try::Without;
+    return Try::Stuck;
 }
 
 Try tryOnce(const QString& path, int* held) {
@@ -90,6 +94,13 @@ Try tryOnce(const QString& path, int* held) {
     return Try::Held;
 }
 
+// A few tries at one name: a name removed or made meanwhile is tried again.
+Try tryName(const QString& path, int* held) {
+    Try t = Try::Again;
+    for (int tries = 0; tries < 8 && t == Try::Again; ++tries) t = tryOnce(path, held);
+    return t;
+}
+
 }  // namespace
 
 QString instanceLockPath(const QString& appFolder) {
@@ -107,10 +118,14 @@ bool acquireInstanceLock(const QString& appFolder) {
     InstanceLock& l = instanceLock();
     if (l.fd >= 0 && l.appFolder == appFolder) return true;
     releaseInstanceLock();
-    const QString path = instanceLockPath(appFolder);
-    for (int tries = 0; tries < 8; ++tries) {
+    // A stale file stuck at the lock's name moves every start on to the
+    // next of a few names, the same for each start, so two starts still
+    // meet at one lock.
+    const QString first = instanceLockPath(appFolder);
+    for (int alternative = 0; alternative < kAlternatives; ++alternative) {
+        const QString path = alternative == 0 ? first : first + QLatin1Char('.') + QString::number(alternative);
         int fd = -1;
-        switch (tryOnce(path, &fd)) {
+        switch (tryName(path, &fd)) {
         case Try::Held:
             l.appFolder = appFolder;
             l.path = path;
@@ -120,10 +135,11 @@ bool acquireInstanceLock(const QString& appFolder) {
             return true;
         case Try::Elsewhere:
             return false;
+        case Try::Stuck:
+            continue;
+        case Try::Again:
         case Try::Without:
             return true;
-        case Try::Again:
-            break;
         }
     }
     return true;

@@ -12,7 +12,9 @@
 //  - Checked on its descriptor before it is locked (inplace.h); what is
 //    unfit (a link, a file with other hard links, one of another user),
 //    and held by nobody, is removed by its name and made anew. Nothing is
-//    ever written into it.
+//    ever written into it. A stale file that can't be removed (another
+//    user's, in a sticky folder) sends every start on to the next of a
+//    few names beside it (".1", ".2", ...), so starts still meet at one.
 //  - Its name goes when the holder lets it go, ends normally, or is ended
 //    by SIGTERM or SIGINT (tempcleanup.h).
 #include <QString>
@@ -22,7 +24,7 @@ namespace tarsel {
 // False only when another running instance holds the lock of
 // `appFolder`; true when this process holds it now (also when it already
 // did) or when no lock can be had at all (no folder to make it in, a file
-// system without locks, a stale file that can't be removed): such a start
+// system without locks, stale files stuck at every name): such a start
 // goes on.
 bool acquireInstanceLock(const QString& appFolder);
 // Lets the lock go and removes its file (tests; the end of the process).

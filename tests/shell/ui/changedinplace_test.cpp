@@ -461,8 +461,9 @@ TEST(InstanceLockAfterRoot, TheUsersStartIsNoSecondInstance) {
 
 // A lock file the user can't open or remove (root's, 0600, in a folder
 // whose sticky bit keeps it): stale when nobody holds it, so the user's
-// program starts; held by a running process, so it ends as a second
-// instance (the system lists the holder).
+// program starts, and holds a lock beside it that a second start meets;
+// held by a running process, so it ends as a second instance (the system
+// lists the holder).
 TEST(InstanceLockAfterRoot, AnUnreadableLockIsHeldOnlyWhileItsHolderRuns) {
     if (::geteuid() != 0) GTEST_SKIP() << "other users need root";
     for (const bool held : {false, true}) {
@@ -480,6 +481,15 @@ TEST(InstanceLockAfterRoot, AnUnreadableLockIsHeldOnlyWhileItsHolderRuns) {
         ChildProgram mine;
         startProgram(mine, &user, f, f.path("run/mine.txt"));
         EXPECT_EQ(startedAs(mine, f.path("run/mine.txt")), held ? "second instance" : "running");
+        if (!held) {
+            // The start beside the stuck file holds a lock of its own, so a
+            // second start of the user's is one.
+            ChildProgram again;
+            startProgram(again, &user, f, f.path("run/again.txt"));
+            EXPECT_EQ(startedAs(again, f.path("run/again.txt")), "second instance");
+            EXPECT_TRUE(again.state() == QProcess::NotRunning || again.waitForFinished(10000));
+            if (again.state() != QProcess::NotRunning) stop(again, SIGTERM);
+        }
         stop(mine, SIGTERM);
         ::close(holder);
     }
