@@ -195,14 +195,15 @@ void openTurn(Entry& e, bool writer) {
             if (writer) tellTurnFault(e, filefault::systemText(errno));
             return;
         }
-        const int fd = rootowner::openOrCreate(path, flags | O_EXCL, 0444);
+        QString refused;
+        const int fd = rootowner::openOrCreate(path, flags | O_EXCL, 0444, &refused);
         if (fd >= 0) {
             e.turnFd = fd;
             return;
         }
         if (errno != EEXIST) {
             // A folder this user may enter but not write: no turn.
-            tellTurnFault(e, filefault::systemText(errno));
+            tellTurnFault(e, refused.isEmpty() ? filefault::systemText(errno) : refused);
             return;
         }
     }

@@ -91,8 +91,14 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
         *why = withPath(lockName, filefault::text(filefault::Reason::NoLockFile));
         return Try::Failed;
     }
+    QString refused;
     int fd = rootowner::openOrCreate(QFile::decodeName(path_), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                                     readableAsGuarded(target_));
+                                     readableAsGuarded(target_), &refused);
+    // A link on the way that another user made: no lock is made through it.
+    if (fd < 0 && !refused.isEmpty()) {
+        *why = withPath(lockName, refused);
+        return Try::Failed;
+    }
     bool writable = fd >= 0;
     // The system's lock needs no write access: a lock file that another
     // user left (or one on a file this user may only read) is locked as it

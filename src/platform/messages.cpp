@@ -160,8 +160,9 @@ QString appendToLog(const QString& file, const QByteArray& line) {
     const auto fault = [&](const QString& reason) { return QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason; };
     filefault::Reason kind{};
     if (filefault::notAFile(file, &kind)) return fault(filefault::text(kind));
-    const int fd = rootowner::openOrCreate(file, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fault(filefault::systemText(errno));
+    QString refused;
+    const int fd = rootowner::openOrCreate(file, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, &refused);
+    if (fd < 0) return fault(refused.isEmpty() ? filefault::systemText(errno) : refused);
     // Written where it stands: what was opened is checked first (one with
     // other hard links is some other file too, a settings file; one of
     // another user is not this run's to write).

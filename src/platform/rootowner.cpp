@@ -99,7 +99,7 @@ bool otherLinks(int fd, const QString& path) {
     return true;
 }
 
-int openOrCreate(const QString& path, int flags, mode_t alsoMode) {
+int openOrCreate(const QString& path, int flags, mode_t alsoMode, QString* refused) {
     const QByteArray name = QFile::encodeName(path);
     const bool onlyNew = flags & O_EXCL;
     const int openFlags = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW;
@@ -114,6 +114,7 @@ int openOrCreate(const QString& path, int flags, mode_t alsoMode) {
         // folder this user can't write, a read-only disk).
         newfile::NewFile made;
         if (!made.make(path, newfile::Owner::AsNew, alsoMode)) {
+            if (made.errorNumber() == 0 && refused) *refused = made.error();
             errno = made.errorNumber() != 0 ? made.errorNumber() : EACCES;
             return -1;
         }

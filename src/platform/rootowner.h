@@ -43,8 +43,10 @@ QByteArray makePrivateFolder(const QString& pattern);
 // user ever finds it closed to them; its descriptor may also read. A file
 // that is there is opened as it stands, never through a link: the caller
 // checks what it opened. -1 with errno set as by open() when it can't be
-// opened or made.
-int openOrCreate(const QString& path, int flags, mode_t alsoMode = 0);
+// opened or made; where the refusal is the program's own (a link on the
+// way that another user made, linkrule.h) `refused`, if given, says it in
+// the user's language, naming the link (errno is EACCES then).
+int openOrCreate(const QString& path, int flags, mode_t alsoMode = 0, QString* refused = nullptr);
 
 // Whether the open file `fd` at `path` has other hard links than its name
 // (it is some other file too). openOrCreate links a new file to its name

@@ -26,6 +26,10 @@
 namespace tarsel::acquisition {
 namespace {
 
+// What makes the lock file unusable, for what to do about it: the file
+// itself, the disk's refusal to lock, or a link on its way.
+enum class UnusableCause { File, Locking, Link };
+
 struct State {
     bool running = false;
     QString plantKey;
@@ -41,7 +45,7 @@ struct State {
     // Why the last run refused could not use the lock file ("" when the
     // lock was held by another run).
     QString unusable;
-    bool unusableLocking = false;
+    UnusableCause unusableCause = UnusableCause::File;
 };
 
 State& state() {
@@ -109,11 +113,12 @@ QString fileAndOwner(const QString& path) {
 
 enum class FileLock { Taken, HeldElsewhere, Unusable };
 
-// Why the lock file can't be used: what stands there, or the system's
-// refusal to open (`err` of the open) or to lock it (`locking`).
+// Why the lock file can't be used: what stands there, the system's
+// refusal to open (`err` of the open) or to lock it, or a link on the way
+// another user made.
 struct Unusable {
     QString fault;  // "<file> (owner <name>): <reason>"
-    bool locking = false;
+    UnusableCause cause = UnusableCause::File;
 };
 
 // An exclusive lock on the data root's lock file, held by the open file:
@@ -125,18 +130,19 @@ struct Unusable {
 FileLock lockDataRoot(int& fd, Unusable* why, bool* readOnly) {
     const QString name = lockFilePath();
     const QByteArray native = QFile::encodeName(name);
-    const auto unusable = [&](const QString& reason, bool locking) {
-        *why = {fileAndOwner(name) + QStringLiteral(": ") + reason, locking};
+    const auto unusable = [&](const QString& reason, UnusableCause cause = UnusableCause::File) {
+        *why = {fileAndOwner(name) + QStringLiteral(": ") + reason, cause};
         return FileLock::Unusable;
     };
-    if (const auto odd = oddLockFile(name)) return unusable(filefault::text(*odd), false);
+    if (const auto odd = oddLockFile(name)) return unusable(filefault::text(*odd));
     // Made with the group's read and write in a data root its users share,
     // whatever the umask: each member of its group opens it for the note.
     struct stat folder {};
     const bool shared = ::stat(QFile::encodeName(QFileInfo(name).path()).constData(), &folder) == 0 &&
                         (folder.st_mode & S_IWGRP);
+    QString refused;
     fd = regularOnly(rootowner::openOrCreate(name, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC,
-                                             shared ? S_IRGRP | S_IWGRP : 0));
+                                             shared ? S_IRGRP | S_IWGRP : 0, &refused));
     // One another member made without the group's write still locks; the
     // note stays the other's.
     *readOnly = false;
@@ -146,8 +152,9 @@ FileLock lockDataRoot(int& fd, Unusable* why, bool* readOnly) {
     }
     if (fd < 0) {
         const int err = errno;
-        if (const auto odd = oddLockFile(name)) return unusable(filefault::text(*odd), false);
-        return unusable(filefault::systemText(err != 0 ? err : EINVAL), false);
+        if (const auto odd = oddLockFile(name)) return unusable(filefault::text(*odd));
+        if (!refused.isEmpty()) return unusable(refused, UnusableCause::Link);
+        return unusable(filefault::systemText(err != 0 ? err : EINVAL));
     }
     // The note is written into it: one with other hard links is some other
     // file too (a plant's database), and one that is no file of this run's
@@ -156,7 +163,7 @@ FileLock lockDataRoot(int& fd, Unusable* why, bool* readOnly) {
     if (const QString unfit = *readOnly ? inplace::shapeFault(fd, name) : inplace::fault(fd, name); !unfit.isEmpty()) {
         ::close(fd);
         fd = -1;
-        return unusable(unfit, false);
+        return unusable(unfit);
     }
     for (;;) {
         int err = injectedFault("lock", name);
@@ -166,7 +173,7 @@ FileLock lockDataRoot(int& fd, Unusable* why, bool* readOnly) {
         ::close(fd);
         fd = -1;
         if (err == EWOULDBLOCK) return FileLock::HeldElsewhere;
-        return unusable(filefault::systemText(err), true);
+        return unusable(filefault::systemText(err), UnusableCause::Locking);
     }
 }
 
@@ -289,7 +296,7 @@ bool tryAcquire(const QString& plantKey, const QString& what) {
     bool readOnly = false;
     const FileLock taken = lockDataRoot(fd, &why, &readOnly);
     s.unusable = why.fault;
-    s.unusableLocking = why.locking;
+    s.unusableCause = why.cause;
     if (taken != FileLock::Taken) return false;
     s.running = true;
     s.plantKey = plantKey;
@@ -377,9 +384,13 @@ QString unusableLockText() {
     const QString fault = lockFileFault();
     if (fault.isEmpty()) return {};
     // The file, its owner and why, between what it stops and what to do.
-    const bool locking = state().unusableLocking;
+    const UnusableCause cause = state().unusableCause;
+    const bool locking = cause == UnusableCause::Locking;
+    const QString advice = locking                         ? QStringLiteral("30")
+                           : cause == UnusableCause::Link ? QStringLiteral("31")
+                                                          : QStringLiteral("29");
     return Translate(QStringLiteral("LOCK"), locking ? QStringLiteral("27") : QStringLiteral("26")) + QLatin1Char('\n') +
-           fault + QLatin1Char('\n') + Translate(QStringLiteral("LOCK"), locking ? QStringLiteral("30") : QStringLiteral("29"));
+           fault + QLatin1Char('\n') + Translate(QStringLiteral("LOCK"), advice);
 }
 
 QString refusalOr(const QString& busy) {

@@ -400,6 +400,40 @@ TEST(ChangedInPlace, TheUsersOwnFilesAreChangedAsEver) {
     }
 }
 
+// The data folder a link of the user's onto a folder of root's: run as
+// root, nothing is made through it (no lock, no save lock), and the
+// refusal names the link, not just "Permission denied".
+TEST(ChangedInPlace, AFolderLinkOfAnotherUserIsNamedAndNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "other users need root";
+    if (!QFileInfo(tarselctlPath()).isExecutable()) GTEST_SKIP() << "tarselctl is not built";
+    Folders f(Who::RootOverUser);
+    const QString link = f.path("root/data"), roots = f.path("roots data");
+    ASSERT_TRUE(QDir().mkpath(roots));
+    ASSERT_TRUE(give(roots, 0, 0, 0700));
+    ASSERT_TRUE(QDir(link).removeRecursively());
+    ASSERT_EQ(::symlink(native(roots).constData(), native(link).constData()), 0);
+    ASSERT_EQ(::lchown(native(link).constData(), kUser, kUserGroup), 0);
+    const QString refusal = filefault::text(filefault::Reason::ForeignLink).section(QStringLiteral("/*file*/"), 0, 0);
+    const struct {
+        const char* what;
+        CtlRun run;
+    } runs[] = {{"an import (the acquisition lock)", f.f.sd(nullptr)},
+                {"a plant list save (its save lock)",
+                 f.f.run({"plants", "--data", f.path("root"), "add", "345678", "North hall"}, nullptr)}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.what);
+        EXPECT_NE(r.run.code, 0) << said(r.run);
+        EXPECT_TRUE((r.run.out + r.run.err).contains(refusal)) << said(r.run);
+        EXPECT_TRUE((r.run.out + r.run.err).contains(QDir::toNativeSeparators(link))) << said(r.run);
+    }
+    // What to do about it is the link's, not the lock file's.
+    const QString advice = ini::read(sourceDir() + "/data/language/44.lan", "LOCK", "31");
+    ASSERT_FALSE(advice.isEmpty());
+    EXPECT_TRUE((runs[0].run.out + runs[0].run.err).contains(advice)) << said(runs[0].run);
+    EXPECT_EQ(QDir(roots).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList());
+}
+
 // A file of another user is told in every shipped language, naming its
 // owner (and, in a folder its group may write, its group).
 TEST(ChangedInPlace, AFileOfAnotherUserIsToldInEveryShippedLanguage) {
