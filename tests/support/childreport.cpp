@@ -41,8 +41,9 @@ QByteArray addressReport(const QProcessEnvironment& environment, qint64 pid) {
     return report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
 }
 
-// A folder every user can reach, for the folders of other users' reports:
-// the temporary folder when every folder above it lets others through,
+}  // namespace
+
+// The temporary folder when every folder above it lets others through,
 // else /tmp.
 QString reachableTemp() {
     const QString temp = QDir::tempPath();
@@ -53,7 +54,7 @@ QString reachableTemp() {
     return temp;
 }
 
-}  // namespace
+QString testsLogPath() { return logPathOf(QProcessEnvironment::systemEnvironment()); }
 
 ChildProgram::ChildProgram(QObject* parent) : QProcess(parent) {
     connect(this, &QProcess::started, this, [this] { pid_ = processId(); }, Qt::DirectConnection);

@@ -61,6 +61,12 @@ private:
     QString testLogPath_;
 };
 
+// The log_path of AddressSanitizer's options in this test program's
+// environment ("" when none), and a folder every user can reach, for the
+// report folders of children run as other users.
+QString testsLogPath();
+QString reachableTemp();
+
 // The process number of a child that has ended: no process has it now (a
 // test's stand-in for a killed writer). 0 when the child could not run.
 qint64 endedProcessId();

@@ -2,6 +2,7 @@
 // memory fault fails the test, whatever exit code the test expects of it,
 // whether it is run to its end by a runner or started, read and killed by
 // the test itself; and no test starts one past that check.
+#include "support/otherprogram.h"
 #include "support/otheruser.h"
 #include "support/tarselctl.h"
 #include "support/testenv.h"
@@ -183,6 +184,51 @@ TEST(ChildReport, AReportOfAChildRunAsAnotherUserIsSeen) {
     struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(QFileInfo(logPath).path()).constData(), &st), 0) << logPath.toStdString();
     EXPECT_EQ(st.st_uid, user.uid) << logPath.toStdString();
+    if (had) qputenv("ASAN_OPTIONS", before);
+    else qunsetenv("ASAN_OPTIONS");
+}
+
+// A forked child of the test that becomes another user (another program of
+// ours, support/otherprogram.h) reports into a folder of that user's; the
+// report fails the test and is copied beside the test's own.
+TEST(ChildReport, AReportOfAForkedChildThatBecameAnotherUserIsSeen) {
+    if (::geteuid() != 0) GTEST_SKIP() << "other users need root";
+    constexpr uid_t kUser = 4292;
+    QTemporaryDir logs;
+    ASSERT_EQ(::chmod(QFile::encodeName(logs.path()).constData(), 0755), 0);
+    const QByteArray before = qgetenv("ASAN_OPTIONS");
+    const bool had = qEnvironmentVariableIsSet("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", ("log_path=" + logs.path() + "/asan").toUtf8());
+    ::testing::TestPartResultArray failures;
+    pid_t child = 0;
+    {
+        ::testing::ScopedFakeTestPartResultReporter spy(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        test::OtherProgram other([](test::OtherProgram& me) {
+            if (!me.becomeUser(kUser, kUser) || ::geteuid() != kUser) return me.say('u');
+#ifdef __SANITIZE_ADDRESS__
+            // A real fault: the sanitizer writes its report and ends the child.
+            me.say('w');
+            int* volatile gone = new int[4];
+            delete[] gone;
+            me.say(char(gone[1]));
+#else
+            // What the sanitizer of a build with one writes there.
+            QFile report(me.reportFile());
+            const bool written = report.open(QIODevice::WriteOnly) &&
+                                 report.write("==1==ERROR: AddressSanitizer: heap-use-after-free\n") > 0;
+            me.say(written ? 'w' : 'n');
+#endif
+        });
+        child = other.pid();
+        EXPECT_EQ(other.hear(), 'w');
+    }
+    EXPECT_EQ(failures.size(), 1);
+    QFile copy(logs.filePath(QStringLiteral("asan.%1").arg(child)));
+    EXPECT_TRUE(copy.open(QIODevice::ReadOnly) && copy.readAll().contains("ERROR: AddressSanitizer"));
+    // Its folder goes with it.
+    EXPECT_TRUE(QDir(test::reachableTemp()).entryList({QStringLiteral("tarsel-report-%1-%2").arg(::getpid()).arg(child)},
+                                                      QDir::Dirs).isEmpty());
     if (had) qputenv("ASAN_OPTIONS", before);
     else qunsetenv("ASAN_OPTIONS");
 }

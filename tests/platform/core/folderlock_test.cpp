@@ -631,7 +631,7 @@ TEST(FolderLock, AnotherUsersTurnFileThisUserMayNotOpenIsMadeAgainOrTold) {
         ASSERT_EQ(::chmod(QFile::encodeName(turn).constData(), c.fileMode), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(f.path()).constData(), c.folderMode), 0);
         Child other([&](Child& me) {
-            if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) return me.say('u');
+            if (!me.becomeUser(kOther, kOther)) return me.say('u');
             char told = 0;
             folderlock::setTurnFaultSink([&](const QString& text) {
                 if (!text.contains(folderlock::kTurnFile)) told = '?';

@@ -193,6 +193,7 @@ void startProgram(ChildProgram& p, const Identity* who, const Folders& f, const 
                                                                "TARSEL_AUTOANSWER=1"}));
     const Identity id = who ? *who : Identity{0, 0, {}};
     const bool other = who != nullptr;
+    if (other) p.reportAs(id.uid, id.gid);
     p.setChildProcessModifier([other, id] {
         if (other && (::setgroups(id.groups.size(), id.groups.data()) != 0 || ::setgid(id.gid) != 0 ||
                       ::setuid(id.uid) != 0))
