@@ -80,9 +80,8 @@ bool storeSamples(const QString& dataRoot, const QString& plantKey, const std::v
     std::vector<std::unique_ptr<ProbeWriter>> files;
     QString folder;
     for (int i = 0; i < kNtProbes; ++i) {
-        // Checked before any is written (an empty one made again): one
-        // that can't take the rows stores nothing in any.
-        const plantdb::Result file = plantdb::checkWrite(dataRoot, plantKey, plantdb::FileRef::probeFile(i), kWriteByPf);
+        // Each was checked before the configuration was written.
+        const plantdb::Result file = plantdb::filePath(dataRoot, plantKey, plantdb::FileRef::probeFile(i));
         if (!file) {
             reportStoreError(file.error, kTitle);
             return false;
@@ -195,16 +194,17 @@ NtImportResult readNtFile(const QString& path, const QString& dataRoot, const QS
         return r;
     }
     // Every file the import writes is checked before the first is written
-    // (the configuration's names come first): one that can't be used stores
-    // nothing anywhere.
-    std::vector<std::pair<plantdb::FileRef, QString>> written{{plantdb::FileRef::config(), QStringLiteral("config_net0_A")}};
-    for (int i = 0; i < kNtProbes; ++i) written.emplace_back(plantdb::FileRef::probeFile(i), QStringLiteral("data"));
-    for (const auto& [file, table] : written) {
-        if (const plantdb::Result ready = plantdb::readyToWrite(dataRoot, plantKey, file, table); !ready) {
-            reportStoreError(ready.error, kTitle);
-            r.storeFailed = true;
-            return r;
-        }
+    // (the configuration's names come first; an empty probe file is made
+    // again, and each must take the rows as the write runs them): one that
+    // can't be used stores nothing anywhere.
+    plantdb::Result ready =
+        plantdb::readyToWrite(dataRoot, plantKey, plantdb::FileRef::config(), QStringLiteral("config_net0_A"));
+    for (int i = 0; i < kNtProbes && ready; ++i)
+        ready = plantdb::checkWrite(dataRoot, plantKey, plantdb::FileRef::probeFile(i), kWriteByPf);
+    if (!ready) {
+        reportStoreError(ready.error, kTitle);
+        r.storeFailed = true;
+        return r;
     }
     saveProbeConfigNT(dataRoot, plantKey, r.names);
     if (!storeSamples(dataRoot, plantKey, samples, r, view)) r.storeFailed = true;

@@ -76,13 +76,15 @@ TEST_F(NtImport, TheDetailsShowTheProbeBeingStored) {
 
 // A probe file that opens but can't take the samples (probe4.mdb, the
 // fifth of eight) stops the import before its first chunk: no probe file
-// gets a sample, and the box names the file and what is wrong.
+// gets a sample, the probes' names (new in this file) stay as they were,
+// and the box names the file and what is wrong.
 TEST_F(NtImport, AProbeFileThatCantTakeTheSamplesStoresNoneInAny) {
     const QStringList names{"T1: A", "T2: B", "T3: C", "T4: D", "T5: E", "T6: F", "T7: G", "T8: H"};
     QStringList lines{"01/03/2024"};
     for (int n = 0; n < 1500; ++n)
         lines << QStringLiteral("%1  %2  1  2  3  4  5  6  7  8").arg(n + 1).arg(QTime(0, 0).addSecs(10 * n).toString("HH:mm:ss"));
-    const QByteArray samples = ntFile(names, lines);
+    const QByteArray samples =
+        ntFile({"T1: Z", "T2: Y", "T3: X", "T4: W", "T5: V", "T6: U", "T7: T", "T8: S"}, lines);
     for (const tarsel::test::SpoiledFile& spoiled : tarsel::test::spoiledFiles("probe4.mdb", "PF")) {
         SCOPED_TRACE(spoiled.kind);
         TearDown();
@@ -91,9 +93,11 @@ TEST_F(NtImport, AProbeFileThatCantTakeTheSamplesStoresNoneInAny) {
         ASSERT_EQ(import(ntFile(names, {"29/02/2024", "1 10:00:00 1 2 3 4 5 6 7 8"})).added, 8);
         spoiled.spoil(plantPath(kPlant, "probe4.mdb"));
         presenter->boxes.clear();
+        const QStringList names = config();
         const auto r = import(samples);
         EXPECT_TRUE(r.storeFailed);
         EXPECT_EQ(r.added, 0);
+        EXPECT_EQ(config(), names);
         EXPECT_EQ(shown(), QStringList{text("DOWNLOAD", "317") + " " + spoiled.told});
         for (int i = 0; i < 8; ++i) {
             if (i != 4) {
