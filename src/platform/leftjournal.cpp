@@ -103,20 +103,26 @@ public:
     // The exclusive lock, taken as a writer takes it: shared, reserved
     // (refused at once while a writer holds it), then exclusive once the
     // readers under way let go, within `waitMs`.
-    bool lockExclusive(int waitMs) {
+    enum class Exclusive { Taken, WriterUnderWay, NotHad };
+    Exclusive lockExclusive(int waitMs) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         for (int level : {SQLITE_LOCK_SHARED, SQLITE_LOCK_RESERVED, SQLITE_LOCK_EXCLUSIVE}) {
             for (;;) {
                 const int rc = file_->pMethods->xLock(file_, level);
                 if (rc == SQLITE_OK) break;
-                if (rc != SQLITE_BUSY || level == SQLITE_LOCK_RESERVED || std::chrono::steady_clock::now() >= deadline)
-                    return false;
+                if (rc == SQLITE_BUSY && level == SQLITE_LOCK_RESERVED) return Exclusive::WriterUnderWay;
+                if (rc != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) {
+                    lockFault_ = rc;
+                    return Exclusive::NotHad;
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             level_ = level;
         }
-        return true;
+        return Exclusive::Taken;
     }
+    // Why the exclusive lock was not had (SQLITE_BUSY: readers kept it).
+    int lockFault() const { return lockFault_; }
     sqlite3_int64 size() const {
         sqlite3_int64 n = -1;
         return file_->pMethods->xFileSize(file_, &n) == SQLITE_OK ? n : -1;
@@ -132,6 +138,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_file* file_ = nullptr;
     int level_ = SQLITE_LOCK_NONE;
+    int lockFault_ = SQLITE_OK;
 };
 
 // ---- whether the journal is the file's own ------------------------------
@@ -325,8 +332,15 @@ void syncFolder(const QString& folder) {
 Outcome rollBack(LockedFile& file, const QString& database, const QByteArray& journal, int jfd,
                  const struct stat& found, const QString& journalName, int waitMs) {
     // A writer that began meanwhile keeps its journal, and the open waits
-    // for it.
-    if (!file.lockExclusive(waitMs)) return {};
+    // for it. Readers that keep the file past the wait leave the journal
+    // unchecked: it is not handed to the library to play back unchecked
+    // once they let go, but told.
+    switch (file.lockExclusive(waitMs)) {
+    case LockedFile::Exclusive::Taken: break;
+    case LockedFile::Exclusive::WriterUnderWay: return {};
+    case LockedFile::Exclusive::NotHad:
+        return refused(Reason::JournalNotRolledBack, journalName, filefault::databaseText(file.lockFault(), QString()));
+    }
     // Under the lock no writer can begin: the journal is one a writer left.
     struct stat now {};
     if (::lstat(journal.constData(), &now) != 0) return {};

@@ -14,7 +14,10 @@
 //    write the file and its folder, under the library's own locks on the
 //    file (taken as a writer takes them) and, in a plant folder (directly
 //    under a "data" folder), with the plant held exclusively as a writer
-//    holds it, unless this process already holds it. The rollback is tried
+//    holds it, unless this process already holds it; readers that keep
+//    the file past the wait leave the journal as it is and the open is
+//    refused naming it (never left to the library to play unchecked once
+//    they let go). The rollback is tried
 //    on copies of the file and its journal in a private folder (mode 0700,
 //    beside the file) first, and the file is changed only when the rolled
 //    back copy passes the library's integrity check: a journal that is not

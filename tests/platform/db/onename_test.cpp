@@ -19,6 +19,7 @@
 #include "platform/dbfilelayer.h"
 #include "platform/filefaults.h"
 #include "platform/ini.h"
+#include "platform/leftjournal.h"
 #include "support/otherprogram.h"
 #include "support/testenv.h"
 
@@ -30,6 +31,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -191,6 +193,47 @@ TEST_F(OneName, AWritersOwnJournalIsRolledBackByTheNextOpen) {
             EXPECT_TRUE(QDir(QFileInfo(file).path()).entryList({".rollback-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
         }
     }
+}
+
+// Readers of another program that keep the file (a shared lock of the
+// library's) past the wait for it: the journal is neither played unchecked
+// nor left to the library to play once they let go; the open is refused
+// naming it, and once they have let go the next open rolls it back.
+TEST_F(OneName, AJournalReadersKeepPastTheWaitIsToldAndRolledBackAfter) {
+    const QString file = plantFile("probe0.mdb");
+    makeRows(file, 3000);
+    const auto committed = contents(file);
+    killWriterInTransaction(file);
+    const QByteArray journal = bytesOf(file + "-journal");
+    {
+        test::OtherProgram reader([&](test::OtherProgram& me) {
+            // One byte of the library's shared range, as a reader holds it.
+            const int fd = ::open(native(file).constData(), O_RDONLY | O_CLOEXEC);
+            struct flock shared {};
+            shared.l_type = F_RDLCK;
+            shared.l_whence = SEEK_SET;
+            shared.l_start = 0x40000000 + 2;
+            shared.l_len = 1;
+            me.say(fd >= 0 && ::fcntl(fd, F_SETLK, &shared) == 0 ? 'r' : 'x');
+            me.hear();
+        });
+        ASSERT_EQ(reader.hear(), 'r');
+        for (const bool forWriting : {false, true}) {
+            SCOPED_TRACE(forWriting ? "for writing" : "for reading");
+            const leftjournal::Outcome o = leftjournal::settle(file, forWriting, 300);
+            EXPECT_TRUE(o.refused);
+            EXPECT_TRUE(o.reason.contains("probe0.mdb-journal")) << o.reason.toStdString();
+            EXPECT_EQ(bytesOf(file + "-journal"), journal);
+        }
+        reader.say('g');
+    }
+    {
+        Database d(file, Database::ReadOnly);
+        ASSERT_TRUE(d.ok()) << d.error().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(file + "-journal"));
+    EXPECT_TRUE(passesIntegrityCheck(file));
+    EXPECT_EQ(contents(file), committed);
 }
 
 // A journal that is not the file's own never changes the file: the open
