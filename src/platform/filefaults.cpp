@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace tarsel::filefault {
@@ -136,6 +138,16 @@ QString named(const QString& path, Reason r) { return named(path, text(r)); }
 
 QString naming(Reason r, const QString& path) {
     return text(r).replace(QStringLiteral("/*file*/"), QDir::toNativeSeparators(path));
+}
+
+QString userName(uid_t uid) {
+    const struct passwd* pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+}
+
+QString groupName(gid_t gid) {
+    const struct group* gr = ::getgrgid(gid);
+    return gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(gid);
 }
 
 QString systemText(int err) {

@@ -6,6 +6,7 @@
 // text of its own keeps the system's.
 #include <QString>
 #include <functional>
+#include <sys/types.h>
 
 namespace tarsel::filefault {
 
@@ -119,6 +120,10 @@ QString named(const QString& path, const QString& reason);
 QString named(const QString& path, Reason r);
 // A reason's text naming `path` where it holds /*file*/.
 QString naming(Reason r, const QString& path);
+// The names of a file's owner and group, for /*owner*/ and /*group*/ (the
+// number where the system knows no name).
+QString userName(uid_t uid);
+QString groupName(gid_t gid);
 
 // The reason of a system error number: the text of its Reason where it has
 // one (a full disk, a quota, a read-only disk, ...), else the system's.

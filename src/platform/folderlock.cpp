@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -112,12 +111,6 @@ QString turnFileFault(const struct stat& st) {
     return filefault::text(kind);
 }
 
-// The owner's name of a file (its number where it has none).
-QString ownerName(uid_t uid) {
-    const struct passwd* pw = ::getpwuid(uid);
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
-}
-
 // Tells once per folder and run that its turn file can't be used, what is
 // wrong and what to do (none: remove it, or let a user who may write the
 // folder download).
@@ -139,7 +132,7 @@ QString stickyAdvice(const Entry& e, const struct stat& st, int err) {
     if ((err != EPERM && err != EACCES) || st.st_uid == ::geteuid() || ::fstat(e.fd, &folder) != 0 ||
         (folder.st_mode & S_ISVTX) == 0 || ::faccessat(e.fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
         return QString();
-    return filefault::text(filefault::Reason::TurnFileSticky).replace(QStringLiteral("/*owner*/"), ownerName(st.st_uid));
+    return filefault::text(filefault::Reason::TurnFileSticky).replace(QStringLiteral("/*owner*/"), filefault::userName(st.st_uid));
 }
 
 // Removes what stands at the turn file's name so a writer can make the

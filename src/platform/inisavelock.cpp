@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,12 +28,6 @@ mode_t readableAsGuarded(const QString& target) {
                                ? mode_t(st.st_mode)
                                : rootowner::newFileMode(target);
     return S_IRGRP | (guarded & S_IROTH);
-}
-
-// The user name of `uid` (its number when it has none).
-QString ownerName(uid_t uid) {
-    const struct passwd* pw = ::getpwuid(uid);
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
 }
 
 }  // namespace
@@ -126,7 +119,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
         // to do.
         if ((err == EACCES || err == EPERM) && ::lstat(path_.constData(), &st) == 0 && st.st_uid != ::geteuid())
             *why += QStringLiteral("; ") + filefault::text(filefault::Reason::OthersSaveLock)
-                                               .replace(QStringLiteral("/*owner*/"), ownerName(st.st_uid));
+                                               .replace(QStringLiteral("/*owner*/"), filefault::userName(st.st_uid));
         return Try::Failed;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

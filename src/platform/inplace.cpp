@@ -6,23 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarsel::inplace {
 namespace {
-
-QString userName(uid_t uid) {
-    const struct passwd* pw = ::getpwuid(uid);
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
-}
-
-QString groupName(gid_t gid) {
-    const struct group* gr = ::getgrgid(gid);
-    return gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(gid);
-}
 
 filefault::Reason kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return filefault::Reason::Folder;
@@ -43,12 +31,6 @@ bool expected(uid_t uid, gid_t gid, const struct stat* folder) {
 }
 
 }  // namespace
-
-bool ownerExpected(uid_t uid, gid_t gid, const QString& folder) {
-    struct stat f {};
-    const bool known = ::stat(QFile::encodeName(folder).constData(), &f) == 0;
-    return expected(uid, gid, known ? &f : nullptr);
-}
 
 bool stillAt(int fd, const QString& path) {
     struct stat mine {}, there {};
@@ -73,8 +55,8 @@ QString fault(int fd, const QString& path) {
     // In a folder its group may write, the file's group is told too.
     const bool shared = known && sharedByGroup(f);
     return filefault::text(shared ? filefault::Reason::OwnerAndGroupUnexpected : filefault::Reason::OwnerUnexpected)
-        .replace(QStringLiteral("/*owner*/"), userName(st.st_uid))
-        .replace(QStringLiteral("/*group*/"), groupName(st.st_gid));
+        .replace(QStringLiteral("/*owner*/"), filefault::userName(st.st_uid))
+        .replace(QStringLiteral("/*group*/"), filefault::groupName(st.st_gid));
 }
 
 }  // namespace tarsel::inplace

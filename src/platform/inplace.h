@@ -28,10 +28,6 @@ QString fault(int fd, const QString& path);
 // which nothing written changes.
 QString shapeFault(int fd, const QString& path);
 
-// Whether a file of `uid` and `gid` in the folder `folder` is one this run
-// may change in place (see above).
-bool ownerExpected(uid_t uid, gid_t gid, const QString& folder);
-
 // Whether the name `path` (never followed) is still the file open as `fd`:
 // before a holder removes its file's name, or once a lock is had on a file
 // another process may have removed meanwhile.

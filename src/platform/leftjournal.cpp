@@ -192,12 +192,15 @@ void removeFolder(const QByteArray& path) {
     if (dir < 0) return;
     struct stat st {};
     if (::fstat(dir, &st) == 0 && st.st_uid == ::geteuid()) {
-        if (DIR* d = ::fdopendir(::dup(dir))) {
+        const int listed = ::dup(dir);
+        if (DIR* d = listed >= 0 ? ::fdopendir(listed) : nullptr) {
             std::vector<QByteArray> names;
             while (const dirent* e = ::readdir(d))
                 if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
             ::closedir(d);
             for (const QByteArray& n : names) ::unlinkat(dir, n.constData(), 0);
+        } else if (listed >= 0) {
+            ::close(listed);
         }
         ::rmdir(path.constData());
     }

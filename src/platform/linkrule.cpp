@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <climits>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,11 +28,6 @@ QString linkText(const QString& link) {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buf, sizeof buf);
     return n > 0 ? QFile::decodeName(QByteArray(buf, int(n))) : QString();
-}
-
-QString ownerName(uid_t uid) {
-    const struct passwd* pw = ::getpwuid(uid);
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
 }
 
 // The owner of what the link `link` (reading `text`, in the folder
@@ -73,11 +67,11 @@ QString refusal(const QString& path) {
         const QString text = linkText(here);
         if (text.isEmpty()) return {};
         const uid_t owner = st->st_uid;
-        if (owner != 0 && (me == 0 || owner != me)) {
+        if (owner != 0 && owner != me) {
             const auto end = ownerOfEnd(here, done, text);
             if (end && *end != owner)
                 return filefault::naming(filefault::Reason::ForeignLink, QDir::toNativeSeparators(here))
-                    .replace(QStringLiteral("/*owner*/"), ownerName(owner));
+                    .replace(QStringLiteral("/*owner*/"), filefault::userName(owner));
         }
         if (text.startsWith(QLatin1Char('/'))) done.clear();
         todo = text.split(QLatin1Char('/'), Qt::SkipEmptyParts) + todo;

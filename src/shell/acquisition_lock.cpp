@@ -19,7 +19,6 @@
 #include <optional>
 #include <sys/stat.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -106,9 +105,7 @@ QString fileAndOwner(const QString& path) {
     const QString file = QDir::toNativeSeparators(path);
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return file;
-    const struct passwd* pw = ::getpwuid(st.st_uid);
-    const QString owner = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(st.st_uid);
-    return Translate(QStringLiteral("LOCK"), QStringLiteral("28")).arg(file, owner);
+    return Translate(QStringLiteral("LOCK"), QStringLiteral("28")).arg(file, filefault::userName(st.st_uid));
 }
 
 enum class FileLock { Taken, HeldElsewhere, Unusable };
@@ -144,9 +141,10 @@ FileLock lockDataRoot(int& fd, Unusable* why, bool* readOnly) {
     fd = regularOnly(rootowner::openOrCreate(name, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC,
                                              shared ? S_IRGRP | S_IWGRP : 0, &refused));
     // One another member made without the group's write still locks; the
-    // note stays the other's.
+    // note stays the other's. Nothing is opened through a link the rule
+    // refused.
     *readOnly = false;
-    if (fd < 0 && errno == EACCES) {
+    if (fd < 0 && errno == EACCES && refused.isEmpty()) {
         fd = openLockFile(native, O_RDONLY);
         *readOnly = fd >= 0;
     }

@@ -49,7 +49,7 @@ void placeClearOfStrips(QDialog& dialog, QWidget* parent) {
     // Centred over the window as far as the strips allow; higher where the
     // screen ends, shrunk where even that is not enough; where it can't fit
     // below them, it covers as little of them as it can.
-    int top = std::max(clear, over.center().y() - (size.height() + title) / 2);
+    int top = over.center().y() - (size.height() + title) / 2;
     top = std::max(clear, std::min(top, roomBottom - title - size.height()));
     if (top + title + size.height() > roomBottom)
         size.setHeight(std::max(roomBottom - title - top, dialog.minimumSizeHint().height()));
