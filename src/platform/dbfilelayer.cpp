@@ -30,10 +30,6 @@ bool isJournalName(const char* name) {
     return n > s && std::strcmp(name + n - s, kJournalSuffix) == 0;
 }
 
-quint32 bigEndian32(const unsigned char* p) {
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
-
 // A file's identity as a journal's mark keeps it: its inode number and,
 // where the file system keeps it, its birth time (a file made anew at a
 // freed inode number is another file); "" when it can't be read.
@@ -144,16 +140,19 @@ JournalOwner ownerOf(int journalFd, const QByteArray& database) {
     return !id.isEmpty() && QByteArray(mark, int(n)) == id ? JournalOwner::Own : JournalOwner::Other;
 }
 
+quint32 bigEndian32(const unsigned char* p) {
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
 // The journal's end, when its commit spans files: the super-journal's
 // name, its length and checksum (both 32-bit, most significant byte
 // first), and the journal's 8-byte magic number.
 QByteArray superJournalOf(int journalFd) {
-    static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
     struct stat st {};
     if (::fstat(journalFd, &st) != 0 || st.st_size < 16) return {};
     unsigned char tail[16];
     if (::pread(journalFd, tail, sizeof tail, st.st_size - 16) != ssize_t(sizeof tail)) return {};
-    if (std::memcmp(tail + 8, kMagic, sizeof kMagic) != 0) return {};
+    if (std::memcmp(tail + 8, kJournalMagic, sizeof kJournalMagic) != 0) return {};
     const quint32 length = bigEndian32(tail);
     quint32 sum = bigEndian32(tail + 4);
     if (length == 0 || length > kLongestName || qint64(length) > qint64(st.st_size) - 16) return {};

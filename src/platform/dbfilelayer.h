@@ -54,6 +54,11 @@ JournalOwner ownerOf(int journalFd, const QByteArray& database);
 // journal's end; empty when it names none (a commit of one file) or can't
 // be read.
 QByteArray superJournalOf(int journalFd);
+
+// A rollback journal's 8-byte magic number (at its head and at its end),
+// and its 32-bit numbers, most significant byte first.
+inline constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+quint32 bigEndian32(const unsigned char* p);
 // Whether the journal at `journal` (a regular file with one name) belongs
 // to a commit across files that is complete: it names a super-journal that
 // no longer exists.

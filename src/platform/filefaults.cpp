@@ -179,15 +179,18 @@ QString databaseText(int resultCode, const QString& library) {
     }
 }
 
+Reason kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return Reason::Folder;
+    if (S_ISFIFO(mode)) return Reason::Pipe;
+    if (S_ISSOCK(mode)) return Reason::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Reason::Device;
+    return Reason::NotRegular;
+}
+
 bool notAFile(const QString& path, Reason* kind) {
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return false;
-    Reason r = Reason::NotRegular;
-    if (S_ISDIR(st.st_mode)) r = Reason::Folder;
-    else if (S_ISFIFO(st.st_mode)) r = Reason::Pipe;
-    else if (S_ISSOCK(st.st_mode)) r = Reason::Socket;
-    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) r = Reason::Device;
-    if (kind) *kind = r;
+    if (kind) *kind = kindOf(st.st_mode);
     return true;
 }
 

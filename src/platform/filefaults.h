@@ -120,6 +120,9 @@ QString named(const QString& path, const QString& reason);
 QString named(const QString& path, Reason r);
 // A reason's text naming `path` where it holds /*file*/.
 QString naming(Reason r, const QString& path);
+// What a name that is no regular file is: a folder, a named pipe, a
+// socket, a device, else something else that is not a regular file.
+Reason kindOf(mode_t mode);
 // The names of a file's owner and group, for /*owner*/ and /*group*/ (the
 // number where the system knows no name).
 QString userName(uid_t uid);

@@ -101,14 +101,8 @@ QStringList& toldTurnFaults() {
 // or "" when it is a turn file this process may use.
 QString turnFileFault(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return filefault::text(filefault::Reason::SymbolicLink);
-    filefault::Reason kind = filefault::Reason::NotRegular;
-    if (S_ISDIR(st.st_mode)) kind = filefault::Reason::Folder;
-    else if (S_ISFIFO(st.st_mode)) kind = filefault::Reason::Pipe;
-    else if (S_ISSOCK(st.st_mode)) kind = filefault::Reason::Socket;
-    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) kind = filefault::Reason::Device;
-    else if (st.st_nlink > 1) kind = filefault::Reason::HardLinked;
-    else return QString();
-    return filefault::text(kind);
+    if (!S_ISREG(st.st_mode)) return filefault::text(filefault::kindOf(st.st_mode));
+    return st.st_nlink > 1 ? filefault::text(filefault::Reason::HardLinked) : QString();
 }
 
 // Tells once per folder and run that its turn file can't be used, what is

@@ -12,14 +12,6 @@
 namespace tarsel::inplace {
 namespace {
 
-filefault::Reason kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return filefault::Reason::Folder;
-    if (S_ISFIFO(mode)) return filefault::Reason::Pipe;
-    if (S_ISSOCK(mode)) return filefault::Reason::Socket;
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return filefault::Reason::Device;
-    return filefault::Reason::NotRegular;
-}
-
 bool sharedByGroup(const struct stat& folder) { return folder.st_mode & S_IWGRP; }
 
 bool expected(uid_t uid, gid_t gid, const struct stat* folder) {
@@ -41,7 +33,7 @@ bool stillAt(int fd, const QString& path) {
 QString shapeFault(int fd, const QString& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return filefault::systemText(errno);
-    if (!S_ISREG(st.st_mode)) return filefault::text(kindOf(st.st_mode));
+    if (!S_ISREG(st.st_mode)) return filefault::text(filefault::kindOf(st.st_mode));
     if (rootowner::otherLinks(fd, path)) return filefault::text(filefault::Reason::LockHardLinked);
     return QString();
 }

@@ -48,13 +48,7 @@ bool inPlantFolder(const QString& database) {
 }
 
 Outcome refused(Reason r, const QString& journalName, const QString& why = QString()) {
-    QString text = filefault::text(r);
-    text.replace(QStringLiteral("/*file*/"), journalName).replace(QStringLiteral("/*why*/"), why);
-    return Outcome{true, text};
-}
-
-quint32 bigEndian32(const unsigned char* p) {
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    return Outcome{true, filefault::naming(r, journalName).replace(QStringLiteral("/*why*/"), why)};
 }
 
 struct Descriptor {
@@ -152,13 +146,12 @@ private:
 bool mayBeItsOwn(const LockedFile& file, int journal) {
     unsigned char head[100];
     unsigned char jhead[28];
-    static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
     if (file.size() < qint64(sizeof head) || file.read(head, sizeof head, 0) != SQLITE_OK) return true;
-    if (::pread(journal, jhead, sizeof jhead, 0) != ssize_t(sizeof jhead) || std::memcmp(jhead, kMagic, 8) != 0)
+    if (::pread(journal, jhead, sizeof jhead, 0) != ssize_t(sizeof jhead) || std::memcmp(jhead, dbfiles::kJournalMagic, 8) != 0)
         return true;  // no header: the library plays nothing of it
-    const quint32 records = bigEndian32(jhead + 8);
-    const quint32 sector = bigEndian32(jhead + 20);
-    const quint32 pageSize = bigEndian32(jhead + 24);
+    const quint32 records = dbfiles::bigEndian32(jhead + 8);
+    const quint32 sector = dbfiles::bigEndian32(jhead + 20);
+    const quint32 pageSize = dbfiles::bigEndian32(jhead + 24);
     const quint32 filePageSize = (quint32(head[16]) << 8 | head[17]) == 1 ? 65536u : (quint32(head[16]) << 8 | head[17]);
     if (pageSize != filePageSize) return false;
     if (records == 0 || sector < 32 || pageSize < 512) return true;
@@ -171,11 +164,11 @@ bool mayBeItsOwn(const LockedFile& file, int journal) {
         const qint64 at = qint64(sector) + i * recordSize;
         unsigned char number[4];
         if (::pread(journal, number, 4, at) != 4) return true;
-        if (bigEndian32(number) != 1) continue;
+        if (dbfiles::bigEndian32(number) != 1) continue;
         unsigned char kept[4];
         if (::pread(journal, kept, 4, at + 4 + 24) != 4) return true;
-        const quint32 was = bigEndian32(kept);
-        const quint32 now = bigEndian32(head + 24);
+        const quint32 was = dbfiles::bigEndian32(kept);
+        const quint32 now = dbfiles::bigEndian32(head + 24);
         return now == was || now == was + 1;
     }
     return true;
