@@ -11,11 +11,6 @@
 
 namespace tarsel::test {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 Folder::Folder() {
     dir_.setAutoRemove(true);
     put("app/config.ini", "[CONFIG]\r\nmode=TS1000\r\nlanguage=44\r\ndataPath=" + path("root").toUtf8() +

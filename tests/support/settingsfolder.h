@@ -3,6 +3,7 @@
 // a plant list of two plants, every folder open to other users, and
 // tarselctl run on it as root or as another user: the settings files'
 // tests of reads, saves and owners.
+#include "support/filebytes.h"
 #include "support/otheruser.h"
 
 #include <QByteArray>
@@ -15,8 +16,6 @@
 namespace tarsel::test {
 
 inline constexpr uid_t kNobody = 65534;
-
-QByteArray readAll(const QString& path);
 
 class Folder {
 public:

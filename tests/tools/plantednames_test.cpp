@@ -11,6 +11,7 @@
 // and a settings file's saves, a CSV export and a PDF print.
 #include "sim/sim_ring.h"
 #include "sim/simulator.h"
+#include "support/filebytes.h"
 #include "support/appenv.h"
 #include "support/filelook.h"
 #include "support/userfolders.h"
@@ -32,6 +33,7 @@ namespace {
 
 using namespace tarsel;
 using test::CtlRun;
+using test::readAll;
 using test::Identity;
 using Look = test::FileLook;
 using test::lookAt;
@@ -48,11 +50,6 @@ const QString kRecorder = QStringLiteral("0012 3456");
 constexpr int kFbs = 2;
 
 QByteArray nameOf(const QString& path) { return QFile::encodeName(path); }
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Lets events run (the simulated recorder answers) until `done` holds or a
 // generous deadline passes.

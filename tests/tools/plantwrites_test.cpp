@@ -20,6 +20,7 @@
 //    journal's name is named by every view, which ends;
 //  - a deletion killed after its commit point is read as it stands by a
 //    viewer who may not write the plant.
+#include "support/filebytes.h"
 #include "support/otheruser.h"
 #include "support/spoiledfile.h"
 #include "support/testenv.h"
@@ -318,17 +319,6 @@ QByteArray ntText() {
     return f;
 }
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 }  // namespace
 
 // Each plant database has one name: two probe files hard-linked (a
@@ -405,7 +395,7 @@ TEST_F(PlantWrites, AJournalThatIsNotTheFilesOwnIsNamedAndNeverPlayed) {
     // probe1.mdb's bytes now; then the second hour decoded, and the third
     // killed inside probe1.mdb's commit.
     const auto laterDecodesThenAKilledOne = [&] {
-        const QByteArray older = bytesOf(probe1);
+        const QByteArray older = test::readAll(probe1);
         const test::CtlRun second = ctl({"decode", app.path() + "/h1.bin", root(), kPlant, "3", "--quiet"});
         EXPECT_EQ(second.code, 0) << second.err.toStdString();
         const test::CtlRun killed = ctl({"decode", app.path() + "/h2.bin", root(), kPlant, "4", "--quiet"},
@@ -425,13 +415,13 @@ TEST_F(PlantWrites, AJournalThatIsNotTheFilesOwnIsNamedAndNeverPlayed) {
         {"an older copy put back over the file",
          [&] {
              const QByteArray older = laterDecodesThenAKilledOne();
-             writeBytes(probe1, older);
+             test::writeAll(probe1, older);
          }},
         {"an older copy put back as a new file",
          [&] {
              const QByteArray older = laterDecodesThenAKilledOne();
              ASSERT_TRUE(QFile::remove(probe1));
-             writeBytes(probe1, older);
+             test::writeAll(probe1, older);
          }},
     };
     const QString told = "probe1.mdb: its journal probe1.mdb-journal is not its own";
@@ -440,7 +430,7 @@ TEST_F(PlantWrites, AJournalThatIsNotTheFilesOwnIsNamedAndNeverPlayed) {
         makePlant();
         c.make();
         ASSERT_GT(QFileInfo(probe1 + "-journal").size(), 0);
-        const QByteArray before = bytesOf(probe1);
+        const QByteArray before = test::readAll(probe1);
         for (const auto& [name, r] : views()) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_NE(r.code, -1) << "did not end";
@@ -452,7 +442,7 @@ TEST_F(PlantWrites, AJournalThatIsNotTheFilesOwnIsNamedAndNeverPlayed) {
         const test::CtlRun next = ctl({"decode", app.path() + "/h1.bin", root(), kPlant, "3", "--quiet"});
         EXPECT_NE(next.code, 0);
         EXPECT_TRUE((next.out + next.err).contains(told)) << next.out.toStdString() << next.err.toStdString();
-        EXPECT_EQ(bytesOf(probe1), before);
+        EXPECT_EQ(test::readAll(probe1), before);
         EXPECT_GT(QFileInfo(probe1 + "-journal").size(), 0);
         expectProbeFilesPassTheCheck();
     }

@@ -1,5 +1,6 @@
 // The Tarsel NT connect, clock and record download against the simulated
 // recorder.
+#include "support/filebytes.h"
 #include "support/ntfixture.h"
 
 #include "acquisition/cards/ntimport.h"
@@ -714,11 +715,6 @@ TEST_F(NtTest, ACallQueuedAtABatchsFirstCommitRunsAfterItsLast) {
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Each plant file has one name: a probe file hard-linked to another (a
 // restore with cp -l) or a link to a file elsewhere stops the batch before
 // its first write, named in the message; no probe file gets a row, the
@@ -750,14 +746,14 @@ TEST_F(NtTest, AProbeFileWithASecondNameStopsTheBatchBeforeItsFirstWrite) {
         }
         QMap<QString, QByteArray> before;
         for (const QString& f : QDir(folder).entryList({"probe*.mdb"}, QDir::Files | QDir::System))
-            before[f] = bytesOf(folder + "/" + f);
-        const QByteArray elsewhereBefore = bytesOf(elsewhere);
+            before[f] = test::readAll(folder + "/" + f);
+        const QByteArray elsewhereBefore = test::readAll(elsewhere);
         const qint64 position = lastDownloadedBlock();
         manualDownload();
         EXPECT_TRUE(presenter->texts().join('\n').contains(c.told)) << presenter->texts().join('\n').toStdString();
         for (auto it = before.cbegin(); it != before.cend(); ++it)
-            EXPECT_EQ(bytesOf(folder + "/" + it.key()), it.value()) << it.key().toStdString();
-        EXPECT_EQ(bytesOf(elsewhere), elsewhereBefore);
+            EXPECT_EQ(test::readAll(folder + "/" + it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(test::readAll(elsewhere), elsewhereBefore);
         EXPECT_EQ(lastDownloadedBlock(), position);
         EXPECT_FALSE(nt->lastRun().completed);
     }

@@ -30,6 +30,7 @@
 using tarsel::newfile::NewFile;
 using tarsel::newfile::Owner;
 using tarsel::test::kNobody;
+using tarsel::test::readAll;
 using tarsel::test::lookAt;
 using Stat = tarsel::test::FileLook;
 
@@ -42,11 +43,6 @@ struct Native {
     operator const char*() const { return bytes.constData(); }
 };
 Native native(const QString& path) { return {QFile::encodeName(path)}; }
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void write(const QString& path, const QByteArray& bytes, mode_t mode = 0644) {
     QFile f(path);

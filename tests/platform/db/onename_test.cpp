@@ -20,6 +20,7 @@
 #include "platform/filefaults.h"
 #include "platform/ini.h"
 #include "platform/leftjournal.h"
+#include "support/filebytes.h"
 #include "support/otherprogram.h"
 #include "support/testenv.h"
 
@@ -42,11 +43,6 @@ using db::Database;
 namespace {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A database of `rows` samples made outside the layer; their dates are
 // `width` characters of text each (files of other widths lay their pages
@@ -84,7 +80,7 @@ bool passesIntegrityCheck(const QString& path) {
 // and its pages are in the file already (the cache is too small to keep
 // them). The journal keeps the file's first page as it was.
 void killWriterInTransaction(const QString& path) {
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = test::readAll(path);
     {
         test::OtherProgram writer([&](test::OtherProgram&) {
             sqlite3* h = nullptr;
@@ -97,13 +93,13 @@ void killWriterInTransaction(const QString& path) {
         });
     }
     ASSERT_GT(QFileInfo(path + "-journal").size(), 0) << "no journal left";
-    ASSERT_NE(bytesOf(path), before) << "no page reached the file";
+    ASSERT_NE(test::readAll(path), before) << "no page reached the file";
 }
 
 // The file's bytes now; then two commits, and a writer killed inside a
 // third.
 QByteArray laterWritesThenAKilledOne(const QString& file) {
-    const QByteArray older = bytesOf(file);
+    const QByteArray older = test::readAll(file);
     {
         SQLite::Database d(native(file).toStdString(), SQLite::OPEN_READWRITE);
         d.exec("INSERT INTO data SELECT date, value, PF FROM data");
@@ -149,7 +145,7 @@ TEST_F(OneName, ADatabaseWithASecondNameIsRefusedForReadingAndWriting) {
         const QString file = makeRows(plantFile("probe0.mdb"), 50);
         const QString name = plantFile("probe1.mdb");
         c.make(file, name);
-        const QByteArray before = bytesOf(file);
+        const QByteArray before = test::readAll(file);
         for (const Database::Mode mode : {Database::ReadOnly, Database::ReadWrite}) {
             Database d(name, mode);
             EXPECT_FALSE(d.ok());
@@ -165,7 +161,7 @@ TEST_F(OneName, ADatabaseWithASecondNameIsRefusedForReadingAndWriting) {
             ASSERT_EQ(::link(native(file).constData(), native(plantFile("probe2.mdb")).constData()), 0);
             EXPECT_FALSE(own.run("ATTACH DATABASE ? AS other", {plantFile("probe2.mdb")}));
         }
-        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(test::readAll(file), before);
     }
 }
 
@@ -204,7 +200,7 @@ TEST_F(OneName, AJournalReadersKeepPastTheWaitIsToldAndRolledBackAfter) {
     makeRows(file, 3000);
     const auto committed = contents(file);
     killWriterInTransaction(file);
-    const QByteArray journal = bytesOf(file + "-journal");
+    const QByteArray journal = test::readAll(file + "-journal");
     {
         test::OtherProgram reader([&](test::OtherProgram& me) {
             // One byte of the library's shared range, as a reader holds it.
@@ -223,7 +219,7 @@ TEST_F(OneName, AJournalReadersKeepPastTheWaitIsToldAndRolledBackAfter) {
             const leftjournal::Outcome o = leftjournal::settle(file, forWriting, 300);
             EXPECT_TRUE(o.refused);
             EXPECT_TRUE(o.reason.contains("probe0.mdb-journal")) << o.reason.toStdString();
-            EXPECT_EQ(bytesOf(file + "-journal"), journal);
+            EXPECT_EQ(test::readAll(file + "-journal"), journal);
         }
         reader.say('g');
     }
@@ -299,7 +295,7 @@ TEST_F(OneName, AJournalThatIsNotTheFilesOwnLeavesTheFileAsItWas) {
         // the file would pass the check, but hold the later values.
         {"a copy one commit older put back over the file", false,
          [](const QString& file, const QString&) {
-             const QByteArray older = bytesOf(file);
+             const QByteArray older = test::readAll(file);
              SQLite::Database(native(file).toStdString(), SQLite::OPEN_READWRITE).exec("UPDATE data SET value = value + 1");
              killWriterInTransaction(file);
              QFile out(file);
@@ -315,17 +311,17 @@ TEST_F(OneName, AJournalThatIsNotTheFilesOwnLeavesTheFileAsItWas) {
         const QString other = c.plant ? plantFile("probe2.mdb") : otherFile("probe2.mdb");
         makeRows(file, 3000);
         c.make(file, other);
-        const QByteArray before = bytesOf(file);
+        const QByteArray before = test::readAll(file);
         for (const Database::Mode mode : {Database::ReadOnly, Database::ReadWrite}) {
             Database d(file, mode);
             EXPECT_FALSE(d.ok());
             EXPECT_TRUE(d.error().contains("its journal probe1.mdb-journal is not its own")) << d.error().toStdString();
         }
-        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(test::readAll(file), before);
         EXPECT_TRUE(QFileInfo::exists(file + "-journal"));
         QFile::rename(file + "-journal", file + ".moved");
         EXPECT_TRUE(passesIntegrityCheck(file));
-        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(test::readAll(file), before);
     }
 }
 
@@ -353,7 +349,7 @@ TEST_F(OneName, AJournalsNameThatIsNoRegularFileIsRefusedAtOnce) {
         QDir(dir.path() + "/data").removeRecursively();
         const QString file = makeRows(plantFile("probe1.mdb"), 100);
         makeRows(plantFile("probe2.mdb"), 100);
-        const QByteArray other = bytesOf(plantFile("probe2.mdb"));
+        const QByteArray other = test::readAll(plantFile("probe2.mdb"));
         c.make(file + "-journal");
         for (const Database::Mode mode : {Database::ReadOnly, Database::ReadWrite}) {
             // In a program of its own, so a wait that never ends is seen.
@@ -365,7 +361,7 @@ TEST_F(OneName, AJournalsNameThatIsNoRegularFileIsRefusedAtOnce) {
             EXPECT_EQ(view.hear(20000), 'r') << "not refused, or not within the bound";
             if (view.hear(0) == 0) ::kill(view.pid(), SIGKILL);
         }
-        EXPECT_EQ(bytesOf(plantFile("probe2.mdb")), other);
+        EXPECT_EQ(test::readAll(plantFile("probe2.mdb")), other);
     }
 }
 
