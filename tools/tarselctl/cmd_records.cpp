@@ -36,14 +36,7 @@ bool parse(const QStringList& a, const QStringList& allowed, RecordArgs& out) {
 QString plantFolderOf(const RecordArgs& r, int* code) {
     if (r.options.contains("--data"))
         tarsel::ctx().gDataPath = tarsel::normalizeSeparators(r.options["--data"]);
-    const QString folder = tarsel::plantFolder(tarsel::ctx().gDataPath, r.plant);
-    if (folder.isEmpty()) {
-        err() << "refused plant key: " << r.plant << Qt::endl;
-        *code = 2;
-        return folder;
-    }
-    *code = 1;
-    return plantFolderOpen(r.plant, folder) ? folder : QString();
+    return enterPlant(r.plant, code);
 }
 
 void print(const QStringList& cells) { out() << cells.join('|') << "\n"; }

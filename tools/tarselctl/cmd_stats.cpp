@@ -51,11 +51,7 @@ static Registrar stats("stats", "stats <plant> [--data <root>] --from ... --to .
     if (!loadSettings()) return 1;
     tarsel::AppContext& c = tarsel::ctx();
     if (opts.contains("--data")) c.gDataPath = tarsel::normalizeSeparators(opts["--data"]);
-    if (tarsel::plantFolder(c.gDataPath, plant).isEmpty()) {
-        err() << "refused plant key: " << plant << Qt::endl;
-        return 2;
-    }
-    if (!plantFolderOpen(plant, tarsel::plantFolder(c.gDataPath, plant))) return 1;
+    if (int code = 0; enterPlant(plant, &code).isEmpty()) return code;
     c.gPlantId = plant;
 
     tarsel::viewer::GraphState s;

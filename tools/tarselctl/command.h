@@ -35,6 +35,10 @@ bool loadSettings();
 // and why (the plant's files are there, this user can't reach them: the
 // command fails with exit 1, its arguments were right).
 bool plantFolderOpen(const QString& plant, const QString& folder);
+// The folder of plant `plant` under the loaded data root, entered; "" after
+// a message when the key is refused (`code` 2) or the folder can't be
+// entered (`code` 1, see plantFolderOpen).
+QString enterPlant(const QString& plant, int* code);
 // A box a command printed (its presenter calls it): what it told is not
 // told again.
 void toldInBox(const QString& text);

@@ -7,7 +7,6 @@
 #include "graphwindow/graphcontroller.h"
 #include "chart/seriessource.h"
 #include "chart/units.h"
-#include "platform/paths.h"
 #include "shell/context.h"
 #include "shell/periodtext.h"
 #include "viewer/configperiods.h"
@@ -28,13 +27,8 @@ QString openPlant(const QString& plant, const QHash<QString, QString>& opt, int*
     if (!loadSettings()) return {};
     tarsel::AppContext& c = tarsel::ctx();
     if (opt.contains("--data")) c.gDataPath = QFileInfo(opt["--data"]).absoluteFilePath();
-    const QString folder = tarsel::plantFolder(c.gDataPath, plant);
-    if (folder.isEmpty()) {
-        err() << "refused plant key: " << plant << Qt::endl;
-        *code = 2;
-        return folder;
-    }
-    if (!plantFolderOpen(plant, folder)) return {};
+    const QString folder = enterPlant(plant, code);
+    if (folder.isEmpty()) return {};
     c.gPlantId = plant;
     return folder;
 }

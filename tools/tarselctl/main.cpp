@@ -7,6 +7,7 @@
 #include "platform/ui/application.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "shell/context.h"
 #include "viewer/datafault.h"
 
@@ -86,6 +87,17 @@ bool plantFolderOpen(const QString& plant, const QString& folder) {
     const QString closed = tarsel::viewer::plantFolderFault(plant, folder);
     if (!closed.isEmpty()) err() << closed << Qt::endl;
     return closed.isEmpty();
+}
+
+QString enterPlant(const QString& plant, int* code) {
+    const QString folder = tarsel::plantFolder(tarsel::ctx().gDataPath, plant);
+    if (folder.isEmpty()) {
+        err() << "refused plant key: " << plant << Qt::endl;
+        *code = 2;
+        return folder;
+    }
+    *code = 1;
+    return plantFolderOpen(plant, folder) ? folder : QString();
 }
 
 int failedOn(const QString& text, const QString& fault) {
