@@ -81,9 +81,8 @@ int accessAsCommitted(sqlite3_vfs*, const char* name, int flags, int* out) {
     return rc;
 }
 
-}  // namespace
-
-void install() {
+// Puts the layers in place once; whether they are.
+bool installOnce() {
     static const bool installed = [] {
         g_base = sqlite3_vfs_find(nullptr);
         if (!g_base) return false;
@@ -97,12 +96,18 @@ void install() {
         g_readLayer.xAccess = accessAsCommitted;
         return sqlite3_vfs_register(&g_layer, 1) == SQLITE_OK && sqlite3_vfs_register(&g_readLayer, 0) == SQLITE_OK;
     }();
-    (void)installed;
+    return installed;
 }
 
-const char* readOnlyLayer() {
+}  // namespace
+
+void install() { (void)installOnce(); }
+
+const char* readOnlyLayer() { return installOnce() ? g_readLayer.zName : nullptr; }
+
+const char* baseLayer() {
     install();
-    return g_readLayer.zName ? g_readLayer.zName : nullptr;
+    return g_base ? g_base->zName : nullptr;
 }
 
 NameFault nameFault(const QByteArray& path) {

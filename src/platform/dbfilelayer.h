@@ -31,8 +31,13 @@ namespace tarsel::dbfiles {
 // Puts the layers in place (once); every connection opened afterwards
 // uses them.
 void install();
-// The name of the layer a connection that only reads is opened with.
+// The name of the layer a connection that only reads is opened with
+// (null when the layers could not be put in place).
 const char* readOnlyLayer();
+// The name of the system's own file access under the layers, for files
+// the program makes for itself (a trial copy): no check, mark or test
+// hook of the layers applies to them.
+const char* baseLayer();
 
 // What stands at a name when it is not one regular file with one name.
 enum class NameFault { None, Link, HardLinked, Folder, Pipe, Socket, Device, NotRegular };

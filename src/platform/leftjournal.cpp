@@ -261,7 +261,7 @@ bool rolledBackPasses(const QByteArray& copy) {
     sqlite3* db = nullptr;
     bool passes = false;
     if (sqlite3_open_v2(copy.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK) {
+                        dbfiles::baseLayer()) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK) {
             int rows = 0;
