@@ -69,10 +69,7 @@ bool SettingsLock::take(const QString& target, int waitMs, QString* why) {
 
 void SettingsLock::release() {
     if (fd_ < 0) return;
-    struct stat mine {}, there {};
-    if (::fstat(fd_, &mine) == 0 && ::lstat(path_.constData(), &there) == 0 && mine.st_dev == there.st_dev &&
-        mine.st_ino == there.st_ino)
-        ::unlink(path_.constData());
+    if (inplace::stillAt(fd_, QFile::decodeName(path_))) ::unlink(path_.constData());
     ::close(fd_);
     fd_ = -1;
 }
@@ -146,8 +143,7 @@ SettingsLock::Try SettingsLock::tryOnce(QString* why) {
         *why = withPath(lockName, filefault::systemText(e));
         return Try::Failed;
     }
-    struct stat there {};
-    if (::lstat(path_.constData(), &there) != 0 || there.st_dev != st.st_dev || there.st_ino != st.st_ino) {
+    if (!inplace::stillAt(fd, QFile::decodeName(path_))) {
         ::close(fd);  // the holder before removed it: lock the file that stands there now
         return Try::Moved;
     }
