@@ -1,5 +1,6 @@
 #include "platform/rootowner.h"
 
+#include "platform/linkrule.h"
 #include "platform/newfile.h"
 #include "platform/privatefiles.h"
 
@@ -100,6 +101,13 @@ bool otherLinks(int fd, const QString& path) {
 }
 
 int openOrCreate(const QString& path, int flags, mode_t alsoMode, QString* refused) {
+    // A file that is there is changed through no link on its way that the
+    // rule refuses, as a file made new is made through none.
+    if (const QString why = linkrule::refusal(QFileInfo(path).absolutePath()); !why.isEmpty()) {
+        if (refused) *refused = why;
+        errno = EACCES;
+        return -1;
+    }
     const QByteArray name = QFile::encodeName(path);
     const bool onlyNew = flags & O_EXCL;
     const int openFlags = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW;

@@ -43,9 +43,9 @@ QByteArray makePrivateFolder(const QString& pattern);
 // user ever finds it closed to them; its descriptor may also read. A file
 // that is there is opened as it stands, never through a link: the caller
 // checks what it opened. -1 with errno set as by open() when it can't be
-// opened or made; where the refusal is the program's own (a link on the
-// way that another user made, linkrule.h) `refused`, if given, says it in
-// the user's language, naming the link (errno is EACCES then).
+// opened or made. Neither is done through a link on the way that the link
+// rule refuses (linkrule.h): then `refused`, if given, says it in the
+// user's language, naming the link (errno is EACCES).
 int openOrCreate(const QString& path, int flags, mode_t alsoMode = 0, QString* refused = nullptr);
 
 // Whether the open file `fd` at `path` has other hard links than its name

@@ -411,6 +411,9 @@ TEST(ChangedInPlace, AFolderLinkOfAnotherUserIsNamedAndNotFollowed) {
     const QString link = f.path("root/data"), roots = f.path("roots data");
     ASSERT_TRUE(QDir().mkpath(roots));
     ASSERT_TRUE(give(roots, 0, 0, 0700));
+    // A lock file of root's there: nothing is locked through the link either.
+    f.f.put("roots data/acquisition.lock", "");
+    ASSERT_TRUE(give(roots + "/acquisition.lock", 0, 0, 0644));
     ASSERT_TRUE(QDir(link).removeRecursively());
     ASSERT_EQ(::symlink(native(roots).constData(), native(link).constData()), 0);
     ASSERT_EQ(::lchown(native(link).constData(), kUser, kUserGroup), 0);
@@ -432,7 +435,7 @@ TEST(ChangedInPlace, AFolderLinkOfAnotherUserIsNamedAndNotFollowed) {
     ASSERT_FALSE(advice.isEmpty());
     EXPECT_TRUE((runs[0].run.out + runs[0].run.err).contains(advice)) << said(runs[0].run);
     EXPECT_EQ(QDir(roots).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-              QStringList());
+              QStringList{"acquisition.lock"});
 }
 
 // A file of another user is told in every shipped language, naming its
